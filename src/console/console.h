@@ -1,0 +1,74 @@
+#pragma once
+// The console services: output bytes to the terminal, direct writes of its
+// row memory and attributes, the keyboard, the bell and the keyboard light.
+// Output drives the emulated terminal; the host renderer brings the real
+// terminal in line before every wait for a key.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console/host_screen.h"
+#include "console/key_input.h"
+#include "console/terminal.h"
+#include "core/key_code.h"
+
+namespace zek {
+
+class Console {
+ public:
+  Console(KeyInput& keys, HostScreen& host);
+
+  // The terminal, whose cells are the row memory.
+  Terminal& terminal() { return terminal_; }
+  const Terminal& terminal() const { return terminal_; }
+  HostScreen& host() { return host_; }
+
+  void PutChar(std::uint8_t byte);
+  // Sends the bytes before the first "$".
+  void PutString(std::string_view text);
+  // Sends every byte; for text that may hold a "$" of its own.
+  void PutBytes(std::string_view bytes);
+  // ESC [ rr ; cc f, both as two digits.
+  void MoveCursor(int row, int col);
+  void Beep() { PutChar(0x07); }
+
+  void CursorOff() { terminal_.SetCursorVisible(false); }
+  void CursorOn() { terminal_.SetCursorVisible(true); }
+  // Attributes of `count` cells from (row, col), 1-based; glyphs and cursor stay.
+  void WriteAttributes(int row, int col, int count, const std::uint8_t* attrs);
+  // All 80 attributes of rows 22 down to 1 back to normal.
+  void ResetTextAttributes();
+
+  void KeyboardLightOn(std::uint8_t mask) { lights_ |= mask; }
+  void KeyboardLightOff(std::uint8_t mask) { lights_ &= static_cast<std::uint8_t>(~mask); }
+  std::uint8_t keyboardLights() const { return lights_; }
+
+  // One look at the keyboard, no wait. The host is brought up to date when
+  // nothing is there, so that a command that polls keeps the screen live.
+  KeyInput::Event PollKey();
+  // Waits for a key from the keyboard; other input is drained and ignored.
+  KeyCode ReadKeyboard();
+  void DrainKeyboard();
+
+  // Brings the host terminal in line with the emulated one.
+  void Flush() { host_.Flush(terminal_); }
+
+  // Called whenever a wait for a key wakes up, so that signals can be seen to.
+  void SetWakeHook(std::function<void()> hook) { wake_hook_ = std::move(hook); }
+
+  // Everything sent to the terminal since the last TakeTranscript (tests).
+  void KeepTranscript(bool keep) { keep_transcript_ = keep; }
+  std::string TakeTranscript();
+
+ private:
+  KeyInput& keys_;
+  HostScreen& host_;
+  Terminal terminal_;
+  std::uint8_t lights_ = 0;
+  std::function<void()> wake_hook_;
+  bool keep_transcript_ = false;
+  std::string transcript_;
+};
+
+}  // namespace zek

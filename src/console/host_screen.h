@@ -1,0 +1,88 @@
+#pragma once
+// Brings the real terminal in line with the emulated one. It remembers what it
+// last sent (a shadow of the host's cells, rendition, character set, cursor,
+// scrolling region and line sizes) and sends only what changed: line
+// operations that the emulator reports are mirrored as the same operation on
+// the host (a region scroll, inserted or deleted characters), then the cells
+// that still differ are drawn, then the cursor is put in place. Glyphs go out
+// as UTF-8 (or ASCII look-alikes when the host's locale is not UTF-8).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console/terminal.h"
+
+namespace zek {
+
+class HostScreen {
+ public:
+  using Writer = std::function<void(std::string_view)>;
+
+  HostScreen(Writer writer, bool utf8);
+
+  // The host terminal's size; a larger host shows the 80 x 24 screen at its
+  // top left and nothing else. A change of size forgets the host's content.
+  void SetSize(int rows, int cols);
+
+  // The host's content is unknown (start, resize, return from a child
+  // program): the next Flush clears it and draws everything.
+  void Invalidate();
+
+  // Sends what changed since the last flush, in one write.
+  void Flush(Terminal& terminal);
+
+  // Bytes sent so far, for the benchmarks.
+  std::size_t bytesSent() const { return bytes_sent_; }
+
+ private:
+  Writer writer_;
+  bool utf8_;
+  int host_rows_ = Terminal::kRows;
+  int host_cols_ = Terminal::kCols;
+  bool valid_ = false;  // the shadow below matches the host
+  std::size_t bytes_sent_ = 0;
+  // A cell as the host shows it: the glyph code whose text was sent (blanks
+  // and codes that look alike folded into one) and the SGR flags.
+  struct HostCell {
+    std::uint8_t glyph = ' ';
+    std::uint8_t sgr = 0;
+    friend bool operator==(const HostCell&, const HostCell&) = default;
+  };
+  struct Shadow {
+    std::array<std::array<HostCell, Terminal::kCols>, Terminal::kRows> cells{};
+    std::array<LineSize, Terminal::kRows> line_size{};
+    std::array<bool, Terminal::kRows> row_unknown{};  // redraw every cell of the row
+    std::uint8_t sgr = 0;
+    bool cursor_known = false;
+    int cursor_row = 0;
+    int cursor_col = 0;
+    bool cursor_shown = false;
+    int region_top = 0;
+    int region_bottom = Terminal::kRows - 1;
+  };
+
+  void StartOver();
+  void HideCursorForDrawing();
+  void MirrorOp(const LineOp& op);
+  void ScrollRegion(int top, int bottom, int count, bool up);
+  void ShiftChars(int row, int col, int count, bool insert);
+  void DrawRow(const Terminal& terminal, int row);
+  void SetSgr(std::uint8_t sgr);
+  void MoveTo(int row, int col);
+  void SendCursorPosition(int row, int col);
+  int Vertical(int from, int to, bool send);
+  int Horizontal(int row, int from, int to, bool send);
+  int RewriteCost(int row, int from, int to, int limit) const;
+  void SendCount(int count, char final_byte);
+  HostCell Seen(const Cell& cell) const;
+
+  std::array<std::uint8_t, 256> folded_glyph_{};  // glyph code -> the code of what is sent
+  std::array<std::string, 256> glyph_text_;       // bytes sent for a glyph code
+  Shadow shadow_;
+  std::string out_;  // the output of one flush
+};
+
+}  // namespace zek

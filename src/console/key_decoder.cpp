@@ -1,0 +1,506 @@
+#include "console/key_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "console/charsets.h"
+
+namespace zek {
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+
+// A control sequence longer than this names no key; it is dropped as unknown
+// when its final byte comes.
+constexpr std::size_t kMaxSequenceLength = 32;
+// Only an over-long control sequence (perhaps behind an Alt ESC) can stay
+// incomplete past this many bytes; keeping this many still marks it over-long,
+// so the parameter bytes beyond need not be kept.
+constexpr std::size_t kMaxPendingBytes = kMaxSequenceLength + 2;
+
+// Numbers in a sequence saturate here: no code point or key number is larger.
+constexpr std::int32_t kBeyondUnicode = 0x110000;
+
+// How a row's sequence is spelt. All but the Linux console's take the xterm
+// modifier parameter m (1 + SHIFT 1, Alt 2, CTRL 4).
+enum class Shape : std::uint8_t {
+  kTilde,         // CSI n ~       CSI n ; m ~
+  kCsiFinal,      // CSI F         CSI 1 ; m F
+  kSs3Final,      // SS3 F         SS3 m F (older xterm)    SS3 1 ; m F
+  kLinuxConsole,  // CSI [ F
+};
+
+struct SequenceRow {
+  Shape shape;
+  int selector;  // n of a tilde sequence, otherwise the final byte F
+  KeyCode key;
+};
+
+// The host sequences of every key: the LK201's own, then the PC keyboard's
+// that xterm, tmux and the Linux console send, mapped onto the editor's keys.
+constexpr SequenceRow kSequenceRows[] = {
+    // LK201 editing keypad; PC Insert, Delete, PgUp, PgDn send the same.
+    {Shape::kTilde, 1, key::kFind},  // also Home under tmux
+    {Shape::kTilde, 2, key::kInsert},
+    {Shape::kTilde, 3, key::kRemove},
+    {Shape::kTilde, 4, key::kSelect},  // also End under tmux
+    {Shape::kTilde, 5, key::kPrevScreen},
+    {Shape::kTilde, 6, key::kNextScreen},
+    // LK201 function keys F6..F14, HELP, DO, F17..F20.
+    {Shape::kTilde, 17, key::kInterrupt},
+    {Shape::kTilde, 18, key::kResume},
+    {Shape::kTilde, 19, key::kCancel},
+    {Shape::kTilde, 20, key::kMainScreen},
+    {Shape::kTilde, 21, key::kExit},
+    {Shape::kTilde, 26, key::kAddtnlOptions},
+    {Shape::kTilde, 28, key::kHelp},
+    {Shape::kTilde, 29, key::kDo},
+    {Shape::kTilde, 31, key::kF17},
+    {Shape::kTilde, 32, key::kF18},
+    {Shape::kTilde, 33, key::kF19},
+    {Shape::kTilde, 34, key::kF20},
+    // PC: Home and End as rxvt sends them, F1..F4 as some terminals send
+    // them, F5 for BREAK, F11 and F12 for HELP and DO.
+    {Shape::kTilde, 7, key::kFind},
+    {Shape::kTilde, 8, key::kSelect},
+    {Shape::kTilde, 11, key::kPF1},
+    {Shape::kTilde, 12, key::kPF2},
+    {Shape::kTilde, 13, key::kPF3},
+    {Shape::kTilde, 14, key::kPF4},
+    {Shape::kTilde, 15, key::kBreak},
+    {Shape::kTilde, 23, key::kHelp},
+    {Shape::kTilde, 24, key::kDo},
+    // Arrows, Home and End in cursor-key mode; xterm's modified F1..F4.
+    {Shape::kCsiFinal, 'A', key::kUp},
+    {Shape::kCsiFinal, 'B', key::kDown},
+    {Shape::kCsiFinal, 'C', key::kRight},
+    {Shape::kCsiFinal, 'D', key::kLeft},
+    {Shape::kCsiFinal, 'H', key::kFind},
+    {Shape::kCsiFinal, 'F', key::kSelect},
+    {Shape::kCsiFinal, 'P', key::kPF1},
+    {Shape::kCsiFinal, 'Q', key::kPF2},
+    {Shape::kCsiFinal, 'R', key::kPF3},
+    {Shape::kCsiFinal, 'S', key::kPF4},
+    // Arrows, Home and End in application cursor mode; PF1..PF4 (PC F1..F4).
+    {Shape::kSs3Final, 'A', key::kUp},
+    {Shape::kSs3Final, 'B', key::kDown},
+    {Shape::kSs3Final, 'C', key::kRight},
+    {Shape::kSs3Final, 'D', key::kLeft},
+    {Shape::kSs3Final, 'H', key::kFind},
+    {Shape::kSs3Final, 'F', key::kSelect},
+    {Shape::kSs3Final, 'P', key::kPF1},
+    {Shape::kSs3Final, 'Q', key::kPF2},
+    {Shape::kSs3Final, 'R', key::kPF3},
+    {Shape::kSs3Final, 'S', key::kPF4},
+    // The application keypad.
+    {Shape::kSs3Final, 'p', key::Keypad(0)},
+    {Shape::kSs3Final, 'q', key::Keypad(1)},
+    {Shape::kSs3Final, 'r', key::Keypad(2)},
+    {Shape::kSs3Final, 's', key::Keypad(3)},
+    {Shape::kSs3Final, 't', key::Keypad(4)},
+    {Shape::kSs3Final, 'u', key::Keypad(5)},
+    {Shape::kSs3Final, 'v', key::Keypad(6)},
+    {Shape::kSs3Final, 'w', key::Keypad(7)},
+    {Shape::kSs3Final, 'x', key::Keypad(8)},
+    {Shape::kSs3Final, 'y', key::Keypad(9)},
+    {Shape::kSs3Final, 'm', key::kKeypadDash},
+    {Shape::kSs3Final, 'l', key::kKeypadComma},
+    {Shape::kSs3Final, 'n', key::kKeypadPeriod},
+    {Shape::kSs3Final, 'M', key::kKeypadEnter},
+    // The Linux console's F1..F5.
+    {Shape::kLinuxConsole, 'A', key::kPF1},
+    {Shape::kLinuxConsole, 'B', key::kPF2},
+    {Shape::kLinuxConsole, 'C', key::kPF3},
+    {Shape::kLinuxConsole, 'D', key::kPF4},
+    {Shape::kLinuxConsole, 'E', key::kBreak},
+};
+
+// The Alt layer: Alt + letter is the key, Alt + Shift + letter the key with
+// SHIFT, Ctrl + Alt + letter the key with CTRL.
+struct AltLetterRow {
+  char letter;
+  KeyCode key;
+};
+
+constexpr AltLetterRow kAltLetterRows[] = {
+    {'h', key::kHelp},
+    {'d', key::kDo},
+    {'c', key::kCompose},
+    {'p', key::kPrintScreen},
+    {'e', key::kF4},
+    {'i', key::kInterrupt},
+    {'r', key::kResume},
+    {'q', key::kCancel},
+    {'m', key::kMainScreen},
+    {'x', key::kExit},
+    {'a', key::kAddtnlOptions},
+    {'g', key::kF17},
+    {'t', key::kF18},
+    {'w', key::kF19},
+    {'z', key::kF20},
+    {'f', key::kFind},
+    {'n', key::kInsert},
+    {'k', key::kRemove},
+    {'s', key::kSelect},
+    {'u', key::kPrevScreen},
+    {'v', key::kNextScreen},
+    {'b', key::kBreak},
+};
+
+// Alt-y: the next key is taken as a keypad key.
+constexpr char kKeypadPrefixLetter = 'y';
+
+// Main-keyboard characters that stand for keypad keys: after Alt (all but
+// RETURN, since ESC RETURN is Ctrl-Alt-m) and after the keypad prefix.
+struct KeypadCharRow {
+  char character;
+  KeyCode key;
+};
+
+constexpr KeypadCharRow kKeypadCharRows[] = {
+    {'0', key::Keypad(0)},     {'1', key::Keypad(1)},     {'2', key::Keypad(2)},
+    {'3', key::Keypad(3)},     {'4', key::Keypad(4)},     {'5', key::Keypad(5)},
+    {'6', key::Keypad(6)},     {'7', key::Keypad(7)},     {'8', key::Keypad(8)},
+    {'9', key::Keypad(9)},     {'-', key::kKeypadDash},   {',', key::kKeypadComma},
+    {'.', key::kKeypadPeriod}, {'\r', key::kKeypadEnter},
+};
+
+// UTF-8 lead bytes with the range their first continuation byte must lie in,
+// which shuts out over-long forms, surrogates and code points past 10FFFFh.
+struct Utf8LeadRow {
+  std::uint8_t first, last;
+  std::uint8_t continuation_bytes;
+  std::uint8_t second_low, second_high;
+};
+
+constexpr Utf8LeadRow kUtf8LeadRows[] = {
+    {0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF}, {0xE1, 0xEC, 2, 0x80, 0xBF},
+    {0xED, 0xED, 2, 0x80, 0x9F}, {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF},
+    {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
+};
+
+// What one complete run of bytes stands for.
+struct Item {
+  KeyEvent event;
+  bool keypad_prefix = false;  // event.code then holds the prefix's SHIFT/CTRL bit
+};
+
+struct Scan {
+  std::size_t length = 0;  // bytes taken; 0 while the item is incomplete
+  Item item;
+};
+
+constexpr Scan kIncomplete{};
+
+Item KeyItem(KeyCode code) { return {KeyEvent{KeyEvent::Kind::kKey, code}}; }
+Item UnknownItem() { return {KeyEvent{KeyEvent::Kind::kUnknown, 0}}; }
+Item RefusedItem() { return {KeyEvent{KeyEvent::Kind::kRefused, 0}}; }
+Item KeypadPrefixItem(KeyCode modifier) { return {KeyEvent{KeyEvent::Kind::kKey, modifier}, true}; }
+
+Scan Take(std::size_t length, Item item) { return {length, item}; }
+
+// An incomplete item is dropped whole when no more bytes come.
+Scan IncompleteOrDropped(std::string_view s, bool idle) {
+  return idle ? Take(s.size(), UnknownItem()) : kIncomplete;
+}
+
+std::uint8_t ByteAt(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
+
+constexpr bool IsFinalByte(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
+constexpr bool IsParameterOrIntermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x3F; }
+
+constexpr KeyCode Code(int value) { return static_cast<KeyCode>(value); }
+
+// A control byte is CTRL with its letter (01h CTRL a), except the ones that
+// are characters of their own: BS, TAB, LF, RETURN.
+KeyCode CharacterKey(std::uint8_t byte) {
+  switch (byte) {
+    case chr::kBackspace:
+    case chr::kTab:
+    case chr::kLineFeed:
+    case chr::kReturn: return byte;
+    default: break;
+  }
+  if (byte >= 0x01 && byte <= 0x1A) return Code(kCtrlBit | (byte + 0x60));
+  if (byte < 0x20) return Code(kCtrlBit | (byte + 0x40));  // 00h CTRL @, 1Ch..1Fh CTRL \ ] ^ _
+  return byte;
+}
+
+std::optional<KeyCode> KeypadKeyFor(KeyCode character) {
+  for (const KeypadCharRow& row : kKeypadCharRows) {
+    if (static_cast<KeyCode>(row.character) == character) return row.key;
+  }
+  return std::nullopt;
+}
+
+std::optional<KeyCode> SequenceKey(Shape shape, int selector) {
+  for (const SequenceRow& row : kSequenceRows) {
+    if (row.shape == shape && row.selector == selector) return row.key;
+  }
+  return std::nullopt;
+}
+
+// The key that ESC followed by `byte` stands for, if any.
+std::optional<Item> AltItem(std::uint8_t byte) {
+  // Ctrl-Alt-J: a shifted line feed, which the editor stores as a form feed.
+  if (byte == chr::kLineFeed) return KeyItem(WithShift(chr::kLineFeed));
+  char letter;
+  KeyCode modifier = 0;
+  if (byte >= 'a' && byte <= 'z') {
+    letter = static_cast<char>(byte);
+  } else if (byte >= 'A' && byte <= 'Z') {
+    letter = static_cast<char>(byte | 0x20);
+    modifier = kShiftBit;
+  } else if (byte >= 0x01 && byte <= 0x1A) {
+    letter = static_cast<char>(byte | 0x60);
+    modifier = kCtrlBit;
+  } else {
+    if (const auto keypad = KeypadKeyFor(byte)) return KeyItem(*keypad);
+    return std::nullopt;
+  }
+  if (letter == kKeypadPrefixLetter) return KeypadPrefixItem(modifier);
+  for (const AltLetterRow& row : kAltLetterRows) {
+    if (row.letter == letter) return KeyItem(Code(row.key | modifier));
+  }
+  return std::nullopt;
+}
+
+struct Modifiers {
+  KeyCode bits;
+  bool alt;
+};
+
+std::optional<Modifiers> DecodeModifier(std::int32_t m) {
+  if (m < 1 || m > 8) return std::nullopt;  // Meta (9 and up) is no key here
+  const int held = m - 1;
+  return Modifiers{Code(((held & 1) != 0 ? kShiftBit : 0) | ((held & 4) != 0 ? kCtrlBit : 0)),
+                   (held & 2) != 0};
+}
+
+Item RowItem(Shape shape, int selector, std::int32_t modifier) {
+  const auto key = SequenceKey(shape, selector);
+  const auto held = DecodeModifier(modifier);
+  // Alt on a function key is ignored: the key is the same without it.
+  if (!key || !held) return UnknownItem();
+  return KeyItem(Code(*key | held->bits));
+}
+
+Item CodePointItem(std::int32_t code_point, KeyCode bits) {
+  if (code_point < 0x80) return KeyItem(Code(code_point | bits));
+  if (code_point >= kBeyondUnicode || (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+    return UnknownItem();
+  }
+  if (const auto byte = MultinationalByte(static_cast<char32_t>(code_point))) {
+    return KeyItem(Code(*byte | bits));
+  }
+  return RefusedItem();
+}
+
+// A character key reported with its modifiers (xterm's modifyOtherKeys, the
+// CSI u form). With Alt it is the byte that ESC would precede in the Alt
+// layer, so that layer works the same whichever way the terminal reports it.
+Item OtherKeyItem(std::int32_t character, std::int32_t modifier) {
+  const auto held = DecodeModifier(modifier);
+  if (!held) return UnknownItem();
+  if (!held->alt) return CodePointItem(character, held->bits);
+  if (character >= 0x80) return UnknownItem();
+  auto byte = static_cast<std::uint8_t>(character);
+  if ((held->bits & kCtrlBit) != 0) {
+    const bool has_control_byte = (byte >= '@' && byte <= '_') || (byte >= 'a' && byte <= 'z');
+    if (!has_control_byte) return UnknownItem();
+    byte &= 0x1F;
+  } else if ((held->bits & kShiftBit) != 0 && byte >= 'a' && byte <= 'z') {
+    byte = static_cast<std::uint8_t>(byte - 0x20);
+  }
+  return AltItem(byte).value_or(UnknownItem());
+}
+
+struct Parameters {
+  bool valid = true;
+  int count = 0;
+  std::array<std::int32_t, 3> values{};
+};
+
+// Up to three decimal numbers separated by ';'; anything else (private
+// markers, sub-parameters, intermediates, empty fields) names no key.
+Parameters ParseParameters(std::string_view body) {
+  Parameters p;
+  if (body.empty()) return p;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = body.find(';', start);
+    const std::string_view field =
+        body.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (field.empty() || p.count == static_cast<int>(p.values.size())) {
+      p.valid = false;
+      return p;
+    }
+    std::int32_t value = 0;
+    for (const char c : field) {
+      if (c < '0' || c > '9') {
+        p.valid = false;
+        return p;
+      }
+      value = std::min(value * 10 + (c - '0'), kBeyondUnicode);
+    }
+    p.values[static_cast<std::size_t>(p.count++)] = value;
+    if (end == std::string_view::npos) return p;
+    start = end + 1;
+  }
+}
+
+// The key of a complete CSI ('[') or SS3 ('O') sequence, given the bytes
+// between the introducer and the final byte.
+Item SequenceItem(char introducer, std::string_view body, std::uint8_t final_byte) {
+  const Parameters p = ParseParameters(body);
+  if (!p.valid) return UnknownItem();
+  const auto& v = p.values;
+  const bool csi = introducer == '[';
+  if (csi && final_byte == '~') {
+    if (p.count == 3 && v[0] == 27) return OtherKeyItem(v[2], v[1]);  // CSI 27 ; m ; c ~
+    if (p.count == 1 || p.count == 2) return RowItem(Shape::kTilde, v[0], p.count == 2 ? v[1] : 1);
+    return UnknownItem();
+  }
+  if (csi && final_byte == 'u') {  // CSI c ; m u
+    if (p.count == 1 || p.count == 2) return OtherKeyItem(v[0], p.count == 2 ? v[1] : 1);
+    return UnknownItem();
+  }
+  const Shape shape = csi ? Shape::kCsiFinal : Shape::kSs3Final;
+  switch (p.count) {
+    case 0: return RowItem(shape, final_byte, 1);
+    case 1:
+      if (!csi) return RowItem(shape, final_byte, v[0]);
+      break;
+    case 2:
+      if (v[0] == 1) return RowItem(shape, final_byte, v[1]);
+      break;
+    default: break;
+  }
+  return UnknownItem();
+}
+
+// s begins with ESC '[' or ESC 'O'.
+Scan ScanControlSequence(std::string_view s, bool idle) {
+  const char introducer = s[1];
+  std::size_t first = 2;
+  if (introducer == '[' && s.size() > 2 && s[2] == '[') {
+    if (s.size() < 4) return IncompleteOrDropped(s, idle);
+    const std::uint8_t final_byte = ByteAt(s, 3);
+    if (IsFinalByte(final_byte)) return Take(4, RowItem(Shape::kLinuxConsole, final_byte, 1));
+    // Not the Linux console's: a sequence with '[' among its parameters,
+    // which names no key but is still dropped whole at its end.
+    first = 3;
+  }
+  for (std::size_t i = first; i < s.size(); ++i) {
+    const std::uint8_t b = ByteAt(s, i);
+    if (IsFinalByte(b)) {
+      const std::size_t length = i + 1;
+      if (length > kMaxSequenceLength) return Take(length, UnknownItem());
+      return Take(length, SequenceItem(introducer, s.substr(2, i - 2), b));
+    }
+    // A byte that cannot be inside a sequence breaks it and starts the next item.
+    if (!IsParameterOrIntermediate(b)) return Take(i, UnknownItem());
+  }
+  return IncompleteOrDropped(s, idle);
+}
+
+// s begins with a byte of 80h or above.
+Scan ScanUtf8(std::string_view s, bool idle) {
+  const std::uint8_t lead = ByteAt(s, 0);
+  const auto row =
+      std::find_if(std::begin(kUtf8LeadRows), std::end(kUtf8LeadRows),
+                   [lead](const Utf8LeadRow& r) { return lead >= r.first && lead <= r.last; });
+  if (row == std::end(kUtf8LeadRows)) return Take(1, UnknownItem());
+  const std::size_t count = row->continuation_bytes;
+  std::int32_t code_point = lead & (0x3F >> count);
+  for (std::size_t k = 1; k <= count; ++k) {
+    if (k >= s.size()) return IncompleteOrDropped(s, idle);
+    const std::uint8_t b = ByteAt(s, k);
+    const std::uint8_t low = k == 1 ? row->second_low : 0x80;
+    const std::uint8_t high = k == 1 ? row->second_high : 0xBF;
+    // The bad byte is not part of the bad sequence: it starts the next item.
+    if (b < low || b > high) return Take(k, UnknownItem());
+    code_point = (code_point << 6) | (b & 0x3F);
+  }
+  return Take(count + 1, CodePointItem(code_point, 0));
+}
+
+// s begins with ESC.
+Scan ScanEscape(std::string_view s, bool idle) {
+  if (s.size() == 1) return idle ? Take(1, KeyItem(chr::kEscape)) : kIncomplete;
+  const std::uint8_t next = ByteAt(s, 1);
+  if (next == '[' || next == 'O') return ScanControlSequence(s, idle);
+  if (next == kEsc) {
+    // Meta on a function key, as rxvt sends it: ESC before the sequence. Like
+    // Alt in the modifier parameter, it is ignored.
+    if (s.size() == 2) return idle ? Take(1, UnknownItem()) : kIncomplete;
+    if (s[2] != '[' && s[2] != 'O') return Take(1, UnknownItem());
+    const Scan inner = ScanControlSequence(s.substr(1), idle);
+    if (inner.length == 0) return kIncomplete;
+    return Take(inner.length + 1, inner.item);
+  }
+  if (next >= 0x80) {
+    // Alt with a non-ASCII character: unknown, and the whole character with it.
+    const Scan inner = ScanUtf8(s.substr(1), idle);
+    if (inner.length == 0) return kIncomplete;
+    return Take(inner.length + 1, UnknownItem());
+  }
+  return Take(2, AltItem(next).value_or(UnknownItem()));
+}
+
+// The first item of s: complete (length > 0) or waiting for more bytes. With
+// `idle` no more bytes come, so every item is complete.
+Scan ScanItem(std::string_view s, bool idle) {
+  const std::uint8_t first = ByteAt(s, 0);
+  if (first == kEsc) return ScanEscape(s, idle);
+  if (first >= 0x80) return ScanUtf8(s, idle);
+  return Take(1, KeyItem(CharacterKey(first)));
+}
+
+}  // namespace
+
+void KeyDecoder::Feed(std::string_view bytes) {
+  pending_.append(bytes);
+  Decode(false);
+}
+
+void KeyDecoder::Idle() { Decode(true); }
+
+KeyEvent KeyDecoder::PopEvent() {
+  if (events_.empty()) return KeyEvent{KeyEvent::Kind::kUnknown, 0};
+  const KeyEvent event = events_.front();
+  events_.pop_front();
+  return event;
+}
+
+void KeyDecoder::Decode(bool idle) {
+  std::size_t done = 0;
+  while (done < pending_.size()) {
+    const Scan scan = ScanItem(std::string_view(pending_).substr(done), idle);
+    if (scan.length == 0) break;
+    done += scan.length;
+    if (scan.item.keypad_prefix) {
+      keypad_prefix_ = true;
+      keypad_prefix_modifier_ = scan.item.event.code;
+    } else {
+      Deliver(scan.item.event);
+    }
+  }
+  pending_.erase(0, done);
+  if (pending_.size() > kMaxPendingBytes) pending_.resize(kMaxPendingBytes);
+}
+
+void KeyDecoder::Deliver(KeyEvent event) {
+  if (keypad_prefix_) {
+    keypad_prefix_ = false;
+    if (event.kind == KeyEvent::Kind::kKey) {
+      if (const auto keypad = KeypadKeyFor(event.code)) {
+        event.code = Code(*keypad | keypad_prefix_modifier_);
+      }
+    }
+  }
+  events_.push_back(event);
+}
+
+}  // namespace zek

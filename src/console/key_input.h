@@ -1,0 +1,24 @@
+#pragma once
+// Where keys come from: the host terminal through the key decoder, or a test
+// script.
+#include "core/key_code.h"
+
+namespace zek {
+
+class KeyInput {
+ public:
+  struct Event {
+    enum class Kind { kKey, kNothing, kOther, kRefused };
+    Kind kind = Kind::kNothing;
+    KeyCode code = 0;
+  };
+
+  virtual ~KeyInput() = default;
+  // One look, no wait.
+  virtual Event Poll() = 0;
+  // Waits for input. May return kNothing when a signal woke it, so that the
+  // console can look at what the signal asked for.
+  virtual Event Wait() = 0;
+};
+
+}  // namespace zek

@@ -1,0 +1,49 @@
+#include "console/message_area.h"
+
+#include "console/control_strings.h"
+#include "core/editor.h"
+
+namespace zek {
+
+void OpenMessageArea(Editor& editor) {
+  Console& c = editor.console;
+  c.PutString(vt::kSaveCursor);
+  c.PutString(vt::kNormal);
+  c.MoveCursor(24, 37);
+  c.PutString(vt::kEraseLineLeft);
+  c.PutChar(vt::kCarriageReturn);
+  c.PutString(vt::kInsertOff);
+}
+
+void RestoreTerminalModes(Editor& editor) {
+  if (editor.edit.insertMode) editor.console.PutString(vt::kInsertOn);
+  if (editor.block.reverseOn) editor.console.PutString(vt::kReverse);
+}
+
+void CloseMessageArea(Editor& editor) {
+  editor.console.PutString(vt::kEraseLineLeft);
+  editor.console.PutString(vt::kRestoreCursor);
+  RestoreTerminalModes(editor);
+}
+
+void EchoTextByte(Editor& editor, std::uint8_t byte) {
+  Console& c = editor.console;
+  switch (byte) {
+    case 0x08: c.PutString(vt::kCheckerboard); break;
+    case 0x0A: c.PutString(vt::kLineFeedGlyph); break;
+    case 0x1B: c.PutString(vt::kDiamond); break;
+    case 0x0C: c.PutString(vt::kFormFeedGlyph); break;
+    default: c.PutChar(byte); break;
+  }
+}
+
+void DrawLineText(Editor& editor, Offset from) {
+  Offset at = from;
+  for (int n = 0; n < 80; ++n, ++at) {
+    std::uint8_t b = editor.text.byte(at);
+    if (b == kLineEndMark || b == kRecordEnd) return;
+    EchoTextByte(editor, b);
+  }
+}
+
+}  // namespace zek

@@ -1,0 +1,27 @@
+#pragma once
+// The bracket around every prompt and progress message on row 24, and the
+// drawing of a line's text with its control characters as graphic symbols.
+#include <cstdint>
+
+#include "text/text_segment.h"
+
+namespace zek {
+
+struct Editor;
+
+// Saves the cursor and leaves it at row 24, column 1 of a cleared message
+// area, in normal rendition, with the terminal's insert mode off.
+void OpenMessageArea(Editor& editor);
+// Erases what was written left of the cursor, restores the cursor, and puts
+// insert mode and the block rendition back.
+void CloseMessageArea(Editor& editor);
+// Puts insert mode and the block rendition back as the editor's state says.
+void RestoreTerminalModes(Editor& editor);
+
+// Sends the line from record byte `from`, at most 80 characters, stopping at
+// the line end; BS, LF, ESC and FF go out as their symbols.
+void DrawLineText(Editor& editor, Offset from);
+// Echo of one stored byte the way DrawLineText draws it.
+void EchoTextByte(Editor& editor, std::uint8_t byte);
+
+}  // namespace zek

@@ -1,0 +1,190 @@
+#pragma once
+// The console's terminal: a VT102 emulator that the editor's output bytes
+// drive. It holds the 24 x 80 cells (glyph code and attribute byte), the
+// cursor, the saved cursor, the modes the editor uses (insert, auto-wrap,
+// origin), the scrolling region, the G0/G1 character sets, the double-height
+// line marks and the current rendition. Its cells are the row memory that the
+// editor also writes directly (redisplay, attributes, the status row) and that
+// screen printing reads.
+//
+// It reports what happened since the host renderer last looked: the line
+// operations (scrolls of a region, characters inserted or deleted in a row)
+// that the renderer can mirror on the real terminal instead of repainting,
+// and the number of bells.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/attributes.h"
+
+namespace zek {
+
+struct Cell {
+  std::uint8_t glyph = 0;  // see console/charsets.h; 00h is a blank cell
+  std::uint8_t attr = kAttrNormal;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+enum class LineSize : std::uint8_t {
+  kSingle,        // ESC # 5
+  kDoubleTop,     // ESC # 3
+  kDoubleBottom,  // ESC # 4
+  kDoubleWidth,   // ESC # 6
+};
+
+// One change of many cells at once, in 0-based rows and columns.
+struct LineOp {
+  enum class Kind : std::uint8_t {
+    kScrollUp,     // rows top..bottom move up by count; count blank rows enter at bottom
+    kScrollDown,   // rows top..bottom move down by count; count blank rows enter at top
+    kInsertChars,  // in row `top`, cells from col move right by count (lost at column 80)
+    kDeleteChars,  // in row `top`, cells right of col+count move left; blanks enter at the right
+  };
+  Kind kind;
+  int top;     // first row (the row itself for the character operations)
+  int bottom;  // last row, inclusive (equal to top for the character operations)
+  int col;     // first column of the character operations, 0 otherwise
+  int count;
+  friend bool operator==(const LineOp&, const LineOp&) = default;
+};
+
+class Terminal {
+ public:
+  static constexpr int kRows = 24;
+  static constexpr int kCols = 80;
+  // The renderer falls back to a plain comparison of the cells when more
+  // operations than this happened between two looks.
+  static constexpr std::size_t kMaxOps = 64;
+
+  Terminal();
+
+  // Power-on state: blank cells, cursor home, no scrolling region, wrap on,
+  // insert mode off, ASCII in G0 and G1, normal rendition, cursor visible.
+  void Reset();
+
+  // One byte of output, acted on as a VT102 with 8-bit controls would.
+  void Put(std::uint8_t byte);
+  void Put(std::string_view bytes);
+
+  // Cells, rows 0..23, columns 0..79.
+  const Cell& At(int row, int col) const { return cells_[row][col]; }
+  // Direct writes of the row memory: no control string, the cursor stays.
+  void SetGlyph(int row, int col, std::uint8_t glyph) { cells_[row][col].glyph = glyph; }
+  void SetAttr(int row, int col, std::uint8_t attr) { cells_[row][col].attr = attr; }
+  LineSize lineSize(int row) const { return line_size_[row]; }
+
+  // Cursor, 0-based. The column stays at 79 while a wrap is pending.
+  int cursorRow() const { return cursor_row_; }
+  int cursorCol() const { return cursor_col_; }
+  bool cursorVisible() const { return cursor_visible_; }
+  void SetCursorVisible(bool visible) { cursor_visible_ = visible; }
+
+  bool insertMode() const { return insert_mode_; }
+  bool autoWrap() const { return auto_wrap_; }
+  bool originMode() const { return origin_mode_; }
+  int scrollTop() const { return scroll_top_; }          // 0-based, inclusive
+  int scrollBottom() const { return scroll_bottom_; }    // 0-based, inclusive
+  std::uint8_t rendition() const { return rendition_; }  // attribute byte of new text
+  bool specialGraphics() const;  // the active set (G0, or G1 after SO) is DEC Special Graphics
+
+  // Changes since the last call, for the host renderer.
+  struct Changes {
+    std::vector<LineOp> ops;
+    bool overflowed = false;  // more than kMaxOps: compare everything instead
+    int bells = 0;
+  };
+  Changes TakeChanges();
+
+  // A row as readable text (UTF-8; blanks as spaces), for tests and debugging.
+  std::string RowText(int row) const;
+
+ private:
+  // The parser's states (terminal.cpp). A byte that no state expects is dropped.
+  enum class ParseState : std::uint8_t {
+    kGround,              // printing
+    kEscape,              // after ESC
+    kEscapeIntermediate,  // after ESC and an intermediate byte (20h..2Fh)
+    kCsiParam,            // after CSI: private marker, parameters
+    kCsiIgnore,           // a malformed or unsupported CSI: skip to its final byte
+  };
+
+  // Parser.
+  void ExecuteControl(std::uint8_t byte);  // C0 and C1
+  void BeginSequence(ParseState state);
+  void ContinueEscape(std::uint8_t byte);
+  void ContinueCsi(std::uint8_t byte);
+  void DispatchEscape(std::uint8_t final_byte);
+  void DispatchCsi(std::uint8_t final_byte);
+  int Param(int index, int default_value) const;  // 0 or absent gives the default
+  void SetModes(bool on);
+  void SelectRendition();
+
+  // Actions.
+  void Print(std::uint8_t byte);
+  void Index();
+  void ReverseIndex();
+  void NextLine();
+  void TabForward();
+  void CursorPosition(int row, int col);  // 0-based, relative to the region in origin mode
+  void CursorUp(int count);
+  void CursorDown(int count);
+  void Home();
+  // Clamps to the screen and to the row's right margin; clears the pending wrap.
+  void SetCursor(int row, int col);
+  void SaveCursor();
+  void RestoreCursor();
+  void SetLineSize(LineSize size);
+  void AlignmentFill();
+  void SetScrollRegion();
+  void EraseDisplay(int mode);
+  void EraseLine(int mode);
+  void EraseCells(int row, int from_col, int to_col);  // inclusive
+  void EraseRows(int from_row, int to_row);            // inclusive; also back to single size
+  void InsertLines(int count);
+  void DeleteLines(int count);
+  // The cell movers; each records its LineOp.
+  void ScrollUp(int top, int bottom, int count);
+  void ScrollDown(int top, int bottom, int count);
+  void InsertCells(int row, int col, int count);
+  void DeleteCells(int row, int col, int count);
+  void RecordOp(const LineOp& op);
+  int RightMargin(int row) const;  // 79, or 39 on a double-size line
+
+  std::array<std::array<Cell, kCols>, kRows> cells_{};
+  std::array<LineSize, kRows> line_size_{};
+  std::array<bool, kCols> tab_stops_{};
+  int cursor_row_ = 0;
+  int cursor_col_ = 0;
+  bool wrap_pending_ = false;  // printed at the right margin with auto-wrap on
+  bool cursor_visible_ = true;
+  bool insert_mode_ = false;
+  bool auto_wrap_ = true;
+  bool origin_mode_ = false;
+  int scroll_top_ = 0;
+  int scroll_bottom_ = kRows - 1;
+  std::uint8_t rendition_ = kAttrNormal;
+  std::array<bool, 2> g_special_{};  // G0, G1 designated as DEC Special Graphics
+  int shift_ = 0;                    // 0 = G0 active, 1 = G1 active (SO/SI)
+  struct Saved {
+    int row = 0;
+    int col = 0;
+    std::uint8_t rendition = kAttrNormal;
+    std::array<bool, 2> g_special{};
+    int shift = 0;
+    bool origin_mode = false;
+  } saved_;
+
+  ParseState state_ = ParseState::kGround;
+  static constexpr int kMaxParams = 16;
+  std::array<int, kMaxParams> params_{};
+  int param_count_ = 0;          // parameters begun, at most kMaxParams
+  bool params_dropped_ = false;  // more than kMaxParams: the rest are ignored
+  std::uint8_t marker_ = 0;      // private marker of a CSI (3Ch..3Fh), 0 for none
+  std::uint8_t intermediate_ = 0;
+
+  Changes changes_;
+};
+
+}  // namespace zek

@@ -1,0 +1,29 @@
+#pragma once
+// The ends of the program: abandoning the edit, the normal end and the fatal
+// end. Every end passes through Terminate, which puts the terminal and break
+// checking back.
+#include <string>
+#include <string_view>
+
+namespace zek {
+
+struct Editor;
+
+// A message for errors that make going on impossible: shown on a cleared
+// screen, repeated on standard error once the terminal is restored; code 1.
+[[noreturn]] void FatalError(Editor& editor, std::string_view message);
+[[noreturn]] void NormalExit(Editor& editor);
+[[noreturn]] void Terminate(Editor& editor, int code, const std::string& farewell = {});
+
+// Sees to what signals asked for: a repaint after a resize or a stop, or
+// the end (terminated or hung up), which loses the text like CANCEL.
+void HandleSignals(Editor& editor);
+
+// CANCEL: asks, and on Yes ends without writing the text.
+void CancelCommand(Editor& editor);
+
+// A "$"-ended screen text as plain text: control strings removed, the line
+// break 85h as a newline.
+std::string PlainText(std::string_view message);
+
+}  // namespace zek

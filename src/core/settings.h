@@ -1,0 +1,34 @@
+#pragma once
+// The settings that the environment and the options dialog change.
+#include <cstdint>
+
+namespace zek {
+
+struct TabWidth {
+  // Stored as the width plus one (5 or 9) with its mask (FCh or F8h), as the
+  // tab stop arithmetic wants them; 0 until chosen.
+  std::uint8_t widthPlusOne = 0;
+  std::uint8_t mask = 0;
+
+  bool isSet() const { return widthPlusOne != 0; }
+  int width() const { return widthPlusOne == 0 ? 0 : widthPlusOne - 1; }
+  void Set(int w) {
+    widthPlusOne = static_cast<std::uint8_t>(w + 1);
+    mask = static_cast<std::uint8_t>(w == 4 ? 0xFC : 0xF8);
+  }
+};
+
+struct Settings {
+  TabWidth tabWidth;
+  bool autoIndent = false;
+  bool saveBufferFiles = false;
+  bool pausePages = false;
+  bool confirmReplace = true;
+};
+
+class Platform;
+// Reads ZEKTAB=, ZEKIND=, ZEKBUF= and ZEKPAG=: only the first character of a
+// value counts; anything unlisted leaves the setting as it was.
+void ReadEnvironmentOptions(Settings& settings, const Platform& platform);
+
+}  // namespace zek

@@ -1,0 +1,93 @@
+#include "core/startup.h"
+
+#include <string>
+
+#include "console/control_strings.h"
+#include "core/command_table.h"
+#include "core/editor.h"
+#include "core/status_line.h"
+#include "display/movement.h"
+#include "edit/typing.h"
+#include "files/load_file.h"
+
+namespace zek {
+namespace {
+
+constexpr char kNotice[] = "A function-key text editor for terminals.";
+
+void PaintBanner(Editor& editor) {
+  Console& c = editor.console;
+  std::string banner(6, '\x85');
+  banner += "\x1b#3" + std::string(13, ' ') + "Welcome to ZEK";
+  banner += '\x85';
+  banner += "\x1b#4" + std::string(13, ' ') + "Welcome to ZEK";
+  banner += std::string(3, '\x85');
+  banner += std::string(33, ' ') + "Version 2.00";
+  banner += std::string(2, '\x85');
+  banner += std::string(20, ' ') + kNotice;
+  c.PutBytes(banner);
+}
+
+}  // namespace
+
+void StartUp(Editor& editor) {
+  Console& c = editor.console;
+  EditState& e = editor.edit;
+
+  editor.platform.SaveBreakState();
+  editor.platform.DisableBreak();
+
+  c.PutString(vt::kHome);
+  c.PutString(vt::kWrapOff);
+  c.PutString(vt::kEraseScreen);
+  c.MoveCursor(23, 1);
+  c.PutString(vt::kNormal);
+  c.PutBytes("\x1b(0" + std::string(80, 'q') + "\x1b(B");
+  c.PutString(vt::kHome);
+  PaintBanner(editor);
+  c.PutString(vt::kHome);
+  c.PutString(vt::kTextRegion);
+
+  editor.text.Clear();
+  ReadEnvironmentOptions(editor.settings, editor.platform);
+  ClearMessageRow(editor);
+  LoadFile(editor);
+
+  c.PutString(vt::kHome);
+  editor.text.setPrevLink(0, kNoPrev);
+  if (e.nothingLoaded) {
+    // The initial empty text: one record of five bytes.
+    editor.text.setByte(kTextStart, kRecordEnd);
+    e.bufTop = 5;
+    e.lineOpen = false;
+  }
+
+  ClearMessageRow(editor);
+  c.PutString(vt::kInsertOn);
+  ShowStatus(editor);
+  c.MoveCursor(22, 80);
+  c.PutString(vt::kEraseToCursor);
+  c.PutString(vt::kHome);
+  ShowLineColumn(editor);
+
+  if (!e.nothingLoaded) TopOfFile(editor);
+}
+
+void RunMainLoop(Editor& editor) {
+  for (;;) {
+    KeyCode key = ReadKey(editor);
+    if (!IsFunctionKey(key)) {
+      TypeChar(editor, key);
+    } else {
+      DispatchKey(editor, key);
+    }
+    ShowLineColumn(editor);
+  }
+}
+
+void RunEditor(Editor& editor) {
+  StartUp(editor);
+  RunMainLoop(editor);
+}
+
+}  // namespace zek

@@ -1,0 +1,173 @@
+#include "core/status_line.h"
+
+#include <array>
+#include <cstdint>
+
+#include "console/attributes.h"
+#include "console/charsets.h"
+#include "console/control_strings.h"
+#include "core/editor.h"
+#include "display/redisplay.h"
+
+namespace zek {
+
+void ClearMessageRow(Editor& editor) {
+  Console& c = editor.console;
+  c.PutString(vt::kSaveCursor);
+  c.MoveCursor(24, 1);
+  c.PutString(vt::kEraseLineRight);
+  c.PutString(vt::kRestoreCursor);
+}
+
+std::string DisplayableName(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size();) {
+    auto b = static_cast<std::uint8_t>(name[i]);
+    if (b < 0x80) {
+      out += (b < 0x20 || b == 0x7F) ? '?' : static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    // One UTF-8 sequence; anything malformed shows as one "?" per byte.
+    int length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+    char32_t cp = length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
+    bool ok = length != 0 && i + length <= name.size();
+    for (int k = 1; ok && k < length; ++k) {
+      auto cont = static_cast<std::uint8_t>(name[i + k]);
+      if ((cont & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (cont & 0x3F);
+    }
+    if (!ok) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    auto mcs = MultinationalByte(cp);
+    out += mcs ? static_cast<char>(*mcs) : '?';
+    i += length;
+  }
+  return out;
+}
+
+void ShowStatus(Editor& editor) {
+  Console& c = editor.console;
+  c.PutString(vt::kSaveCursor);
+  c.PutString(vt::kNormal);
+  c.MoveCursor(24, 39);
+  c.PutString("\x1b[1mFile: \x1b[0m$");
+  c.PutBytes(DisplayableName(editor.fileName));
+  c.MoveCursor(24, 70);
+  if (editor.edit.insertMode) {
+    c.PutString("\x1b[7m\x1b[1mInsert ON\x1b[m $");
+  } else {
+    c.PutString("\x1b[7m\x1b[1mInsert OFF\x1b[m$");
+  }
+  c.PutString(vt::kRestoreCursor);
+  if (editor.block.reverseOn) c.PutString(vt::kReverse);
+}
+
+namespace {
+
+// A number field: decimal digits, left-aligned, no leading zeros, blanks after.
+void PutNumber(std::array<std::uint8_t, 6>& field, std::uint16_t value) {
+  field.fill(0);
+  std::size_t at = 0;
+  bool started = false;
+  for (unsigned divisor : {10000u, 1000u, 100u, 10u}) {
+    unsigned digit = value / divisor;
+    value = static_cast<std::uint16_t>(value % divisor);
+    if (digit != 0 || started) {
+      field[at++] = static_cast<std::uint8_t>('0' + digit);
+      started = true;
+    }
+  }
+  field[at] = static_cast<std::uint8_t>('0' + value);
+}
+
+}  // namespace
+
+void ShowLineColumn(Editor& editor) {
+  std::array<std::uint8_t, 6> line{};
+  std::array<std::uint8_t, 6> column{};
+  PutNumber(line, editor.edit.lineNumber);
+  PutNumber(column, static_cast<std::uint16_t>(editor.edit.curCol - 3));
+
+  std::array<std::uint8_t, 26> glyphs{};
+  std::array<std::uint8_t, 26> attrs{};
+  auto put = [&](std::size_t at, std::string_view label) {
+    for (std::size_t i = 0; i < label.size(); ++i) {
+      glyphs[at + i] = static_cast<std::uint8_t>(label[i]);
+      attrs[at + i] = kAttrBold;
+    }
+  };
+  attrs.fill(kAttrNormal);
+  put(0, "Line:");
+  glyphs[5] = ' ';
+  for (std::size_t i = 0; i < 6; ++i) glyphs[6 + i] = line[i];
+  put(12, "Column:");
+  glyphs[19] = ' ';
+  for (std::size_t i = 0; i < 6; ++i) glyphs[20 + i] = column[i];
+
+  // Straight into the row memory: the visible cursor does not move.
+  Terminal& t = editor.console.terminal();
+  for (int i = 0; i < 26; ++i) {
+    t.SetGlyph(23, 1 + i, glyphs[i]);
+    t.SetAttr(23, 1 + i, attrs[i]);
+  }
+}
+
+Answer AskYesNo(Editor& editor) {
+  Console& c = editor.console;
+  for (;;) {
+    KeyCode key = static_cast<KeyCode>(ReadKey(editor) & (0x00FF | kFunctionBit | kCtrlBit));
+    if (key == key::kBreak) return Answer::kCancelled;
+    if (IsFunctionKey(key) || HasCtrl(key)) {
+      c.Beep();
+      continue;
+    }
+    switch (KeyLow(key)) {
+      case 'y':
+      case 'Y':
+        c.PutString(vt::kEraseLineRight);
+        c.PutString("Yes$");
+        return Answer::kYes;
+      case 'n':
+      case 'N':
+        c.PutString(vt::kEraseLineRight);
+        c.PutString("No$");
+        return Answer::kNo;
+      case 0x0D: return Answer::kKeep;
+      default: c.Beep(); break;
+    }
+  }
+}
+
+void ShowMessageAndWait(Editor& editor, std::string_view message) {
+  Console& c = editor.console;
+  c.PutString(vt::kNormal);
+  c.MoveCursor(22, 80);
+  c.PutString(vt::kEraseToCursor);
+  c.MoveCursor(10, 10);
+  c.PutString(message);
+  c.MoveCursor(22, 25);
+  c.PutString("\x1b[1mPress any key to continue.\x1b[0m$");
+  ReadKey(editor);
+  c.PutString(vt::kEraseToCursor);
+  if (editor.block.reverseOn) c.PutString(vt::kReverse);
+  Redisplay(editor);
+  PlaceCursor(editor);
+}
+
+void ToggleInsertMode(Editor& editor) {
+  if (editor.edit.insertMode) {
+    editor.edit.insertMode = false;
+    editor.console.PutString(vt::kInsertOff);
+    ShowStatus(editor);
+  } else {
+    editor.edit.insertMode = true;
+    ShowStatus(editor);
+    editor.console.PutString(vt::kInsertOn);
+  }
+}
+
+}  // namespace zek

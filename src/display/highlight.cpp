@@ -1,0 +1,126 @@
+#include "console/attributes.h"
+#include "console/control_strings.h"
+#include "core/editor.h"
+#include "display/redisplay.h"
+#include "display/screen_image.h"
+
+namespace zek {
+namespace {
+
+// Row 1's line, following previous links from the cursor's line; the screen's
+// lines are in memory, so a paged-out link simply ends the walk.
+Offset TopLineInMemory(const Editor& editor) {
+  Offset top = editor.edit.curLine;
+  for (int steps = editor.edit.cursorRow - 1; steps > 0; --steps) {
+    Offset prev = editor.text.prevLink(top);
+    if (!IsPrevRecord(prev)) break;
+    top = prev;
+  }
+  return top;
+}
+
+// First row (1-based) whose line belongs to the block, and its line; 0 when
+// no line of the block is on the screen.
+int FirstBlockRow(const Editor& editor, Offset top, Offset& line) {
+  const BlockMarks& b = editor.block;
+  const TextSegment& text = editor.text;
+  line = top;
+  if (top == b.blockEndLine || top == b.blockBeginLine) return 1;
+  // Above the screen: does the block run through row 1?
+  Offset walk = text.prevLink(top);
+  for (std::size_t n = 0; IsPrevRecord(walk) && n < TextSegment::kSize; ++n) {
+    if (walk == b.blockEndLine) return 0;
+    if (walk == b.blockBeginLine) return 1;
+    walk = text.prevLink(walk);
+  }
+  // Below row 1: where does it begin?
+  Offset next = top;
+  for (int row = 2; row <= kTextRows; ++row) {
+    next = text.nextLink(next);
+    if (!IsNextRecord(next)) return 0;
+    if (next == b.blockBeginLine) {
+      line = next;
+      return row;
+    }
+  }
+  return 0;
+}
+
+void HighlightCell(Editor& editor, int row, int col) {
+  static constexpr std::uint8_t kHighlight = kAttrReverse;
+  editor.console.WriteAttributes(row, col, 1, &kHighlight);
+}
+
+bool CursorInsideBlock(const Editor& editor) {
+  const BlockMarks& b = editor.block;
+  const TextSegment& text = editor.text;
+  const Offset cur = editor.edit.curLine;
+  const Offset col = editor.edit.curCol;
+  const bool onBegin = cur == b.blockBeginLine;
+  const bool onEnd = cur == b.blockEndLine;
+  if (onBegin && onEnd) return col >= b.blockBeginCol && col <= b.blockEndCol;
+  if (onBegin) return col >= b.blockBeginCol;
+  if (onEnd) return col <= b.blockEndCol;
+  // Strictly between: the begin line lies above and the end line below.
+  Offset walk = text.prevLink(cur);
+  for (std::size_t n = 0; IsPrevRecord(walk) && n < TextSegment::kSize; ++n) {
+    if (walk == b.blockEndLine) return false;
+    if (walk == b.blockBeginLine) break;
+    walk = text.prevLink(walk);
+  }
+  if (walk != b.blockBeginLine) return false;
+  walk = text.nextLink(cur);
+  for (std::size_t n = 0; IsNextRecord(walk) && n < TextSegment::kSize; ++n) {
+    if (walk == b.blockEndLine) return true;
+    walk = text.nextLink(walk);
+  }
+  return false;
+}
+
+}  // namespace
+
+void HighlightBlock(Editor& editor) {
+  BlockMarks& b = editor.block;
+  if (!b.blockBegun || !b.blockEnded) return;
+  Console& c = editor.console;
+  c.PutString(vt::kNormal);
+  b.reverseOn = false;
+  c.ResetTextAttributes();
+  c.CursorOff();
+
+  const TextSegment& text = editor.text;
+  const int h = editor.edit.hOffset;
+  Offset line;
+  int row = FirstBlockRow(editor, TopLineInMemory(editor), line);
+  for (; row >= 1 && row <= kTextRows; ++row) {
+    const bool isBegin = line == b.blockBeginLine;
+    const bool isEnd = line == b.blockEndLine;
+    // Positions inside the record, as the marks and curCol count them.
+    const int lineEnd = static_cast<Offset>(text.lineEnd(line) - line);
+    if (lineEnd == kTextStart) {
+      // An empty line of the block shows one reverse cell, when in view.
+      if (h == 1) HighlightCell(editor, row, 1);
+    } else {
+      int from = isBegin ? b.blockBeginCol : kTextStart;
+      int to = lineEnd - 1;
+      if (isEnd && b.blockEndCol < to) to = b.blockEndCol;
+      for (int p = from; p <= to; ++p) {
+        int screenCol = p - 2 - h;
+        if (screenCol > kTextCols) break;
+        if (screenCol >= 1) HighlightCell(editor, row, screenCol);
+      }
+    }
+    if (isEnd) break;
+    Offset next = text.nextLink(line);
+    if (!IsNextRecord(next)) break;
+    line = next;
+  }
+
+  if (CursorInsideBlock(editor)) {
+    b.reverseOn = true;
+    c.PutString(vt::kReverse);
+  }
+  c.CursorOn();
+}
+
+}  // namespace zek

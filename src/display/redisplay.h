@@ -1,0 +1,20 @@
+#pragma once
+// The text area: rows 1 to 22 rebuilt from the line records, and the block's
+// reverse-video cells.
+namespace zek {
+
+struct Editor;
+
+// Lays the 22 visible lines out and stores them straight into the terminal's
+// row memory, then highlights the block. May bring text in from the
+// temporary files. The cursor does not move.
+void Redisplay(Editor& editor);
+// Gives the block's visible cells the reverse attribute and sets the block
+// rendition when the cursor is inside the block.
+void HighlightBlock(Editor& editor);
+// On an empty line inside the block, one reverse cell at the cursor.
+void MarkEmptyBlockLine(Editor& editor);
+// The cursor to row cursorRow, column curCol - 2 - hOffset.
+void PlaceCursor(Editor& editor);
+
+}  // namespace zek

@@ -1,0 +1,74 @@
+// zek: a full-screen function-key text editor for terminals.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+#include "console/host_screen.h"
+#include "core/editor.h"
+#include "core/lifecycle.h"
+#include "core/startup.h"
+#include "platform/terminal_session.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: zek [FILE]\n"
+    "A full-screen text editor for terminals; every command is on a function key.\n"
+    "Press HELP (F11) inside the editor to browse the keys; CANCEL (F8) leaves without saving.\n"
+    "\n"
+    "  --help       show this text and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "A file whose name begins with '-' is reached as ./-name or after '--'.\n";
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "zek: %s\n", message.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string fileName;
+  bool names_only = false;
+  int names = 0;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (!names_only && std::strcmp(arg, "--") == 0) {
+      names_only = true;
+    } else if (!names_only && std::strcmp(arg, "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (!names_only && std::strcmp(arg, "--version") == 0) {
+      std::printf("zek %s\n", ZEK_VERSION);
+      return 0;
+    } else if (!names_only && arg[0] == '-' && arg[1] != '\0') {
+      return Fail(std::string("unknown option '") + arg + "' (try zek --help)");
+    } else {
+      fileName = arg;
+      ++names;
+    }
+  }
+  if (names > 1) return Fail("only one file can be edited at a time (try zek --help)");
+
+  if (auto problem = zek::TerminalSession::CheckTerminal(STDIN_FILENO, STDOUT_FILENO)) {
+    return Fail(*problem);
+  }
+
+  zek::TerminalSession session(STDIN_FILENO, STDOUT_FILENO);
+  zek::HostScreen host([&session](std::string_view bytes) { session.Write(bytes); },
+                       zek::TerminalSession::LocaleIsUtf8());
+  auto [rows, cols] = session.HostSize();
+  host.SetSize(rows, cols);
+  zek::Console console(session, host);
+  auto editor = std::make_unique<zek::Editor>(session, console);
+  editor->startupName = fileName;
+  console.SetWakeHook([&editor] { zek::HandleSignals(*editor); });
+
+  session.Begin();
+  zek::RunEditor(*editor);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The editing state: where the cursor is in the line store and on the screen.
+#include <array>
+#include <cstdint>
+
+#include "text/text_segment.h"
+
+namespace zek {
+
+struct EditState {
+  Offset curLine = 0;        // record of the current line
+  Offset curCol = 4;         // byte position in that record; column = curCol - 3
+  Offset bufTop = 5;         // end of the used part of the text segment
+  std::uint16_t cursorRow = 1;    // screen row 1..22
+  std::uint16_t hOffset = 1;      // first text column in view: 1, 31, 61, ...
+  std::uint16_t lineNumber = 1;   // from 1, counting lines outside memory
+  Offset wantCol = 0;        // goal position of vertical moves, 0 for none
+  bool lineOpen = false;     // the current line is being typed into
+  bool insertMode = true;
+  bool isCompact = true;     // nothing moved since the last compaction
+  bool noFileName = false;   // no name given: saving is refused
+  bool nothingLoaded = false;  // no file text was read at start-up
+};
+
+// Holding space for the part of the open line from the cursor on, and the
+// entry field for file names while no line is open. A line can be no longer
+// than the text segment, so a tail of that size (plus its two markers and
+// its end) can never overflow.
+struct LineTail {
+  static constexpr std::size_t kSize = TextSegment::kSize + 4;
+  std::array<std::uint8_t, kSize> bytes{};
+};
+
+}  // namespace zek

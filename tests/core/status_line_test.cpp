@@ -1,0 +1,144 @@
+// Row 24: the line and column numbers, the insert indicator, the yes/no
+// question and the message-and-wait screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "console/attributes.h"
+#include "core/status_line.h"
+#include "harness/harness.h"
+#include "harness/text_builder.h"
+
+namespace zek::testing {
+namespace {
+
+TEST(ShowLineColumn, NumbersAreLeftAlignedWithoutLeadingZeros) {
+  struct Case {
+    std::uint16_t line;
+    std::uint16_t curCol;
+    const char* shown;  // columns 2 to 27
+  } const cases[] = {
+      {1, 4, "Line: 1     Column: 1     "},
+      {10000, 4, "Line: 10000 Column: 1     "},
+      {65535, 4, "Line: 65535 Column: 1     "},
+      {0, 4, "Line: 0     Column: 1     "},
+      {907, 103, "Line: 907   Column: 100   "},
+      {42, 65535, "Line: 42    Column: 65532 "},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.Start();
+    h.editor().edit.lineNumber = c.line;
+    h.editor().edit.curCol = c.curCol;
+    ShowLineColumn(h.editor());
+    EXPECT_EQ(h.Row(24).substr(1, 26), c.shown);
+    // The cells after the digits are empty cells, not spaces.
+    EXPECT_EQ(h.Glyph(24, 27), 0);
+  }
+}
+
+TEST(ShowLineColumn, DoesNotMoveTheCursor) {
+  Harness h;
+  h.Start();
+  h.editor().console.MoveCursor(5, 17);
+  ShowLineColumn(h.editor());
+  EXPECT_EQ(h.CursorRow(), 5);
+  EXPECT_EQ(h.CursorCol(), 17);
+}
+
+TEST(InsertKey, TogglesIndicatorAndTerminalMode) {
+  Harness h;
+  h.Start();
+  h.Key("INSERT").Run();
+  EXPECT_FALSE(h.editor().edit.insertMode);
+  EXPECT_FALSE(h.terminal().insertMode());
+  EXPECT_EQ(h.Row(24).substr(69, 10), "Insert OFF");
+  h.Key("INSERT").Run();
+  EXPECT_TRUE(h.editor().edit.insertMode);
+  EXPECT_TRUE(h.terminal().insertMode());
+  EXPECT_EQ(h.Row(24).substr(69, 10), "Insert ON ");
+  EXPECT_EQ(h.CursorRow(), 1);
+  EXPECT_EQ(h.CursorCol(), 1);
+}
+
+TEST(AskYesNo, AnswersAndRefusals) {
+  struct Case {
+    std::vector<std::string_view> keys;
+    Answer answer;
+    int beeps;
+    const char* echo;
+  } const cases[] = {
+      {{"y"}, Answer::kYes, 0, "Yes"},
+      {{"Y"}, Answer::kYes, 0, "Yes"},
+      {{"n"}, Answer::kNo, 0, "No"},
+      {{"RETURN"}, Answer::kKeep, 0, ""},
+      {{"BREAK"}, Answer::kCancelled, 0, ""},
+      {{"SHIFT BREAK"}, Answer::kCancelled, 0, ""},
+      {{"CTRL BREAK", "n"}, Answer::kNo, 1, "No"},
+      {{"CTRL y", "x", "FIND", "y"}, Answer::kYes, 3, "Yes"},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.Start();
+    h.editor().console.MoveCursor(24, 1);
+    h.TakeTranscript();
+    for (auto k : c.keys) h.Key(k);
+    EXPECT_EQ(AskYesNo(h.editor()), c.answer);
+    std::string sent = h.TakeTranscript();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), '\x07'), c.beeps);
+    EXPECT_EQ(sent.find("Yes") != std::string::npos || sent.find("No") != std::string::npos,
+              std::string(c.echo) != "");
+  }
+}
+
+TEST(ShowMessageAndWait, ShowsWaitsAndRepaints) {
+  Harness h;
+  h.Start();
+  SetLines(h.editor(), {"first line", "second"});
+  h.editor().edit.cursorRow = 1;
+  h.Key("a");
+  ShowMessageAndWait(h.editor(), "\x1b[1mSORRY!\x1b[0m Can't open the file.$");
+  EXPECT_EQ(h.RowTrimmed(1), "first line");
+  EXPECT_EQ(h.RowTrimmed(10), "");
+  EXPECT_EQ(h.CursorRow(), 1);
+  EXPECT_EQ(h.CursorCol(), 1);
+}
+
+TEST(ShowMessageAndWait, MessageStandsUntilAKey) {
+  Harness h;
+  h.Start();
+  try {
+    ShowMessageAndWait(h.editor(), "\x1b[1mSORRY!\x1b[0m Can't open the file.$");
+  } catch (const ScriptExhausted&) {
+  }
+  EXPECT_EQ(h.RowTrimmed(10), "         SORRY! Can't open the file.");
+  EXPECT_EQ(h.RowTrimmed(22), "                        Press any key to continue.");
+  EXPECT_TRUE(AttrBold(h.Attr(10, 10)));
+}
+
+TEST(ShowMessageAndWait, TypingInsideTheBlockIsReverseAgain) {
+  Harness h;
+  h.Start();
+  SetLines(h.editor(), {"abc"});
+  BlockMarks& b = h.editor().block;
+  b.blockBeginLine = b.blockEndLine = 0;
+  b.blockBeginCol = 4;
+  b.blockEndCol = 6;
+  b.blockBegun = b.blockEnded = true;
+  h.editor().edit.curCol = 5;
+  h.Key("a");
+  ShowMessageAndWait(h.editor(), "message$");
+  EXPECT_TRUE(b.reverseOn);
+  EXPECT_TRUE(AttrReverse(h.terminal().rendition()));
+}
+
+TEST(DisplayableName, KeepsWhatCanBeShown) {
+  EXPECT_EQ(DisplayableName("caf\xc3\xa9.txt"), "caf\xe9.txt");
+  EXPECT_EQ(DisplayableName("a\tb\x7f"), "a?b?");
+  EXPECT_EQ(DisplayableName("\xe2\x82\xac"), "?");     // no extended character for it
+  EXPECT_EQ(DisplayableName("\xc3"), "?");             // cut short
+  EXPECT_EQ(DisplayableName("x\x9b" "2J"), "x?2J");    // a lone continuation byte
+}
+
+}  // namespace
+}  // namespace zek::testing

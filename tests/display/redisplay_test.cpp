@@ -1,0 +1,213 @@
+// The text area rebuilt from the records: glyphs, the view offset, and the
+// block's reverse cells.
+#include <gtest/gtest.h>
+
+#include "console/attributes.h"
+#include "display/redisplay.h"
+#include "harness/harness.h"
+#include "harness/text_builder.h"
+
+namespace zek::testing {
+namespace {
+
+class RedisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override { h.Start(); }
+
+  void Show(const std::vector<std::string>& lines, int hOffset = 1) {
+    SetLines(h.editor(), lines);
+    h.editor().edit.hOffset = static_cast<std::uint16_t>(hOffset);
+    Redisplay(h.editor());
+  }
+
+  void SetBlock(Offset beginLine, Offset beginCol, Offset endLine, Offset endCol) {
+    BlockMarks& b = h.editor().block;
+    b.blockBeginLine = beginLine;
+    b.blockBeginCol = beginCol;
+    b.blockEndLine = endLine;
+    b.blockEndCol = endCol;
+    b.blockBegun = b.blockEnded = true;
+  }
+
+  // Record offset of line n (1-based) of the text built by Show.
+  Offset LineAt(int n) {
+    Offset line = 0;
+    for (int i = 1; i < n; ++i) line = h.editor().text.nextLink(line);
+    return line;
+  }
+
+  // The reverse cells of a row as a string of '#' and '.'.
+  std::string ReverseCells(int row, int cols = 12) {
+    std::string out;
+    for (int col = 1; col <= cols; ++col) out += AttrReverse(h.Attr(row, col)) ? '#' : '.';
+    return out;
+  }
+
+  Harness h;
+};
+
+TEST_F(RedisplayTest, ControlCharactersShowAsSymbols) {
+  Show({"a\x1b" "b\x08" "c\x0a" "d\x0c" "e"});
+  EXPECT_EQ(h.RowTrimmed(1), "a\u25c6b\u2592c\u240ad\u240ce");
+  EXPECT_EQ(h.Glyph(1, 2), 0x01);
+  EXPECT_EQ(h.Glyph(1, 4), 0x02);
+  EXPECT_EQ(h.Glyph(1, 6), 0x06);
+  EXPECT_EQ(h.Glyph(1, 8), 0x04);
+}
+
+TEST_F(RedisplayTest, ExtendedCharactersShowAsThemselves) {
+  Show({"caf\xe9 \xc6"});
+  EXPECT_EQ(h.RowTrimmed(1), "caf\u00e9 \u00c6");
+}
+
+TEST_F(RedisplayTest, ViewOffsetCutsTheLines) {
+  std::string line31(30, 'x');
+  line31 += 'Z';
+  std::string line100;
+  for (int i = 0; i < 100; ++i) line100 += static_cast<char>('a' + i % 26);
+  Show({std::string(20, 'y'), line31, line100, ""}, 31);
+  EXPECT_EQ(h.RowTrimmed(1), "");
+  EXPECT_EQ(h.RowTrimmed(2), "Z");
+  EXPECT_EQ(h.RowTrimmed(3), line100.substr(30, 70));
+  EXPECT_EQ(h.RowTrimmed(4), "");
+}
+
+TEST_F(RedisplayTest, LongLinesStopAtColumnEighty) {
+  std::string line(200, 'q');
+  line[79] = 'E';
+  line[80] = 'F';
+  Show({line});
+  EXPECT_EQ(h.Row(1).substr(79, 1), "E");
+  EXPECT_EQ(h.RowTrimmed(2), "");
+}
+
+TEST_F(RedisplayTest, EmptyLastLineAndRowsBelowStayEmpty) {
+  Show({"one", "two", ""});
+  EXPECT_EQ(h.RowTrimmed(1), "one");
+  EXPECT_EQ(h.RowTrimmed(2), "two");
+  for (int row = 3; row <= 22; ++row) EXPECT_EQ(h.RowTrimmed(row), "");
+  EXPECT_EQ(h.RowTrimmed(23).empty(), false);  // the rule is not touched
+}
+
+TEST_F(RedisplayTest, TopLineFollowsTheCursorRow) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 40; ++i) lines.push_back("line " + std::to_string(i));
+  SetLines(h.editor(), lines);
+  h.editor().edit.curLine = LineAt(15);
+  h.editor().edit.lineNumber = 15;
+  h.editor().edit.cursorRow = 5;
+  Redisplay(h.editor());
+  EXPECT_EQ(h.RowTrimmed(1), "line 11");
+  EXPECT_EQ(h.RowTrimmed(22), "line 32");
+}
+
+TEST_F(RedisplayTest, DoesNotMoveTheCursor) {
+  h.editor().console.MoveCursor(7, 9);
+  Show({"abc"});
+  EXPECT_EQ(h.CursorRow(), 7);
+  EXPECT_EQ(h.CursorCol(), 9);
+}
+
+TEST_F(RedisplayTest, BlockCellsOnBeginMiddleAndEndLines) {
+  SetLines(h.editor(), {"abcdef", "ghi", "", "jklmno", "after"});
+  SetBlock(LineAt(1), 6, LineAt(4), 6);
+  Redisplay(h.editor());
+  EXPECT_EQ(ReverseCells(1), "..####......");
+  EXPECT_EQ(ReverseCells(2), "###.........");
+  EXPECT_EQ(ReverseCells(3), "#...........");  // an empty line in the block
+  EXPECT_EQ(ReverseCells(4), "###.........");
+  EXPECT_EQ(ReverseCells(5), "............");
+  EXPECT_FALSE(h.editor().block.reverseOn);  // the cursor stands before the block
+}
+
+TEST_F(RedisplayTest, OneLineBlockAndTheCursorInside) {
+  SetLines(h.editor(), {"abcdef"});
+  SetBlock(0, 5, 0, 7);
+  h.editor().edit.curCol = 6;
+  Redisplay(h.editor());
+  EXPECT_EQ(ReverseCells(1), ".###........");
+  EXPECT_TRUE(h.editor().block.reverseOn);
+  EXPECT_TRUE(AttrReverse(h.terminal().rendition()));
+}
+
+TEST_F(RedisplayTest, BlockBeginningOnRowTwentyTwo) {
+  std::vector<std::string> lines(30, "text");
+  SetLines(h.editor(), lines);
+  SetBlock(LineAt(22), 4, LineAt(25), 7);
+  Redisplay(h.editor());
+  EXPECT_EQ(ReverseCells(21, 5), ".....");
+  EXPECT_EQ(ReverseCells(22, 5), "####.");
+}
+
+TEST_F(RedisplayTest, BlockRunningThroughRowOne) {
+  std::vector<std::string> lines(40, "text");
+  SetLines(h.editor(), lines);
+  SetBlock(LineAt(2), 4, LineAt(12), 5);
+  h.editor().edit.curLine = LineAt(20);
+  h.editor().edit.cursorRow = 11;  // row 1 shows line 10
+  Redisplay(h.editor());
+  EXPECT_EQ(ReverseCells(1, 5), "####.");
+  EXPECT_EQ(ReverseCells(3, 5), "##...");
+  EXPECT_EQ(ReverseCells(4, 5), ".....");
+  EXPECT_FALSE(h.editor().block.reverseOn);
+}
+
+TEST_F(RedisplayTest, BlockEndingAboveTheScreenDrawsNothing) {
+  std::vector<std::string> lines(40, "text");
+  SetLines(h.editor(), lines);
+  SetBlock(LineAt(2), 4, LineAt(5), 5);
+  h.editor().edit.curLine = LineAt(20);
+  h.editor().edit.cursorRow = 1;
+  Redisplay(h.editor());
+  for (int row = 1; row <= 22; ++row) EXPECT_EQ(ReverseCells(row, 5), ".....");
+}
+
+TEST_F(RedisplayTest, ScrolledViewStillHighlightsBeginAndMiddleLines) {
+  std::string longLine(60, 'w');
+  SetLines(h.editor(), {longLine, longLine, "short"});
+  SetBlock(LineAt(1), 4, LineAt(3), 5);
+  h.editor().edit.hOffset = 31;
+  Redisplay(h.editor());
+  EXPECT_EQ(ReverseCells(1, 32), std::string(30, '#') + "..");
+  EXPECT_EQ(ReverseCells(2, 32), std::string(30, '#') + "..");
+  EXPECT_EQ(ReverseCells(3, 5), ".....");  // "short" does not reach the view
+}
+
+TEST_F(RedisplayTest, EmptyLineInBlockGetsNoCellWhenScrolled) {
+  SetLines(h.editor(), {"abc", "", "def"});
+  SetBlock(LineAt(1), 4, LineAt(3), 6);
+  h.editor().edit.hOffset = 31;
+  Redisplay(h.editor());
+  EXPECT_EQ(ReverseCells(2, 3), "...");
+}
+
+TEST_F(RedisplayTest, CursorOnEmptyBlockLineSetsReverse) {
+  SetLines(h.editor(), {"abc", "", "def"});
+  SetBlock(LineAt(1), 4, LineAt(3), 6);
+  h.editor().edit.curLine = LineAt(2);
+  h.editor().edit.cursorRow = 2;
+  Redisplay(h.editor());
+  EXPECT_TRUE(h.editor().block.reverseOn);
+  EXPECT_EQ(ReverseCells(2, 3), "#..");
+}
+
+TEST_F(RedisplayTest, WithoutBothMarksAttributesAreLeftAlone) {
+  SetLines(h.editor(), {"abc"});
+  h.terminal().SetAttr(0, 0, kAttrReverse);
+  h.editor().block.blockBegun = true;
+  Redisplay(h.editor());
+  EXPECT_EQ(h.Attr(1, 1), kAttrReverse);
+}
+
+TEST_F(RedisplayTest, MarkEmptyBlockLineShowsOneCellWithoutMoving) {
+  SetLines(h.editor(), {""});
+  h.editor().block.reverseOn = true;
+  h.editor().console.PutString("\x1b[7m$");
+  h.editor().console.MoveCursor(1, 1);
+  MarkEmptyBlockLine(h.editor());
+  EXPECT_EQ(h.CursorCol(), 1);
+  EXPECT_TRUE(AttrReverse(h.Attr(1, 1)));
+}
+
+}  // namespace
+}  // namespace zek::testing

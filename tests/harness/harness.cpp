@@ -1,0 +1,248 @@
+#include "harness/harness.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "core/lifecycle.h"
+#include "core/startup.h"
+
+namespace zek::testing {
+namespace {
+
+struct Named {
+  std::string_view name;
+  KeyCode code;
+};
+
+constexpr Named kNames[] = {
+    {"HELP", key::kHelp},
+    {"DO", key::kDo},
+    {"COMPOSE CHAR", key::kCompose},
+    {"COMPOSE", key::kCompose},
+    {"PRINT SCREEN", key::kPrintScreen},
+    {"F4", key::kF4},
+    {"INTERRUPT", key::kInterrupt},
+    {"RESUME", key::kResume},
+    {"CANCEL", key::kCancel},
+    {"MAIN SCREEN", key::kMainScreen},
+    {"EXIT", key::kExit},
+    {"ADDTNL OPTIONS", key::kAddtnlOptions},
+    {"F17", key::kF17},
+    {"F18", key::kF18},
+    {"F19", key::kF19},
+    {"F20", key::kF20},
+    {"FIND", key::kFind},
+    {"INSERT", key::kInsert},
+    {"INSERT HERE", key::kInsert},
+    {"REMOVE", key::kRemove},
+    {"SELECT", key::kSelect},
+    {"PREV SCREEN", key::kPrevScreen},
+    {"NEXT SCREEN", key::kNextScreen},
+    {"UP ARROW", key::kUp},
+    {"UP", key::kUp},
+    {"DOWN ARROW", key::kDown},
+    {"DOWN", key::kDown},
+    {"RIGHT ARROW", key::kRight},
+    {"RIGHT", key::kRight},
+    {"LEFT ARROW", key::kLeft},
+    {"LEFT", key::kLeft},
+    {"KEYPAD 0", key::Keypad(0)},
+    {"KEYPAD 1", key::Keypad(1)},
+    {"KEYPAD 2", key::Keypad(2)},
+    {"KEYPAD 3", key::Keypad(3)},
+    {"KEYPAD 4", key::Keypad(4)},
+    {"KEYPAD 5", key::Keypad(5)},
+    {"KEYPAD 6", key::Keypad(6)},
+    {"KEYPAD 7", key::Keypad(7)},
+    {"KEYPAD 8", key::Keypad(8)},
+    {"KEYPAD 9", key::Keypad(9)},
+    {"KEYPAD DASH", key::kKeypadDash},
+    {"KEYPAD COMMA", key::kKeypadComma},
+    {"KEYPAD PERIOD", key::kKeypadPeriod},
+    {"KEYPAD ENTER", key::kKeypadEnter},
+    {"PF1", key::kPF1},
+    {"PF2", key::kPF2},
+    {"PF3", key::kPF3},
+    {"PF4", key::kPF4},
+    {"BREAK", key::kBreak},
+    {"RETURN", chr::kReturn},
+    {"TAB", chr::kTab},
+    {"BS", chr::kBackspace},
+    {"LF", chr::kLineFeed},
+    {"ESC", chr::kEscape},
+    {"DEL", chr::kDelete},
+    {"SPACE", ' '},
+};
+
+}  // namespace
+
+KeyCode KeyByName(std::string_view name) {
+  KeyCode modifiers = 0;
+  for (;;) {
+    if (name.starts_with("SHIFT ")) {
+      modifiers |= kShiftBit;
+      name.remove_prefix(6);
+    } else if (name.starts_with("CTRL ")) {
+      modifiers |= kCtrlBit;
+      name.remove_prefix(5);
+    } else {
+      break;
+    }
+  }
+  for (const Named& n : kNames) {
+    if (n.name == name) return static_cast<KeyCode>(n.code | modifiers);
+  }
+  if (name.size() == 1) {
+    auto ch = static_cast<unsigned char>(name[0]);
+    if (modifiers & kCtrlBit) ch = static_cast<unsigned char>(std::tolower(ch));
+    return static_cast<KeyCode>(ch | modifiers);
+  }
+  throw std::invalid_argument("no key is named '" + std::string(name) + "'");
+}
+
+KeyInput::Event ScriptKeys::Poll() {
+  if (queue_.empty()) return {};
+  Event event = queue_.front();
+  queue_.pop_front();
+  return event;
+}
+
+KeyInput::Event ScriptKeys::Wait() {
+  if (queue_.empty()) throw ScriptExhausted{};
+  return Poll();
+}
+
+std::optional<std::string> TestPlatform::Environment(std::string_view name) const {
+  auto it = env.find(std::string(name));
+  if (it == env.end()) return std::nullopt;
+  return it->second;
+}
+
+SignalEvents TestPlatform::TakeSignals() {
+  SignalEvents events = pendingSignals;
+  pendingSignals = {};
+  return events;
+}
+
+void TestPlatform::EndProcess(int code, const std::string& message) {
+  throw ProgramEnded{code, message};
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zek-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+  previous_ = std::filesystem::current_path();
+  std::filesystem::current_path(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+Harness::Harness(std::map<std::string, std::string> env) {
+  platform_.env = std::move(env);
+  host_ = std::make_unique<HostScreen>(
+      [this](std::string_view bytes) { host_bytes_.append(bytes); }, true);
+  host_->SetSize(24, 80);
+  console_ = std::make_unique<Console>(keys_, *host_);
+  console_->KeepTranscript(true);
+  editor_ = std::make_unique<Editor>(platform_, *console_);
+  Editor* editor = editor_.get();
+  console_->SetWakeHook([editor] { HandleSignals(*editor); });
+}
+
+void Harness::WriteFile(const std::string& name, std::string_view bytes) const {
+  std::ofstream out(dir() / name, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Harness::ReadFile(const std::string& name) const {
+  std::ifstream in(dir() / name, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+bool Harness::FileExists(const std::string& name) const {
+  return std::filesystem::exists(dir() / name);
+}
+
+Harness& Harness::Key(std::string_view name) {
+  keys_.Push(KeyByName(name));
+  return *this;
+}
+
+Harness& Harness::Keys(std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names) Key(name);
+  return *this;
+}
+
+Harness& Harness::Code(KeyCode code) {
+  keys_.Push(code);
+  return *this;
+}
+
+Harness& Harness::Type(std::string_view text) {
+  for (char c : text) keys_.Push(static_cast<KeyCode>(static_cast<unsigned char>(c)));
+  return *this;
+}
+
+template <typename Body>
+void Harness::RunGuarded(Body body) {
+  if (ended_) return;
+  try {
+    body();
+  } catch (const ScriptExhausted&) {
+  } catch (const ProgramEnded& end) {
+    ended_ = end;
+  }
+}
+
+void Harness::Start(const std::string& fileName) {
+  editor_->startupName = fileName;
+  RunGuarded([this] { RunEditor(*editor_); });
+}
+
+void Harness::Run() {
+  RunGuarded([this] { RunMainLoop(*editor_); });
+}
+
+const std::string& Harness::exitMessage() const {
+  static const std::string kNone;
+  return ended_ ? ended_->message : kNone;
+}
+
+std::string Harness::Row(int row) const { return console_->terminal().RowText(row - 1); }
+
+std::string Harness::RowTrimmed(int row) const {
+  std::string text = Row(row);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::vector<std::string> Harness::Screen() const {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= Terminal::kRows; ++row) rows.push_back(RowTrimmed(row));
+  return rows;
+}
+
+std::uint8_t Harness::Glyph(int row, int col) const {
+  return console_->terminal().At(row - 1, col - 1).glyph;
+}
+
+std::uint8_t Harness::Attr(int row, int col) const {
+  return console_->terminal().At(row - 1, col - 1).attr;
+}
+
+int Harness::CursorRow() const { return console_->terminal().cursorRow() + 1; }
+int Harness::CursorCol() const { return console_->terminal().cursorCol() + 1; }
+
+}  // namespace zek::testing

@@ -1,0 +1,139 @@
+#pragma once
+// The test harness: a fresh editor in a temporary directory, keys fed by
+// name through the real main loop, and everything the editor shows and
+// keeps open to inspection.
+#include <deque>
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/host_screen.h"
+#include "console/key_input.h"
+#include "core/editor.h"
+#include "platform/platform.h"
+
+namespace zek::testing {
+
+// Thrown where the program would end, so that the test goes on.
+struct ProgramEnded {
+  int code;
+  std::string message;
+};
+// Thrown when a command waits for a key and the script has none left.
+struct ScriptExhausted {};
+
+// A key by the name the help pages use, with "SHIFT " and "CTRL " in front
+// as needed: "SHIFT FIND", "CTRL DO", "KEYPAD 5", "UP ARROW" (or "UP"),
+// "RETURN", "TAB", "BS", "LF", "ESC", "DEL", "SPACE", or one character.
+KeyCode KeyByName(std::string_view name);
+
+class ScriptKeys : public KeyInput {
+ public:
+  void Push(KeyCode key) { queue_.push_back({Event::Kind::kKey, key}); }
+  void PushEvent(Event event) { queue_.push_back(event); }
+  bool empty() const { return queue_.empty(); }
+  Event Poll() override;
+  Event Wait() override;
+
+ private:
+  std::deque<Event> queue_;
+};
+
+class TestPlatform : public Platform {
+ public:
+  std::map<std::string, std::string> env;
+  bool breakSaved = false;
+  bool breakOff = false;
+  SignalEvents pendingSignals;
+  std::pair<int, int> hostSize{24, 80};
+
+  std::optional<std::string> Environment(std::string_view name) const override;
+  void SaveBreakState() override { breakSaved = true; }
+  void DisableBreak() override { breakOff = true; }
+  void RestoreBreakState() override { breakOff = false; }
+  SignalEvents TakeSignals() override;
+  std::pair<int, int> HostSize() const override { return hostSize; }
+  [[noreturn]] void EndProcess(int code, const std::string& message) override;
+};
+
+// A fresh temporary directory, made current for the test's lifetime.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+class Harness {
+ public:
+  explicit Harness(std::map<std::string, std::string> env = {});
+
+  // Files in the temporary directory.
+  const std::filesystem::path& dir() const { return dir_.path(); }
+  void WriteFile(const std::string& name, std::string_view bytes) const;
+  std::string ReadFile(const std::string& name) const;
+  bool FileExists(const std::string& name) const;
+
+  // Keys for the next run.
+  Harness& Key(std::string_view name);
+  Harness& Keys(std::initializer_list<std::string_view> names);
+  Harness& Code(KeyCode code);
+  // Each character of the text as a character key.
+  Harness& Type(std::string_view text);
+
+  // Start-up with `fileName` on the command line, then the main loop until
+  // the script is used up or the program ends.
+  void Start(const std::string& fileName = "");
+  // The main loop again, with the keys given since.
+  void Run();
+
+  bool ended() const { return ended_.has_value(); }
+  int exitCode() const { return ended_ ? ended_->code : -1; }
+  const std::string& exitMessage() const;
+
+  // The screen, rows and columns 1-based.
+  std::string Row(int row) const;          // 80 characters, UTF-8
+  std::string RowTrimmed(int row) const;   // without trailing spaces
+  std::vector<std::string> Screen() const; // 24 trimmed rows
+  std::uint8_t Glyph(int row, int col) const;
+  std::uint8_t Attr(int row, int col) const;
+  int CursorRow() const;
+  int CursorCol() const;
+
+  // Bytes the editor sent to its terminal since the last call.
+  std::string TakeTranscript() { return console_->TakeTranscript(); }
+  // Bytes sent to the host terminal so far.
+  const std::string& hostBytes() const { return host_bytes_; }
+
+  Editor& editor() { return *editor_; }
+  TestPlatform& platform() { return platform_; }
+  ScriptKeys& keys() { return keys_; }
+  Terminal& terminal() { return console_->terminal(); }
+
+ private:
+  template <typename Body>
+  void RunGuarded(Body body);
+
+  TempDir dir_;
+  TestPlatform platform_;
+  ScriptKeys keys_;
+  std::string host_bytes_;
+  std::unique_ptr<HostScreen> host_;
+  std::unique_ptr<Console> console_;
+  std::unique_ptr<Editor> editor_;
+  std::optional<ProgramEnded> ended_;
+};
+
+}  // namespace zek::testing

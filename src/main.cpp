@@ -11,6 +11,7 @@
 #include "core/editor.h"
 #include "core/lifecycle.h"
 #include "core/startup.h"
+#include "platform/file_service.h"
 #include "platform/terminal_session.h"
 
 namespace {
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
   auto [rows, cols] = session.HostSize();
   host.SetSize(rows, cols);
   zek::Console console(session, host);
-  auto editor = std::make_unique<zek::Editor>(session, console);
+  auto files = zek::MakePosixFileService();
+  auto editor = std::make_unique<zek::Editor>(session, console, *files);
   editor->startupName = fileName;
   console.SetWakeHook([&editor] { zek::HandleSignals(*editor); });
 

@@ -353,7 +353,7 @@ void HostScreen::MoveTo(int row, int col) {
 int HostScreen::Vertical(int from, int to, bool send) {
   if (from == to) return 0;
   const Shadow& s = shadow_;
-  // Between single-width lines the column stays.
+  // Between single-width lines, and through them, the column stays.
   if (s.line_size[from] != LineSize::kSingle || s.line_size[to] != LineSize::kSingle) return kNoWay;
   if (to > from) {
     // Line feeds anywhere but at the region's bottom move down without

@@ -9,19 +9,23 @@
 #include "console/console.h"
 #include "core/settings.h"
 #include "macros/macro_table.h"
+#include "platform/file_service.h"
 #include "platform/platform.h"
 #include "text/edit_state.h"
+#include "text/temp_files.h"
 #include "text/text_segment.h"
 
 namespace zek {
 
 struct Editor {
-  Editor(Platform& platform, Console& console) : platform(platform), console(console) {}
+  Editor(Platform& platform, Console& console, FileService& files)
+      : platform(platform), console(console), files(files) {}
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 
   Platform& platform;
   Console& console;
+  FileService& files;
 
   Settings settings;
   EditState edit;
@@ -29,6 +33,7 @@ struct Editor {
   MacroTable macros;
   TextSegment text;
   LineTail lineTail;
+  TempFiles temp;
 
   // The file named on the command line, as given; empty when none was.
   std::string startupName;

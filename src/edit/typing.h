@@ -10,5 +10,7 @@ void TypeChar(Editor& editor, KeyCode key);
 void OpenLine(Editor& editor);
 void CloseLine(Editor& editor);
 void ComposeCharacter(Editor& editor);
+// One row down, unless the cursor is on row 22.
+void RowDown(Editor& editor);
 
 }  // namespace zek

@@ -632,16 +632,7 @@ TEST_P(HostScreenModelTest, HostShowsTheEmulatorAfterEveryFlush) {
     }
     int bells = output.Chunk(rig.terminal);
     int writes_before = rig.writes;
-    HostModel prev = rig.model;
     rig.Flush();
-    if (!rig.ShowsTerminal()) {
-      for (int r = 0; r < 24; ++r) {
-        std::string a, b;
-        for (int c2 = 0; c2 < 80; ++c2) { a += prev.At(r, c2).ch < 128 ? char(prev.At(r, c2).ch) : '?'; b += rig.model.At(r, c2).ch < 128 ? char(rig.model.At(r, c2).ch) : '?'; }
-        printf("%2d prev  |%s|\n   model |%s|\n   term  |%s|\n", r, a.c_str(), b.c_str(), rig.terminal.RowText(r).c_str());
-      }
-      printf("cursor prev %d,%d\n", prev.cursorRow(), prev.cursorCol());
-    }
     ASSERT_LE(rig.writes, writes_before + 1);
     ASSERT_TRUE(rig.ShowsTerminal()) << Escaped(rig.last);
     if (rig.writes > writes_before) {

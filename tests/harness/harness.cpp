@@ -147,14 +147,15 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-Harness::Harness(std::map<std::string, std::string> env) {
+Harness::Harness(std::map<std::string, std::string> env, std::unique_ptr<FileService> files)
+    : files_(files ? std::move(files) : MakePosixFileService()) {
   platform_.env = std::move(env);
   host_ = std::make_unique<HostScreen>(
       [this](std::string_view bytes) { host_bytes_.append(bytes); }, true);
   host_->SetSize(24, 80);
   console_ = std::make_unique<Console>(keys_, *host_);
   console_->KeepTranscript(true);
-  editor_ = std::make_unique<Editor>(platform_, *console_);
+  editor_ = std::make_unique<Editor>(platform_, *console_, *files_);
   Editor* editor = editor_.get();
   console_->SetWakeHook([editor] { HandleSignals(*editor); });
 }

@@ -78,7 +78,8 @@ class TempDir {
 
 class Harness {
  public:
-  explicit Harness(std::map<std::string, std::string> env = {});
+  explicit Harness(std::map<std::string, std::string> env = {},
+                   std::unique_ptr<FileService> files = nullptr);
 
   // Files in the temporary directory.
   const std::filesystem::path& dir() const { return dir_.path(); }
@@ -121,6 +122,8 @@ class Harness {
   TestPlatform& platform() { return platform_; }
   ScriptKeys& keys() { return keys_; }
   Terminal& terminal() { return console_->terminal(); }
+  // The file service the editor uses; tests may wrap it before Start.
+  FileService& files() { return *files_; }
 
  private:
   template <typename Body>
@@ -132,6 +135,7 @@ class Harness {
   std::string host_bytes_;
   std::unique_ptr<HostScreen> host_;
   std::unique_ptr<Console> console_;
+  std::unique_ptr<FileService> files_;
   std::unique_ptr<Editor> editor_;
   std::optional<ProgramEnded> ended_;
 };

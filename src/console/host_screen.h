@@ -1,6 +1,6 @@
 #pragma once
 // Brings the real terminal in line with the emulated one. It remembers what it
-// last sent (a shadow of the host's cells, rendition, character set, cursor,
+// last sent (a shadow of the host's cells, rendition, cursor,
 // scrolling region and line sizes) and sends only what changed: line
 // operations that the emulator reports are mirrored as the same operation on
 // the host (a region scroll, inserted or deleted characters), then the cells

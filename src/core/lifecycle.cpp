@@ -1,5 +1,7 @@
 #include "core/lifecycle.h"
 
+#include <cstdlib>
+
 #include "console/control_strings.h"
 #include "console/message_area.h"
 #include "core/editor.h"
@@ -43,6 +45,7 @@ void Terminate(Editor& editor, int code, const std::string& farewell) {
   editor.console.Flush();
   editor.platform.RestoreBreakState();
   editor.platform.EndProcess(code, farewell);
+  std::abort();  // EndProcess does not come back
 }
 
 void FatalError(Editor& editor, std::string_view message) {

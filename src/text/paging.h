@@ -6,6 +6,10 @@ namespace zek {
 
 struct Editor;
 
+// Called whenever bufTop has reached F000h: closes an open line, compacts,
+// and moves a chunk of text out to a temporary file when still needed.
+void MakeRoom(Editor& editor);
+
 void PageInBefore(Editor& editor);
 void PageInAfter(Editor& editor);
 

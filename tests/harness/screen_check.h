@@ -1,0 +1,24 @@
+#pragma once
+// What the text area should show, worked out from the records alone (the
+// open line's text taken from the record and the line tail), to compare with
+// what the editor drew step by step.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/editor.h"
+
+namespace zek::testing {
+
+// The logical text of a record: for the open line, its text before the
+// cursor and the rest from the line tail (insert mode) or the record.
+std::string LineText(const Editor& editor, Offset record);
+
+// Rows 1 to 22 as the records say they should look (UTF-8, trailing blanks
+// trimmed).
+std::vector<std::string> ExpectedTextRows(const Editor& editor);
+
+// The first difference between the drawn text area and the expected one.
+std::optional<std::string> TextAreaMismatch(const Editor& editor);
+
+}  // namespace zek::testing

@@ -1,6 +1,8 @@
 #include "console/host_screen.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "console/attributes.h"
@@ -32,10 +34,9 @@ constexpr int kEraseTailMinCells = 4;
 constexpr int kNoWay = 1 << 20;
 
 constexpr std::uint8_t SgrFlags(std::uint8_t attr) {
-  return static_cast<std::uint8_t>((AttrBold(attr) ? kSgrBold : 0) |
-                                   (AttrUnderline(attr) ? kSgrUnderline : 0) |
-                                   (AttrBlink(attr) ? kSgrBlink : 0) |
-                                   (AttrReverse(attr) ? kSgrReverse : 0));
+  return static_cast<std::uint8_t>(
+      (AttrBold(attr) ? kSgrBold : 0) | (AttrUnderline(attr) ? kSgrUnderline : 0) |
+      (AttrBlink(attr) ? kSgrBlink : 0) | (AttrReverse(attr) ? kSgrReverse : 0));
 }
 
 int Digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
@@ -118,8 +119,7 @@ void HostScreen::Flush(Terminal& terminal) {
   for (int i = 0; i < std::min(changes.bells, kMaxBells); ++i) out_ += '\a';
 
   int cursor_row = std::clamp(terminal.cursorRow(), 0, kRows - 1);
-  int cursor_col =
-      std::clamp(terminal.cursorCol(), 0, RowWidth(shadow_.line_size[cursor_row]) - 1);
+  int cursor_col = std::clamp(terminal.cursorCol(), 0, RowWidth(shadow_.line_size[cursor_row]) - 1);
   MoveTo(cursor_row, cursor_col);
   if (terminal.cursorVisible() != shadow_.cursor_shown) {
     out_ += terminal.cursorVisible() ? "\x1b[?25h" : "\x1b[?25l";

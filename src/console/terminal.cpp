@@ -322,7 +322,6 @@ void Terminal::Print(std::uint8_t byte) {
     wrap_pending_ = false;
   }
   const int margin = RightMargin(cursor_row_);
-  cursor_col_ = std::min(cursor_col_, margin);  // the row may have become double size
   if (insert_mode_) InsertCells(cursor_row_, cursor_col_, 1);
   cells_[cursor_row_][cursor_col_] = Cell{glyph, rendition_};
   if (cursor_col_ < margin) {

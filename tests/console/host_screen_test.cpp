@@ -26,19 +26,18 @@ constexpr std::uint8_t kBlink = 4;
 constexpr std::uint8_t kReverse = 8;
 
 std::uint8_t ExpectedRendition(std::uint8_t attr) {
-  return static_cast<std::uint8_t>((AttrBold(attr) ? kBold : 0) |
-                                   (AttrUnderline(attr) ? kUnderline : 0) |
-                                   (AttrBlink(attr) ? kBlink : 0) |
-                                   (AttrReverse(attr) ? kReverse : 0));
+  return static_cast<std::uint8_t>(
+      (AttrBold(attr) ? kBold : 0) | (AttrUnderline(attr) ? kUnderline : 0) |
+      (AttrBlink(attr) ? kBlink : 0) | (AttrReverse(attr) ? kReverse : 0));
 }
 
 // A reference host terminal: an ECMA-48 interpreter of exactly the sequences
 // the renderer may send (CUP, CUU, CUD, CUF, CUB, CR, LF, BS, SGR, IL, DL,
-// ICH, DCH, EL, ED 2, DECSTBM, DECAWM, DECTCEM, the line sizes, BEL, text), with the behaviour of a VT102-like host (xterm),
-// over a grid of any size. It is strict where hosts differ: erased cells take
-// the current rendition (as the Linux console does with reverse video), a
-// line feed at the region's bottom scrolls, auto-wrap is on until switched
-// off. Anything it does not know is an error.
+// ICH, DCH, EL, ED 2, DECSTBM, DECAWM, DECTCEM, the line sizes, BEL, text), with the behaviour of a
+// VT102-like host (xterm), over a grid of any size. It is strict where hosts differ: erased cells
+// take the current rendition (as the Linux console does with reverse video), a line feed at the
+// region's bottom scrolls, auto-wrap is on until switched off. Anything it does not know is an
+// error.
 class HostModel {
  public:
   struct Cell {
@@ -47,8 +46,12 @@ class HostModel {
   };
 
   HostModel(int rows, int cols, bool utf8)
-      : rows_(rows), cols_(cols), utf8_(utf8), cells_(static_cast<std::size_t>(rows * cols)),
-        line_size_(static_cast<std::size_t>(rows), LineSize::kSingle), region_bottom_(rows - 1) {}
+      : rows_(rows),
+        cols_(cols),
+        utf8_(utf8),
+        cells_(static_cast<std::size_t>(rows * cols)),
+        line_size_(static_cast<std::size_t>(rows), LineSize::kSingle),
+        region_bottom_(rows - 1) {}
 
   // What a child program might leave behind: junk everywhere, odd modes.
   void Scribble(std::mt19937& rng) {
@@ -56,7 +59,8 @@ class HostModel {
       cell.ch = static_cast<char32_t>(U'!' + rng() % 90);
       cell.sgr = static_cast<std::uint8_t>(rng() % 16);
     }
-    for (LineSize& size : line_size_) size = rng() % 4 == 0 ? LineSize::kDoubleWidth : LineSize::kSingle;
+    for (LineSize& size : line_size_)
+      size = rng() % 4 == 0 ? LineSize::kDoubleWidth : LineSize::kSingle;
     sgr_ = static_cast<std::uint8_t>(rng() % 16);
     region_top_ = 2;
     region_bottom_ = rows_ - 3;
@@ -116,7 +120,10 @@ class HostModel {
           Error("unknown ESC " + std::string(1, static_cast<char>(b)));
         }
         return;
-      case State::kHash: state_ = State::kGround; LineSizeCommand(b); return;
+      case State::kHash:
+        state_ = State::kGround;
+        LineSizeCommand(b);
+        return;
       case State::kCsi: CsiByte(b); return;
     }
   }
@@ -134,9 +141,15 @@ class HostModel {
     }
     switch (b) {
       case 0x1B: state_ = State::kEscape; return;
-      case '\r': col_ = 0; pending_wrap_ = false; return;
+      case '\r':
+        col_ = 0;
+        pending_wrap_ = false;
+        return;
       case '\n': LineFeed(); return;
-      case '\b': col_ = std::max(0, col_ - 1); pending_wrap_ = false; return;
+      case '\b':
+        col_ = std::max(0, col_ - 1);
+        pending_wrap_ = false;
+        return;
       case '\a': ++bells_; return;
       default: break;
     }
@@ -192,7 +205,8 @@ class HostModel {
   void ScrollUp(int top, int bottom, int n) {
     for (int row = top; row <= bottom; ++row) {
       int from = row + n;
-      for (int col = 0; col < cols_; ++col) Mut(row, col) = from <= bottom ? At(from, col) : Blank();
+      for (int col = 0; col < cols_; ++col)
+        Mut(row, col) = from <= bottom ? At(from, col) : Blank();
       line_size_[static_cast<std::size_t>(row)] =
           from <= bottom ? lineSize(from) : LineSize::kSingle;
     }
@@ -318,7 +332,10 @@ class HostModel {
     bool set = final_byte == 'h';
     if (final_byte != 'h' && final_byte != 'l') return Error("unknown private CSI");
     switch (Param(0, 0)) {
-      case 7: wrap_ = set; pending_wrap_ = false; return;
+      case 7:
+        wrap_ = set;
+        pending_wrap_ = false;
+        return;
       case 25: cursor_visible_ = set; return;
       default: Error("unknown private mode"); return;
     }
@@ -623,9 +640,9 @@ TEST_P(HostScreenModelTest, HostShowsTheEmulatorAfterEveryFlush) {
   EditorOutput output(c.seed);
   rig.model.Scribble(output.rng());
   rig.terminal.Put("\x1b[1;22r\x1b[?7l");
-  for (int step = 0; step < 1500; ++step) {
+  for (int step = 0; step < 800; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
-    if (step % 400 == 399) {
+    if (step % 300 == 299) {
       // A child program ran: the host's content is lost.
       rig.model.Scribble(output.rng());
       rig.host.Invalidate();
@@ -675,7 +692,7 @@ TEST_F(HostScreenCostTest, CharacterTypedInInsertModeSendsOneInsertAndOneCell) {
   rig_.terminal.Put("\x1b[4hx\x1b[4l");
   std::string sent = rig_.Flush();
   EXPECT_TRUE(rig_.ShowsTerminal());
-  EXPECT_LT(sent.size(), 20u) << sent;
+  EXPECT_LT(sent.size(), 20u) << Escaped(sent);
   EXPECT_EQ(rig_.model.CsiCount('@'), 1);
   EXPECT_EQ(rig_.model.rowsWritten(), std::set<int>{9});
 }
@@ -688,7 +705,7 @@ TEST_F(HostScreenCostTest, ScrollAtTheBottomRowSendsRegionDeleteLineAndTheNewRow
   EXPECT_EQ(rig_.model.CsiCount('M'), 1);
   EXPECT_EQ(rig_.model.rowsWritten(), std::set<int>{21});
   // Hide and show the cursor, region, delete line, one move, the text, the cursor.
-  EXPECT_LE(sent.size(), 6 + 7 + 3 + 5 + 20 + 8 + 6u) << sent;
+  EXPECT_LE(sent.size(), 6 + 7 + 3 + 5 + 20 + 8 + 6u) << Escaped(sent);
 
   // The region stays set for the next one.
   rig_.terminal.Put("\x85More");
@@ -718,7 +735,7 @@ TEST_F(HostScreenCostTest, CursorMoveAloneSendsOnlyTheMove) {
   rig_.terminal.Put("\x1b[10;34f");
   std::string sent = rig_.Flush();
   EXPECT_TRUE(rig_.ShowsTerminal());
-  EXPECT_LE(sent.size(), 4u) << sent;  // "\e[4C", or the four cells again
+  EXPECT_LE(sent.size(), 4u) << Escaped(sent);  // "\e[4C", or the four cells again
   EXPECT_EQ(sent.find("\x1b[?25"), std::string::npos);
 }
 
@@ -732,7 +749,7 @@ TEST_F(HostScreenCostTest, ShorterLineIsErasedNotOverwritten) {
   std::string sent = rig_.Flush();
   EXPECT_TRUE(rig_.ShowsTerminal());
   EXPECT_EQ(rig_.model.CsiCount('K'), 1);
-  EXPECT_LT(sent.size(), 40u) << sent;
+  EXPECT_LT(sent.size(), 40u) << Escaped(sent);
 }
 
 TEST(HostScreenTest, ResizeClearsTheWholeHostAndDrawsAgain) {

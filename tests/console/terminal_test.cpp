@@ -796,7 +796,7 @@ void CheckInvariants(const Terminal& t, const Terminal::Changes& changes) {
   ASSERT_GE(t.cursorRow(), 0);
   ASSERT_LT(t.cursorRow(), kRows);
   ASSERT_GE(t.cursorCol(), 0);
-  ASSERT_LT(t.cursorCol(), kCols);
+  ASSERT_LT(t.cursorCol(), t.lineSize(t.cursorRow()) == LineSize::kSingle ? kCols : kCols / 2);
   ASSERT_LE(t.scrollTop(), t.scrollBottom());
   ASSERT_LE(changes.ops.size(), Terminal::kMaxOps);
   for (const LineOp& op : changes.ops) ASSERT_TRUE(WellFormed(op)) << ::testing::PrintToString(op);

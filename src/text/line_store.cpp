@@ -1,5 +1,8 @@
 #include "text/line_store.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <set>
 
 #include "core/editor.h"
@@ -81,9 +84,13 @@ std::optional<std::string> CheckChain(const Editor& editor) {
     line = next;
   }
   if (!sawCurrent) return fail("curLine is not in the chain", e.curLine);
-  for (std::size_t at = e.bufTop; at < TextSegment::kSize; ++at) {
-    if (text.byte(static_cast<Offset>(at)) != 0 && !(e.lineOpen)) {
-      return fail("the free part is not zero", static_cast<Offset>(at));
+  if (!e.lineOpen) {
+    static constexpr std::array<std::uint8_t, 4096> kZeros{};
+    for (std::size_t at = e.bufTop; at < TextSegment::kSize; at += kZeros.size()) {
+      std::size_t n = std::min(kZeros.size(), TextSegment::kSize - at);
+      if (std::memcmp(text.data() + at, kZeros.data(), n) != 0) {
+        return fail("the free part is not zero", static_cast<Offset>(at));
+      }
     }
   }
   const BlockMarks& b = editor.block;

@@ -1,5 +1,7 @@
 #include "harness/screen_check.h"
 
+#include <array>
+
 #include "console/charsets.h"
 #include "display/screen_image.h"
 
@@ -33,42 +35,61 @@ std::string LineText(const Editor& editor, Offset record) {
   return out;
 }
 
-std::vector<std::string> ExpectedTextRows(const Editor& editor) {
+namespace {
+
+// Glyph codes of rows 1 to 22 as the records say they should be (blank 0).
+std::vector<std::array<std::uint8_t, kTextCols>> ExpectedGlyphs(const Editor& editor) {
   const TextSegment& text = editor.text;
   const EditState& e = editor.edit;
   Offset line = e.curLine;
   for (int i = 1; i < e.cursorRow && IsPrevRecord(text.prevLink(line)); ++i) line = text.prevLink(line);
-  std::vector<std::string> rows;
-  bool more = true;
+  std::vector<std::array<std::uint8_t, kTextCols>> rows(kTextRows);
   for (int row = 0; row < kTextRows; ++row) {
-    std::string shown;
-    if (more) {
-      std::string t = LineText(editor, line);
-      for (std::size_t c = e.hOffset - 1; c < t.size() && c < e.hOffset - 1u + kTextCols; ++c) {
-        shown += GlyphUtf8(TextGlyph(static_cast<std::uint8_t>(t[c])));
-      }
-      Offset next = text.nextLink(line);
-      if (IsNextRecord(next)) {
-        line = next;
-      } else {
-        more = false;
-      }
+    rows[row].fill(0);
+    std::string t = LineText(editor, line);
+    for (std::size_t c = e.hOffset - 1u, col = 0; c < t.size() && col < kTextCols; ++c, ++col) {
+      rows[row][col] = TextGlyph(static_cast<std::uint8_t>(t[c]));
     }
-    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-    rows.push_back(shown);
+    Offset next = text.nextLink(line);
+    if (!IsNextRecord(next)) break;
+    line = next;
   }
   return rows;
 }
 
+std::string RowString(const std::array<std::uint8_t, kTextCols>& glyphs) {
+  std::string out;
+  for (std::uint8_t g : glyphs) out += GlyphUtf8(g);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// Blank, space and unassigned positions all look alike.
+bool LooksAlike(std::uint8_t a, std::uint8_t b) {
+  return a == b || GlyphCodePoint(a).value_or(U' ') == GlyphCodePoint(b).value_or(U' ');
+}
+
+}  // namespace
+
+std::vector<std::string> ExpectedTextRows(const Editor& editor) {
+  std::vector<std::string> rows;
+  for (const auto& glyphs : ExpectedGlyphs(editor)) rows.push_back(RowString(glyphs));
+  return rows;
+}
+
 std::optional<std::string> TextAreaMismatch(const Editor& editor) {
-  std::vector<std::string> expected = ExpectedTextRows(editor);
+  const auto expected = ExpectedGlyphs(editor);
   const Terminal& t = editor.console.terminal();
   for (int row = 0; row < kTextRows; ++row) {
-    std::string drawn = t.RowText(row);
-    while (!drawn.empty() && drawn.back() == ' ') drawn.pop_back();
-    if (drawn != expected[row]) {
-      return "row " + std::to_string(row + 1) + ": drawn '" + drawn + "', expected '" +
-             expected[row] + "'";
+    std::array<std::uint8_t, kTextCols> drawn{};
+    bool same = true;
+    for (int col = 0; col < kTextCols; ++col) {
+      drawn[col] = t.At(row, col).glyph;
+      if (!LooksAlike(drawn[col], expected[row][col])) same = false;
+    }
+    if (!same) {
+      return "row " + std::to_string(row + 1) + ": drawn '" + RowString(drawn) + "', expected '" +
+             RowString(expected[row]) + "'";
     }
   }
   return std::nullopt;

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Ends by signal leave the terminal as it was; a resize repaints the screen.
+source "$(dirname "$0")/lib.sh"
+
+restored() {
+  [ "$(flags '#{alternate_on},#{cursor_flag},#{insert_flag},#{wrap_flag},#{scroll_region_upper},#{scroll_region_lower}')" = "0,1,0,1,0,23" ]
+}
+
+run_and_signal() {  # run_and_signal SIGNAL EXPECTED-STATUS
+  tm send-keys -t e2e "clear; '$ZEK' sig.txt; echo EXIT=\$?; stty -a > '$WORK/stty'" Enter
+  wait_for 'Insert ON'
+  local pid
+  pid=$(pgrep -n -f "$ZEK sig.txt")
+  kill -s "$1" "$pid"
+  wait_for 'EXIT=[0-9]+'
+  check "$1: exit status $2" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'EXIT=$2'"
+  check "$1: terminal modes restored" restored
+  sleep 0.3
+  check "$1: cooked mode back" bash -c "grep -qw icanon '$WORK/stty' && grep -qw echo '$WORK/stty' && grep -qw isig '$WORK/stty'"
+}
+
+start_shell 80 24
+
+# A resize repaints: the rule stays on row 23 of the larger window.
+tm send-keys -t e2e "clear; '$ZEK' sig.txt; echo EXIT=\$?" Enter
+wait_for 'Insert ON'
+tm send-keys -t e2e -l "hello"
+wait_for '^hello'
+tm resize-window -t e2e -x 100 -y 30
+sleep 0.5
+check "resize keeps the text" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '1p' | grep -qx 'hello'"
+check "resize keeps the rule on row 23" bash -c "[ \"\$(tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '23p' | sed 's/ *\$//')\" = \"$(printf '\u2500%.0s' $(seq 80))\" ]"
+check "nothing beyond row 24" bash -c "[ -z \"\$(tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '25,30p' | tr -d ' \n')\" ]"
+tm send-keys -t e2e F8
+wait_for 'Are you sure'
+tm send-keys -t e2e y
+wait_for 'EXIT=0'
+tm resize-window -t e2e -x 80 -y 24
+sleep 0.3
+
+run_and_signal TERM 143
+run_and_signal HUP 129
+run_and_signal SEGV 139
+finish

@@ -20,7 +20,7 @@ tm() { tmux -S "$SOCKET" "$@"; }
 start_shell() {
   mkdir -p "$WORK/files"
   tm -f /dev/null new-session -d -x "$1" -y "$2" -s e2e \
-    "cd '$WORK/files' && env -i HOME='$WORK' PATH='$PATH' TERM=\"\$TERM\" LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile -i"
+    "cd '$WORK/files' && env -i HOME='$WORK' HISTFILE=/dev/null PATH='$PATH' TERM=\"\$TERM\" LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile -i"
   tm set-option -g escape-time 10 >/dev/null
   wait_for '\$'
 }

@@ -1,0 +1,570 @@
+// The editor on large files: start-up until the first screen, SHIFT NEXT
+// SCREEN (the bottom), SHIFT PREV SCREEN (back to the top) and EXIT (the
+// save), with the peak memory of the process, beside a read-and-write copy
+// of the same file by dd as the floor. Each size runs in a child process of
+// its own, so that its peak memory is its own. The saved file, its backup
+// and the line the bottom was found on are checked against the generated
+// text, so the bench is also a sanity check of paging and saving: the last
+// column says "ok" or "MISMATCH", and a mismatch makes the exit status 1.
+//
+//   bench_large_files [--sizes 1,10,100] [--quick] [--dir DIR]
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/host_screen.h"
+#include "console/key_input.h"
+#include "core/editor.h"
+#include "core/key_code.h"
+#include "core/startup.h"
+#include "platform/file_service.h"
+#include "platform/platform.h"
+#include "text/temp_files.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// ---------------------------------------------------------------------------
+// The generated text: lines of mixed lengths (empty, short, a few hundred
+// bytes, now and then several KB) of printable ASCII, each ended by CR LF,
+// no tab and no Ctrl-Z, so that it loads and saves back byte for byte.
+// The same seed gives the same bytes, so the check regenerates the text
+// instead of keeping a copy.
+
+class TextGenerator {
+ public:
+  TextGenerator(std::uint64_t seed, std::uint64_t size) : state_(seed), left_(size) {}
+
+  // The next piece of the text, at most `max` bytes; empty at the end.
+  std::size_t Next(char* out, std::size_t max) {
+    std::size_t n = 0;
+    while (n < max && left_ > 0) {
+      if (line_.empty()) MakeLine();
+      std::size_t take = std::min({max - n, line_.size() - used_, static_cast<std::size_t>(left_)});
+      std::memcpy(out + n, line_.data() + used_, take);
+      n += take;
+      used_ += take;
+      left_ -= take;
+      last_ = out[n - 1];
+      if (used_ == line_.size()) {
+        line_.clear();
+        used_ = 0;
+      }
+    }
+    return n;
+  }
+
+  std::uint64_t lines() const { return lines_; }
+  // The line the bottom of the text is on: after a final line end (or a
+  // CR the size cut from its LF), the empty line that follows it.
+  std::uint64_t lastLine() const { return lines_ + (last_ == '\r' || last_ == '\n' ? 1 : 0); }
+
+ private:
+  std::uint64_t Random() {
+    // splitmix64: fast, and the same on every machine.
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+
+  std::size_t LineLength() {
+    const std::uint64_t pick = Random() % 100;
+    if (pick < 10) return 0;
+    if (pick < 70) return 1 + Random() % 79;
+    if (pick < 98) return 80 + Random() % 320;
+    return 1000 + Random() % 7000;
+  }
+
+  void MakeLine() {
+    static constexpr std::string_view kWords[] = {
+        "the",    "line", "store", "keeps", "a",    "window",   "of",    "text",  "in",
+        "memory", "and",  "pages", "the",   "rest", "through",  "three", "files", "while",
+        "you",    "type", "12345", "(x)",   "{y};", "#include", "=",     "->",    "zek"};
+    const std::size_t length = LineLength();
+    // The last line may be cut by the size; it still counts.
+    ++lines_;
+    while (line_.size() < length) {
+      line_ += kWords[Random() % std::size(kWords)];
+      line_ += ' ';
+    }
+    line_.resize(length);
+    if (!line_.empty() && line_.back() == ' ') line_.back() = '.';
+    line_ += "\r\n";
+  }
+
+  std::uint64_t state_;
+  std::uint64_t left_;
+  std::uint64_t lines_ = 0;
+  std::string line_;
+  std::size_t used_ = 0;
+  char last_ = 0;
+};
+
+constexpr std::size_t kIoChunk = 1 << 16;
+constexpr int kCopyRuns = 3;
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::size_t ReadFull(int fd, char* data, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t n = ::read(fd, data + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
+}
+
+struct Generated {
+  std::uint64_t lines = 0;
+  std::uint64_t lastLine = 0;
+};
+
+// Writes the text of `size` bytes.
+std::optional<Generated> GenerateFile(const std::string& path, std::uint64_t seed,
+                                      std::uint64_t size) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return std::nullopt;
+  TextGenerator text(seed, size);
+  std::vector<char> buffer(kIoChunk);
+  bool ok = true;
+  while (std::size_t n = text.Next(buffer.data(), buffer.size())) {
+    if (!WriteAll(fd, buffer.data(), n)) {
+      ok = false;
+      break;
+    }
+  }
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) return std::nullopt;
+  return Generated{text.lines(), text.lastLine()};
+}
+
+// Whether the file holds exactly the generated text followed by `trailer`.
+bool FileMatches(const std::string& path, std::uint64_t seed, std::uint64_t size,
+                 std::string_view trailer) {
+  int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  TextGenerator text(seed, size);
+  std::vector<char> expected(kIoChunk);
+  std::vector<char> actual(kIoChunk);
+  bool same = true;
+  while (same) {
+    std::size_t n = text.Next(expected.data(), expected.size());
+    if (n == 0) break;
+    same =
+        ReadFull(fd, actual.data(), n) == n && std::memcmp(expected.data(), actual.data(), n) == 0;
+  }
+  if (same) {
+    // The trailer, then nothing: one byte more is read to see the end.
+    std::string tail(trailer.size() + 1, '\0');
+    same = ReadFull(fd, tail.data(), tail.size()) == trailer.size() &&
+           std::string_view(tail.data(), trailer.size()) == trailer;
+  }
+  ::close(fd);
+  return same;
+}
+
+// ---------------------------------------------------------------------------
+// The editor without a terminal: keys from a script, a platform whose end of
+// process returns here, a host screen whose bytes are only counted.
+
+struct ScriptDone {};
+struct ProgramEnded {
+  int code;
+  std::string message;
+};
+
+class ScriptKeys : public zek::KeyInput {
+ public:
+  void Push(zek::KeyCode key) { queue_.push_back(key); }
+  Event Poll() override {
+    if (queue_.empty()) return {};
+    Event event{Event::Kind::kKey, queue_.front()};
+    queue_.pop_front();
+    return event;
+  }
+  // The script used up: the run returns to the bench.
+  Event Wait() override {
+    if (queue_.empty()) throw ScriptDone{};
+    return Poll();
+  }
+
+ private:
+  std::deque<zek::KeyCode> queue_;
+};
+
+class NullPlatform : public zek::Platform {
+ public:
+  std::optional<std::string> Environment(std::string_view) const override { return std::nullopt; }
+  void SaveBreakState() override {}
+  void DisableBreak() override {}
+  void RestoreBreakState() override {}
+  [[noreturn]] void EndProcess(int code, const std::string& message) override {
+    throw ProgramEnded{code, message};
+  }
+};
+
+// What the child hands back through its pipe; plain bytes.
+struct ChildReport {
+  double startMs = 0;
+  double bottomMs = 0;
+  double topMs = 0;
+  double saveMs = 0;
+  long baseKb = 0;  // the child's peak before the editor existed
+  std::uint16_t bottomLine = 0;
+  std::uint64_t hostBytes = 0;
+  bool finished = false;
+  char problem[160] = {};
+};
+
+void SetProblem(ChildReport& report, std::string_view what) {
+  std::size_t n = std::min(what.size(), sizeof report.problem - 1);
+  std::memcpy(report.problem, what.data(), n);
+  report.problem[n] = '\0';
+}
+
+long PeakKbSelf() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Runs the editor on `name` in the current directory, timing each step.
+ChildReport DriveEditor(const std::string& name) {
+  ChildReport report;
+  report.baseKb = PeakKbSelf();
+
+  NullPlatform platform;
+  ScriptKeys keys;
+  std::uint64_t hostBytes = 0;
+  zek::HostScreen host([&hostBytes](std::string_view bytes) { hostBytes += bytes.size(); }, true);
+  host.SetSize(24, 80);
+  zek::Console console(keys, host);
+  auto files = zek::MakePosixFileService();
+  auto editor = std::make_unique<zek::Editor>(platform, console, *files);
+  editor->startupName = name;
+
+  // One key through the real main loop, until it waits for the next one
+  // (the screen brought up to date included).
+  auto step = [&](zek::KeyCode key) {
+    keys.Push(key);
+    Clock::time_point start = Clock::now();
+    try {
+      zek::RunMainLoop(*editor);
+    } catch (const ScriptDone&) {
+    }
+    return MillisSince(start);
+  };
+
+  try {
+    Clock::time_point start = Clock::now();
+    zek::StartUp(*editor);
+    console.Flush();
+    report.startMs = MillisSince(start);
+    report.bottomMs = step(zek::WithShift(zek::key::kNextScreen));
+    report.bottomLine = editor->edit.lineNumber;
+    report.topMs = step(zek::WithShift(zek::key::kPrevScreen));
+    report.saveMs = step(zek::key::kExit);
+    report.finished = true;
+    // The next size finds the usual names free.
+    zek::DeleteTempFiles(*editor);
+  } catch (const ProgramEnded& end) {
+    SetProblem(report, "the editor ended (code " + std::to_string(end.code) + "): " + end.message);
+  } catch (const std::exception& e) {
+    SetProblem(report, e.what());
+  }
+  report.hostBytes = hostBytes;
+  return report;
+}
+
+struct ChildResult {
+  ChildReport report;
+  double wallMs = 0;
+  long peakKb = 0;
+  bool exitedCleanly = false;
+};
+
+// Forks; the child runs `body`, which fills the report; the parent waits and
+// takes the child's peak memory from wait4.
+template <typename Body>
+ChildResult RunChild(Body body) {
+  ChildResult result;
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) {
+    SetProblem(result.report, "pipe failed");
+    return result;
+  }
+  std::fflush(nullptr);
+  Clock::time_point start = Clock::now();
+  pid_t pid = ::fork();
+  if (pid < 0) {
+    SetProblem(result.report, "fork failed");
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    return result;
+  }
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    ChildReport report = body();
+    bool sent = WriteAll(pipeFds[1], reinterpret_cast<const char*>(&report), sizeof report);
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(pipeFds[1]);
+  std::size_t got =
+      ReadFull(pipeFds[0], reinterpret_cast<char*>(&result.report), sizeof result.report);
+  ::close(pipeFds[0]);
+  int status = 0;
+  rusage usage{};
+  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  result.wallMs = MillisSince(start);
+  result.peakKb = usage.ru_maxrss;
+  result.exitedCleanly = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (got != sizeof result.report) {
+    result.report = ChildReport{};
+    SetProblem(result.report, WIFSIGNALED(status)
+                                  ? "the child died of signal " + std::to_string(WTERMSIG(status))
+                                  : std::string("the child sent no report"));
+  }
+  return result;
+}
+
+// dd reading and writing the file in 128 KB blocks: the floor.
+ChildResult CopyWithDd(const std::string& from, const std::string& to) {
+  ChildResult result;
+  std::fflush(nullptr);
+  Clock::time_point start = Clock::now();
+  pid_t pid = ::fork();
+  if (pid < 0) return result;
+  if (pid == 0) {
+    std::string in = "if=" + from;
+    std::string out = "of=" + to;
+    ::execlp("dd", "dd", in.c_str(), out.c_str(), "bs=128K", "status=none",
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  result.wallMs = MillisSince(start);
+  result.peakKb = usage.ru_maxrss;
+  result.exitedCleanly = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+
+struct Options {
+  std::vector<int> sizesMb{1, 10, 100};
+  std::string dir;
+};
+
+constexpr char kUsage[] =
+    "Usage: bench_large_files [--sizes 1,10,100] [--quick] [--dir DIR]\n"
+    "  --sizes LIST  file sizes in MB, separated by commas (default 1,10,100)\n"
+    "  --quick       1 and 10 MB only\n"
+    "  --dir DIR     where the files are made (default $TMPDIR or /tmp)\n";
+
+std::optional<std::vector<int>> ParseSizes(std::string_view list) {
+  std::vector<int> sizes;
+  while (!list.empty()) {
+    std::size_t comma = list.find(',');
+    std::string item(list.substr(0, comma));
+    char* end = nullptr;
+    long value = std::strtol(item.c_str(), &end, 10);
+    if (item.empty() || *end != '\0' || value < 1 || value > 10000) return std::nullopt;
+    sizes.push_back(static_cast<int>(value));
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  if (sizes.empty()) return std::nullopt;
+  return sizes;
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--sizes" && i + 1 < argc) {
+      auto sizes = ParseSizes(argv[++i]);
+      if (!sizes) return std::nullopt;
+      options.sizesMb = *sizes;
+    } else if (arg == "--quick") {
+      options.sizesMb = {1, 10};
+    } else if (arg == "--dir" && i + 1 < argc) {
+      options.dir = argv[++i];
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (options.dir.empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    options.dir = tmp && *tmp ? tmp : "/tmp";
+  }
+  return options;
+}
+
+struct Row {
+  int sizeMb = 0;
+  std::uint64_t lines = 0;
+  ChildResult copy;
+  ChildResult editor;
+  const char* check = "-";
+};
+
+std::string Ratio(double ms, double floorMs) {
+  char text[32];
+  if (floorMs <= 0) return "-";
+  std::snprintf(text, sizeof text, "%.1fx", ms / floorMs);
+  return text;
+}
+
+void PrintTable(const std::vector<Row>& rows) {
+  std::printf("\n%6s %8s %9s | %9s %7s | %9s %7s | %9s %7s | %9s %7s | %7s | %9s %9s | %s\n",
+              "size", "lines", "copy ms", "start ms", "/copy", "bottom", "/copy", "top", "/copy",
+              "save ms", "/copy", "top/bot", "peak KB", "copy KB", "saved");
+  for (const Row& r : rows) {
+    const ChildReport& e = r.editor.report;
+    const double floorMs = r.copy.wallMs;
+    std::printf(
+        "%3d MB %8llu %9.1f | %9.1f %7s | %9.1f %7s | %9.1f %7s | %9.1f %7s | %7s | %9ld %9ld | "
+        "%s\n",
+        r.sizeMb, static_cast<unsigned long long>(r.lines), floorMs, e.startMs,
+        Ratio(e.startMs, floorMs).c_str(), e.bottomMs, Ratio(e.bottomMs, floorMs).c_str(), e.topMs,
+        Ratio(e.topMs, floorMs).c_str(), e.saveMs, Ratio(e.saveMs, floorMs).c_str(),
+        Ratio(e.topMs, e.bottomMs).c_str(), r.editor.peakKb, r.copy.peakKb, r.check);
+  }
+  std::printf(
+      "\nstart = start-up until the first screen; bottom = SHIFT NEXT SCREEN; top = SHIFT PREV "
+      "SCREEN\nafter it; save = EXIT. Each size ran in a child process of its own; peak KB is "
+      "its\nmaximum resident size (before the editor was made: %ld KB). The copy is dd bs=128K.\n",
+      rows.empty() ? 0L : rows.front().editor.report.baseKb);
+}
+
+// One size: the file, the copy, the editor in a child, the check.
+Row MeasureSize(const std::string& dir, int sizeMb, bool& failed) {
+  Row row;
+  row.sizeMb = sizeMb;
+  const std::uint64_t size = static_cast<std::uint64_t>(sizeMb) << 20;
+  const std::uint64_t seed = 0x5EED0000u + static_cast<std::uint64_t>(sizeMb);
+  const std::string name = "large" + std::to_string(sizeMb) + ".txt";
+  const std::string path = dir + "/" + name;
+  const std::string backup = dir + "/large" + std::to_string(sizeMb) + ".BAK";
+  const std::string copy = dir + "/copy" + std::to_string(sizeMb) + ".txt";
+
+  std::optional<Generated> generated = GenerateFile(path, seed, size);
+  if (!generated) {
+    std::fprintf(stderr, "could not write %s\n", path.c_str());
+    failed = true;
+    return row;
+  }
+  row.lines = generated->lines;
+
+  // The best of a few copies: a single one of a small file is mostly the
+  // start of dd itself.
+  for (int run = 0; run < kCopyRuns; ++run) {
+    ChildResult copied = CopyWithDd(path, copy);
+    if (!copied.exitedCleanly) {
+      std::fprintf(stderr, "%d MB: dd failed\n", sizeMb);
+      failed = true;
+    }
+    if (run == 0 || copied.wallMs < row.copy.wallMs) row.copy = copied;
+    ::unlink(copy.c_str());
+  }
+
+  row.editor = RunChild([&] {
+    if (::chdir(dir.c_str()) != 0) {
+      ChildReport report;
+      SetProblem(report, "chdir failed");
+      return report;
+    }
+    return DriveEditor(name);
+  });
+  const ChildReport& e = row.editor.report;
+  if (!e.finished) {
+    std::fprintf(stderr, "%d MB: %s\n", sizeMb, e.problem);
+    row.check = "FAILED";
+    failed = true;
+  } else {
+    const bool saved = FileMatches(path, seed, size, "\x1a");
+    const bool kept = FileMatches(backup, seed, size, "");
+    // The status row's line number has 16 bits.
+    const bool atBottom = e.bottomLine == static_cast<std::uint16_t>(generated->lastLine);
+    row.check = saved && kept && atBottom ? "ok" : "MISMATCH";
+    if (!saved) std::fprintf(stderr, "%d MB: the saved file is not the text plus Ctrl-Z\n", sizeMb);
+    if (!kept) std::fprintf(stderr, "%d MB: the backup is not the original file\n", sizeMb);
+    if (!atBottom) {
+      std::fprintf(stderr, "%d MB: SHIFT NEXT SCREEN ended on line %u, not on line %llu\n", sizeMb,
+                   e.bottomLine, static_cast<unsigned long long>(generated->lastLine));
+    }
+    if (!(saved && kept && atBottom)) failed = true;
+  }
+  std::printf("%d MB: %llu lines, bottom at line %u (16-bit), %llu bytes to the host, %s\n", sizeMb,
+              static_cast<unsigned long long>(row.lines), e.bottomLine,
+              static_cast<unsigned long long>(e.hostBytes), row.check);
+  std::fflush(stdout);
+  ::unlink(path.c_str());
+  ::unlink(backup.c_str());
+  return row;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<Options> options = ParseOptions(argc, argv);
+  if (!options) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  std::string pattern = options->dir + "/zek-bench-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::fprintf(stderr, "cannot make a directory in %s\n", options->dir.c_str());
+    return 1;
+  }
+  const std::string dir = pattern;
+
+  bool failed = false;
+  std::vector<Row> rows;
+  for (int sizeMb : options->sizesMb) rows.push_back(MeasureSize(dir, sizeMb, failed));
+  PrintTable(rows);
+
+  // Temporary files a failed run left behind go with the directory.
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  return failed ? 1 : 0;
+}

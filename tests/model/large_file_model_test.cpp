@@ -1,0 +1,191 @@
+// The text of a large file, edited through the window and the temporary
+// files, against a plain model of the same text: random typing and moving
+// through the key harness, the same edits applied to the model, and the saved
+// file compared with the model byte for byte.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness/harness.h"
+#include "text/line_store.h"
+
+namespace zek::testing {
+namespace {
+
+struct Model {
+  std::vector<std::string> lines;
+  int line = 0;  // 0-based
+  int col = 1;   // 1-based column in the line
+  bool insert = true;
+
+  std::string FileForm() const {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      out += lines[i];
+      if (i + 1 < lines.size()) out += "\r\n";
+    }
+    return out + "\x1a";
+  }
+
+  void Type(char c) {
+    std::string& l = lines[line];
+    if (insert || col - 1 >= static_cast<int>(l.size())) {
+      l.insert(static_cast<std::size_t>(col - 1), 1, c);
+    } else {
+      l[col - 1] = c;
+    }
+    ++col;
+  }
+
+  void Tab(int width) {
+    int n = width - (col - 1) % width;
+    for (int i = 0; i < n; ++i) Type(' ');
+  }
+
+  void Return() {
+    if (insert) {
+      std::string rest = lines[line].substr(static_cast<std::size_t>(col - 1));
+      lines[line].resize(static_cast<std::size_t>(col - 1));
+      lines.insert(lines.begin() + line + 1, rest);
+    } else if (line + 1 == static_cast<int>(lines.size())) {
+      lines.emplace_back();
+    }
+    ++line;
+    col = 1;
+  }
+};
+
+// A text file of mixed line lengths, CR LF line ends, no tabs and no bytes
+// that loading would change.
+std::string GenerateFile(std::mt19937& random, std::size_t size, bool finalLineEnd) {
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJ0123456789 .,;:-()";
+  std::string out;
+  while (out.size() < size) {
+    int kind = static_cast<int>(random() % 20);
+    std::size_t length = kind < 3 ? 0 : kind < 11 ? 1 + random() % 60 : kind < 18 ? 60 + random() % 200 : 1000 + random() % 6000;
+    for (std::size_t i = 0; i < length; ++i) out += kChars[random() % (sizeof kChars - 1)];
+    out += "\r\n";
+  }
+  if (!finalLineEnd) out.resize(out.size() - 2);
+  return out;
+}
+
+std::vector<std::string> SplitLines(const std::string& file) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = file.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(file.substr(start));
+      return lines;
+    }
+    lines.push_back(file.substr(start, end - start));
+    start = end + 2;
+  }
+}
+
+struct ModelRun {
+  unsigned seed;
+  std::size_t size;
+  int keys;
+};
+
+class LargeFileModel : public ::testing::TestWithParam<ModelRun> {};
+
+TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
+  const ModelRun run = GetParam();
+  std::mt19937 random(run.seed);
+  const std::string original = GenerateFile(random, run.size, run.seed % 2 == 0);
+
+  Harness h;
+  h.WriteFile("big.txt", original);
+  h.Start("big.txt");
+  ASSERT_FALSE(h.ended()) << h.exitMessage();
+  Model model;
+  model.lines = SplitLines(original);
+  const int tab = h.editor().settings.tabWidth.width();
+
+  std::string previousSave = original;
+  std::string history;
+  auto where = [&](int step) {
+    std::ostringstream out;
+    out << "seed " << run.seed << ", step " << step << ", last keys:" << history;
+    return out.str();
+  };
+
+  for (int step = 0; step < run.keys; ++step) {
+    const int pick = static_cast<int>(random() % 100);
+    const EditState& e = h.editor().edit;
+    bool edits = false;
+    std::string name;
+    if (pick < 40) {
+      char c = static_cast<char>('a' + random() % 26);
+      name = std::string(1, c);
+      h.Code(static_cast<KeyCode>(c));
+      model.Type(c);
+      edits = true;
+    } else if (pick < 47) {
+      name = "RETURN";
+      h.Key(name);
+      model.Return();
+      edits = true;
+    } else if (pick < 50) {
+      name = "TAB";
+      h.Key(name);
+      model.Tab(tab);
+      edits = true;
+    } else if (pick < 52) {
+      name = "INSERT";
+      h.Key(name);
+      model.insert = !model.insert;
+    } else if (pick < 54) {
+      // Go to a line chosen at random.
+      int target = 1 + static_cast<int>(random() % model.lines.size());
+      name = "RESUME " + std::to_string(target);
+      h.Key("RESUME").Type(std::to_string(target)).Key("RETURN");
+    } else {
+      static const char* const kMoves[] = {
+          "UP", "DOWN", "LEFT", "RIGHT", "UP", "DOWN", "LEFT", "RIGHT", "CTRL UP", "CTRL DOWN",
+          "PREV SCREEN", "NEXT SCREEN", "SHIFT LEFT", "SHIFT RIGHT", "CTRL LEFT", "CTRL RIGHT",
+          "SHIFT UP", "SHIFT DOWN", "SHIFT PREV SCREEN", "SHIFT NEXT SCREEN"};
+      name = kMoves[random() % std::size(kMoves)];
+      h.Key(name);
+    }
+    history += " [" + name + "]";
+    if (history.size() > 300) history.erase(0, history.size() - 300);
+    h.Run();
+    ASSERT_FALSE(h.ended()) << where(step) << ": " << h.exitMessage();
+    if (auto chain = CheckChain(h.editor())) FAIL() << where(step) << ": " << *chain;
+    if (edits) {
+      ASSERT_EQ(e.lineNumber, model.line + 1) << where(step);
+      ASSERT_EQ(e.curCol - 3, model.col) << where(step);
+    } else {
+      model.line = e.lineNumber - 1;
+      model.col = e.curCol - 3;
+      ASSERT_LT(model.line, static_cast<int>(model.lines.size())) << where(step);
+      ASSERT_LE(model.col - 1, static_cast<int>(model.lines[model.line].size())) << where(step);
+    }
+
+    if (step % 1000 == 999 || step + 1 == run.keys) {
+      h.Key("EXIT").Run();
+      ASSERT_FALSE(h.ended()) << where(step);
+      const std::string saved = h.ReadFile("big.txt");
+      const std::string expected = model.FileForm();
+      ASSERT_EQ(saved.size(), expected.size()) << where(step);
+      ASSERT_TRUE(saved == expected) << where(step) << ": the saved file differs from the model";
+      ASSERT_TRUE(h.ReadFile("big.BAK") == previousSave) << where(step) << ": the backup is not the previous version";
+      previousSave = saved;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, LargeFileModel,
+                         ::testing::Values(ModelRun{1, 200'000, 3000}, ModelRun{2, 700'000, 3000},
+                                           ModelRun{3, 2'000'000, 2000}, ModelRun{4, 300'000, 4000}),
+                         [](const auto& info) { return "seed" + std::to_string(info.param.seed); });
+
+}  // namespace
+}  // namespace zek::testing

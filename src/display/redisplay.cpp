@@ -8,16 +8,17 @@
 namespace zek {
 namespace {
 
-// The record shown on row 1, or nullopt after bringing text in (the caller
-// starts again from curLine).
+// The record shown on row 1; false after bringing text in (the caller starts
+// again from curLine).
 bool FindTopLine(Editor& editor, Offset& top) {
   top = editor.edit.curLine;
   for (int steps = editor.edit.cursorRow - 1; steps > 0; --steps) {
     Offset prev = editor.text.prevLink(top);
     if (prev == kNoPrev) break;
     if (prev == kPrevPagedOut) {
-      PageInBefore(editor);
-      return false;
+      // When nothing more can come in, the window's first line is the top.
+      if (PageInBefore(editor)) return false;
+      break;
     }
     top = prev;
   }
@@ -53,8 +54,8 @@ bool LayOut(Editor& editor, ScreenImage& image) {
     Offset next = text.nextLink(line);
     if (next == kNoNext) break;
     if (next == kNextPagedOut) {
-      PageInAfter(editor);
-      return false;
+      if (PageInAfter(editor)) return false;
+      break;  // nothing more can come in: the rows below stay empty
     }
     line = next;
   }

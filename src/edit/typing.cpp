@@ -42,6 +42,38 @@ void CheckCapacity(Editor& editor) {
   if (editor.edit.bufTop >= kMakeRoomLevel) MakeRoom(editor);
 }
 
+// Whether `need` more bytes fit at bufTop with the slack of one keystroke.
+bool FitsAtTop(const Editor& editor, std::size_t need) {
+  return editor.edit.bufTop + need + kKeystrokeSlack <= TextSegment::kSize;
+}
+
+// Makes room for `need` bytes at bufTop with the line closed: compacts, then
+// moves text out at either end, a chunk at a time, as long as it does not
+// fit. False when even the current line alone leaves no such room.
+bool EnsureRoomAtTop(Editor& editor, std::size_t need) {
+  if (FitsAtTop(editor, need)) return true;
+  editor.edit.isCompact = false;
+  CompactText(editor);
+  while (!FitsAtTop(editor, need)) {
+    std::size_t moved = 0;
+    if (SpillableAfter(editor) > 0) {
+      moved = SpillAfter(editor);
+    } else if (SpillableBefore(editor) > 0) {
+      moved = SpillBefore(editor);
+    }
+    if (moved == 0) return false;
+  }
+  return true;
+}
+
+// The length of what waits in the line tail, its markers included.
+std::size_t TailLength(const Editor& editor) {
+  const auto& tail = editor.lineTail.bytes;
+  std::size_t n = 0;
+  while (n < tail.size() && tail[n] != kRecordEnd && tail[n] != 0) ++n;
+  return n;
+}
+
 // Whether the current record is the last one of the segment, so that it may
 // grow in place.
 bool CurrentRecordIsLast(const Editor& editor) {
@@ -63,7 +95,7 @@ bool MoveRecordToTop(Editor& editor) {
   BlockMarks& b = editor.block;
   const Offset from = e.curLine;
   const std::size_t size = static_cast<Offset>(text.recordEnd(from) - from) + 1u;
-  if (e.bufTop + size + kKeystrokeSlack > TextSegment::kSize) return false;
+  if (!FitsAtTop(editor, size)) return false;
   const Offset to = e.bufTop;
   if (b.blockBeginLine == from) b.blockBeginLine = to;
   if (b.blockEndLine == from) b.blockEndLine = to;
@@ -133,7 +165,9 @@ void ScrollViewRight(Editor& editor) {
 void InsertEmptyRecordAfter(Editor& editor) {
   TextSegment& text = editor.text;
   EditState& e = editor.edit;
-  while (text.nextLink(e.curLine) == kNextPagedOut) PageInAfter(editor);
+  // The successor's link is set below, so it should be in memory; when it
+  // cannot come in, the new record simply leads to the temporary file.
+  if (text.nextLink(e.curLine) == kNextPagedOut) PageInAfter(editor);
   const Offset header = e.bufTop;
   const Offset next = text.nextLink(e.curLine);
   text.setPrevLink(header, e.curLine);
@@ -160,11 +194,33 @@ void TypeTab(Editor& editor) {
   CheckCapacity(editor);
 }
 
+// A split whose carried text finds no room at the top of the segment is taken
+// back: the text waiting in the line tail goes back behind the cursor. Only
+// the current line is left in memory then, so it is the last record.
+void UndoSplit(Editor& editor) {
+  EditState& e = editor.edit;
+  e.lineOpen = true;
+  CloseLine(editor);
+  e.lineNumber = static_cast<std::uint16_t>(e.lineNumber - 1);
+  editor.console.Beep();
+  Redisplay(editor);
+  PlaceCursor(editor);
+}
+
 void TypeReturn(Editor& editor) {
   TextSegment& text = editor.text;
   EditState& e = editor.edit;
   Console& c = editor.console;
 
+  // Overwrite mode moves onto the next line, which must be in memory.
+  // Bringing text in needs complete records, so the line is closed first.
+  if (!e.insertMode && text.nextLink(e.curLine) == kNextPagedOut) {
+    if (e.lineOpen) CloseLine(editor);
+    if (text.nextLink(e.curLine) == kNextPagedOut && !PageInAfter(editor)) {
+      c.Beep();
+      return;
+    }
+  }
   e.lineNumber = static_cast<std::uint16_t>(e.lineNumber + 1);
   if (e.hOffset != 1) {
     e.hOffset = 1;
@@ -192,6 +248,12 @@ void TypeReturn(Editor& editor) {
     }
     e.lineOpen = false;
     CheckCapacity(editor);
+    // The new line's header and the text carried down into it must fit.
+    const std::size_t carried = e.insertMode ? TailLength(editor) : 0;
+    if (!EnsureRoomAtTop(editor, 4 + carried)) {
+      UndoSplit(editor);
+      return;
+    }
     c.PutChar(vt::kNextLine);
     if (e.insertMode) {
       std::uint8_t first = editor.lineTail.bytes[0];
@@ -202,6 +264,8 @@ void TypeReturn(Editor& editor) {
     }
     RowDown(editor);
     InsertEmptyRecordAfter(editor);
+    // Room stays reserved for the carried text that closing appends.
+    e.bufTop = static_cast<Offset>(e.bufTop + carried);
     e.lineOpen = true;
     e.hOffset = 1;
     return;
@@ -209,7 +273,6 @@ void TypeReturn(Editor& editor) {
 
   if (!e.insertMode) {
     // Overwrite mode: no split, the cursor goes to the next line.
-    while (text.nextLink(e.curLine) == kNextPagedOut) PageInAfter(editor);
     if (!e.lineOpen && !text.hasLineEndMark(e.curLine)) {
       if (!OpenLine(editor)) {
         c.Beep();
@@ -250,6 +313,11 @@ void TypeReturn(Editor& editor) {
     e.bufTop = At(e.curLine, static_cast<Offset>(e.curCol + 2));
   }
   CheckCapacity(editor);
+  const std::size_t carried = TailLength(editor);
+  if (!EnsureRoomAtTop(editor, 4 + carried)) {
+    UndoSplit(editor);
+    return;
+  }
   c.PutChar(vt::kNextLine);
   if (e.cursorRow != 22) {
     c.PutString(vt::kInsertLine);
@@ -261,7 +329,8 @@ void TypeReturn(Editor& editor) {
   text.setNextLink(header, next);
   text.setNextLink(e.curLine, header);
   if (IsNextRecord(next)) text.setPrevLink(next, header);
-  e.bufTop = static_cast<Offset>(e.bufTop + 4);
+  // Room stays reserved for the carried text that closing appends.
+  e.bufTop = static_cast<Offset>(e.bufTop + 4 + carried);
   e.curLine = header;
   e.curCol = kTextStart;
   DrawTail(editor);
@@ -322,8 +391,8 @@ bool OpenLine(Editor& editor) {
   // again; then it is copied once more.
   for (int tries = 0; e.curLine + 5u < e.bufTop && tries < 4; ++tries) {
     if (!MoveRecordToTop(editor)) {
-      MakeRoom(editor);
-      if (!MoveRecordToTop(editor)) return false;
+      const std::size_t size = static_cast<Offset>(editor.text.recordEnd(e.curLine) - e.curLine) + 1u;
+      if (!EnsureRoomAtTop(editor, size) || !MoveRecordToTop(editor)) return false;
     }
     CheckCapacity(editor);
     if (CurrentRecordIsLast(editor)) break;

@@ -4,6 +4,8 @@
 // file compared with the model byte for byte.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <sstream>
 #include <string>
@@ -108,6 +110,8 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
   model.lines = SplitLines(original);
   const int tab = h.editor().settings.tabWidth.width();
 
+  // ZEK_MODEL_TRACE=N prints the editing state after every key from step N on.
+  const char* trace = std::getenv("ZEK_MODEL_TRACE");
   std::string previousSave = original;
   std::string history;
   auto where = [&](int step) {
@@ -157,6 +161,12 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
     history += " [" + name + "]";
     if (history.size() > 300) history.erase(0, history.size() - 300);
     h.Run();
+    if (trace != nullptr && step >= std::atoi(trace)) {
+      const Editor& ed = h.editor();
+      std::fprintf(stderr, "step %d %-20s line %u cur %04x col %u top %04x open %d first %04x last %04x\n", step,
+                   name.c_str(), ed.edit.lineNumber, ed.edit.curLine, ed.edit.curCol, ed.edit.bufTop,
+                   ed.edit.lineOpen, FirstRecordInMemory(ed), LastRecordInMemory(ed));
+    }
     ASSERT_FALSE(h.ended()) << where(step) << ": " << h.exitMessage();
     if (auto chain = CheckChain(h.editor())) FAIL() << where(step) << ": " << *chain;
     if (edits) {

@@ -7,8 +7,11 @@
 #include "core/editor.h"
 #include "core/status_line.h"
 #include "display/movement.h"
+#include "display/redisplay.h"
 #include "edit/typing.h"
 #include "files/load_file.h"
+#include "text/paging.h"
+#include "text/temp_files.h"
 
 namespace zek {
 namespace {
@@ -50,6 +53,7 @@ void StartUp(Editor& editor) {
 
   editor.text.Clear();
   ReadEnvironmentOptions(editor.settings, editor.platform);
+  CreateTempFiles(editor);
   ClearMessageRow(editor);
   LoadFile(editor);
 
@@ -73,6 +77,28 @@ void StartUp(Editor& editor) {
   if (!e.nothingLoaded) TopOfFile(editor);
 }
 
+// A seam of the window may cut the first or the last line in memory; a
+// cursor left on such a part would count its columns from the part and edit
+// the line where the file does not have it. So after every key the cursor's
+// line is brought in whole.
+void KeepCursorLineWhole(Editor& editor) {
+  const EditState& e = editor.edit;
+  if (e.lineOpen) return;
+  bool broughtIn = false;
+  for (int tries = 0; tries < 16 && editor.text.prevLink(e.curLine) == kPrevPagedOut; ++tries) {
+    if (!PageInBefore(editor)) break;
+    broughtIn = true;
+  }
+  for (int tries = 0; tries < 16 && editor.text.nextLink(e.curLine) == kNextPagedOut; ++tries) {
+    if (!PageInAfter(editor)) break;
+    broughtIn = true;
+  }
+  if (broughtIn) {
+    Redisplay(editor);
+    PlaceCursor(editor);
+  }
+}
+
 void RunMainLoop(Editor& editor) {
   for (;;) {
     KeyCode key = ReadKey(editor);
@@ -81,6 +107,7 @@ void RunMainLoop(Editor& editor) {
     } else {
       DispatchKey(editor, key);
     }
+    KeepCursorLineWhole(editor);
     ShowLineColumn(editor);
   }
 }

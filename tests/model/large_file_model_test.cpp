@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "harness/harness.h"
+#include "harness/screen_check.h"
 #include "text/line_store.h"
 
 namespace zek::testing {
@@ -172,6 +173,11 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
     if (edits) {
       ASSERT_EQ(e.lineNumber, model.line + 1) << where(step);
       ASSERT_EQ(e.curCol - 3, model.col) << where(step);
+      // The cursor's line is whole in memory and holds the model's text.
+      const Offset cur = e.curLine;
+      ASSERT_TRUE(LineText(h.editor(), cur) == model.lines[model.line])
+          << where(step) << "\n editor: " << LineText(h.editor(), cur).substr(0, 120)
+          << "\n model:  " << model.lines[model.line].substr(0, 120);
     } else {
       model.line = e.lineNumber - 1;
       model.col = e.curCol - 3;
@@ -184,8 +190,15 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
       ASSERT_FALSE(h.ended()) << where(step);
       const std::string saved = h.ReadFile("big.txt");
       const std::string expected = model.FileForm();
-      ASSERT_EQ(saved.size(), expected.size()) << where(step);
-      ASSERT_TRUE(saved == expected) << where(step) << ": the saved file differs from the model";
+      if (saved != expected) {
+        std::size_t at = 0;
+        while (at < saved.size() && at < expected.size() && saved[at] == expected[at]) ++at;
+        const std::size_t from = at < 40 ? 0 : at - 40;
+        FAIL() << where(step) << ": the saved file (" << saved.size() << " bytes) differs from the model ("
+               << expected.size() << " bytes) at byte " << at << "\n saved: "
+               << ::testing::PrintToString(saved.substr(from, 80)) << "\n model: "
+               << ::testing::PrintToString(expected.substr(from, 80));
+      }
       ASSERT_TRUE(h.ReadFile("big.BAK") == previousSave) << where(step) << ": the backup is not the previous version";
       previousSave = saved;
     }

@@ -5,6 +5,7 @@
 #include "core/status_line.h"
 #include "display/movement.h"
 #include "edit/typing.h"
+#include "files/save_file.h"
 
 namespace zek {
 namespace {
@@ -32,6 +33,29 @@ CommandTable BuildTable() {
 
   t.plainFunction[FunctionSlot(key::kCancel)] = CancelCommand;
   t.plainFunction[FunctionSlot(key::kInsert)] = ToggleInsertMode;
+  t.plainFunction[FunctionSlot(key::kExit)] = SaveAndStay;
+  t.shiftFunction[FunctionSlot(key::kExit)] = SaveAndQuit;
+
+  // Movement: PREV SCREEN, NEXT SCREEN, the arrows, and RESUME.
+  t.plainFunction[FunctionSlot(key::kPrevScreen)] = PrevScreen;
+  t.shiftFunction[FunctionSlot(key::kPrevScreen)] = TopOfFile;
+  t.ctrlFunction[FunctionSlot(key::kPrevScreen)] = UpUntilKey;
+  t.plainFunction[FunctionSlot(key::kNextScreen)] = NextScreen;
+  t.shiftFunction[FunctionSlot(key::kNextScreen)] = BottomOfFile;
+  t.ctrlFunction[FunctionSlot(key::kNextScreen)] = DownUntilKey;
+  t.plainFunction[FunctionSlot(key::kUp)] = LineUp;
+  t.shiftFunction[FunctionSlot(key::kUp)] = TopOfScreen;
+  t.ctrlFunction[FunctionSlot(key::kUp)] = TenLinesUp;
+  t.plainFunction[FunctionSlot(key::kDown)] = LineDown;
+  t.shiftFunction[FunctionSlot(key::kDown)] = BottomOfScreen;
+  t.ctrlFunction[FunctionSlot(key::kDown)] = TenLinesDown;
+  t.plainFunction[FunctionSlot(key::kRight)] = CharRight;
+  t.shiftFunction[FunctionSlot(key::kRight)] = EndOfLine;
+  t.ctrlFunction[FunctionSlot(key::kRight)] = WordRight;
+  t.plainFunction[FunctionSlot(key::kLeft)] = CharLeft;
+  t.shiftFunction[FunctionSlot(key::kLeft)] = StartOfLine;
+  t.ctrlFunction[FunctionSlot(key::kLeft)] = WordLeft;
+  t.plainFunction[FunctionSlot(key::kResume)] = GoToLine;
 
   t.plainKeypad[KeypadSlot(key::Keypad(0))] = TypeKeypad<'0'>;
   t.plainKeypad[KeypadSlot(key::Keypad(1))] = TypeKeypad<'1'>;

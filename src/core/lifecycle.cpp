@@ -5,6 +5,7 @@
 #include "console/control_strings.h"
 #include "console/message_area.h"
 #include "core/editor.h"
+#include "text/temp_files.h"
 
 namespace zek {
 
@@ -54,6 +55,7 @@ void FatalError(Editor& editor, std::string_view message) {
   c.PutString(vt::kEraseScreen);
   c.PutString(vt::kHome);
   c.PutString(message);
+  DeleteTempFiles(editor);
   Terminate(editor, 1, PlainText(message));
 }
 
@@ -66,6 +68,7 @@ void NormalExit(Editor& editor) {
 void HandleSignals(Editor& editor) {
   SignalEvents events = editor.platform.TakeSignals();
   if (events.terminate) {
+    DeleteTempFiles(editor);
     Terminate(editor, 128 + events.terminateSignal,
               "ended by signal " + std::to_string(events.terminateSignal) +
                   "; the text was not saved");
@@ -79,12 +82,7 @@ void HandleSignals(Editor& editor) {
 
 void CancelCommand(Editor& editor) {
   Console& c = editor.console;
-  c.PutString(vt::kSaveCursor);
-  c.PutString(vt::kNormal);
-  c.MoveCursor(24, 37);
-  c.PutString(vt::kEraseLineLeft);
-  c.PutChar(vt::kCarriageReturn);
-  c.PutString(vt::kInsertOff);
+  OpenMessageArea(editor);
   c.PutString("\x1b[4l\x1b[1m Are you sure you want to quit?  \x1b[0m$");
   for (;;) {
     KeyCode key = static_cast<KeyCode>(ReadKey(editor) & ~0x0800);
@@ -106,6 +104,7 @@ void CancelCommand(Editor& editor) {
     }
     if (yes) {
       c.PutString("Yes$");
+      DeleteTempFiles(editor);
       NormalExit(editor);
     }
     c.PutString("No$");

@@ -1,30 +1,133 @@
+// The steps every movement command is built from: one line down or up with
+// the block rendition, the column rule, fitting the view, and the moves
+// across a line break.
 #include "display/movement.h"
 
 #include "console/control_strings.h"
-#include "core/editor.h"
+#include "console/message_area.h"
+#include "display/movement_steps.h"
 #include "display/redisplay.h"
+#include "edit/typing.h"
 #include "text/paging.h"
 
 namespace zek {
 
-void TopOfFile(Editor& editor) {
+using movement::Attempt;
+
+void StepDown(Editor& editor) {
   EditState& e = editor.edit;
-  e.lineNumber = 1;
-  e.wantCol = 0;
-  for (;;) {
-    Offset line = e.curLine;
-    for (std::size_t n = 0; IsPrevRecord(editor.text.prevLink(line)) && n < TextSegment::kSize; ++n) {
-      line = editor.text.prevLink(line);
-    }
-    e.curLine = line;
-    if (editor.text.prevLink(line) == kNoPrev) break;
-    PageInBefore(editor);
+  BlockMarks& b = editor.block;
+  if (e.curLine == b.blockEndLine) {
+    b.reverseOn = false;
+    editor.console.PutString(vt::kNormal);
   }
-  e.curCol = kTextStart;
-  e.cursorRow = 1;
-  e.hOffset = 1;
-  Redisplay(editor);
-  editor.console.PutString(vt::kHome);
+  e.curLine = editor.text.nextLink(e.curLine);
+  ++e.lineNumber;
+  if (e.curLine == b.blockBeginLine && b.blockEnded) {
+    b.reverseOn = true;
+    editor.console.PutString(vt::kReverse);
+  }
 }
+
+void StepUp(Editor& editor) {
+  EditState& e = editor.edit;
+  BlockMarks& b = editor.block;
+  if (e.curLine == b.blockBeginLine) {
+    b.reverseOn = false;
+    editor.console.PutString(vt::kNormal);
+  }
+  e.curLine = editor.text.prevLink(e.curLine);
+  --e.lineNumber;
+  if (e.curLine == b.blockEndLine && b.blockBegun) {
+    b.reverseOn = true;
+    editor.console.PutString(vt::kReverse);
+  }
+}
+
+namespace movement {
+
+void ApplyColumnRule(Editor& editor) {
+  EditState& e = editor.edit;
+  if (e.wantCol != 0) {
+    e.curCol = e.wantCol;
+    e.wantCol = 0;
+  }
+  const Offset end = CurrentLineEnd(editor);
+  if (end < e.curCol) {
+    e.wantCol = e.curCol;
+    e.curCol = end;
+  }
+}
+
+bool FitView(Editor& editor) {
+  EditState& e = editor.edit;
+  const int c = CursorColumn(e);
+  int h = e.hOffset;
+  while (c < h && h > kViewStep) h -= kViewStep;
+  while (c > h + kViewWidth - 1) h += kViewStep;
+  const bool moved = h != e.hOffset;
+  e.hOffset = static_cast<std::uint16_t>(h);
+  return moved;
+}
+
+Offset FirstByteInView(const Editor& editor) {
+  return static_cast<Offset>(editor.edit.curLine + editor.edit.hOffset + 3);
+}
+
+}  // namespace movement
+
+void NextLineStart(Editor& editor) {
+  EditState& e = editor.edit;
+  Console& c = editor.console;
+  StepDown(editor);
+  e.curCol = kTextStart;
+  if (e.hOffset != 1) {
+    e.hOffset = 1;
+    RowDown(editor);
+    Redisplay(editor);
+    c.MoveCursor(e.cursorRow, 1);
+  } else if (e.cursorRow < movement::kTextRows) {
+    ++e.cursorRow;
+    c.MoveCursor(e.cursorRow, 1);
+  } else {
+    // The region scrolls up by one and only the new bottom row is drawn.
+    c.PutChar(vt::kNextLine);
+    DrawLineText(editor, static_cast<Offset>(e.curLine + kTextStart));
+    c.PutChar(vt::kCarriageReturn);
+  }
+  MarkEmptyBlockLine(editor);
+}
+
+namespace {
+
+Attempt TryPrevLineEnd(Editor& editor) {
+  EditState& e = editor.edit;
+  const Offset prev = editor.text.prevLink(e.curLine);
+  if (prev == kNoPrev) return Attempt::kDone;
+  if (prev == kPrevPagedOut) return movement::AfterPageIn(PageInBefore(editor));
+  StepUp(editor);
+  e.curCol = movement::CurrentLineEnd(editor);
+  e.wantCol = 0;
+  if (e.cursorRow > 1) {
+    --e.cursorRow;
+    if (movement::FitView(editor)) Redisplay(editor);
+    PlaceCursor(editor);
+  } else if (movement::FitView(editor)) {
+    Redisplay(editor);
+    PlaceCursor(editor);
+  } else {
+    // The region scrolls down by one; drawing the line leaves the cursor
+    // right after its text, on the line end.
+    editor.console.PutString(vt::kReverseIndex);
+    editor.console.PutChar(vt::kCarriageReturn);
+    DrawLineText(editor, movement::FirstByteInView(editor));
+    MarkEmptyBlockLine(editor);
+  }
+  return Attempt::kDone;
+}
+
+}  // namespace
+
+void PrevLineEnd(Editor& editor) { movement::RunAttempts(editor, TryPrevLineEnd); }
 
 }  // namespace zek

@@ -87,6 +87,18 @@ bool CurrentRecordIsLast(const Editor& editor) {
   return true;
 }
 
+// A record that is already the last one, with nothing but zero bytes up to
+// bufTop, can grow where it stands; so a line that fills the window alone can
+// still be typed into.
+bool CanGrowInPlace(const Editor& editor) {
+  const Offset end = editor.text.recordEnd(editor.edit.curLine);
+  if (end >= editor.edit.bufTop || !CurrentRecordIsLast(editor)) return false;
+  for (Offset at = static_cast<Offset>(end + 1); at < editor.edit.bufTop; ++at) {
+    if (editor.text.byte(at) != 0) return false;
+  }
+  return true;
+}
+
 // Copies the current record to bufTop, relinking it; false when the segment
 // cannot hold the copy.
 bool MoveRecordToTop(Editor& editor) {
@@ -184,6 +196,10 @@ void TypeTab(Editor& editor) {
   const int width = editor.settings.tabWidth.isSet() ? editor.settings.tabWidth.width() : 8;
   const int column = e.curCol - 3;
   const int count = width - (column - 1) % width;
+  if (!FitsAtTop(editor, static_cast<std::size_t>(count))) {
+    editor.console.Beep();
+    return;
+  }
   for (int i = 0; i < count; ++i) {
     editor.text.setByte(At(e.curLine, e.curCol), ' ');
     e.bufTop = static_cast<Offset>(e.bufTop + 1);
@@ -390,9 +406,13 @@ bool OpenLine(Editor& editor) {
   // capacity check after the copy may compact and put records after it
   // again; then it is copied once more.
   for (int tries = 0; e.curLine + 5u < e.bufTop && tries < 4; ++tries) {
+    if (CanGrowInPlace(editor)) break;
     if (!MoveRecordToTop(editor)) {
+      // Moving text out may leave this line the last one, free to grow.
       const std::size_t size = static_cast<Offset>(editor.text.recordEnd(e.curLine) - e.curLine) + 1u;
-      if (!EnsureRoomAtTop(editor, size) || !MoveRecordToTop(editor)) return false;
+      EnsureRoomAtTop(editor, size);
+      if (CanGrowInPlace(editor)) break;
+      if (!MoveRecordToTop(editor)) return false;
     }
     CheckCapacity(editor);
     if (CurrentRecordIsLast(editor)) break;
@@ -498,6 +518,12 @@ void TypeChar(Editor& editor, KeyCode key) {
   }
   if (ch == chr::kTab) {
     TypeTab(editor);
+    return;
+  }
+  // A line that fills the window alone cannot be moved out of the way: it
+  // grows until the segment would overflow, and no further.
+  if (!FitsAtTop(editor, 1)) {
+    c.Beep();
     return;
   }
 

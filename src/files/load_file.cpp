@@ -1,10 +1,173 @@
 #include "files/load_file.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <string>
 
+#include "console/control_strings.h"
 #include "core/editor.h"
+#include "core/lifecycle.h"
+#include "core/status_line.h"
+#include "text/temp_files.h"
+#include "text/text_reader.h"
 
 namespace zek {
+namespace {
+
+// Reading into memory stops after the first block that leaves the write
+// position past kLoadLimit; that block may still add kMaxBlockGrowth bytes
+// and the record's end, and all of it must stay inside the text segment.
+static_assert(kLoadLimit + 1 + kMaxBlockGrowth + 8 < TextSegment::kSize);
+
+// Lays records end to end from offset 0 as the byte rules hand over text
+// bytes and line ends.
+class RecordBuilder {
+ public:
+  explicit RecordBuilder(TextSegment& text) : text_(text) {}
+
+  void Text(std::uint8_t byte) { text_.setByte(static_cast<Offset>(at_++), byte); }
+
+  void LineEnd() {
+    text_.setByte(static_cast<Offset>(at_++), kLineEndMark);
+    text_.setByte(static_cast<Offset>(at_++), kRecordEnd);
+    text_.setPrevLink(record_, previous_);
+    text_.setNextLink(record_, static_cast<Offset>(at_));
+    previous_ = record_;
+    record_ = static_cast<Offset>(at_);
+    at_ += kTextStart;
+  }
+
+  // Ends the record being filled, which becomes the last in memory. Returns
+  // the first byte after it.
+  Offset Finish(Offset nextLink) {
+    text_.setByte(static_cast<Offset>(at_++), kRecordEnd);
+    text_.setPrevLink(record_, previous_);
+    text_.setNextLink(record_, nextLink);
+    return static_cast<Offset>(at_);
+  }
+
+  std::size_t writePosition() const { return at_; }
+
+ private:
+  TextSegment& text_;
+  Offset record_ = 0;
+  Offset previous_ = kNoPrev;
+  std::size_t at_ = kTextStart;
+};
+
+// Collects a text stream in a holding area and writes it to a temporary
+// file.
+class StreamWriter {
+ public:
+  StreamWriter(Editor& editor, FileHandle target, std::span<std::uint8_t> holding)
+      : editor_(editor), target_(target), holding_(holding) {}
+
+  void Text(std::uint8_t byte) {
+    if (used_ == holding_.size()) WriteOut();
+    holding_[used_++] = byte;
+  }
+  void LineEnd() {
+    Text(kLineEndMark);
+    Text(kRecordEnd);
+  }
+
+  std::size_t held() const { return used_; }
+  std::int64_t written() const { return written_; }
+
+  void WriteOut() {
+    if (used_ == 0) return;
+    long n = editor_.files.Write(target_, holding_.data(), used_);
+    if (n < 0 || static_cast<std::size_t>(n) != used_)
+      FatalError(editor_, temp_message::kNotEnoughRoom);
+    written_ += n;
+    used_ = 0;
+  }
+
+ private:
+  Editor& editor_;
+  FileHandle target_;
+  std::span<std::uint8_t> holding_;
+  std::size_t used_ = 0;
+  std::int64_t written_ = 0;
+};
+
+void ShowReadingMessage(Editor& editor) {
+  Console& c = editor.console;
+  c.MoveCursor(24, 37);
+  c.PutString(vt::kEraseLineLeft);
+  c.PutChar(vt::kCarriageReturn);
+  c.PutString("\x1b[1m\x1b[5mReading file $");
+  c.PutBytes(DisplayableName(editor.fileName));
+  c.PutString(". . .\x1b[0m$");
+  c.Flush();
+}
+
+void ReadIntoMemory(Editor& editor, BlockReader& reader) {
+  TextSegment& text = editor.text;
+  EditState& e = editor.edit;
+  const std::size_t tabWidth = LoadTabWidth(editor.settings.tabWidth);
+
+  text.Clear();
+  RecordBuilder records(text);
+  LoadPosition at;
+  for (;;) {
+    std::span<const std::uint8_t> block = reader.Next();
+    if (block.empty()) {
+      if (reader.failed()) FatalError(editor, kCouldNotReadMessage);
+      // The end of the file (at once for an empty file: one empty line).
+      e.bufTop = records.Finish(kNoNext);
+      break;
+    }
+    if (ConvertBlock(block, at, tabWidth, records)) {
+      e.bufTop = records.Finish(kNoNext);
+      break;
+    }
+    if (records.writePosition() > kLoadLimit) {
+      e.bufTop = records.Finish(kNextPagedOut);
+      TempFiles& temp = editor.temp;
+      WriteRemainder(editor, reader, at, temp.afterFile(), SwapBytes(editor), kSwapFlushLevel);
+      temp.afterPosition = 0;
+      break;
+    }
+  }
+
+  e.curLine = 0;
+  e.curCol = kTextStart;
+  e.lineOpen = false;
+  e.isCompact = true;
+  e.nothingLoaded = false;
+}
+
+}  // namespace
+
+BlockReader::BlockReader(FileService& files, FileHandle file)
+    : files_(files), file_(file), buffer_(kReadAhead) {}
+
+void BlockReader::Fill() {
+  // Keep what is left in front, so that blocks stay 128 bytes apart from the
+  // start of the file however the system splits its reads.
+  std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+  end_ -= begin_;
+  begin_ = 0;
+  while (!atEnd_ && end_ < kLoadBlock) {
+    long n = files_.Read(file_, buffer_.data() + end_, buffer_.size() - end_);
+    if (n <= 0) {
+      atEnd_ = true;
+      failed_ = n < 0;
+    } else {
+      end_ += std::min(static_cast<std::size_t>(n), buffer_.size() - end_);
+    }
+  }
+}
+
+std::span<const std::uint8_t> BlockReader::Next() {
+  if (end_ - begin_ < kLoadBlock && !atEnd_) Fill();
+  const std::size_t size = std::min(kLoadBlock, end_ - begin_);
+  std::span<const std::uint8_t> block(buffer_.data() + begin_, size);
+  begin_ += size;
+  return block;
+}
 
 void ChooseTabWidth(TabWidth& tabWidth, std::string_view name) {
   if (tabWidth.isSet()) return;
@@ -13,10 +176,37 @@ void ChooseTabWidth(TabWidth& tabWidth, std::string_view name) {
   int width = 8;
   if (dot != std::string_view::npos) {
     std::string ext;
-    for (char ch : name.substr(dot + 1)) ext += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (char ch : name.substr(dot + 1))
+      ext += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     if (ext == "C" || ext == "PAS") width = 4;
   }
   tabWidth.Set(width);
+}
+
+std::size_t LoadTabWidth(const TabWidth& tabWidth) {
+  int width = tabWidth.width();
+  return width > 0 && static_cast<std::size_t>(width) <= kMaxTabWidth
+             ? static_cast<std::size_t>(width)
+             : kMaxTabWidth;
+}
+
+std::int64_t WriteRemainder(Editor& editor, BlockReader& source, LoadPosition at, FileHandle target,
+                            std::span<std::uint8_t> holding, std::size_t flushLevel) {
+  const std::size_t tabWidth = LoadTabWidth(editor.settings.tabWidth);
+  StreamWriter out(editor, target, holding);
+  for (;;) {
+    std::span<const std::uint8_t> block = source.Next();
+    if (block.empty()) {
+      if (source.failed()) FatalError(editor, kCouldNotReadMessage);
+      break;
+    }
+    if (ConvertBlock(block, at, tabWidth, out)) break;
+    if (out.held() >= flushLevel) out.WriteOut();
+  }
+  out.Text(kStreamEndMark);
+  out.WriteOut();
+  editor.files.Seek(target, 0);
+  return out.written();
 }
 
 void LoadFile(Editor& editor) {
@@ -28,7 +218,28 @@ void LoadFile(Editor& editor) {
     e.nothingLoaded = true;
     return;
   }
-  e.nothingLoaded = true;
+
+  OpenError error = OpenError::kNone;
+  FileHandle file = editor.files.OpenRead(editor.fileName, error);
+  if (file == kNoFile) {
+    if (error == OpenError::kNotFound) {
+      // A new file: the name stays, and the first save creates it.
+      e.nothingLoaded = true;
+      return;
+    }
+    FatalError(editor, kInvalidFileNameMessage);
+  }
+
+  // Closed also when a fatal end unwinds through here (the tests' ends do).
+  struct ClosesFile {
+    FileService& files;
+    FileHandle file;
+    ~ClosesFile() { files.Close(file); }
+  } closes{editor.files, file};
+
+  ShowReadingMessage(editor);
+  BlockReader reader(editor.files, file);
+  ReadIntoMemory(editor, reader);
 }
 
 }  // namespace zek

@@ -1,17 +1,76 @@
 #pragma once
-// Loading the file named on the command line.
+// Loading the file named on the command line: its bytes through the byte
+// rules into line records, and what does not fit into the after file as a
+// text stream.
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "core/settings.h"
+#include "files/filter_byte.h"
+#include "platform/file_service.h"
 
 namespace zek {
 
 struct Editor;
 
-// Takes the name from the command line and reads the file into the line store.
+inline constexpr char kInvalidFileNameMessage[] =
+    "\x1b[1mSORRY! \x1b[0mYou entered an invalid file name, or too many files are open.\x85$";
+inline constexpr char kCouldNotReadMessage[] = "\x1b[1mSORRY! \x1b[0mCould not read the file.\x85$";
+// The remainder's holding area is written out once a block leaves more than
+// 60000 bytes in the swap segment, or 4096 or more in the chunk buffer (while
+// inserting, when the swap segment is busy). One block adds at most
+// kMaxBlockGrowth bytes, so neither area can overflow.
+inline constexpr std::size_t kSwapFlushLevel = 60000 + 1;
+inline constexpr std::size_t kChunkFlushLevel = 4096;
+
+// An open file read as consecutive 128-byte blocks from its start (the last
+// one shorter), the unit of every check the byte rules make. The file itself
+// is read far ahead, so that a large file costs few system calls.
+class BlockReader {
+ public:
+  static constexpr std::size_t kReadAhead = 0x10000;
+
+  BlockReader(FileService& files, FileHandle file);
+
+  // The next block; empty at the end of the file, or when the system
+  // refused a read (then failed() says so).
+  std::span<const std::uint8_t> Next();
+  bool failed() const { return failed_; }
+
+ private:
+  void Fill();
+
+  FileService& files_;
+  FileHandle file_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool atEnd_ = false;
+  bool failed_ = false;
+};
+
+// Takes the name from the command line (exactly as given) and reads the file
+// into the line store. A name that does not exist is a new file; a file
+// that cannot be opened or read ends the program.
 void LoadFile(Editor& editor);
+
 // Sets the tab width from the name, unless already set: 4 for a name whose
 // first "." is followed by exactly C or PAS (either case), else 8.
 void ChooseTabWidth(TabWidth& tabWidth, std::string_view name);
+
+// The tab stops the byte rules use: the chosen width, 8 while none is.
+std::size_t LoadTabWidth(const TabWidth& tabWidth);
+
+// Converts the unread rest of `source` into a text stream written to
+// `target`, continuing the line cut at `at` (its dropped LF and its tab
+// column). The bytes collect in `holding`, written out after a block that
+// leaves at least `flushLevel` there. Ends with the end mark 1Ah and leaves
+// `target` at its start. Returns the number of bytes written. A refused or
+// short write, or a refused read, ends the program.
+std::int64_t WriteRemainder(Editor& editor, BlockReader& source, LoadPosition at, FileHandle target,
+                            std::span<std::uint8_t> holding, std::size_t flushLevel);
 
 }  // namespace zek

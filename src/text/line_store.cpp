@@ -94,8 +94,10 @@ std::optional<std::string> CheckChain(const Editor& editor) {
     }
   }
   const BlockMarks& b = editor.block;
-  if (b.blockBegun && !seen.count(b.blockBeginLine)) return fail("the begin mark names no record", b.blockBeginLine);
-  if (b.blockEnded && !seen.count(b.blockEndLine)) return fail("the end mark names no record", b.blockEndLine);
+  if (b.blockBegun && !seen.count(b.blockBeginLine))
+    return fail("the begin mark names no record", b.blockBeginLine);
+  if (b.blockEnded && !seen.count(b.blockEndLine))
+    return fail("the end mark names no record", b.blockEndLine);
   return std::nullopt;
 }
 

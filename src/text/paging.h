@@ -1,16 +1,89 @@
 #pragma once
-// Bringing text in from the temporary files when a walk along the chain meets
-// the end of what is in memory. Callers keep no record offsets across these
-// calls except curLine and the block marks, and walk again from curLine.
+// The window: the lines in memory are a stretch of the text; what lies
+// before it is in the before file, what lies after it in the after file, both
+// as text stream (each line's bytes, then 85h 01h for its line end; 1Ah ends
+// the text). These routines compact the records, move a chunk of text out at
+// either end (spilling) and bring text back in (paging in).
+//
+// Callers keep no record offsets across these calls except curLine and the
+// block marks, and walk again from curLine.
+//
+// Two rules hold whatever the text: a spill never takes the current line out
+// of memory (it takes less, or MakeRoom spills at the other end), and a page-in
+// never fills the text segment past kPageInCeiling (it spills at the other end
+// first, and takes fewer bytes when that is not enough).
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "text/text_segment.h"
+
 namespace zek {
 
 struct Editor;
 
+// No page-in leaves bufTop above this: room for the growth of the editing
+// step that follows before its check at F000h calls MakeRoom.
+inline constexpr Offset kPageInCeiling = 0xFC00;
+
 // Called whenever bufTop has reached F000h: closes an open line, compacts,
-// and moves a chunk of text out to a temporary file when still needed.
+// and moves a chunk of text out to a temporary file when still needed, at
+// the end when curLine is 7000h or less, else at the beginning; at the other
+// end when that one could not give a whole chunk and the other can give more.
+// The busy message shows meanwhile; the cursor is put back in place.
 void MakeRoom(Editor& editor);
 
-void PageInBefore(Editor& editor);
-void PageInAfter(Editor& editor);
+// Rewrites the chain from offset 0 in file order without gaps; curLine, the
+// block marks and bufTop follow. Nothing happens while isCompact is set.
+void CompactText(Editor& editor);
+
+// Bytes the spills could move out now without touching the current record:
+// the text before curLine, and the text after it (with its end mark), each at
+// most one chunk.
+std::size_t SpillableBefore(const Editor& editor);
+std::size_t SpillableAfter(Editor& editor);
+
+// Whether the after file's unread text begins with a lone 01h: the record
+// end of the window's last line end, left there by a spill that cut between
+// the two. Whoever puts text in front of the unread text (spilling,
+// inserting) must then not write that record end again.
+bool UnreadStartsWithRecordEnd(Editor& editor);
+
+// The first 5120 bytes of the window's text appended to the before file;
+// fewer when the text before the current record is shorter. Returns the
+// bytes moved out.
+std::size_t SpillBefore(Editor& editor);
+// The last 5120 bytes of the window's text put in front of the after file's
+// unread text; fewer when the text after the current record is shorter.
+// Returns the bytes moved out.
+std::size_t SpillAfter(Editor& editor);
+
+enum class AfterFileUse {
+  kSpilling,   // the bytes are a spilled chunk; copies go through the chunk buffer
+  kInserting,  // inserting a file; copies go through the swap segment
+};
+// Puts `first` in front of the after file's unread text. When the after file
+// holds at least that many bytes before its read position (text brought in
+// earlier), they are written just before the position, which moves back.
+// Otherwise the spare gets the bytes (at its current position, which is its
+// start unless the inserting code has written there already), then the old
+// unread text, then 1Ah, the old after file is cut to nothing, and the roles
+// swap. Fatal when a write fails or the after file cannot be read.
+void RebuildAfterFile(Editor& editor, std::span<const std::uint8_t> first,
+                      AfterFileUse use = AfterFileUse::kSpilling);
+
+// Up to 5120 bytes of the unread after file appended to the window (the walk
+// forward met NextPagedOut). False when nothing could be brought in: the
+// window is full with the current line and the text before it.
+bool PageInAfter(Editor& editor);
+// The last 5120 bytes of the before file put in front of the window (the walk
+// backward met PrevPagedOut). When the first record continued the chunk's cut
+// last line, the records join; a cursor or a block mark on the joined record
+// stays on its character. False when nothing could be brought in.
+bool PageInBefore(Editor& editor);
+
+// The block un-defined because one of its lines has to leave memory, and the
+// user told, with a key awaited.
+void WarnBlockUndefined(Editor& editor);
 
 }  // namespace zek

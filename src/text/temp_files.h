@@ -1,6 +1,14 @@
 #pragma once
 // The three temporary files that hold the text before and after the window in
 // memory, the 64 KB swap segment and the chunk buffer.
+//
+// The files are created at start-up in the current directory, each one new
+// (never an existing file, never through a link at its name, mode 0600), and
+// stay open for the whole run. Their names are ZEK.$$1 (the before file),
+// ZEK.$$2 and ZEK.$$3 (the after file and the spare); when one of those names
+// is taken (another editor at work there, or files left behind) the next
+// free set of the same form is used instead, ZEK1.$$1 to ZEK1.$$3, ZEK2.$$1
+// to ZEK2.$$3, and so on up to ZEK99, and the existing files are left alone.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -10,22 +18,84 @@
 
 namespace zek {
 
+struct Editor;
+
 inline constexpr std::size_t kChunkSize = 0x1400;  // 5120: every spill and page-in
 inline constexpr std::size_t kSwapSize = 0x10000;
+// Ends the text in a temporary file; what follows it is never text.
+inline constexpr std::uint8_t kStreamEndMark = 0x1A;
+// Sets of names tried after ZEK.$$1 to ZEK.$$3: ZEK1 to ZEK99.
+inline constexpr int kTempNameSets = 100;
 
 struct TempFiles {
-  // [0] the before file (ZEK.$$1), [1] and [2] the two after files.
+  TempFiles() = default;
+  TempFiles(const TempFiles&) = delete;
+  TempFiles& operator=(const TempFiles&) = delete;
+  // Closes what is still open (an editor dropped by a test); the program
+  // itself ends through DeleteTempFiles.
+  ~TempFiles();
+
+  // [0] the before file, [1] and [2] the two after files.
   std::array<std::string, 3> names;
   std::array<FileHandle, 3> handles{kNoFile, kNoFile, kNoFile};
   int after = 1;  // which of [1], [2] is the after file; the other is the spare
-  std::int64_t afterPosition = 0;  // read position of the after file
+  // Read position of the after file: the unread text starts here. Bytes
+  // before it were brought in earlier and are free to be written over (a
+  // spill at the end puts its chunk just before the position when it fits).
+  // Every reader seeks here; the file is also left positioned here.
+  std::int64_t afterPosition = 0;
+  // Length of the before file: the text before the window, read back from
+  // its end. It grows and shrinks by whole chunks except where a spill or a
+  // page-in had to take less to keep the current line in memory or to stay
+  // inside the text segment.
+  std::int64_t beforeLength = 0;
 
   std::vector<std::uint8_t> swap;  // the swap segment, kSwapSize once obtained
   std::array<std::uint8_t, kChunkSize> chunk{};
 
+  // The service the files were created with, so that they can be closed.
+  FileService* service = nullptr;
+
   FileHandle before() const { return handles[0]; }
   FileHandle afterFile() const { return handles[after]; }
   FileHandle spare() const { return handles[3 - after]; }
+  const std::string& afterName() const { return names[after]; }
+  const std::string& spareName() const { return names[3 - after]; }
 };
+
+// Creates the three files (the after file is [1]) and obtains the swap
+// segment, zeroed. Fatal when no set of names can be created or there is no
+// memory for the swap segment.
+void CreateTempFiles(Editor& editor);
+// Closes and deletes the files still held; each handle is forgotten before
+// its file is deleted, so the fatal end of a failed deletion, which calls
+// this again, finds nothing left to do.
+void DeleteTempFiles(Editor& editor);
+
+// Temporary-file operations that end the program with `message` when the
+// system fails them: positioning, and writing all of `bytes` (`refused` when
+// the write is refused, `cutShort` when fewer bytes are written).
+void SeekTempFile(Editor& editor, FileHandle file, std::int64_t position, const char* message);
+void WriteTempFile(Editor& editor, FileHandle file, const std::uint8_t* bytes, std::size_t size,
+                   const char* refused, const char* cutShort);
+
+// The swap segment, obtained here if start-up has not done it (tests).
+std::vector<std::uint8_t>& SwapBytes(Editor& editor);
+
+// The failures of the temporary files, each shown by FatalError.
+namespace temp_message {
+inline constexpr char kCantCreate[] = "\x1b[1mSORRY!\x1b[0m Can't create the temporary files.\x85$";
+inline constexpr char kNoMemory[] = "\x1b[1mSORRY!\x1b[0m Not enough memory.\x85$";
+inline constexpr char kNotEnoughRoom[] =
+    "\x1b[1mSORRY!\x1b[0m Not enough room for temporary files.\x85$";
+inline constexpr char kNoMoreSpace[] =
+    "\x1b[1mSORRY!\x1b[0m No more space for temporary files.\x85$";
+inline constexpr char kNoDiskSpace[] = "\x1b[1mSORRY!\x1b[0m Fatal error: No more disk space.$";
+inline constexpr char kCantRead[] = "\x1b[1mSORRY!\x1b[0m Can't read temp files.\x85$";
+// A temporary file that cannot be positioned or cut: going on would mix
+// old bytes into the text.
+inline constexpr char kCantWrite[] = "\x1b[1mSORRY!\x1b[0m Can't write temp files.\x85$";
+inline constexpr char kNotDeleted[] = "\x1b[1mWARNING:\x1b[0m Temporary files not deleted.\x85$";
+}  // namespace temp_message
 
 }  // namespace zek

@@ -222,19 +222,23 @@ TEST(Typing, AVeryLongLineSurvivesMovingAwayAndBack) {
   EXPECT_EQ(ClosedText(h), (std::vector<std::string>{"before" + typed + "!", "after"}));
 }
 
-TEST(Typing, ALineTheSegmentCannotHoldIsRefused) {
+TEST(Typing, ALineThatFillsTheWindowGrowsUntilTheSegmentIsFull) {
   Harness h;
-  const std::string huge = "x" + std::string(0xE800, 'q');
+  const std::string huge = "x" + std::string(0xFF80, 'q');
   Prepare(h, {{"first", huge}, 2, 2, 2});
   h.TakeTranscript();
-  h.Key("a").Run();
+  h.Type(std::string(200, 'a')).Run();
   const std::string sent = h.TakeTranscript();
-  EXPECT_NE(sent.find('\x07'), std::string::npos);
+  EXPECT_NE(sent.find('\x07'), std::string::npos);  // the last keystrokes are refused
   auto chain = CheckChain(h.editor());
   EXPECT_FALSE(chain) << *chain;
   const std::vector<std::string> text = ClosedText(h);
   ASSERT_FALSE(text.empty());
-  EXPECT_TRUE(text.back() == huge) << "the long line changed";
+  const std::string& line = text.back();
+  const std::size_t typed = line.size() - huge.size();
+  EXPECT_GT(typed, 0u);
+  EXPECT_LT(typed, 200u);
+  EXPECT_TRUE(line == "x" + std::string(typed, 'a') + huge.substr(1)) << "the long line changed";
 }
 
 }  // namespace

@@ -1,0 +1,165 @@
+// Moves along the line: by character, by word, and to the line's ends.
+#include <array>
+#include <optional>
+
+#include "console/control_strings.h"
+#include "display/movement.h"
+#include "display/movement_steps.h"
+#include "display/redisplay.h"
+#include "text/paging.h"
+
+namespace zek {
+
+using movement::Attempt;
+
+namespace {
+
+// The bytes that separate words. The line end and record end are not among
+// them, nor the control and extended characters.
+constexpr std::uint8_t kWordDelimiterList[] = {0x20, 0x2E, 0x2C, 0x3E, 0x3C, 0x3B, 0x3A, 0x2F, 0x22,
+                                               0x27, 0x5C, 0x7C, 0x5D, 0x5B, 0x7B, 0x7D, 0x2D, 0x2B,
+                                               0x5F, 0x3D, 0x28, 0x29, 0x21, 0x40, 0x23, 0x24, 0x25,
+                                               0x5E, 0x26, 0x2A, 0x7E, 0x60, 0x00};
+
+constexpr std::array<bool, 256> kIsWordDelimiter = [] {
+  std::array<bool, 256> table{};
+  for (std::uint8_t b : kWordDelimiterList) table[b] = true;
+  return table;
+}();
+
+// The screen column the cursor shows at after the view shifts across it.
+constexpr int kColumnAfterShiftRight = 51;
+constexpr int kColumnAfterShiftLeft = 30;
+
+bool IsWordDelimiter(const Editor& editor, Offset pos) {
+  return kIsWordDelimiter[editor.text.byte(static_cast<Offset>(editor.edit.curLine + pos))];
+}
+
+// The first character of the next word on the current line: a character
+// that is no delimiter, right after one. None when the line ends first.
+std::optional<Offset> NextWordStart(const Editor& editor) {
+  const Offset end = movement::CurrentLineEnd(editor);
+  Offset p = static_cast<Offset>(editor.edit.curCol + 1);
+  while (p < end) {
+    if (!IsWordDelimiter(editor, p) && IsWordDelimiter(editor, static_cast<Offset>(p - 1))) {
+      return p;
+    }
+    ++p;
+  }
+  return std::nullopt;
+}
+
+// The last character of the previous word: a character that is no
+// delimiter, followed by one. None when the line begins first.
+std::optional<Offset> PrevWordEnd(const Editor& editor) {
+  for (Offset p = static_cast<Offset>(editor.edit.curCol - 1); p >= kTextStart; --p) {
+    if (!IsWordDelimiter(editor, p) && IsWordDelimiter(editor, static_cast<Offset>(p + 1))) {
+      return p;
+    }
+  }
+  return std::nullopt;
+}
+
+// The cursor has moved along its line; the view follows it if it must.
+void ShowCursorOnLine(Editor& editor) {
+  if (movement::FitView(editor)) Redisplay(editor);
+  PlaceCursor(editor);
+}
+
+Attempt TryCharRight(Editor& editor) {
+  EditState& e = editor.edit;
+  Offset next = editor.text.nextLink(e.curLine);
+  if (next == kNextPagedOut) {
+    if (PageInAfter(editor)) return Attempt::kPagedIn;
+    next = kNoNext;  // nothing more can come in: this is the end for now
+  }
+  const bool onLineEnd = movement::OnLineEnd(editor);
+  if (onLineEnd && next == kNoNext) return Attempt::kDone;
+  e.wantCol = 0;
+  if (onLineEnd) {
+    NextLineStart(editor);
+    return Attempt::kDone;
+  }
+  const bool onLastScreenColumn = e.curCol - e.hOffset == movement::kViewWidth + 2;
+  ++e.curCol;
+  if (onLastScreenColumn) {
+    e.hOffset = static_cast<std::uint16_t>(e.hOffset + movement::kViewStep);
+    Redisplay(editor);
+    editor.console.MoveCursor(e.cursorRow, kColumnAfterShiftRight);
+  } else {
+    editor.console.PutString(vt::kCursorRight);
+  }
+  return Attempt::kDone;
+}
+
+Attempt TryWordRight(Editor& editor) {
+  EditState& e = editor.edit;
+  e.wantCol = 0;
+  if (const std::optional<Offset> start = NextWordStart(editor)) {
+    e.curCol = *start;
+    ShowCursorOnLine(editor);
+    return Attempt::kDone;
+  }
+  const Offset next = editor.text.nextLink(e.curLine);
+  if (next == kNoNext) return Attempt::kDone;
+  // The line may go on in the temporary file.
+  if (next == kNextPagedOut) return movement::AfterPageIn(PageInAfter(editor));
+  NextLineStart(editor);
+  return Attempt::kDone;
+}
+
+}  // namespace
+
+void CharRight(Editor& editor) { movement::RunAttempts(editor, TryCharRight); }
+
+void CharLeft(Editor& editor) {
+  EditState& e = editor.edit;
+  e.wantCol = 0;
+  if (e.curCol <= kTextStart) {
+    PrevLineEnd(editor);
+    return;
+  }
+  const bool onFirstScreenColumn = e.curCol - e.hOffset == 3;
+  --e.curCol;
+  if (onFirstScreenColumn) {
+    e.hOffset = static_cast<std::uint16_t>(e.hOffset - movement::kViewStep);
+    Redisplay(editor);
+    editor.console.MoveCursor(e.cursorRow, kColumnAfterShiftLeft);
+  } else {
+    editor.console.PutString(vt::kCursorLeft);
+  }
+}
+
+void EndOfLine(Editor& editor) {
+  EditState& e = editor.edit;
+  e.wantCol = 0;
+  e.curCol = movement::CurrentLineEnd(editor);
+  ShowCursorOnLine(editor);
+}
+
+void StartOfLine(Editor& editor) {
+  EditState& e = editor.edit;
+  e.wantCol = 0;
+  e.curCol = kTextStart;
+  if (e.hOffset != 1) {
+    e.hOffset = 1;
+    Redisplay(editor);
+  }
+  editor.console.PutChar(vt::kCarriageReturn);
+}
+
+void WordRight(Editor& editor) { movement::RunAttempts(editor, TryWordRight); }
+
+void WordLeft(Editor& editor) {
+  EditState& e = editor.edit;
+  e.wantCol = 0;
+  const std::optional<Offset> end = e.curCol > kTextStart ? PrevWordEnd(editor) : std::nullopt;
+  if (!end) {
+    PrevLineEnd(editor);
+    return;
+  }
+  e.curCol = *end;
+  ShowCursorOnLine(editor);
+}
+
+}  // namespace zek

@@ -1,0 +1,183 @@
+// Moves by lines: one, ten, to the top and bottom row of the screen, and
+// line by line until a key is pressed.
+#include "console/control_strings.h"
+#include "console/message_area.h"
+#include "core/status_line.h"
+#include "display/movement.h"
+#include "display/movement_steps.h"
+#include "display/redisplay.h"
+#include "text/paging.h"
+
+namespace zek {
+
+using movement::Attempt;
+
+namespace {
+
+// The new top row is drawn after the region has scrolled down by one.
+void DrawNewTopRow(Editor& editor) {
+  Console& c = editor.console;
+  c.PutChar(vt::kReverseIndexByte);
+  c.PutChar(vt::kCarriageReturn);
+  if (movement::FitView(editor)) {
+    Redisplay(editor);
+    PlaceCursor(editor);
+    return;
+  }
+  DrawLineText(editor, movement::FirstByteInView(editor));
+  PlaceCursor(editor);
+  MarkEmptyBlockLine(editor);
+}
+
+void DrawNewBottomRow(Editor& editor) {
+  editor.console.PutChar(vt::kNextLine);
+  if (movement::FitView(editor)) {
+    Redisplay(editor);
+    PlaceCursor(editor);
+    return;
+  }
+  DrawLineText(editor, movement::FirstByteInView(editor));
+  PlaceCursor(editor);  // row 22
+  MarkEmptyBlockLine(editor);
+}
+
+Attempt TryLineUp(Editor& editor) {
+  const TextSegment& text = editor.text;
+  EditState& e = editor.edit;
+  const Offset target = text.prevLink(e.curLine);
+  if (target == kNoPrev) return Attempt::kDone;
+  // Whole lines around the step, so that lineNumber goes down by exactly one
+  // and the line scrolled in on row 1 is drawn complete.
+  // When nothing more can come in, the step is still taken.
+  if (target == kPrevPagedOut) return movement::AfterPageIn(PageInBefore(editor));
+  const Offset beforeTarget = text.prevLink(target);
+  const bool cutAbove =
+      beforeTarget == kPrevPagedOut || (e.cursorRow == 1 && IsPrevRecord(beforeTarget) &&
+                                        text.prevLink(beforeTarget) == kPrevPagedOut);
+  if (cutAbove && PageInBefore(editor)) return Attempt::kPagedIn;
+
+  StepUp(editor);
+  movement::ApplyColumnRule(editor);
+  if (e.cursorRow > 1) {
+    --e.cursorRow;
+    if (movement::FitView(editor)) Redisplay(editor);
+    PlaceCursor(editor);
+  } else {
+    DrawNewTopRow(editor);
+  }
+  return Attempt::kDone;
+}
+
+Attempt TryLineDown(Editor& editor) {
+  const TextSegment& text = editor.text;
+  EditState& e = editor.edit;
+  const Offset target = text.nextLink(e.curLine);
+  if (target == kNoNext) return Attempt::kDone;
+  // From row 22 the new line is drawn on the scrolled-in row, so it must be
+  // whole first: a line cut by the seam continues in the temporary file.
+  if (target == kNextPagedOut) return movement::AfterPageIn(PageInAfter(editor));
+  if (e.cursorRow >= movement::kTextRows && text.nextLink(target) == kNextPagedOut &&
+      PageInAfter(editor)) {
+    return Attempt::kPagedIn;
+  }
+
+  StepDown(editor);
+  movement::ApplyColumnRule(editor);
+  if (e.cursorRow < movement::kTextRows) {
+    ++e.cursorRow;
+    if (movement::FitView(editor)) Redisplay(editor);
+    PlaceCursor(editor);
+  } else {
+    DrawNewBottomRow(editor);
+  }
+  return Attempt::kDone;
+}
+
+Attempt TryTopOfScreen(Editor& editor) {
+  const TextSegment& text = editor.text;
+  EditState& e = editor.edit;
+  if (e.cursorRow <= 1) return Attempt::kDone;
+  // The walk is made first, so that nothing changes before it is known to
+  // stay inside memory.
+  const int wanted = e.cursorRow - 1;
+  int steps = 0;
+  for (Offset line = e.curLine; steps < wanted; ++steps) {
+    const Offset prev = text.prevLink(line);
+    if (prev == kPrevPagedOut && PageInBefore(editor)) return Attempt::kPagedIn;
+    if (!IsPrevRecord(prev)) break;
+    line = prev;
+  }
+  for (int i = 0; i < steps; ++i) StepUp(editor);
+  e.cursorRow = 1;
+  movement::ApplyColumnRule(editor);
+  // A short walk means row 1 did not show the line reached.
+  if (movement::FitView(editor) || steps < wanted) Redisplay(editor);
+  PlaceCursor(editor);
+  return Attempt::kDone;
+}
+
+Attempt TryBottomOfScreen(Editor& editor) {
+  const TextSegment& text = editor.text;
+  EditState& e = editor.edit;
+  const int wanted = movement::kTextRows - e.cursorRow;
+  if (wanted <= 0) return Attempt::kDone;
+  int steps = 0;
+  for (Offset line = e.curLine; steps < wanted; ++steps) {
+    const Offset next = text.nextLink(line);
+    if (next == kNextPagedOut && PageInAfter(editor)) return Attempt::kPagedIn;
+    if (!IsNextRecord(next)) break;
+    line = next;
+  }
+  for (int i = 0; i < steps; ++i) {
+    StepDown(editor);
+    ++e.cursorRow;
+  }
+  movement::ApplyColumnRule(editor);
+  if (movement::FitView(editor)) Redisplay(editor);
+  PlaceCursor(editor);
+  return Attempt::kDone;
+}
+
+constexpr int kTenLines = 10;
+
+// Repeats a line move, showing the line number as it goes, until a key is
+// pressed (the key is consumed) or the file ends. A move that could not be
+// made (the text behind a seam could not come in) ends it as well.
+template <typename AtEnd>
+void MoveUntilKey(Editor& editor, void (*move)(Editor&), AtEnd atEnd) {
+  for (std::size_t n = 0; n < TextSegment::kSize; ++n) {
+    const std::uint16_t before = editor.edit.lineNumber;
+    move(editor);
+    ShowLineColumn(editor);
+    if (editor.console.PollKey().kind != KeyInput::Event::Kind::kNothing) return;
+    if (atEnd() || editor.edit.lineNumber == before) return;
+  }
+}
+
+}  // namespace
+
+void LineUp(Editor& editor) { movement::RunAttempts(editor, TryLineUp); }
+void LineDown(Editor& editor) { movement::RunAttempts(editor, TryLineDown); }
+
+void TenLinesUp(Editor& editor) {
+  for (int i = 0; i < kTenLines; ++i) LineUp(editor);
+}
+
+void TenLinesDown(Editor& editor) {
+  for (int i = 0; i < kTenLines; ++i) LineDown(editor);
+}
+
+void TopOfScreen(Editor& editor) { movement::RunAttempts(editor, TryTopOfScreen); }
+void BottomOfScreen(Editor& editor) { movement::RunAttempts(editor, TryBottomOfScreen); }
+
+void UpUntilKey(Editor& editor) {
+  MoveUntilKey(editor, LineUp,
+               [&editor] { return editor.text.prevLink(editor.edit.curLine) == kNoPrev; });
+}
+
+void DownUntilKey(Editor& editor) {
+  MoveUntilKey(editor, LineDown,
+               [&editor] { return editor.text.nextLink(editor.edit.curLine) == kNoNext; });
+}
+
+}  // namespace zek

@@ -1,0 +1,51 @@
+#pragma once
+// What the movement commands' files share among themselves: the column rule
+// of vertical moves, fitting the view to the cursor, and the line end.
+#include <cstdint>
+
+#include "core/editor.h"
+
+namespace zek::movement {
+
+inline constexpr int kTextRows = 22;
+inline constexpr int kViewWidth = 80;
+inline constexpr int kViewStep = 30;
+
+// A command's try: done, or it had to bring text in first and must be
+// started again from curLine (records may have moved, nothing was changed).
+enum class Attempt { kDone, kPagedIn };
+
+// The outcome of meeting a sentinel: started again when text came in; when
+// nothing could come in, the command ends as at the end of the text.
+inline Attempt AfterPageIn(bool broughtIn) {
+  return broughtIn ? Attempt::kPagedIn : Attempt::kDone;
+}
+
+// Runs a command's try until it gets through without bringing text in.
+template <typename Try>
+void RunAttempts(Editor& editor, Try attempt) {
+  while (attempt(editor) == Attempt::kPagedIn) {
+  }
+}
+
+// The line end of a record as a position inside it, on curCol's scale.
+inline Offset LineEndPos(const TextSegment& text, Offset line) {
+  return static_cast<Offset>(text.lineEnd(line) - line);
+}
+inline Offset CurrentLineEnd(const Editor& editor) {
+  return LineEndPos(editor.text, editor.edit.curLine);
+}
+inline bool OnLineEnd(const Editor& editor) { return editor.edit.curCol >= CurrentLineEnd(editor); }
+// The text column of the cursor, counting from 1.
+inline int CursorColumn(const EditState& e) { return e.curCol - 3; }
+
+// On the new line of a vertical move: back to the remembered position, and
+// remember it again when this line is too short for it.
+void ApplyColumnRule(Editor& editor);
+// Shifts the view in steps of 30 until the cursor's column is in it; true
+// when the view moved.
+bool FitView(Editor& editor);
+// The record byte shown in screen column 1: text byte hOffset of the line.
+Offset FirstByteInView(const Editor& editor);
+
+}  // namespace zek::movement

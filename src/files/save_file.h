@@ -1,0 +1,42 @@
+#pragma once
+// Saving the whole text to the working file, the previous version kept
+// under the name with the extension BAK.
+#include <string>
+#include <string_view>
+
+namespace zek {
+
+struct Editor;
+
+inline constexpr char kSavingMessage[] = "\x1b[1m\x1b[5mSaving file. . .\x1b[0m$";
+inline constexpr char kCannotCreateMessage[] =
+    "\x08\x08\x08\x1b[1mWARNING:\x1b[0m Out of directory space, or invalid file name. File not "
+    "saved.$";
+inline constexpr char kDiskFullMessage[] = "\x1b[1mSorry! \x1b[0m The disk ran out of space.\x85$";
+inline constexpr char kCannotReadTempMessage[] =
+    "\x1b[1mSORRY!\x1b[0m Can't read temp files. File not saved.\x85$";
+
+// How a save ended.
+enum class SaveOutcome {
+  kSaved,
+  kNoFileName,    // nothing written: the text has no name yet
+  kCannotCreate,  // the new file could not be made or put in place
+  kDiskFull,      // a write was refused or short, or the close failed
+  kCannotReadTemp,
+};
+
+// EXIT: writes the text and stays in the editor.
+void SaveAndStay(Editor& editor);
+// SHIFT EXIT: writes the text and, when that worked, ends the program.
+void SaveAndQuit(Editor& editor);
+
+// The save itself, with its progress message and its failure messages;
+// ends the program after a successful save when `quit` is set.
+SaveOutcome SaveFile(Editor& editor, bool quit);
+
+// The name of the backup: the extension of the file's own name (after the
+// last "." of the part after the last "/", a leading "." not counting)
+// replaced by BAK, or ".BAK" appended when it has none.
+std::string BackupName(std::string_view fileName);
+
+}  // namespace zek

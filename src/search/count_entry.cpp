@@ -1,0 +1,61 @@
+#include "search/count_entry.h"
+
+#include <optional>
+
+#include "console/control_strings.h"
+#include "core/editor.h"
+
+namespace zek {
+namespace {
+
+// The digit a key stands for: the characters 0 to 9 and KEYPAD 0 to 9.
+std::optional<char> DigitOf(KeyCode key) {
+  const std::uint8_t low = KeyLow(key);
+  if (IsFunctionKey(key)) {
+    const int fromKeypad0 = low - KeyLow(key::kKeypad0);
+    if (fromKeypad0 < 0 || fromKeypad0 % 3 != 0 || fromKeypad0 / 3 > 9) return std::nullopt;
+    return static_cast<char>('0' + fromKeypad0 / 3);
+  }
+  if (low >= '0' && low <= '9') return static_cast<char>(low);
+  return std::nullopt;
+}
+
+}  // namespace
+
+CountEntry ReadCount(Editor& editor, CountField& field) {
+  Console& c = editor.console;
+  field.fill(0);
+  field[0] = '1';
+  std::size_t typed = 0;
+  for (;;) {
+    // SHIFT and CTRL make no difference here.
+    const KeyCode key = static_cast<KeyCode>(ReadKey(editor) & (0x00FF | kFunctionBit));
+    if (key == chr::kReturn) return CountEntry::kFinished;
+    if (key == key::kBreak) return CountEntry::kCancelled;
+    if (key == chr::kDelete) {
+      if (typed == 0) continue;
+      field[--typed] = 0;
+      c.PutChar(vt::kBackspace);
+      c.PutString(vt::kDeleteChar);
+      continue;
+    }
+    const std::optional<char> digit = DigitOf(key);
+    if (!digit || typed == field.size()) {
+      c.Beep();
+      continue;
+    }
+    field[typed++] = *digit;
+    c.PutChar(static_cast<std::uint8_t>(*digit));
+  }
+}
+
+std::uint16_t ParseCount(const CountField& field) {
+  std::uint16_t value = 0;
+  for (char digit : field) {
+    if (digit == 0) break;
+    value = static_cast<std::uint16_t>(value * 10 + (digit - '0'));
+  }
+  return value;
+}
+
+}  // namespace zek

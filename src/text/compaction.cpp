@@ -1,0 +1,92 @@
+// CompactText: the chain rewritten from offset 0 in file order, without the
+// gaps that moved and shortened records leave behind.
+#include <cstring>
+
+#include "core/editor.h"
+#include "text/paging.h"
+#include "text/temp_files.h"
+
+namespace zek {
+namespace {
+
+// The old records, read from their copy in the swap segment with the same
+// wrapping 16-bit arithmetic as the text segment's own accessors.
+class OldRecords {
+ public:
+  explicit OldRecords(const std::uint8_t* bytes) : bytes_(bytes) {}
+
+  std::uint8_t byte(Offset at) const { return bytes_[at]; }
+  Offset word(Offset at) const {
+    return static_cast<Offset>(bytes_[at] | (bytes_[static_cast<Offset>(at + 1)] << 8));
+  }
+  Offset prevLink(Offset record) const { return word(record); }
+  Offset nextLink(Offset record) const { return word(static_cast<Offset>(record + 2)); }
+  Offset recordEnd(Offset record) const {
+    Offset at = static_cast<Offset>(record + kTextStart);
+    for (std::size_t n = 0; n < TextSegment::kSize && !IsEndByte(bytes_[at]); ++n) ++at;
+    if (bytes_[at] == kLineEndMark) ++at;
+    return at;
+  }
+
+ private:
+  const std::uint8_t* bytes_;
+};
+
+}  // namespace
+
+void CompactText(Editor& editor) {
+  EditState& e = editor.edit;
+  if (e.isCompact) return;
+  TextSegment& text = editor.text;
+  BlockMarks& marks = editor.block;
+
+  std::vector<std::uint8_t>& swap = SwapBytes(editor);
+  std::memcpy(swap.data(), text.data(), TextSegment::kSize);
+  text.Clear();
+  const OldRecords old(swap.data());
+
+  Offset line = e.curLine;
+  for (std::size_t n = 0; n < TextSegment::kSize && IsPrevRecord(old.prevLink(line)); ++n) {
+    line = old.prevLink(line);
+  }
+
+  Offset newCur = e.curLine;
+  Offset newBegin = marks.blockBeginLine;
+  Offset newEnd = marks.blockEndLine;
+  std::size_t at = 0;  // where the next record goes
+  Offset previous = old.prevLink(line);
+  // A chain has fewer records than the segment has bytes, and the records
+  // fitted in the segment before, so they fit again from offset 0.
+  for (std::size_t n = 0; n < TextSegment::kSize; ++n) {
+    const auto record = static_cast<Offset>(at);
+    const Offset end = old.recordEnd(line);
+    const std::size_t bodySize = static_cast<Offset>(end - line - kTextStart) + std::size_t{1};
+    if (at + kTextStart + bodySize > TextSegment::kSize) break;  // a damaged chain
+    text.setPrevLink(record, previous);
+    if (IsPrevRecord(previous)) text.setNextLink(previous, record);
+    for (std::size_t i = 0; i < bodySize; ++i) {
+      text.setByte(static_cast<Offset>(record + kTextStart + i),
+                   old.byte(static_cast<Offset>(line + kTextStart + i)));
+    }
+    if (line == e.curLine) newCur = record;
+    if (line == marks.blockBeginLine) newBegin = record;
+    if (line == marks.blockEndLine) newEnd = record;
+
+    at += kTextStart + bodySize;
+    previous = record;
+    const Offset next = old.nextLink(line);
+    if (!IsNextRecord(next)) {
+      text.setNextLink(record, next);
+      break;
+    }
+    line = next;
+  }
+
+  e.curLine = newCur;
+  marks.blockBeginLine = newBegin;
+  marks.blockEndLine = newEnd;
+  e.bufTop = static_cast<Offset>(at);
+  e.isCompact = true;
+}
+
+}  // namespace zek

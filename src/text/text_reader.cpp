@@ -1,0 +1,156 @@
+#include "text/text_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/editor.h"
+#include "text/line_store.h"
+
+namespace zek {
+namespace {
+
+// The temporary files hold text only where the window says so: the first
+// record in memory has PrevPagedOut exactly while the before file holds
+// text, and the last has NextPagedOut exactly while the after file has
+// unread text. A text that never left memory reads no temporary file.
+bool TextBeforeWindow(const Editor& editor) {
+  return editor.text.prevLink(FirstRecordInMemory(editor)) == kPrevPagedOut;
+}
+bool TextAfterWindow(const Editor& editor) {
+  return editor.text.nextLink(LastRecordInMemory(editor)) == kNextPagedOut;
+}
+
+// Reads `file` from where it stands in transfer blocks, at most `limit`
+// bytes (to its end when there is no limit).
+PieceRead ReadBlocks(Editor& editor, FileHandle file, std::int64_t limit,
+                     const BlockVisitor& visit) {
+  std::span<std::uint8_t> swap = std::span<std::uint8_t>(SwapBytes(editor)).first(kTransferBlock);
+  for (std::int64_t left = limit; limit < 0 || left > 0;) {
+    std::size_t want = swap.size();
+    if (limit >= 0) want = static_cast<std::size_t>(std::min<std::int64_t>(left, want));
+    long n = editor.files.Read(file, swap.data(), want);
+    if (n < 0) return PieceRead::kReadFailed;
+    if (n == 0) break;
+    const auto size = std::min(static_cast<std::size_t>(n), want);
+    left -= static_cast<std::int64_t>(size);
+    if (!visit(swap.first(size))) return PieceRead::kStopped;
+  }
+  return PieceRead::kComplete;
+}
+
+constexpr std::int64_t kToTheEnd = -1;
+
+// The piece's file form into `out`.
+SaveResult SavePiece(BufferedWriter& out, PieceRead (*read)(Editor&, const BlockVisitor&),
+                     Editor& editor) {
+  DiskForm form;
+  PieceRead result = read(editor, [&](std::span<const std::uint8_t> block) {
+    bool more = form.Convert(block, [&](std::span<const std::uint8_t> bytes) { out.Write(bytes); });
+    return more && !out.failed();
+  });
+  if (out.failed()) return SaveResult::kWriteFailed;
+  return result == PieceRead::kReadFailed ? SaveResult::kReadFailed : SaveResult::kWritten;
+}
+
+}  // namespace
+
+std::string ToDiskForm(std::span<const std::uint8_t> stream) {
+  std::string out;
+  DiskForm form;
+  form.Convert(stream, [&](std::span<const std::uint8_t> bytes) {
+    out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  });
+  return out;
+}
+
+BufferedWriter::BufferedWriter(FileService& files, FileHandle file)
+    : files_(files), file_(file), buffer_(kBufferSize) {}
+
+bool BufferedWriter::Write(std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty() && !failed_) {
+    if (used_ == buffer_.size()) Flush();
+    const std::size_t n = std::min(bytes.size(), buffer_.size() - used_);
+    std::memcpy(buffer_.data() + used_, bytes.data(), n);
+    used_ += n;
+    bytes = bytes.subspan(n);
+  }
+  return !failed_;
+}
+
+bool BufferedWriter::Flush() {
+  if (failed_ || used_ == 0) return !failed_;
+  long n = files_.Write(file_, buffer_.data(), used_);
+  if (n > 0) written_ += n;
+  if (n < 0 || static_cast<std::size_t>(n) != used_) failed_ = true;
+  used_ = 0;
+  return !failed_;
+}
+
+PieceRead ReadBeforeText(Editor& editor, const BlockVisitor& visit) {
+  const TempFiles& temp = editor.temp;
+  if (!TextBeforeWindow(editor) || temp.beforeLength <= 0) return PieceRead::kComplete;
+  const FileHandle before = temp.before();
+  if (editor.files.Seek(before, 0) != 0) return PieceRead::kReadFailed;
+  PieceRead result = ReadBlocks(editor, before, temp.beforeLength, visit);
+  if (result == PieceRead::kComplete && editor.files.Tell(before) != temp.beforeLength) {
+    result = PieceRead::kReadFailed;  // the file ended before its text did
+  }
+  editor.files.Seek(before, temp.beforeLength);
+  return result;
+}
+
+PieceRead ReadAfterText(Editor& editor, const BlockVisitor& visit) {
+  const TempFiles& temp = editor.temp;
+  if (!TextAfterWindow(editor)) return PieceRead::kComplete;
+  const FileHandle after = temp.afterFile();
+  if (editor.files.Seek(after, temp.afterPosition) != temp.afterPosition) {
+    return PieceRead::kReadFailed;
+  }
+  PieceRead result = ReadBlocks(editor, after, kToTheEnd, visit);
+  editor.files.Seek(after, temp.afterPosition);
+  return result;
+}
+
+std::span<const std::uint8_t> GatherWindow(Editor& editor) {
+  const TextSegment& text = editor.text;
+  std::span<std::uint8_t> swap = std::span<std::uint8_t>(SwapBytes(editor));
+  std::fill(swap.begin(), swap.end(), std::uint8_t{0});
+
+  std::size_t used = 0;
+  Offset line = FirstRecordInMemory(editor);
+  const bool lonePartFirst = text.textLength(line) == 0 && !text.hasLineEndMark(line);
+  if (lonePartFirst) {
+    if (!IsNextRecord(text.nextLink(line))) return swap.first(0);
+    line = text.nextLink(line);
+  }
+  // A chain in memory has fewer records than the segment has bytes; the
+  // bounds hold whatever a damaged chain says.
+  for (std::size_t n = 0; n < TextSegment::kSize; ++n) {
+    const Offset end = text.recordEnd(line);
+    for (Offset at = static_cast<Offset>(line + kTextStart); used < swap.size(); ++at) {
+      swap[used++] = text.byte(at);
+      if (at == end) break;
+    }
+    const Offset next = text.nextLink(line);
+    if (!IsNextRecord(next) || used == swap.size()) break;
+    line = next;
+  }
+  return swap.first(used);
+}
+
+SaveResult SaveBeforeText(Editor& editor, BufferedWriter& out) {
+  return SavePiece(out, ReadBeforeText, editor);
+}
+
+SaveResult SaveWindowText(Editor& editor, BufferedWriter& out) {
+  DiskForm form;
+  form.Convert(GatherWindow(editor),
+               [&](std::span<const std::uint8_t> bytes) { out.Write(bytes); });
+  return out.failed() ? SaveResult::kWriteFailed : SaveResult::kWritten;
+}
+
+SaveResult SaveAfterText(Editor& editor, BufferedWriter& out) {
+  return SavePiece(out, ReadAfterText, editor);
+}
+
+}  // namespace zek

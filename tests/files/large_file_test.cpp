@@ -1,0 +1,234 @@
+// Files larger than the window: what stays in memory, what goes to the
+// after file, and the whole text saved back from both.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+
+#include "files/save_file.h"
+#include "harness/failing_file_service.h"
+#include "harness/harness.h"
+#include "text/line_store.h"
+#include "text/temp_files.h"
+#include "text/text_reader.h"
+
+namespace zek::testing {
+namespace {
+
+// Lines of mixed lengths (empty, short, several KB), CR LF after each but
+// perhaps the last; tabs only when asked for.
+std::string MakeFile(unsigned seed, std::size_t size, bool tabs, bool finalLineEnd) {
+  std::mt19937 random(seed);
+  auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  std::string file;
+  while (file.size() < size) {
+    const int kind = pick(0, 9);
+    const int length = kind == 0 ? 0 : kind < 8 ? pick(1, 80) : pick(2000, 6000);
+    for (int i = 0; i < length; ++i) {
+      const int c = pick(0, 40);
+      file += tabs && c == 0 ? '\t' : c < 27 ? static_cast<char>('a' + c % 26) : ' ';
+    }
+    file += "\r\n";
+  }
+  if (!finalLineEnd) file += "the last line";
+  return file;
+}
+
+// The file as it should be saved: tabs expanded to stops every 8 columns.
+std::string Expanded(const std::string& file) {
+  std::string out;
+  std::size_t column = 0;
+  for (char c : file) {
+    if (c == '\t') {
+      do out += ' ';
+      while (++column % 8 != 0);
+    } else {
+      out += c;
+      column = c == '\n' ? 0 : c == '\r' ? column : column + 1;
+    }
+  }
+  return out;
+}
+
+// The write position loading reaches after the first `n` bytes of a file
+// of CR LF lines without tabs: the text bytes and six bytes per line end
+// (line end mark, record end, the next record's links), after the first
+// record's links.
+std::size_t WritePositionAfter(const std::string& file, std::size_t n) {
+  std::size_t text = 0;
+  std::size_t lineEnds = 0;
+  for (std::size_t i = 0; i < n;) {
+    if (file[i] == '\r') {
+      ++lineEnds;
+      i += 2;
+    } else {
+      ++text;
+      ++i;
+    }
+  }
+  return kTextStart + text + 6 * lineEnds;
+}
+
+std::string AfterFileBytes(Editor& editor) {
+  FileService& files = editor.files;
+  const FileHandle after = editor.temp.afterFile();
+  const std::int64_t kept = files.Tell(after);
+  files.Seek(after, editor.temp.afterPosition);
+  std::string bytes;
+  char buffer[4096];
+  for (long n; (n = files.Read(after, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+  files.Seek(after, kept);
+  return bytes;
+}
+
+std::string WindowFileForm(Editor& editor) { return ToDiskForm(GatherWindow(editor)); }
+
+TEST(LargeFile, MemoryHoldsTheTextUpToTheFirstBlockPastTheLimit) {
+  const std::string file = MakeFile(1, 300000, false, true);
+  Harness h;
+  h.WriteFile("BIG.TXT", file);
+  h.Start("BIG.TXT");
+  ASSERT_FALSE(h.ended()) << h.exitMessage();
+  Editor& e = h.editor();
+  EXPECT_EQ(CheckChain(e), std::nullopt);
+  EXPECT_EQ(e.text.nextLink(LastRecordInMemory(e)), kNextPagedOut);
+  EXPECT_EQ(e.text.prevLink(0), kNoPrev);
+  EXPECT_GT(e.edit.bufTop, kLoadLimit);
+
+  // The window is the file up to a block boundary: the first at which the
+  // write position has passed DFFFh (a CR LF split there counts with the
+  // block of its CR).
+  const std::string window = WindowFileForm(e);
+  ASSERT_EQ(file.compare(0, window.size(), window), 0);
+  std::size_t consumed = window.size();
+  if (consumed % 128 == 1 && window.ends_with("\r\n")) --consumed;
+  EXPECT_EQ(consumed % 128, 0u);
+  EXPECT_GT(WritePositionAfter(file, consumed), kLoadLimit);
+  EXPECT_LE(WritePositionAfter(file, consumed - 128), kLoadLimit);
+
+  // The after file holds the rest as a text stream: line ends as 85h 01h,
+  // no CR, ended by one end mark.
+  const std::string after = AfterFileBytes(e);
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after.back(), '\x1a');
+  EXPECT_EQ(after.find('\x1a'), after.size() - 1);
+  EXPECT_EQ(after.find('\r'), std::string::npos);
+  EXPECT_EQ(window + ToDiskForm(std::span<const std::uint8_t>(
+                         reinterpret_cast<const std::uint8_t*>(after.data()), after.size())),
+            file);
+}
+
+TEST(LargeFile, SavesBackByteForByte) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string saved;
+  };
+  const std::string plain = MakeFile(2, 500000, false, true);
+  const std::string unended = MakeFile(3, 400000, false, false);
+  const std::string tabbed = MakeFile(4, 400000, true, true);
+  // A line begun at an odd offset and cut by the fill limit long before its
+  // tab: the tab's stop depends on the column reached in memory.
+  std::string cutBeforeTab = std::string(78, 'a') + "\r\n";
+  for (int i = 1; i < 600; ++i) cutBeforeTab += std::string(77, 'a') + "\r\n";
+  cutBeforeTab += std::string(20000, 'b') + "\tZ\r\n";
+  const Case cases[] = {
+      {"CR LF lines", plain, plain + "\x1a"},
+      {"already ending with Ctrl-Z", plain + "\x1a", plain + "\x1a"},
+      {"without a final line end", unended, unended + "\x1a"},
+      {"tabs on both sides of the cut", tabbed, Expanded(tabbed) + "\x1a"},
+      {"a tab after the cut continues the column", cutBeforeTab, Expanded(cutBeforeTab) + "\x1a"},
+  };
+  for (const Case& c : cases) {
+    for (const char* key : {"EXIT", "SHIFT EXIT"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + key);
+      Harness h;
+      h.WriteFile("BIG.TXT", c.file);
+      h.Start("BIG.TXT");
+      h.Key(key).Run();
+      EXPECT_EQ(h.ended(), std::string(key) == "SHIFT EXIT");
+      EXPECT_EQ(h.exitCode(), h.ended() ? 0 : -1);
+      const std::string saved = h.ReadFile("BIG.TXT");
+      EXPECT_EQ(saved.size(), c.saved.size());
+      EXPECT_TRUE(saved == c.saved);
+      EXPECT_TRUE(h.ReadFile("BIG.BAK") == c.file);
+      if (h.ended()) {
+        for (const auto& entry : std::filesystem::directory_iterator(h.dir())) {
+          EXPECT_FALSE(entry.path().filename().string().starts_with("ZEK"))
+              << "left behind: " << entry.path();
+        }
+      }
+    }
+  }
+}
+
+// Saved from the bottom (the text mostly in the before file) and again from
+// the top (mostly in the after file, behind text brought in before).
+TEST(LargeFile, SavesTheSameFromAnywhereInTheText) {
+  const std::string file = MakeFile(6, 400000, false, true);
+  Harness h;
+  h.WriteFile("BIG.TXT", file);
+  h.Start("BIG.TXT");
+  for (const char* move : {"SHIFT NEXT SCREEN", "SHIFT PREV SCREEN", "SHIFT NEXT SCREEN"}) {
+    SCOPED_TRACE(move);
+    h.Keys({move, "EXIT"}).Run();
+    ASSERT_FALSE(h.ended()) << h.exitMessage();
+    EXPECT_TRUE(h.ReadFile("BIG.TXT") == file + "\x1a");
+  }
+  EXPECT_EQ(h.editor().text.prevLink(FirstRecordInMemory(h.editor())), kPrevPagedOut);
+}
+
+TEST(LargeFile, ARemainderThatCannotBeWrittenEndsTheProgram) {
+  auto service = std::make_unique<FailingFileService>();
+  service->FailWriteAfterBytes(1000);
+  Harness h({}, std::move(service));
+  h.WriteFile("BIG.TXT", MakeFile(7, 200000, false, true));
+  h.Start("BIG.TXT");
+  ASSERT_TRUE(h.ended());
+  EXPECT_EQ(h.exitCode(), 1);
+  EXPECT_EQ(h.exitMessage(), "SORRY! Not enough room for temporary files.");
+}
+
+// A save that fails part of the way through a large text: the previous
+// file stays, and the text in the editor and its temporary files too.
+TEST(LargeFile, AFailureHalfWayKeepsTheFileAndTheText) {
+  struct Case {
+    const char* what;
+    void (*arm)(FailingFileService&, Editor&);
+    std::string message;
+  } const cases[] = {
+      {"a short write past the window",
+       [](FailingFileService& f, Editor&) { f.FailWriteAfterBytes(200000); },
+       std::string(9, ' ') + "Sorry!  The disk ran out of space."},
+      {"the after file cannot be read",
+       [](FailingFileService& f, Editor& e) { f.RefuseReadOn(e.temp.afterFile()); },
+       std::string(9, ' ') + "SORRY! Can't read temp files. File not saved."},
+  };
+  const std::string file = MakeFile(5, 300000, false, true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto service = std::make_unique<FailingFileService>();
+    FailingFileService& failing = *service;
+    Harness h({}, std::move(service));
+    h.WriteFile("BIG.TXT", file);
+    h.Start("BIG.TXT");
+    const std::string afterBefore = AfterFileBytes(h.editor());
+    c.arm(failing, h.editor());
+    h.Key("SHIFT EXIT").Run();
+    failing.Reset();
+    ASSERT_FALSE(h.ended());
+    EXPECT_EQ(h.RowTrimmed(10), c.message);
+    EXPECT_TRUE(h.ReadFile("BIG.TXT") == file);
+    EXPECT_FALSE(h.FileExists("BIG.BAK"));
+    EXPECT_TRUE(AfterFileBytes(h.editor()) == afterBefore);
+    h.Key("EXIT").Run();
+    EXPECT_TRUE(h.ReadFile("BIG.TXT") == file + "\x1a");
+  }
+}
+
+}  // namespace
+}  // namespace zek::testing

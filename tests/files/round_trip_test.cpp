@@ -1,0 +1,209 @@
+// Files read through the byte rules and written back by EXIT: what the line
+// store holds after loading, and what the saved file holds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "harness/harness.h"
+#include "harness/text_builder.h"
+#include "text/line_store.h"
+
+namespace zek::testing {
+namespace {
+
+using namespace std::string_literals;
+
+struct Case {
+  const char* what;
+  std::string name;
+  std::string file;
+  std::vector<std::string> lines;  // the records after loading
+  std::string saved;               // the file after EXIT
+  std::map<std::string, std::string> env = {};
+};
+
+std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
+
+const Case kCases[] = {
+    {"CR LF after every line", "F.TXT", "one\r\ntwo\r\n", {"one", "two", ""}, "one\r\ntwo\r\n\x1a"},
+    {"no line end after the last line", "F.TXT", "one\r\ntwo", {"one", "two"}, "one\r\ntwo\x1a"},
+    {"ending with Ctrl-Z saves back exactly",
+     "F.TXT",
+     "one\r\ntwo\r\n\x1a",
+     {"one", "two", ""},
+     "one\r\ntwo\r\n\x1a"},
+    {"Ctrl-Z after a last line without line end",
+     "F.TXT",
+     "one\r\ntwo\x1a",
+     {"one", "two"},
+     "one\r\ntwo\x1a"},
+    {"nothing after the Ctrl-Z is read", "F.TXT", "a\r\n\x1azzz\r\nzz", {"a", ""}, "a\r\n\x1a"},
+    {"empty lines", "F.TXT", "\r\n\r\n", {"", "", ""}, "\r\n\r\n\x1a"},
+    {"an empty file is one empty line", "F.TXT", "", {""}, "\x1a"},
+    {"a file of only Ctrl-Z is one empty line", "F.TXT", "\x1a", {""}, "\x1a"},
+    {"Ctrl-Z as the first byte drops the rest",
+     "F.TXT",
+     "\x1a"
+     "abc\r\n",
+     {""},
+     "\x1a"},
+    {"a tab at width 8", "F.TXT", "A\tB\r\n", {"A       B", ""}, "A       B\r\n\x1a"},
+    {"a tab at width 4 for a C file", "F.C", "A\tB\r\n", {"A   B", ""}, "A   B\r\n\x1a"},
+    {"a tab at width 4 for a Pascal file", "f.Pas", "A\tB", {"A   B"}, "A   B\x1a"},
+    {"a C++ file has width 8", "F.CPP", "A\tB", {"A       B"}, "A       B\x1a"},
+    {"a dot in a directory part does not count",
+     "sub.d/X.C",
+     "A\tB",
+     {"A       B"},
+     "A       B\x1a"},
+    {"the environment's width wins over the name",
+     "F.TXT",
+     "A\tB",
+     {"A   B"},
+     "A   B\x1a",
+     {{"ZEKTAB", "4"}}},
+    {"a tab at a stop and just before one",
+     "F.TXT",
+     "\tx\r\n1234567\ty",
+     {"        x", "1234567 y"},
+     "        x\r\n1234567 y\x1a"},
+    {"tab stops restart on each line", "F.C", "ab\r\n\tc", {"ab", "    c"}, "ab\r\n    c\x1a"},
+    {"bytes that read as spaces",
+     "F.TXT",
+     "\x80\xA4\xFF\x00\x7F\x9F\xFE"s,
+     {Repeat(' ', 7)},
+     Repeat(' ', 7) + "\x1a"},
+    {"extended characters that stay",
+     "F.TXT",
+     "\xA1\xE9\xA0\xFD\x7E",
+     {"\xA1\xE9\xA0\xFD\x7E"},
+     "\xA1\xE9\xA0\xFD\x7E\x1a"},
+    {"shown controls stay, the others read as spaces",
+     "F.TXT",
+     "\x08\x0A\x0C\x1B|\x01\x02\x07\x0B\x1F",
+     {"\x08\x0A\x0C\x1B|     "},
+     "\x08\x0A\x0C\x1B|     \x1a"},
+    {"a lone CR drops the letter after it", "F.TXT", "ab\rcd", {"ab", "d"}, "ab\r\nd\x1a"},
+    {"a CR as the last byte", "F.TXT", "ab\r", {"ab", ""}, "ab\r\n\x1a"},
+    {"CR as byte 128, its LF as byte 129",
+     "F.TXT",
+     Repeat('a', 127) + "\r\n",
+     {Repeat('a', 127), ""},
+     Repeat('a', 127) + "\r\n\x1a"},
+    {"CR as byte 128, a letter as byte 129",
+     "F.TXT",
+     Repeat('a', 127) + "\rXb",
+     {Repeat('a', 127), "b"},
+     Repeat('a', 127) + "\r\nb\x1a"},
+    {"a tab split from its line by a block boundary",
+     "F.TXT",
+     Repeat('a', 130) + "\tb",
+     {Repeat('a', 130) + "      b"},
+     Repeat('a', 130) + "      b\x1a"},
+};
+
+TEST(RoundTrip, LoadsByTheByteRulesAndSavesTheFileForm) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Harness h(c.env);
+    std::filesystem::create_directories(h.dir() / std::filesystem::path(c.name).parent_path());
+    h.WriteFile(c.name, c.file);
+    h.Start(c.name);
+    ASSERT_FALSE(h.ended()) << h.exitMessage();
+    EXPECT_EQ(Lines(h.editor()), c.lines);
+    EXPECT_EQ(CheckChain(h.editor()), std::nullopt);
+    EXPECT_FALSE(h.editor().edit.nothingLoaded);
+    h.Key("EXIT").Run();
+    EXPECT_FALSE(h.ended());
+    EXPECT_EQ(h.ReadFile(c.name), c.saved);
+    std::string backup = c.name.substr(0, c.name.rfind('.')) + ".BAK";
+    EXPECT_EQ(h.ReadFile(backup), c.file) << "the backup is the file as it was";
+    EXPECT_EQ(Lines(h.editor()), c.lines) << "saving leaves the text as it was";
+  }
+}
+
+// The records as laid out: links, text, line end marks, record ends, and
+// nothing after bufTop.
+TEST(Load, LaysRecordsEndToEndFromTheStart) {
+  Harness h;
+  h.WriteFile("F.TXT", "ab\r\ncd\r\n");
+  h.Start("F.TXT");
+  const Editor& e = h.editor();
+  std::vector<std::uint8_t> got(e.text.data(), e.text.data() + 21);
+  const std::vector<std::uint8_t> laid = {
+      0xFF, 0xFF, 0x08, 0x00, 'a',  'b', 0x85, 0x01,  // next record at 8
+      0x00, 0x00, 0x10, 0x00, 'c',  'd', 0x85, 0x01,  // at 8: previous 0, next at 16
+      0x08, 0x00, 0x00, 0x00, 0x01,                   // at 16: previous 8, NoNext
+  };
+  EXPECT_EQ(got, laid);
+  EXPECT_EQ(e.edit.bufTop, 21);
+  EXPECT_EQ(e.text.byte(21), 0);
+  EXPECT_EQ(e.edit.curLine, 0);
+  EXPECT_EQ(e.edit.curCol, kTextStart);
+  EXPECT_TRUE(e.edit.isCompact);
+  EXPECT_FALSE(e.edit.lineOpen);
+}
+
+TEST(Load, LastLineWithoutLineEndHasNoEmptyRecord) {
+  Harness h;
+  h.WriteFile("F.TXT", "ab\r\ncd");
+  h.Start("F.TXT");
+  const Editor& e = h.editor();
+  Offset last = LastRecordInMemory(e);
+  EXPECT_EQ(last, 8);
+  EXPECT_FALSE(e.text.hasLineEndMark(last));
+  EXPECT_EQ(e.text.nextLink(last), kNoNext);
+  EXPECT_EQ(e.edit.bufTop, 15);
+}
+
+TEST(Load, ShowsTheNameWhileReading) {
+  Harness h;
+  h.WriteFile("my notes.txt", "x");
+  h.Start("my notes.txt");
+  const std::string sent = h.TakeTranscript();
+  EXPECT_NE(sent.find("\x1b[1m\x1b[5mReading file my notes.txt. . .\x1b[0m"), std::string::npos);
+  // The name is taken exactly as given, spaces and all.
+  EXPECT_EQ(Lines(h.editor()), std::vector<std::string>{"x"});
+  EXPECT_EQ(h.editor().fileName, "my notes.txt");
+}
+
+TEST(Load, AMissingFileIsANewFileUnderItsName) {
+  Harness h;
+  h.Start("NEW.TXT");
+  const Editor& e = h.editor();
+  EXPECT_TRUE(e.edit.nothingLoaded);
+  EXPECT_FALSE(e.edit.noFileName);
+  EXPECT_EQ(e.fileName, "NEW.TXT");
+  EXPECT_EQ(h.TakeTranscript().find("Reading file"), std::string::npos);
+  h.Type("hi").Key("EXIT").Run();
+  EXPECT_EQ(h.ReadFile("NEW.TXT"), "hi\x1a");
+  EXPECT_FALSE(h.FileExists("NEW.BAK")) << "a new file has no backup on its first save";
+}
+
+TEST(Load, FilesThatCannotBeOpenedOrReadEndTheProgram) {
+  struct Fatal {
+    const char* what;
+    std::string name;
+    const char* message;
+  } const cases[] = {
+      {"a name below a plain file", "PLAIN/X.TXT",
+       "SORRY! You entered an invalid file name, or too many files are open."},
+      {"a directory reads with an error", "DIR", "SORRY! Could not read the file."},
+  };
+  for (const Fatal& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    h.WriteFile("PLAIN", "x");
+    std::filesystem::create_directory(h.dir() / "DIR");
+    h.Start(c.name);
+    ASSERT_TRUE(h.ended());
+    EXPECT_EQ(h.exitCode(), 1);
+    EXPECT_EQ(h.exitMessage(), c.message);
+  }
+}
+
+}  // namespace
+}  // namespace zek::testing

@@ -1,0 +1,273 @@
+// EXIT and SHIFT EXIT: the file written with its backup, and every way a
+// save can fail leaving the previous version in place.
+#include "files/save_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "harness/failing_file_service.h"
+#include "harness/harness.h"
+#include "harness/text_builder.h"
+
+namespace zek::testing {
+namespace {
+
+// The files in the directory, leaving out the editor's own temporary files.
+std::set<std::string> FilesIn(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::string name = entry.path().filename().string();
+    if (!name.starts_with("ZEK.$$")) names.insert(name);
+  }
+  return names;
+}
+
+mode_t ModeOf(const std::filesystem::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0);
+  return st.st_mode & 07777;
+}
+
+int Bells(const std::string& sent) {
+  return static_cast<int>(std::count(sent.begin(), sent.end(), '\x07'));
+}
+
+TEST(BackupName, ReplacesTheExtensionOfTheFilesOwnName) {
+  struct Case {
+    const char* name;
+    const char* backup;
+  } const cases[] = {
+      {"FOO.TXT", "FOO.BAK"},
+      {"FOO", "FOO.BAK"},
+      {"README", "README.BAK"},
+      {"notes.txt", "notes.BAK"},
+      {"../NOTES.TXT", "../NOTES.BAK"},
+      {"SUB.DIR/FOO", "SUB.DIR/FOO.BAK"},
+      {"SUB.DIR/FOO.TXT", "SUB.DIR/FOO.BAK"},
+      {"archive.tar.gz", "archive.BAK"},
+      {"FOO.", "FOO.BAK"},
+      {"FOO.BAK", "FOO.BAK"},
+      {".profile", ".profile.BAK"},
+      {"dir/.hidden", "dir/.hidden.BAK"},
+      {"my notes.txt", "my notes.BAK"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BackupName(c.name), c.backup) << c.name;
+}
+
+TEST(Save, ExitWritesTheTextKeepsTheOldFileAsBackupAndStays) {
+  Harness h;
+  h.WriteFile("F.TXT", "one\r\ntwo\r\n");
+  h.WriteFile("F.BAK", "an older backup");
+  h.Start("F.TXT");
+  h.TakeTranscript();
+  h.Keys({"DOWN", "RIGHT"}).Type("X").Key("EXIT").Run();
+  ASSERT_FALSE(h.ended());
+  EXPECT_EQ(h.ReadFile("F.TXT"), "one\r\ntXwo\r\n\x1a");
+  EXPECT_EQ(h.ReadFile("F.BAK"), "one\r\ntwo\r\n");
+  EXPECT_EQ(FilesIn(h.dir()), (std::set<std::string>{"F.TXT", "F.BAK"}));
+
+  const std::string sent = h.TakeTranscript();
+  EXPECT_NE(sent.find("\x1b[1m\x1b[5mSaving file. . .\x1b[0m"), std::string::npos);
+  // Editing goes on where it was: the message is gone, the cursor and the
+  // terminal's insert mode are back.
+  EXPECT_EQ(h.Row(24).find("Saving"), std::string::npos);
+  EXPECT_EQ(h.CursorRow(), 2);
+  EXPECT_EQ(h.CursorCol(), 3);
+  EXPECT_TRUE(h.terminal().insertMode());
+  EXPECT_EQ(Lines(h.editor()), (std::vector<std::string>{"one", "tXwo", ""}));
+}
+
+TEST(Save, SavingTwiceKeepsTheFirstSavesOutputAsBackup) {
+  Harness h;
+  h.WriteFile("F.TXT", "a");
+  h.Start("F.TXT");
+  h.Type("1").Key("EXIT").Type("2").Key("EXIT").Run();
+  EXPECT_EQ(h.ReadFile("F.TXT"), "12a\x1a");
+  EXPECT_EQ(h.ReadFile("F.BAK"), "1a\x1a");
+}
+
+TEST(Save, AFileNamedLikeItsBackupIsReplacedWithoutBackup) {
+  Harness h;
+  h.WriteFile("FOO.BAK", "old\r\n");
+  h.Start("FOO.BAK");
+  h.Type("new ").Key("EXIT").Run();
+  EXPECT_EQ(h.ReadFile("FOO.BAK"), "new old\r\n\x1a");
+  EXPECT_EQ(FilesIn(h.dir()), std::set<std::string>{"FOO.BAK"});
+}
+
+TEST(Save, BackupLiesBesideTheFileInItsDirectory) {
+  Harness h;
+  std::filesystem::create_directory(h.dir() / "sub.d");
+  h.WriteFile("sub.d/NOTES", "x");
+  h.Start("sub.d/NOTES");
+  h.Key("EXIT").Run();
+  EXPECT_EQ(h.ReadFile("sub.d/NOTES"), "x\x1a");
+  EXPECT_EQ(h.ReadFile("sub.d/NOTES.BAK"), "x");
+  EXPECT_EQ(FilesIn(h.dir() / "sub.d"), (std::set<std::string>{"NOTES", "NOTES.BAK"}));
+}
+
+TEST(Save, KeepsThePermissionsOfTheFileItReplaces) {
+  Harness h;
+  h.WriteFile("F.TXT", "x");
+  std::filesystem::permissions(h.dir() / "F.TXT", std::filesystem::perms(0640));
+  h.Start("F.TXT");
+  h.Key("EXIT").Run();
+  EXPECT_EQ(ModeOf(h.dir() / "F.TXT"), 0640u);
+}
+
+TEST(Save, ANewFileGetsThePermissionsTheUmaskAllows) {
+  const mode_t previous = ::umask(027);
+  Harness h;
+  h.Start("NEW.TXT");
+  h.Type("x").Key("EXIT").Run();
+  ::umask(previous);
+  EXPECT_EQ(h.ReadFile("NEW.TXT"), "x\x1a");
+  EXPECT_EQ(ModeOf(h.dir() / "NEW.TXT"), 0640u);
+}
+
+TEST(Save, WithoutAFileNameBothKeysBeepAndWriteNothing) {
+  for (const char* key : {"EXIT", "SHIFT EXIT"}) {
+    SCOPED_TRACE(key);
+    Harness h;
+    h.Start();
+    h.Type("text");
+    h.Run();
+    h.TakeTranscript();
+    h.Key(key).Run();
+    const std::string sent = h.TakeTranscript();
+    EXPECT_FALSE(h.ended());
+    EXPECT_EQ(Bells(sent), 1);
+    EXPECT_EQ(sent.find("Saving"), std::string::npos);
+    EXPECT_TRUE(FilesIn(h.dir()).empty());
+    EXPECT_EQ(Lines(h.editor()), std::vector<std::string>{"text"});
+  }
+}
+
+TEST(Save, ShiftExitSavesAndEndsWithCodeZero) {
+  Harness h;
+  h.WriteFile("F.TXT", "a\r\n");
+  h.Start("F.TXT");
+  h.Type("b").Key("SHIFT EXIT").Run();
+  ASSERT_TRUE(h.ended());
+  EXPECT_EQ(h.exitCode(), 0);
+  EXPECT_EQ(h.ReadFile("F.TXT"), "ba\r\n\x1a");
+  EXPECT_EQ(h.ReadFile("F.BAK"), "a\r\n");
+}
+
+// Every failure: the message, the previous file and its old backup as they
+// were, no partly written file left behind, the text still in the editor,
+// and the editor still running after SHIFT EXIT too.
+TEST(Save, EveryFailureKeepsThePreviousFileAndTheText) {
+  struct Case {
+    const char* what;
+    std::function<void(FailingFileService&)> arm;
+    int row;
+    std::string message;
+  } const cases[] = {
+      {"the new file cannot be created", [](FailingFileService& f) { f.FailCreate(); }, 10,
+       std::string(6, ' ') +
+           "WARNING: Out of directory space, or invalid file name. File not saved."},
+      {"the new file cannot be put in place", [](FailingFileService& f) { f.FailRename(); }, 10,
+       std::string(6, ' ') +
+           "WARNING: Out of directory space, or invalid file name. File not saved."},
+      {"nothing can be written", [](FailingFileService& f) { f.FailWriteAfterBytes(0); }, 10,
+       std::string(9, ' ') + "Sorry!  The disk ran out of space."},
+      {"a write comes back short", [](FailingFileService& f) { f.FailWriteAfterBytes(5); }, 10,
+       std::string(9, ' ') + "Sorry!  The disk ran out of space."},
+      {"the close fails", [](FailingFileService& f) { f.FailClose(); }, 10,
+       std::string(9, ' ') + "Sorry!  The disk ran out of space."},
+  };
+  const std::string original = "first line\r\nsecond\r\n";
+  for (const Case& c : cases) {
+    for (const char* key : {"EXIT", "SHIFT EXIT"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + key);
+      auto service = std::make_unique<FailingFileService>();
+      FailingFileService& failing = *service;
+      Harness h({}, std::move(service));
+      h.WriteFile("F.TXT", original);
+      h.WriteFile("F.BAK", "older");
+      h.Start("F.TXT");
+      h.Type("new ").Run();
+      c.arm(failing);
+      // The message waits for a key: the script ends there.
+      h.Key(key).Run();
+      failing.Reset();
+      ASSERT_FALSE(h.ended());
+      EXPECT_EQ(h.RowTrimmed(c.row), c.message);
+      EXPECT_EQ(h.ReadFile("F.TXT"), original);
+      EXPECT_EQ(h.ReadFile("F.BAK"), "older");
+      EXPECT_EQ(FilesIn(h.dir()), (std::set<std::string>{"F.TXT", "F.BAK"}));
+      EXPECT_EQ(Lines(h.editor()), (std::vector<std::string>{"new first line", "second", ""}));
+
+      // Once the disk is well again, the same text saves.
+      h.Key("EXIT").Run();
+      EXPECT_EQ(h.ReadFile("F.TXT"), "new first line\r\nsecond\r\n\x1a");
+      EXPECT_EQ(h.ReadFile("F.BAK"), original);
+    }
+  }
+}
+
+TEST(Save, TheFinalCtrlZFailingIsNotReported) {
+  auto service = std::make_unique<FailingFileService>();
+  FailingFileService& failing = *service;
+  Harness h({}, std::move(service));
+  h.WriteFile("F.TXT", "abc");
+  h.Start("F.TXT");
+  failing.FailWriteAfterBytes(3);
+  h.Key("SHIFT EXIT").Run();
+  EXPECT_TRUE(h.ended());
+  EXPECT_EQ(h.exitCode(), 0);
+  EXPECT_EQ(h.ReadFile("F.TXT"), "abc");
+  EXPECT_EQ(h.ReadFile("F.BAK"), "abc");
+}
+
+// A real short write: the process may not make files longer than a limit.
+// Run in a child process, so that the limit touches nothing else.
+TEST(Save, ARealShortWriteFromTheFileSizeLimitRestoresTheFile) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // What went wrong, or nothing; the harness cleans up before the child ends.
+    const char* failure = []() -> const char* {
+      Harness h;
+      const std::string original(5000, 'o');
+      h.WriteFile("F.TXT", original);
+      std::signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit {
+        1000, 1000
+      };
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return "setrlimit";
+      h.Start("F.TXT");
+      h.Type("x").Key("SHIFT EXIT").Run();
+      if (h.ended()) return "the editor ended";
+      if (h.ReadFile("F.TXT") != original) return "the file changed";
+      if (FilesIn(h.dir()) != std::set<std::string>{"F.TXT"}) return "a file was left behind";
+      if (h.RowTrimmed(10) != std::string(9, ' ') + "Sorry!  The disk ran out of space.") {
+        return "no message";
+      }
+      return nullptr;
+    }();
+    if (failure != nullptr) std::fprintf(stderr, "in the child: %s\n", failure);
+    std::fflush(nullptr);
+    ::_exit(failure == nullptr ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace zek::testing

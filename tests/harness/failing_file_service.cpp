@@ -1,0 +1,100 @@
+#include "harness/failing_file_service.h"
+
+#include <algorithm>
+
+namespace zek::testing {
+
+FailingFileService::FailingFileService() : FailingFileService(MakePosixFileService()) {}
+
+FailingFileService::FailingFileService(std::unique_ptr<FileService> inner)
+    : inner_(std::move(inner)) {}
+
+void FailingFileService::FailWriteAfterBytes(std::size_t bytes, FileHandle file) {
+  writeBudget_ = bytes;
+  budgetFile_ = file;
+}
+
+void FailingFileService::Reset() {
+  writeBudget_.reset();
+  budgetFile_ = kNoFile;
+  refuseWrite_.clear();
+  refuseRead_.clear();
+  failCreate_ = false;
+  failCreateOf_.clear();
+  failTruncate_ = false;
+  failSeek_ = false;
+  failClose_ = false;
+  failRemove_ = false;
+  failRemoveOf_.clear();
+  failRename_ = false;
+}
+
+bool FailingFileService::CreateFails(const std::string& path) const {
+  return failCreate_ || failCreateOf_.count(path) > 0;
+}
+
+FileHandle FailingFileService::OpenRead(const std::string& path, OpenError& error) {
+  return inner_->OpenRead(path, error);
+}
+
+FileHandle FailingFileService::OpenReadWrite(const std::string& path, OpenError& error) {
+  return inner_->OpenReadWrite(path, error);
+}
+
+FileHandle FailingFileService::CreateExclusive(const std::string& path) {
+  return CreateFails(path) ? kNoFile : inner_->CreateExclusive(path);
+}
+
+FileHandle FailingFileService::Create(const std::string& path) {
+  return CreateFails(path) ? kNoFile : inner_->Create(path);
+}
+
+long FailingFileService::Read(FileHandle file, void* buffer, std::size_t size) {
+  if (refuseRead_.count(file) > 0) return -1;
+  return inner_->Read(file, buffer, size);
+}
+
+long FailingFileService::Write(FileHandle file, const void* buffer, std::size_t size) {
+  if (refuseWrite_.count(file) > 0) return -1;
+  std::size_t allowed = size;
+  const bool budgeted = writeBudget_ && (budgetFile_ == kNoFile || budgetFile_ == file);
+  if (budgeted) allowed = std::min(size, *writeBudget_);
+  long written = allowed == 0 ? 0 : inner_->Write(file, buffer, allowed);
+  if (written > 0) {
+    bytesWritten_ += static_cast<std::uint64_t>(written);
+    if (budgeted) *writeBudget_ -= static_cast<std::size_t>(written);
+  }
+  return written;
+}
+
+std::int64_t FailingFileService::Seek(FileHandle file, std::int64_t position) {
+  return failSeek_ ? -1 : inner_->Seek(file, position);
+}
+
+std::int64_t FailingFileService::SeekEnd(FileHandle file) {
+  return failSeek_ ? -1 : inner_->SeekEnd(file);
+}
+
+std::int64_t FailingFileService::Tell(FileHandle file) { return inner_->Tell(file); }
+
+bool FailingFileService::Truncate(FileHandle file, std::int64_t length) {
+  return !failTruncate_ && inner_->Truncate(file, length);
+}
+
+bool FailingFileService::Close(FileHandle file) {
+  bool closed = inner_->Close(file);
+  return closed && !failClose_;
+}
+
+bool FailingFileService::Remove(const std::string& path) {
+  if (failRemove_ || failRemoveOf_.count(path) > 0) return false;
+  return inner_->Remove(path);
+}
+
+bool FailingFileService::Rename(const std::string& from, const std::string& to) {
+  return !failRename_ && inner_->Rename(from, to);
+}
+
+bool FailingFileService::Exists(const std::string& path) { return inner_->Exists(path); }
+
+}  // namespace zek::testing

@@ -1,0 +1,87 @@
+#pragma once
+// A file service that fails on demand: it passes every call to a real
+// service (POSIX by default) until a test arms a failure. Failures stay armed
+// until Reset.
+//
+//   auto files = std::make_unique<FailingFileService>();
+//   FailingFileService& failing = *files;
+//   Harness h({}, std::move(files));
+//   failing.FailWriteAfterBytes(100);        // the write that passes 100 bytes is short
+//   failing.RefuseReadOn(editor.temp.before());
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "platform/file_service.h"
+
+namespace zek::testing {
+
+class FailingFileService final : public FileService {
+ public:
+  FailingFileService();
+  explicit FailingFileService(std::unique_ptr<FileService> inner);
+
+  // Writes go through until `bytes` more bytes have been written (to `file`
+  // only, or to any file with kNoFile); the write that reaches the limit
+  // writes only what is left of it and reports that count, and every later
+  // write reports 0 bytes: short writes, as on a full disk.
+  void FailWriteAfterBytes(std::size_t bytes, FileHandle file = kNoFile);
+  // Every write to `file` is refused (-1) and writes nothing.
+  void RefuseWriteOn(FileHandle file) { refuseWrite_.insert(file); }
+  // Every read of `file` is refused (-1).
+  void RefuseReadOn(FileHandle file) { refuseRead_.insert(file); }
+  // Create and CreateExclusive fail, for every name or for one.
+  void FailCreate(bool on = true) { failCreate_ = on; }
+  void FailCreateOf(const std::string& path) { failCreateOf_.insert(path); }
+  // Truncate, Seek, Close, Remove and Rename report failure. A failing Close
+  // still closes the file; the others change nothing.
+  void FailTruncate(bool on = true) { failTruncate_ = on; }
+  void FailSeek(bool on = true) { failSeek_ = on; }
+  void FailClose(bool on = true) { failClose_ = on; }
+  void FailRemove(bool on = true) { failRemove_ = on; }
+  void FailRemoveOf(const std::string& path) { failRemoveOf_.insert(path); }
+  void FailRename(bool on = true) { failRename_ = on; }
+  // Disarms every failure.
+  void Reset();
+
+  // Bytes that reached a file through this service since it was made.
+  std::uint64_t bytesWritten() const { return bytesWritten_; }
+
+  FileHandle OpenRead(const std::string& path, OpenError& error) override;
+  FileHandle OpenReadWrite(const std::string& path, OpenError& error) override;
+  FileHandle CreateExclusive(const std::string& path) override;
+  FileHandle Create(const std::string& path) override;
+  long Read(FileHandle file, void* buffer, std::size_t size) override;
+  long Write(FileHandle file, const void* buffer, std::size_t size) override;
+  std::int64_t Seek(FileHandle file, std::int64_t position) override;
+  std::int64_t SeekEnd(FileHandle file) override;
+  std::int64_t Tell(FileHandle file) override;
+  bool Truncate(FileHandle file, std::int64_t length) override;
+  bool Close(FileHandle file) override;
+  bool Remove(const std::string& path) override;
+  bool Rename(const std::string& from, const std::string& to) override;
+  bool Exists(const std::string& path) override;
+
+ private:
+  bool CreateFails(const std::string& path) const;
+
+  std::unique_ptr<FileService> inner_;
+  std::optional<std::size_t> writeBudget_;
+  FileHandle budgetFile_ = kNoFile;
+  std::set<FileHandle> refuseWrite_;
+  std::set<FileHandle> refuseRead_;
+  bool failCreate_ = false;
+  std::set<std::string> failCreateOf_;
+  bool failTruncate_ = false;
+  bool failSeek_ = false;
+  bool failClose_ = false;
+  bool failRemove_ = false;
+  std::set<std::string> failRemoveOf_;
+  bool failRename_ = false;
+  std::uint64_t bytesWritten_ = 0;
+};
+
+}  // namespace zek::testing

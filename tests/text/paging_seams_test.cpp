@@ -1,0 +1,342 @@
+// The seams between the window and the temporary files: where a spill cuts,
+// what the files and the records at the ends hold afterwards, and that
+// paging back in gives the same lines.
+#include "text/paging_fixture.h"
+
+namespace zek::testing {
+namespace {
+
+struct SeamCase {
+  const char* name;
+  std::vector<std::string> lines;
+  bool atEnd;              // SpillAfter with the cursor on the first line, else
+                           // SpillBefore with the cursor on the last
+  std::string seamRecord;  // the record at the seam afterwards: the first or the last
+  bool seamHasLineEnd;
+  char seamByte;  // the before file's last byte, or the after file's first unread byte
+};
+
+// Lines of 98 characters take 100 bytes of text stream each; the sizes below
+// put the 5120th byte where each case says.
+const SeamCase kSeamCases[] = {
+    {"before: cut inside a line", Filled(60, 98), false, std::string(78, 'z'), true, 'z'},
+    {"before: cut between line end mark and record end", Filled(12, 567), false, "", false, '\x85'},
+    {"before: cut right after a record end", Filled(50, 126), false, std::string(126, 'o'), true,
+     '\x01'},
+    {"before: cut right before a line end mark", Filled(30, 195), false, "", true, 'z'},
+    {"after: cut inside a line", Filled(60, 98) + std::vector<std::string>{std::string(40, '#')},
+     true, std::string(21, 'j'), false, 'j'},
+    {"after: cut between line end mark and record end",
+     Filled(60, 98) + std::vector<std::string>{std::string(18, '#')}, true, std::string(98, 'i'),
+     true, '\x01'},
+    {"after: cut right after a record end",
+     Filled(60, 98) + std::vector<std::string>{std::string(19, '#')}, true, std::string(98, 'i'),
+     true, 'j'},
+    {"after: text ending with a line break", Filled(60, 98) + std::vector<std::string>{""}, true,
+     std::string(81, 'i'), false, 'i'},
+};
+
+class SeamTest : public PagingTest {};
+
+TEST_F(SeamTest, SpillCutsWhereTheChunkEndsAndPagingInJoinsAgain) {
+  for (const SeamCase& c : kSeamCases) {
+    SCOPED_TRACE(c.name);
+    SetLines(editor(), c.lines);
+    SetCursor(c.atEnd ? 0 : c.lines.size() - 1);
+    const std::string cursorText = RecordText(editor().edit.curLine);
+
+    const std::size_t spilled = c.atEnd ? SpillAfter(editor()) : SpillBefore(editor());
+    EXPECT_EQ(spilled, kChunkSize);
+    ExpectText(Joined(c.lines));
+    EXPECT_EQ(RecordText(editor().edit.curLine), cursorText);
+
+    if (c.atEnd) {
+      const Offset last = LastRecordInMemory(editor());
+      EXPECT_EQ(text().nextLink(last), kNextPagedOut);
+      EXPECT_EQ(RecordText(last), c.seamRecord);
+      EXPECT_EQ(text().hasLineEndMark(last), c.seamHasLineEnd);
+      const std::string after = AfterFileBytes();
+      ASSERT_FALSE(after.empty());
+      EXPECT_EQ(after.front(), c.seamByte);
+      // The chunk ended with the text's end mark; the rebuild adds its own.
+      EXPECT_TRUE(after.ends_with("\x1a\x1a"));
+      EXPECT_EQ(after.size(), kChunkSize + 1);
+    } else {
+      const Offset first = FirstRecordInMemory(editor());
+      EXPECT_EQ(text().prevLink(first), kPrevPagedOut);
+      EXPECT_EQ(RecordText(first), c.seamRecord);
+      EXPECT_EQ(text().hasLineEndMark(first), c.seamHasLineEnd);
+      const std::string before = BeforeFileBytes();
+      ASSERT_EQ(before.size(), kChunkSize);
+      EXPECT_EQ(before.back(), c.seamByte);
+    }
+
+    PageEverythingIn();
+    EXPECT_EQ(testing::Lines(editor()), c.lines);
+    EXPECT_EQ(text().prevLink(FirstRecordInMemory(editor())), kNoPrev);
+    EXPECT_EQ(text().nextLink(LastRecordInMemory(editor())), kNoNext);
+    EXPECT_EQ(editor().temp.beforeLength, 0);
+    EXPECT_EQ(RecordText(editor().edit.curLine), cursorText);
+    EXPECT_EQ(CheckChain(editor()), std::nullopt);
+  }
+}
+
+TEST_F(SeamTest, TwoSpillsAtTheEndOfAFreshLoadSwapTheRolesTwice) {
+  const std::vector<std::string> lines = Filled(400, 98);
+  LoadSplit(lines, 300);
+  const std::string unread = AfterFileBytes();
+  ASSERT_EQ(editor().temp.after, 1);
+
+  ASSERT_EQ(SpillAfter(editor()), kChunkSize);
+  EXPECT_EQ(editor().temp.after, 2);
+  ExpectText(Joined(lines));
+  ASSERT_EQ(SpillAfter(editor()), kChunkSize);
+  EXPECT_EQ(editor().temp.after, 1);
+  ExpectText(Joined(lines));
+
+  // The second chunk, the first, the old unread text and an end mark per rebuild.
+  const std::string after = AfterFileBytes();
+  EXPECT_EQ(after.size(), 2 * kChunkSize + unread.size() + 2);
+  EXPECT_EQ(after.substr(2 * kChunkSize, unread.size()), unread);
+  EXPECT_TRUE(after.ends_with("\x1a\x1a\x1a"));
+  EXPECT_EQ(FileBytes(editor(), editor().temp.spare()), "");
+  EXPECT_EQ(editor().temp.afterPosition, 0);
+
+  PageEverythingIn();
+  EXPECT_EQ(testing::Lines(editor()), lines);
+}
+
+// The first spill leaves a lone record end at the front of the after file;
+// the second must not write the line's record end again in front of it.
+TEST_F(SeamTest, ASecondSpillAfterACutBetweenLineEndMarkAndRecordEndWritesOneRecordEnd) {
+  const std::vector<std::string> lines =
+      Filled(120, 98) + std::vector<std::string>{std::string(18, '#')};
+  SetLines(editor(), lines);
+  SetCursor(0);
+  ASSERT_EQ(SpillAfter(editor()), kChunkSize);
+  ASSERT_TRUE(UnreadStartsWithRecordEnd(editor()));
+  EXPECT_EQ(SpillableAfter(editor()), kChunkSize);
+  ASSERT_EQ(SpillAfter(editor()), kChunkSize);
+  ExpectText(Joined(lines));
+  const std::string after = AfterFileBytes();
+  EXPECT_EQ(after.find("\x85\x01\x01"), std::string::npos);
+  PageEverythingIn();
+  EXPECT_EQ(testing::Lines(editor()), lines);
+}
+
+TEST_F(SeamTest, ASpillAfterAPageInWritesBeforeTheReadPositionWithoutCopying) {
+  const std::vector<std::string> lines = Filled(450, 98);
+  LoadSplit(lines, 300);
+  ASSERT_TRUE(PageInAfter(editor()));
+  const std::int64_t position = editor().temp.afterPosition;
+  ASSERT_GE(position, static_cast<std::int64_t>(kChunkSize));
+  const std::size_t length = AfterFileBytes().size();
+
+  ASSERT_EQ(SpillAfter(editor()), kChunkSize);
+  EXPECT_EQ(editor().temp.after, 1);
+  EXPECT_EQ(editor().temp.afterPosition, position - static_cast<std::int64_t>(kChunkSize));
+  EXPECT_EQ(AfterFileBytes().size(), length);
+  EXPECT_EQ(FileBytes(editor(), editor().temp.spare()), "");
+  ExpectText(Joined(lines));
+
+  // Not enough bytes brought in for a second chunk: rebuilt as usual.
+  ASSERT_EQ(SpillAfter(editor()), kChunkSize);
+  EXPECT_EQ(editor().temp.after, 2);
+  ExpectText(Joined(lines));
+  PageEverythingIn();
+  EXPECT_EQ(testing::Lines(editor()), lines);
+}
+
+TEST_F(SeamTest, PagingInTheLastChunkOfTheBeforeFileGivesNoPrev) {
+  const std::vector<std::string> lines = Filled(300, 40);
+  LoadBehind(lines, 200);  // 8400 bytes: a whole chunk and a part
+  ASSERT_TRUE(PageInBefore(editor()));
+  EXPECT_EQ(editor().temp.beforeLength, 8400 - static_cast<std::int64_t>(kChunkSize));
+  EXPECT_EQ(text().prevLink(FirstRecordInMemory(editor())), kPrevPagedOut);
+  ExpectText(Joined(lines));
+  ASSERT_TRUE(PageInBefore(editor()));
+  EXPECT_EQ(editor().temp.beforeLength, 0);
+  EXPECT_EQ(BeforeFileBytes(), "");
+  EXPECT_EQ(text().prevLink(FirstRecordInMemory(editor())), kNoPrev);
+  EXPECT_EQ(testing::Lines(editor()), lines);
+}
+
+TEST_F(SeamTest, AnEmptyLastLineSurvivesASpillAndAPageIn) {
+  const std::vector<std::string> lines = Filled(150, 98) + std::vector<std::string>{""};
+  SetLines(editor(), lines);
+  SetCursor(0);
+  ASSERT_EQ(SpillAfter(editor()), kChunkSize);
+  ASSERT_EQ(SpillAfter(editor()), kChunkSize);
+  ExpectText(Joined(lines));
+  PageEverythingIn();
+  EXPECT_EQ(testing::Lines(editor()), lines);
+  const Offset last = LastRecordInMemory(editor());
+  EXPECT_EQ(RecordText(last), "");
+  EXPECT_FALSE(text().hasLineEndMark(last));
+}
+
+TEST_F(SeamTest, PagingInThroughALoneRecordEndBringsNoExtraLine) {
+  // The cut of case "after: cut between line end mark and record end", then
+  // the window refilled line by line.
+  const std::vector<std::string> lines =
+      Filled(60, 98) + std::vector<std::string>{std::string(18, '#')};
+  SetLines(editor(), lines);
+  SetCursor(0);
+  ASSERT_EQ(SpillAfter(editor()), kChunkSize);
+  ASSERT_EQ(AfterFileBytes().front(), '\x01');
+  const std::size_t records = RecordCount(editor());
+  ASSERT_TRUE(PageInAfter(editor()));
+  EXPECT_EQ(RecordCount(editor()), records + 52);
+  EXPECT_EQ(testing::Lines(editor()), lines);
+}
+
+// The cursor on the first record, which holds the rest of a line cut by a
+// spill: after the page-in it stands on the same character of the whole line.
+TEST_F(SeamTest, TheCursorAndABlockMarkStayOnTheirCharactersWhenTheCutLineJoins) {
+  const std::vector<std::string> lines = Filled(60, 98);
+  SetLines(editor(), lines);
+  // Every character of line 51 different, to see where the cursor lands.
+  std::vector<std::string> distinct = lines;
+  for (std::size_t k = 0; k < 98; ++k) {
+    distinct[51][k] = static_cast<char>('0' + k % 64);
+    editor().text.setByte(static_cast<Offset>(RecordAt(editor(), 51) + kTextStart + k),
+                          static_cast<std::uint8_t>(distinct[51][k]));
+  }
+  const std::string line51 = RecordText(RecordAt(editor(), 51));
+  SetCursor(59);
+  ASSERT_EQ(SpillBefore(editor()), kChunkSize);  // line 51 cut after 20 characters
+  const Offset first = FirstRecordInMemory(editor());
+  ASSERT_EQ(RecordText(first), line51.substr(20));
+
+  editor().edit.curLine = first;
+  editor().edit.curCol = kTextStart + 5;  // on line51[25]
+  editor().block.blockBeginLine = first;
+  editor().block.blockBeginCol = kTextStart + 7;  // on line51[27]
+  editor().block.blockBegun = true;
+  editor().block.blockEndLine = first;
+  editor().block.blockEndCol = static_cast<Offset>(kTextStart + 78);  // the line end
+  editor().block.blockEnded = true;
+
+  ASSERT_TRUE(PageInBefore(editor()));
+  const EditState& e = editor().edit;
+  EXPECT_EQ(RecordText(e.curLine), line51);
+  EXPECT_EQ(e.curCol, kTextStart + 25);
+  EXPECT_EQ(editor().block.blockBeginLine, e.curLine);
+  EXPECT_EQ(editor().block.blockBeginCol, kTextStart + 27);
+  EXPECT_EQ(editor().block.blockEndLine, e.curLine);
+  EXPECT_EQ(editor().block.blockEndCol, kTextStart + 98);
+  ExpectText(Joined(distinct));
+}
+
+TEST_F(SeamTest, ACursorOnTheRecordEndOfACutLineEndLandsOnThatLineEnd) {
+  const std::vector<std::string> lines = Filled(12, 567);
+  SetLines(editor(), lines);
+  SetCursor(11);
+  ASSERT_EQ(SpillBefore(editor()), kChunkSize);
+  SetCursor(0);  // the record holding only the record end of line 8
+  ASSERT_TRUE(PageInBefore(editor()));
+  EXPECT_EQ(RecordText(editor().edit.curLine), lines[8]);
+  EXPECT_EQ(editor().edit.curCol, kTextStart + 567);
+  ExpectText(Joined(lines));
+}
+
+// The record holding only the record end of a cut line end may become the
+// last in memory too; the text after it then starts a line of its own.
+TEST_F(SeamTest, ALoneRecordEndFirstAndLastInMemoryIsFollowedByANewLine) {
+  const std::vector<std::string> lines = Filled(12, 567);
+  SetLines(editor(), lines);
+  SetCursor(11);
+  ASSERT_EQ(SpillBefore(editor()), kChunkSize);
+  SetCursor(0);
+  ASSERT_GT(SpillAfter(editor()), 0u);
+  ASSERT_EQ(RecordCount(editor()), 1u);
+  ASSERT_EQ(RecordText(editor().edit.curLine), "");
+  ExpectText(Joined(lines));
+
+  ASSERT_TRUE(PageInAfter(editor()));
+  ExpectText(Joined(lines));
+  EXPECT_EQ(RecordText(RecordAt(editor(), 1)), lines[9]);
+  PageEverythingIn();
+  EXPECT_EQ(testing::Lines(editor()), lines);
+}
+
+class BlockSpillTest : public PagingTest {
+ protected:
+  void Mark(std::size_t beginRecord, std::size_t endRecord) {
+    BlockMarks& b = editor().block;
+    b.blockBeginLine = RecordAt(editor(), beginRecord);
+    b.blockBeginCol = kTextStart;
+    b.blockBegun = true;
+    b.blockEndLine = RecordAt(editor(), endRecord);
+    b.blockEndCol = editor().text.lineEnd(b.blockEndLine) - b.blockEndLine;
+    b.blockEnded = true;
+  }
+  int Warnings() {
+    const std::string sent = harness().TakeTranscript();
+    int count = 0;
+    for (std::size_t at = sent.find("un-defined"); at != std::string::npos;
+         at = sent.find("un-defined", at + 1)) {
+      ++count;
+    }
+    return count;
+  }
+};
+
+TEST_F(BlockSpillTest, ABlockLineSpilledIsWarnedOnceAndTheBlockUndefined) {
+  struct Case {
+    const char* name;
+    bool atEnd;
+    std::size_t begin, end;
+  };
+  const Case kCases[] = {
+      {"begin and end in the chunk at the beginning", false, 2, 30},
+      {"the begin mark in the cut record at the beginning", false, 51, 55},
+      {"end on the last line, spilled at the end", true, 5, 59},
+      {"a one-line block in the cut record at the end", true, 8, 8},
+  };
+  const std::vector<std::string> lines = Filled(60, 98);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SetLines(editor(), lines);
+    SetCursor(c.atEnd ? 0 : 59);
+    editor().temp.beforeLength = 0;
+    Mark(c.begin, c.end);
+    harness().TakeTranscript();
+    harness().Key("SPACE");
+    const std::size_t spilled = c.atEnd ? SpillAfter(editor()) : SpillBefore(editor());
+    EXPECT_EQ(spilled, kChunkSize);
+    EXPECT_EQ(Warnings(), 1);
+    EXPECT_TRUE(harness().keys().empty());
+    const BlockMarks& b = editor().block;
+    EXPECT_EQ(b.blockBeginLine, kNoMark);
+    EXPECT_EQ(b.blockEndLine, kNoMark);
+    EXPECT_FALSE(b.blockBegun || b.blockEnded || b.reverseOn);
+    ExpectText(Joined(lines));
+    PageEverythingIn();
+    EXPECT_EQ(testing::Lines(editor()), lines);
+    EXPECT_EQ(Warnings(), 0);
+  }
+}
+
+TEST_F(BlockSpillTest, ABlockOutsideTheChunkStaysOnItsLines) {
+  const std::vector<std::string> lines = Filled(60, 98);
+  SetLines(editor(), lines);
+  SetCursor(59);
+  Mark(52, 55);  // line 51 is the last one touched
+  harness().TakeTranscript();
+  ASSERT_EQ(SpillBefore(editor()), kChunkSize);
+  EXPECT_EQ(Warnings(), 0);
+  const BlockMarks& b = editor().block;
+  EXPECT_TRUE(b.blockBegun && b.blockEnded);
+  EXPECT_EQ(b.blockBeginLine, RecordAt(editor(), 1));
+  EXPECT_EQ(b.blockEndLine, RecordAt(editor(), 4));
+  ExpectText(Joined(lines));
+
+  PageEverythingIn();
+  EXPECT_EQ(b.blockBeginLine, RecordAt(editor(), 52));
+  EXPECT_EQ(b.blockEndLine, RecordAt(editor(), 55));
+  EXPECT_EQ(b.blockEndCol, kTextStart + 98);
+}
+
+}  // namespace
+}  // namespace zek::testing

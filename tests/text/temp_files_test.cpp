@@ -1,0 +1,137 @@
+// Creating and deleting the temporary files: new files only, other names
+// when the usual ones are taken, and every end of the program deleting them.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "core/lifecycle.h"
+#include "text/paging_fixture.h"
+
+namespace zek::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+unsigned Mode(const std::string& name) {
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0) return 0;
+  return st.st_mode & 0777;
+}
+
+class TempFilesTest : public ::testing::Test {
+ protected:
+  TempFilesTest() : TempFilesTest(std::make_unique<FailingFileService>()) {}
+  explicit TempFilesTest(std::unique_ptr<FailingFileService> files)
+      : failing_(*files), h_({}, std::move(files)) {}
+  Editor& editor() { return h_.editor(); }
+  FailingFileService& failing_;
+  Harness h_;
+};
+
+TEST_F(TempFilesTest, ThreeNewFilesOnlyTheOwnerMayUseAndAZeroedSwapSegment) {
+  CreateTempFiles(editor());
+  const TempFiles& temp = editor().temp;
+  const std::array<std::string, 3> expected{"ZEK.$$1", "ZEK.$$2", "ZEK.$$3"};
+  EXPECT_EQ(temp.names, expected);
+  for (int role = 0; role < 3; ++role) {
+    EXPECT_NE(temp.handles[role], kNoFile);
+    EXPECT_EQ(Mode(expected[role]), 0600u) << expected[role];
+    EXPECT_EQ(fs::file_size(expected[role]), 0u);
+  }
+  EXPECT_EQ(temp.after, 1);
+  EXPECT_EQ(temp.afterPosition, 0);
+  EXPECT_EQ(temp.beforeLength, 0);
+  ASSERT_EQ(temp.swap.size(), kSwapSize);
+  EXPECT_TRUE(std::all_of(temp.swap.begin(), temp.swap.end(), [](auto b) { return b == 0; }));
+}
+
+TEST_F(TempFilesTest, TakenNamesAreLeftAloneAndTheNextFreeSetIsUsed) {
+  h_.WriteFile("ZEK.$$2", "someone else's");
+  h_.WriteFile("victim", "keep me");
+  fs::create_symlink("victim", "ZEK.$$1");
+  h_.WriteFile("ZEK1.$$3", "left behind");
+  CreateTempFiles(editor());
+
+  const std::array<std::string, 3> expected{"ZEK2.$$1", "ZEK2.$$2", "ZEK2.$$3"};
+  EXPECT_EQ(editor().temp.names, expected);
+  EXPECT_EQ(h_.ReadFile("ZEK.$$2"), "someone else's");
+  EXPECT_EQ(h_.ReadFile("victim"), "keep me");
+  EXPECT_TRUE(fs::is_symlink("ZEK.$$1"));
+  EXPECT_EQ(h_.ReadFile("ZEK1.$$3"), "left behind");
+  // What a taken set made before meeting the taken name is gone again.
+  EXPECT_FALSE(fs::exists("ZEK1.$$1"));
+  EXPECT_FALSE(fs::exists("ZEK1.$$2"));
+  EXPECT_FALSE(fs::exists("ZEK.$$3"));
+
+  DeleteTempFiles(editor());
+  for (const std::string& name : expected) EXPECT_FALSE(fs::exists(name));
+  EXPECT_EQ(h_.ReadFile("ZEK.$$2"), "someone else's");
+}
+
+TEST_F(TempFilesTest, AFileThatCannotBeCreatedIsFatal) {
+  failing_.FailCreateOf("ZEK.$$3");
+  EXPECT_EQ(FatalMessageOf([&] { CreateTempFiles(editor()); }),
+            "SORRY! Can't create the temporary files.");
+  EXPECT_FALSE(fs::exists("ZEK.$$1"));
+  EXPECT_FALSE(fs::exists("ZEK.$$2"));
+}
+
+TEST_F(TempFilesTest, DeletingForgetsEachFileFirstSoAFailedDeletionEnds) {
+  CreateTempFiles(editor());
+  failing_.FailRemoveOf("ZEK.$$2");
+  EXPECT_EQ(FatalMessageOf([&] { DeleteTempFiles(editor()); }),
+            "WARNING: Temporary files not deleted.");
+  EXPECT_FALSE(fs::exists("ZEK.$$1"));
+  EXPECT_TRUE(fs::exists("ZEK.$$2"));
+  EXPECT_FALSE(fs::exists("ZEK.$$3"));
+  for (FileHandle handle : editor().temp.handles) EXPECT_EQ(handle, kNoFile);
+  // Nothing is left to do, and nothing is tried twice.
+  failing_.Reset();
+  EXPECT_EQ(FatalMessageOf([&] { DeleteTempFiles(editor()); }), "");
+  EXPECT_TRUE(fs::exists("ZEK.$$2"));
+}
+
+TEST(TempFilesLifeTest, EveryEndOfTheProgramDeletesThem) {
+  struct Case {
+    const char* name;
+    std::function<void(Harness&)> end;
+    int code;
+  };
+  const Case kCases[] = {
+      {"CANCEL, then Yes",
+       [](Harness& h) {
+         h.Key("CANCEL").Type("y");
+         h.Run();
+       },
+       0},
+      {"a fatal error",
+       [](Harness& h) { FatalError(h.editor(), "\x1b[1mSORRY!\x1b[0m Something.\x85$"); }, 1},
+      {"a terminating signal",
+       [](Harness& h) {
+         h.platform().pendingSignals.terminate = true;
+         h.platform().pendingSignals.terminateSignal = 15;
+         HandleSignals(h.editor());
+       },
+       128 + 15},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    h.Start();
+    ASSERT_FALSE(h.ended());
+    for (const char* name : {"ZEK.$$1", "ZEK.$$2", "ZEK.$$3"}) ASSERT_TRUE(h.FileExists(name));
+    int code = -1;
+    try {
+      c.end(h);
+      code = h.exitCode();
+    } catch (const ProgramEnded& end) {
+      code = end.code;
+    }
+    EXPECT_EQ(code, c.code);
+    for (const char* name : {"ZEK.$$1", "ZEK.$$2", "ZEK.$$3"}) EXPECT_FALSE(h.FileExists(name));
+  }
+}
+
+}  // namespace
+}  // namespace zek::testing

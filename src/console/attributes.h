@@ -12,9 +12,9 @@ inline constexpr std::uint8_t kAttrReverse = 0x0F;
 inline constexpr std::uint8_t kAttrBold = 0x0C;
 inline constexpr std::uint8_t kAttrEmphasis = 0x04;
 
-inline constexpr std::uint8_t kAttrReverseBit = 0x01;  // set: reverse
-inline constexpr std::uint8_t kAttrBoldBit = 0x02;     // cleared: bold
-inline constexpr std::uint8_t kAttrBlinkBit = 0x04;    // cleared: blink
+inline constexpr std::uint8_t kAttrReverseBit = 0x01;    // set: reverse
+inline constexpr std::uint8_t kAttrBoldBit = 0x02;       // cleared: bold
+inline constexpr std::uint8_t kAttrBlinkBit = 0x04;      // cleared: blink
 inline constexpr std::uint8_t kAttrUnderlineBit = 0x08;  // cleared: underline
 
 constexpr bool AttrReverse(std::uint8_t a) { return (a & kAttrReverseBit) != 0; }

@@ -3,7 +3,7 @@
 // which stops at the first "$".
 namespace zek::vt {
 
-inline constexpr char kCheckerboard[] = "\x1b(0a\x1b(B$";  // BS in text
+inline constexpr char kCheckerboard[] = "\x1b(0a\x1b(B$";   // BS in text
 inline constexpr char kDiamond[] = "\x1b(0\x60\x1b(B$";     // ESC in text
 inline constexpr char kLineFeedGlyph[] = "\x1b(0e\x1b(B$";  // LF in text
 inline constexpr char kFormFeedGlyph[] = "\x1b(0c\x1b(B$";  // FF in text
@@ -34,7 +34,7 @@ inline constexpr char kInsertOff[] = "\x1b[4l$";
 inline constexpr unsigned char kBell = 0x07;
 inline constexpr unsigned char kBackspace = 0x08;
 inline constexpr unsigned char kCarriageReturn = 0x0D;
-inline constexpr unsigned char kNextLine = 0x85;      // NEL
+inline constexpr unsigned char kNextLine = 0x85;          // NEL
 inline constexpr unsigned char kReverseIndexByte = 0x8D;  // RI
 
 }  // namespace zek::vt

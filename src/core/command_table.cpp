@@ -76,7 +76,8 @@ CommandTable BuildTable() {
 
 // Runs the slot of `code` (the key without its modifier bits) in the two
 // tables for its modifier; codes outside the key table are unbound.
-void RunSlot(Editor& editor, KeyCode code, const std::array<Command, CommandTable::kFunctionSlots>& function,
+void RunSlot(Editor& editor, KeyCode code,
+             const std::array<Command, CommandTable::kFunctionSlots>& function,
              const std::array<Command, CommandTable::kKeypadSlots>& keypad) {
   if (code >= key::kKeypad0 && code <= key::kBreak && (code - key::kKeypad0) % 3 == 0) {
     keypad[KeypadSlot(code)](editor);

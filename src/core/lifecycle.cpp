@@ -69,9 +69,9 @@ void HandleSignals(Editor& editor) {
   SignalEvents events = editor.platform.TakeSignals();
   if (events.terminate) {
     DeleteTempFiles(editor);
-    Terminate(editor, 128 + events.terminateSignal,
-              "ended by signal " + std::to_string(events.terminateSignal) +
-                  "; the text was not saved");
+    Terminate(
+        editor, 128 + events.terminateSignal,
+        "ended by signal " + std::to_string(events.terminateSignal) + "; the text was not saved");
   }
   if (events.resized) {
     auto [rows, cols] = editor.platform.HostSize();

@@ -76,8 +76,7 @@ void Redisplay(Editor& editor) {
 }
 
 void PlaceCursor(Editor& editor) {
-  editor.console.MoveCursor(editor.edit.cursorRow,
-                            editor.edit.curCol - 2 - editor.edit.hOffset);
+  editor.console.MoveCursor(editor.edit.cursorRow, editor.edit.curCol - 2 - editor.edit.hOffset);
 }
 
 void MarkEmptyBlockLine(Editor& editor) {

@@ -18,11 +18,22 @@ constexpr std::size_t kKeystrokeSlack = 16;
 // The 15 positions of the extended set that hold no character.
 constexpr bool IsComposeReserved(std::uint8_t b) {
   switch (b) {
-    case 0xA0: case 0xA4: case 0xA6: case 0xAC: case 0xAD: case 0xAE: case 0xAF: case 0xB4:
-    case 0xB8: case 0xBE: case 0xD0: case 0xDE: case 0xF0: case 0xFE: case 0xFF:
-      return true;
-    default:
-      return false;
+    case 0xA0:
+    case 0xA4:
+    case 0xA6:
+    case 0xAC:
+    case 0xAD:
+    case 0xAE:
+    case 0xAF:
+    case 0xB4:
+    case 0xB8:
+    case 0xBE:
+    case 0xD0:
+    case 0xDE:
+    case 0xF0:
+    case 0xFE:
+    case 0xFF: return true;
+    default: return false;
   }
 }
 
@@ -252,7 +263,8 @@ void TypeReturn(Editor& editor) {
     Offset split = e.curCol;
     if (!e.insertMode) {
       while (text.byte(At(e.curLine, split)) > kRecordEnd && split != 0xFFFF) ++split;
-      if (split > kTextStart && text.byte(At(e.curLine, static_cast<Offset>(split - 1))) == kLineEndMark) {
+      if (split > kTextStart &&
+          text.byte(At(e.curLine, static_cast<Offset>(split - 1))) == kLineEndMark) {
         --split;
       }
     }
@@ -409,7 +421,8 @@ bool OpenLine(Editor& editor) {
     if (CanGrowInPlace(editor)) break;
     if (!MoveRecordToTop(editor)) {
       // Moving text out may leave this line the last one, free to grow.
-      const std::size_t size = static_cast<Offset>(editor.text.recordEnd(e.curLine) - e.curLine) + 1u;
+      const std::size_t size =
+          static_cast<Offset>(editor.text.recordEnd(e.curLine) - e.curLine) + 1u;
       EnsureRoomAtTop(editor, size);
       if (CanGrowInPlace(editor)) break;
       if (!MoveRecordToTop(editor)) return false;

@@ -168,7 +168,8 @@ std::string BackupName(std::string_view fileName) {
   // The extension begins at the first "." of the file's own name; a leading
   // "." only marks a hidden file and begins none.
   const std::size_t dot = fileName.find('.', base + 1);
-  if (dot == std::string_view::npos || base >= fileName.size()) return std::string(fileName) + ".BAK";
+  if (dot == std::string_view::npos || base >= fileName.size())
+    return std::string(fileName) + ".BAK";
   return std::string(fileName.substr(0, dot + 1)) + "BAK";
 }
 

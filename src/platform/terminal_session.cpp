@@ -155,7 +155,9 @@ void TerminalSession::Restore() {
   ::tcsetattr(in_fd_, TCSAFLUSH, &g_signals.saved);
 }
 
-void TerminalSession::Write(std::string_view bytes) { WriteAll(out_fd_, bytes.data(), bytes.size()); }
+void TerminalSession::Write(std::string_view bytes) {
+  WriteAll(out_fd_, bytes.data(), bytes.size());
+}
 
 std::optional<std::string> TerminalSession::Environment(std::string_view name) const {
   const char* value = std::getenv(std::string(name).c_str());
@@ -173,10 +175,10 @@ void TerminalSession::DisableBreak() {
 }
 
 void TerminalSession::RestoreBreakState() {
-  g_signals.raw.c_lflag = (g_signals.raw.c_lflag & ~static_cast<tcflag_t>(ISIG)) |
-                          (g_signals.saved.c_lflag & ISIG);
-  g_signals.raw.c_iflag = (g_signals.raw.c_iflag & ~static_cast<tcflag_t>(IXON)) |
-                          (g_signals.saved.c_iflag & IXON);
+  g_signals.raw.c_lflag =
+      (g_signals.raw.c_lflag & ~static_cast<tcflag_t>(ISIG)) | (g_signals.saved.c_lflag & ISIG);
+  g_signals.raw.c_iflag =
+      (g_signals.raw.c_iflag & ~static_cast<tcflag_t>(IXON)) | (g_signals.saved.c_iflag & IXON);
   if (active_) ApplyRawMode();
 }
 

@@ -1,10 +1,11 @@
 // Every function key, alone, with SHIFT and with CTRL, reaches its slot.
+#include "core/command_table.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 
-#include "core/command_table.h"
 #include "harness/harness.h"
 
 namespace zek::testing {
@@ -51,7 +52,8 @@ TEST(DispatchKey, EveryKeyReachesItsSlot) {
     EXPECT_EQ(RunKey(h, table, WithCtrl(code)), "<2:" + std::to_string(slot) + ">");
     // CTRL wins over SHIFT; the keyboard state bits above are ignored.
     EXPECT_EQ(RunKey(h, table, WithShift(WithCtrl(code))), "<2:" + std::to_string(slot) + ">");
-    EXPECT_EQ(RunKey(h, table, static_cast<KeyCode>(code | 0x0800)), "<0:" + std::to_string(slot) + ">");
+    EXPECT_EQ(RunKey(h, table, static_cast<KeyCode>(code | 0x0800)),
+              "<0:" + std::to_string(slot) + ">");
   }
   for (KeyCode code = key::kKeypad0; code <= key::kBreak; code += 3) {
     const int slot = (code - key::kKeypad0) / 3;
@@ -86,9 +88,8 @@ TEST(DispatchKey, OnlyUnshiftedKeypadKeysLeaveTheLineOpen) {
     const char* key;
     bool staysOpen;
   } const cases[] = {
-      {"KEYPAD 0", true}, {"PF4", true},          {"KEYPAD ENTER", true},
-      {"BREAK", false},   {"SHIFT KEYPAD 5", false}, {"CTRL PF1", false},
-      {"UP", false},      {"HELP", false},
+      {"KEYPAD 0", true},        {"PF4", true},       {"KEYPAD ENTER", true}, {"BREAK", false},
+      {"SHIFT KEYPAD 5", false}, {"CTRL PF1", false}, {"UP", false},          {"HELP", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);

@@ -1,9 +1,8 @@
 // Start-up, the ends of the program, and the settings from the environment.
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include <algorithm>
+#include <string>
 
 #include "console/attributes.h"
 #include "core/lifecycle.h"
@@ -70,9 +69,9 @@ TEST(StartUp, StatusRowLabelsAreBoldAndFileNameShown) {
   EXPECT_FALSE(h.editor().edit.noFileName);
   EXPECT_EQ(h.editor().fileName, "notes.txt");
   EXPECT_EQ(h.Row(24).substr(38, 15), "File: notes.txt");
-  EXPECT_EQ(h.Attr(24, 2), kAttrBold);   // "Line:"
-  EXPECT_EQ(h.Attr(24, 8), kAttrNormal); // its number
-  EXPECT_EQ(h.Attr(24, 14), kAttrBold);  // "Column:"
+  EXPECT_EQ(h.Attr(24, 2), kAttrBold);    // "Line:"
+  EXPECT_EQ(h.Attr(24, 8), kAttrNormal);  // its number
+  EXPECT_EQ(h.Attr(24, 14), kAttrBold);   // "Column:"
   EXPECT_TRUE(AttrBold(h.Attr(24, 39)));
   EXPECT_TRUE(AttrReverse(h.Attr(24, 70)));
 }

@@ -1,11 +1,12 @@
 // Row 24: the line and column numbers, the insert indicator, the yes/no
 // question and the message-and-wait screen.
+#include "core/status_line.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "console/attributes.h"
-#include "core/status_line.h"
 #include "harness/harness.h"
 #include "harness/text_builder.h"
 
@@ -18,12 +19,9 @@ TEST(ShowLineColumn, NumbersAreLeftAlignedWithoutLeadingZeros) {
     std::uint16_t curCol;
     const char* shown;  // columns 2 to 27
   } const cases[] = {
-      {1, 4, "Line: 1     Column: 1     "},
-      {10000, 4, "Line: 10000 Column: 1     "},
-      {65535, 4, "Line: 65535 Column: 1     "},
-      {0, 4, "Line: 0     Column: 1     "},
-      {907, 103, "Line: 907   Column: 100   "},
-      {42, 65535, "Line: 42    Column: 65532 "},
+      {1, 4, "Line: 1     Column: 1     "},     {10000, 4, "Line: 10000 Column: 1     "},
+      {65535, 4, "Line: 65535 Column: 1     "}, {0, 4, "Line: 0     Column: 1     "},
+      {907, 103, "Line: 907   Column: 100   "}, {42, 65535, "Line: 42    Column: 65532 "},
   };
   for (const Case& c : cases) {
     Harness h;
@@ -135,9 +133,11 @@ TEST(ShowMessageAndWait, TypingInsideTheBlockIsReverseAgain) {
 TEST(DisplayableName, KeepsWhatCanBeShown) {
   EXPECT_EQ(DisplayableName("caf\xc3\xa9.txt"), "caf\xe9.txt");
   EXPECT_EQ(DisplayableName("a\tb\x7f"), "a?b?");
-  EXPECT_EQ(DisplayableName("\xe2\x82\xac"), "?");     // no extended character for it
-  EXPECT_EQ(DisplayableName("\xc3"), "?");             // cut short
-  EXPECT_EQ(DisplayableName("x\x9b" "2J"), "x?2J");    // a lone continuation byte
+  EXPECT_EQ(DisplayableName("\xe2\x82\xac"), "?");  // no extended character for it
+  EXPECT_EQ(DisplayableName("\xc3"), "?");          // cut short
+  EXPECT_EQ(DisplayableName("x\x9b"
+                            "2J"),
+            "x?2J");  // a lone continuation byte
 }
 
 }  // namespace

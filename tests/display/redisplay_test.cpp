@@ -1,9 +1,10 @@
 // The text area rebuilt from the records: glyphs, the view offset, and the
 // block's reverse cells.
+#include "display/redisplay.h"
+
 #include <gtest/gtest.h>
 
 #include "console/attributes.h"
-#include "display/redisplay.h"
 #include "harness/harness.h"
 #include "harness/text_builder.h"
 
@@ -47,7 +48,12 @@ class RedisplayTest : public ::testing::Test {
 };
 
 TEST_F(RedisplayTest, ControlCharactersShowAsSymbols) {
-  Show({"a\x1b" "b\x08" "c\x0a" "d\x0c" "e"});
+  Show(
+      {"a\x1b"
+       "b\x08"
+       "c\x0a"
+       "d\x0c"
+       "e"});
   EXPECT_EQ(h.RowTrimmed(1), "a\u25c6b\u2592c\u240ad\u240ce");
   EXPECT_EQ(h.Glyph(1, 2), 0x01);
   EXPECT_EQ(h.Glyph(1, 4), 0x02);

@@ -7,20 +7,22 @@
 #include <random>
 #include <sstream>
 
+#include "display/redisplay.h"
 #include "harness/harness.h"
 #include "harness/screen_check.h"
 #include "harness/text_builder.h"
-#include "display/redisplay.h"
 #include "text/line_store.h"
 
 namespace zek::testing {
 namespace {
 
 const char* const kKeys[] = {
-    "RETURN", "TAB", "LF", "SHIFT LF", "BS", "ESC", "INSERT", "KEYPAD 7", "KEYPAD ENTER",
-    "UP", "DOWN", "LEFT", "RIGHT", "SHIFT UP", "SHIFT DOWN", "SHIFT LEFT", "SHIFT RIGHT",
-    "CTRL UP", "CTRL DOWN", "CTRL LEFT", "CTRL RIGHT", "PREV SCREEN", "NEXT SCREEN",
-    "SHIFT PREV SCREEN", "SHIFT NEXT SCREEN", "DEL", "REMOVE", "SHIFT REMOVE", "CTRL REMOVE",
+    "RETURN",     "TAB",         "LF",           "SHIFT LF",          "BS",
+    "ESC",        "INSERT",      "KEYPAD 7",     "KEYPAD ENTER",      "UP",
+    "DOWN",       "LEFT",        "RIGHT",        "SHIFT UP",          "SHIFT DOWN",
+    "SHIFT LEFT", "SHIFT RIGHT", "CTRL UP",      "CTRL DOWN",         "CTRL LEFT",
+    "CTRL RIGHT", "PREV SCREEN", "NEXT SCREEN",  "SHIFT PREV SCREEN", "SHIFT NEXT SCREEN",
+    "DEL",        "REMOVE",      "SHIFT REMOVE", "CTRL REMOVE",
 };
 
 std::vector<std::string> StartingText(std::mt19937& random) {
@@ -28,9 +30,12 @@ std::vector<std::string> StartingText(std::mt19937& random) {
   std::uniform_int_distribution<int> kind(0, 9);
   for (int i = 0; i < 40; ++i) {
     int k = kind(random);
-    int length = k < 2 ? 0 : k < 7 ? 1 + static_cast<int>(random() % 30) : 60 + static_cast<int>(random() % 150);
+    int length = k < 2   ? 0
+                 : k < 7 ? 1 + static_cast<int>(random() % 30)
+                         : 60 + static_cast<int>(random() % 150);
     std::string line;
-    for (int c = 0; c < length; ++c) line += static_cast<char>(random() % 3 == 0 ? ' ' : 'a' + random() % 26);
+    for (int c = 0; c < length; ++c)
+      line += static_cast<char>(random() % 3 == 0 ? ' ' : 'a' + random() % 26);
     lines.push_back(line);
   }
   return lines;
@@ -39,7 +44,9 @@ std::vector<std::string> StartingText(std::mt19937& random) {
 // The cursor's line number worked out from the chain.
 int LineNumberFromChain(const Editor& editor) {
   int n = 1;
-  for (Offset line = editor.edit.curLine; IsPrevRecord(editor.text.prevLink(line)); line = editor.text.prevLink(line)) ++n;
+  for (Offset line = editor.edit.curLine; IsPrevRecord(editor.text.prevLink(line));
+       line = editor.text.prevLink(line))
+    ++n;
   return n;
 }
 
@@ -54,12 +61,15 @@ std::optional<std::string> Violation(Harness& h) {
         << e.edit.cursorRow << "," << wantCol;
     return out.str();
   }
-  if (LineNumberFromChain(e) != e.edit.lineNumber) return "line number " + std::to_string(e.edit.lineNumber);
+  if (LineNumberFromChain(e) != e.edit.lineNumber)
+    return "line number " + std::to_string(e.edit.lineNumber);
   if (e.edit.cursorRow < 1 || e.edit.cursorRow > 22) return "cursor row out of the text area";
-  if (e.edit.cursorRow - 1 > LineNumberFromChain(e) - 1) return "the screen's top line does not exist";
+  if (e.edit.cursorRow - 1 > LineNumberFromChain(e) - 1)
+    return "the screen's top line does not exist";
   if ((e.edit.hOffset - 1) % 30 != 0) return "view offset not a step of 30";
   int column = e.edit.curCol - 3;
-  if (!e.edit.lineOpen && (column < e.edit.hOffset || column > e.edit.hOffset + 80)) return "cursor outside the view";
+  if (!e.edit.lineOpen && (column < e.edit.hOffset || column > e.edit.hOffset + 80))
+    return "cursor outside the view";
   return std::nullopt;
 }
 

@@ -105,9 +105,9 @@ class Harness {
   const std::string& exitMessage() const;
 
   // The screen, rows and columns 1-based.
-  std::string Row(int row) const;          // 80 characters, UTF-8
-  std::string RowTrimmed(int row) const;   // without trailing spaces
-  std::vector<std::string> Screen() const; // 24 trimmed rows
+  std::string Row(int row) const;           // 80 characters, UTF-8
+  std::string RowTrimmed(int row) const;    // without trailing spaces
+  std::vector<std::string> Screen() const;  // 24 trimmed rows
   std::uint8_t Glyph(int row, int col) const;
   std::uint8_t Attr(int row, int col) const;
   int CursorRow() const;

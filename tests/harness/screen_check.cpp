@@ -42,7 +42,8 @@ std::vector<std::array<std::uint8_t, kTextCols>> ExpectedGlyphs(const Editor& ed
   const TextSegment& text = editor.text;
   const EditState& e = editor.edit;
   Offset line = e.curLine;
-  for (int i = 1; i < e.cursorRow && IsPrevRecord(text.prevLink(line)); ++i) line = text.prevLink(line);
+  for (int i = 1; i < e.cursorRow && IsPrevRecord(text.prevLink(line)); ++i)
+    line = text.prevLink(line);
   std::vector<std::array<std::uint8_t, kTextCols>> rows(kTextRows);
   for (int row = 0; row < kTextRows; ++row) {
     rows[row].fill(0);

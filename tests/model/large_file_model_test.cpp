@@ -68,7 +68,10 @@ std::string GenerateFile(std::mt19937& random, std::size_t size, bool finalLineE
   std::string out;
   while (out.size() < size) {
     int kind = static_cast<int>(random() % 20);
-    std::size_t length = kind < 3 ? 0 : kind < 11 ? 1 + random() % 60 : kind < 18 ? 60 + random() % 200 : 1000 + random() % 6000;
+    std::size_t length = kind < 3    ? 0
+                         : kind < 11 ? 1 + random() % 60
+                         : kind < 18 ? 60 + random() % 200
+                                     : 1000 + random() % 6000;
     for (std::size_t i = 0; i < length; ++i) out += kChars[random() % (sizeof kChars - 1)];
     out += "\r\n";
   }
@@ -94,6 +97,9 @@ struct ModelRun {
   unsigned seed;
   std::size_t size;
   int keys;
+  friend void PrintTo(const ModelRun& run, std::ostream* out) {
+    *out << "seed " << run.seed << ", " << run.size << " bytes, " << run.keys << " keys";
+  }
 };
 
 class LargeFileModel : public ::testing::TestWithParam<ModelRun> {};
@@ -152,10 +158,26 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
       name = "RESUME " + std::to_string(target);
       h.Key("RESUME").Type(std::to_string(target)).Key("RETURN");
     } else {
-      static const char* const kMoves[] = {
-          "UP", "DOWN", "LEFT", "RIGHT", "UP", "DOWN", "LEFT", "RIGHT", "CTRL UP", "CTRL DOWN",
-          "PREV SCREEN", "NEXT SCREEN", "SHIFT LEFT", "SHIFT RIGHT", "CTRL LEFT", "CTRL RIGHT",
-          "SHIFT UP", "SHIFT DOWN", "SHIFT PREV SCREEN", "SHIFT NEXT SCREEN"};
+      static const char* const kMoves[] = {"UP",
+                                           "DOWN",
+                                           "LEFT",
+                                           "RIGHT",
+                                           "UP",
+                                           "DOWN",
+                                           "LEFT",
+                                           "RIGHT",
+                                           "CTRL UP",
+                                           "CTRL DOWN",
+                                           "PREV SCREEN",
+                                           "NEXT SCREEN",
+                                           "SHIFT LEFT",
+                                           "SHIFT RIGHT",
+                                           "CTRL LEFT",
+                                           "CTRL RIGHT",
+                                           "SHIFT UP",
+                                           "SHIFT DOWN",
+                                           "SHIFT PREV SCREEN",
+                                           "SHIFT NEXT SCREEN"};
       name = kMoves[random() % std::size(kMoves)];
       h.Key(name);
     }
@@ -164,9 +186,10 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
     h.Run();
     if (trace != nullptr && step >= std::atoi(trace)) {
       const Editor& ed = h.editor();
-      std::fprintf(stderr, "step %d %-20s line %u cur %04x col %u top %04x open %d first %04x last %04x\n", step,
-                   name.c_str(), ed.edit.lineNumber, ed.edit.curLine, ed.edit.curCol, ed.edit.bufTop,
-                   ed.edit.lineOpen, FirstRecordInMemory(ed), LastRecordInMemory(ed));
+      std::fprintf(
+          stderr, "step %d %-20s line %u cur %04x col %u top %04x open %d first %04x last %04x\n",
+          step, name.c_str(), ed.edit.lineNumber, ed.edit.curLine, ed.edit.curCol, ed.edit.bufTop,
+          ed.edit.lineOpen, FirstRecordInMemory(ed), LastRecordInMemory(ed));
     }
     ASSERT_FALSE(h.ended()) << where(step) << ": " << h.exitMessage();
     if (auto chain = CheckChain(h.editor())) FAIL() << where(step) << ": " << *chain;
@@ -194,12 +217,13 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
         std::size_t at = 0;
         while (at < saved.size() && at < expected.size() && saved[at] == expected[at]) ++at;
         const std::size_t from = at < 40 ? 0 : at - 40;
-        FAIL() << where(step) << ": the saved file (" << saved.size() << " bytes) differs from the model ("
-               << expected.size() << " bytes) at byte " << at << "\n saved: "
-               << ::testing::PrintToString(saved.substr(from, 80)) << "\n model: "
-               << ::testing::PrintToString(expected.substr(from, 80));
+        FAIL() << where(step) << ": the saved file (" << saved.size()
+               << " bytes) differs from the model (" << expected.size() << " bytes) at byte " << at
+               << "\n saved: " << ::testing::PrintToString(saved.substr(from, 80))
+               << "\n model: " << ::testing::PrintToString(expected.substr(from, 80));
       }
-      ASSERT_TRUE(h.ReadFile("big.BAK") == previousSave) << where(step) << ": the backup is not the previous version";
+      ASSERT_TRUE(h.ReadFile("big.BAK") == previousSave)
+          << where(step) << ": the backup is not the previous version";
       previousSave = saved;
     }
   }
@@ -207,7 +231,8 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, LargeFileModel,
                          ::testing::Values(ModelRun{1, 200'000, 3000}, ModelRun{2, 700'000, 3000},
-                                           ModelRun{3, 2'000'000, 2000}, ModelRun{4, 300'000, 4000}),
+                                           ModelRun{3, 2'000'000, 2000},
+                                           ModelRun{4, 300'000, 4000}),
                          [](const auto& info) { return "seed" + std::to_string(info.param.seed); });
 
 }  // namespace

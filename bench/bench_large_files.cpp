@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_driver.h"
 #include "console/console.h"
 #include "console/host_screen.h"
 #include "console/key_input.h"
@@ -202,42 +203,6 @@ bool FileMatches(const std::string& path, std::uint64_t seed, std::uint64_t size
 // The editor without a terminal: keys from a script, a platform whose end of
 // process returns here, a host screen whose bytes are only counted.
 
-struct ScriptDone {};
-struct ProgramEnded {
-  int code;
-  std::string message;
-};
-
-class ScriptKeys : public zek::KeyInput {
- public:
-  void Push(zek::KeyCode key) { queue_.push_back(key); }
-  Event Poll() override {
-    if (queue_.empty()) return {};
-    Event event{Event::Kind::kKey, queue_.front()};
-    queue_.pop_front();
-    return event;
-  }
-  // The script used up: the run returns to the bench.
-  Event Wait() override {
-    if (queue_.empty()) throw ScriptDone{};
-    return Poll();
-  }
-
- private:
-  std::deque<zek::KeyCode> queue_;
-};
-
-class NullPlatform : public zek::Platform {
- public:
-  std::optional<std::string> Environment(std::string_view) const override { return std::nullopt; }
-  void SaveBreakState() override {}
-  void DisableBreak() override {}
-  void RestoreBreakState() override {}
-  [[noreturn]] void EndProcess(int code, const std::string& message) override {
-    throw ProgramEnded{code, message};
-  }
-};
-
 // What the child hands back through its pipe; plain bytes.
 struct ChildReport {
   double startMs = 0;
@@ -268,8 +233,8 @@ ChildReport DriveEditor(const std::string& name) {
   ChildReport report;
   report.baseKb = PeakKbSelf();
 
-  NullPlatform platform;
-  ScriptKeys keys;
+  zek::bench::NullPlatform platform;
+  zek::bench::ScriptKeys keys;
   std::uint64_t hostBytes = 0;
   zek::HostScreen host([&hostBytes](std::string_view bytes) { hostBytes += bytes.size(); }, true);
   host.SetSize(24, 80);
@@ -285,7 +250,7 @@ ChildReport DriveEditor(const std::string& name) {
     Clock::time_point start = Clock::now();
     try {
       zek::RunMainLoop(*editor);
-    } catch (const ScriptDone&) {
+    } catch (const zek::bench::ScriptDone&) {
     }
     return MillisSince(start);
   };
@@ -302,7 +267,7 @@ ChildReport DriveEditor(const std::string& name) {
     report.finished = true;
     // The next size finds the usual names free.
     zek::DeleteTempFiles(*editor);
-  } catch (const ProgramEnded& end) {
+  } catch (const zek::bench::ProgramEnded& end) {
     SetProblem(report, "the editor ended (code " + std::to_string(end.code) + "): " + end.message);
   } catch (const std::exception& e) {
     SetProblem(report, e.what());

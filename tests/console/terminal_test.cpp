@@ -52,7 +52,7 @@ std::string Trimmed(std::string text) {
 // "r07 abcdefghijklmnopqrstuvwxyz" on row 7 and so on: every row different,
 // with letters to shift around.
 std::string Label(int row) {
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "r%02d ", row);
   return text + "abcdefghijklmnopqrstuvwxyz"s;
 }

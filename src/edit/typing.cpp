@@ -185,19 +185,27 @@ void ScrollViewRight(Editor& editor) {
   e.lineOpen = true;
 }
 
+// A record header at bufTop, linked in between the current line and its
+// successor; the caller moves bufTop past it.
+Offset LinkHeaderAfterCurrent(Editor& editor) {
+  TextSegment& text = editor.text;
+  const Offset current = editor.edit.curLine;
+  const Offset header = editor.edit.bufTop;
+  const Offset next = text.nextLink(current);
+  text.setPrevLink(header, current);
+  text.setNextLink(header, next);
+  text.setNextLink(current, header);
+  if (IsNextRecord(next)) text.setPrevLink(next, header);
+  return header;
+}
+
 void InsertEmptyRecordAfter(Editor& editor) {
   TextSegment& text = editor.text;
   EditState& e = editor.edit;
   // The successor's link is set below, so it should be in memory; when it
   // cannot come in, the new record simply leads to the temporary file.
   if (text.nextLink(e.curLine) == kNextPagedOut) PageInAfter(editor);
-  const Offset header = e.bufTop;
-  const Offset next = text.nextLink(e.curLine);
-  text.setPrevLink(header, e.curLine);
-  text.setNextLink(header, next);
-  text.setNextLink(e.curLine, header);
-  if (IsNextRecord(next)) text.setPrevLink(next, header);
-  e.curLine = header;
+  e.curLine = LinkHeaderAfterCurrent(editor);
   e.curCol = kTextStart;
   e.bufTop = static_cast<Offset>(e.bufTop + 4);
 }
@@ -351,12 +359,7 @@ void TypeReturn(Editor& editor) {
     c.PutString(vt::kInsertLine);
     e.cursorRow = static_cast<std::uint16_t>(e.cursorRow + 1);
   }
-  const Offset header = e.bufTop;
-  const Offset next = text.nextLink(e.curLine);
-  text.setPrevLink(header, e.curLine);
-  text.setNextLink(header, next);
-  text.setNextLink(e.curLine, header);
-  if (IsNextRecord(next)) text.setPrevLink(next, header);
+  const Offset header = LinkHeaderAfterCurrent(editor);
   // Room stays reserved for the carried text that closing appends.
   e.bufTop = static_cast<Offset>(e.bufTop + 4 + carried);
   e.curLine = header;

@@ -64,9 +64,15 @@ void CompactText(Editor& editor) {
     if (at + kTextStart + bodySize > TextSegment::kSize) break;  // a damaged chain
     text.setPrevLink(record, previous);
     if (IsPrevRecord(previous)) text.setNextLink(previous, record);
-    for (std::size_t i = 0; i < bodySize; ++i) {
-      text.setByte(static_cast<Offset>(record + kTextStart + i),
-                   old.byte(static_cast<Offset>(line + kTextStart + i)));
+    const std::size_t from = static_cast<std::size_t>(line) + kTextStart;
+    if (from + bodySize <= TextSegment::kSize) {
+      std::memcpy(text.data() + record + kTextStart, swap.data() + from, bodySize);
+    } else {
+      // A record that runs over the end of the segment wraps, as offsets do.
+      for (std::size_t i = 0; i < bodySize; ++i) {
+        text.setByte(static_cast<Offset>(record + kTextStart + i),
+                     old.byte(static_cast<Offset>(line + kTextStart + i)));
+      }
     }
     if (line == e.curLine) newCur = record;
     if (line == marks.blockBeginLine) newBegin = record;

@@ -3,6 +3,7 @@
 #include "text/paging.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "blocks/block_commands.h"
 #include "console/control_strings.h"
@@ -226,9 +227,16 @@ bool PrependFromBeforeFile(Editor& editor) {
       if (m->record == line) m->streamAt = used;
     }
     const Offset recordEnd = text.recordEnd(line);
-    for (Offset at = static_cast<Offset>(line + kTextStart); used < swap.size(); ++at) {
-      swap[used++] = text.byte(at);
-      if (at == recordEnd) break;
+    const std::size_t from = static_cast<std::size_t>(line) + kTextStart;
+    const std::size_t length = static_cast<Offset>(recordEnd - line - kTextStart) + std::size_t{1};
+    if (from + length <= TextSegment::kSize && used + length <= swap.size()) {
+      std::memcpy(swap.data() + used, text.data() + from, length);
+      used += length;
+    } else {
+      for (Offset at = static_cast<Offset>(line + kTextStart); used < swap.size(); ++at) {
+        swap[used++] = text.byte(at);
+        if (at == recordEnd) break;
+      }
     }
     lastNext = text.nextLink(line);
     if (!IsNextRecord(lastNext)) break;
@@ -242,8 +250,11 @@ bool PrependFromBeforeFile(Editor& editor) {
   std::size_t write = kTextStart;
   text.setPrevLink(record, newLength == 0 ? kNoPrev : kPrevPagedOut);
   const std::size_t total = take + used;
-  for (std::size_t p = 0; p < total; ++p) {
-    if (p >= take) {
+  // Copied a run at a time: each run ends with a record end, or where the
+  // chunk's bytes give way to the window's.
+  for (std::size_t p = 0; p < total;) {
+    // The noted records begin the window or follow a record end.
+    if (p >= take && (p == take || swap[p - take - 1] == kRecordEnd)) {
       for (Moved* m : {&cur, &begin, &end}) {
         if (m->streamAt == p - take) {
           m->newRecord = record;
@@ -251,16 +262,26 @@ bool PrependFromBeforeFile(Editor& editor) {
         }
       }
     }
-    const std::uint8_t b = p < take ? piece[p] : swap[p - take];
-    text.setByte(At(write), b);
-    if (b == kRecordEnd && p + 1 < total) {
-      const Offset started = At(write + 1);
+    const std::uint8_t* from = p < take ? piece + p : swap.data() + (p - take);
+    const std::size_t available = p < take ? take - p : total - p;
+    const auto* recordEnd =
+        static_cast<const std::uint8_t*>(std::memchr(from, kRecordEnd, available));
+    const std::size_t run =
+        recordEnd != nullptr ? static_cast<std::size_t>(recordEnd - from) + 1 : available;
+    if (write + run <= TextSegment::kSize) {
+      std::memcpy(text.data() + write, from, run);
+    } else {
+      for (std::size_t i = 0; i < run; ++i) text.setByte(At(write + i), from[i]);
+    }
+    p += run;
+    if (recordEnd != nullptr && p < total) {
+      const Offset started = At(write + run);
       text.setNextLink(record, started);
       text.setPrevLink(started, record);
       record = started;
       write = started + kTextStart;
     } else {
-      ++write;
+      write += run;
     }
   }
   text.setNextLink(record, lastNext);

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, when it is missing: a C++ compiler,
-# CMake, GoogleTest and tmux (for the end-to-end tests). Uses apt-get when it can.
+# CMake, GoogleTest, and tmux and pgrep (for the end-to-end tests). Uses apt-get when it can.
 set -u
 missing=()
 command -v g++ >/dev/null 2>&1 || missing+=(g++)
 command -v cmake >/dev/null 2>&1 || missing+=(cmake)
 command -v tmux >/dev/null 2>&1 || missing+=(tmux)
+command -v pgrep >/dev/null 2>&1 || missing+=(procps)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
 [ ${#missing[@]} -eq 0 ] && exit 0

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <optional>
 
 #include "console/control_strings.h"
@@ -55,8 +56,8 @@ struct NewVersion {
 
 // A fresh file in the same directory (so that renaming it over the old one
 // is one step), created exclusively so that nothing else is ever touched.
-std::optional<NewVersion> CreateNewVersion(Editor& editor) {
-  const std::string dir = DirectoryPart(editor.fileName);
+std::optional<NewVersion> CreateNewVersion(Editor& editor, const std::string& path) {
+  const std::string dir = DirectoryPart(path);
   for (int n = 1; n <= kNewVersionNames; ++n) {
     NewVersion v{dir + "ZEK.$S" + std::to_string(n)};
     v.file = editor.files.CreateExclusive(v.name);
@@ -91,18 +92,32 @@ SaveOutcome WriteText(Editor& editor, FileHandle file) {
 
 // Puts the previous version back under the working name after a failed
 // replacement, and removes the new version.
-void RestoreFromBackup(Editor& editor, const std::string& backup, bool oldMoved,
-                       const NewVersion& v) {
-  if (oldMoved) editor.files.Rename(backup, editor.fileName);
+void RestoreFromBackup(Editor& editor, const std::string& path, const std::string& backup,
+                       bool oldMoved, const NewVersion& v) {
+  if (oldMoved) editor.files.Rename(backup, path);
   editor.files.Remove(v.name);
+}
+
+// Where the text goes: the working name, or, when that is a symbolic link,
+// the file it leads to, so that the link stays and the file it names gets
+// the new text (and its backup beside it).
+std::string SavePath(const std::string& fileName) {
+  struct stat st;
+  if (::lstat(fileName.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return fileName;
+  char* target = ::realpath(fileName.c_str(), nullptr);
+  if (target == nullptr) return fileName;  // a dangling link: replaced like a new file
+  std::string path(target);
+  std::free(target);
+  return path;
 }
 
 SaveOutcome WriteNewVersion(Editor& editor) {
   FileService& files = editor.files;
-  const Permissions permissions = PermissionsFor(editor.fileName);
+  const std::string path = SavePath(editor.fileName);
+  const Permissions permissions = PermissionsFor(path);
   if (permissions.isDirectory) return SaveOutcome::kCannotCreate;
 
-  std::optional<NewVersion> v = CreateNewVersion(editor);
+  std::optional<NewVersion> v = CreateNewVersion(editor, path);
   if (!v) return SaveOutcome::kCannotCreate;
 
   SaveOutcome written = WriteText(editor, v->file);
@@ -120,13 +135,13 @@ SaveOutcome WriteNewVersion(Editor& editor) {
   // The file as it is on disk becomes the backup (replacing the old one);
   // a file whose own name is its backup name is simply replaced. A new file
   // has no backup.
-  const std::string backup = BackupName(editor.fileName);
+  const std::string backup = BackupName(path);
   bool oldMoved = false;
-  if (backup != editor.fileName && files.Exists(editor.fileName)) {
-    oldMoved = files.Rename(editor.fileName, backup);
+  if (backup != path && files.Exists(path)) {
+    oldMoved = files.Rename(path, backup);
   }
-  if (!files.Rename(v->name, editor.fileName)) {
-    RestoreFromBackup(editor, backup, oldMoved, *v);
+  if (!files.Rename(v->name, path)) {
+    RestoreFromBackup(editor, path, backup, oldMoved, *v);
     return SaveOutcome::kCannotCreate;
   }
   return SaveOutcome::kSaved;

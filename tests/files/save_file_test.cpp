@@ -117,6 +117,20 @@ TEST(Save, BackupLiesBesideTheFileInItsDirectory) {
   EXPECT_EQ(FilesIn(h.dir() / "sub.d"), (std::set<std::string>{"NOTES", "NOTES.BAK"}));
 }
 
+TEST(Save, ThroughASymbolicLinkTheLinkStaysAndItsFileGetsTheText) {
+  Harness h;
+  std::filesystem::create_directory(h.dir() / "real");
+  h.WriteFile("real/NOTES.TXT", "old\r\n");
+  std::filesystem::create_symlink("real/NOTES.TXT", h.dir() / "link.txt");
+  h.Start("link.txt");
+  h.Type("new ").Key("EXIT").Run();
+  ASSERT_FALSE(h.ended());
+  EXPECT_TRUE(std::filesystem::is_symlink(h.dir() / "link.txt"));
+  EXPECT_EQ(h.ReadFile("real/NOTES.TXT"), "new old\r\n\x1a");
+  EXPECT_EQ(h.ReadFile("real/NOTES.BAK"), "old\r\n");
+  EXPECT_FALSE(h.FileExists("link.BAK"));
+}
+
 TEST(Save, KeepsThePermissionsOfTheFileItReplaces) {
   Harness h;
   h.WriteFile("F.TXT", "x");

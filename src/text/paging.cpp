@@ -314,6 +314,16 @@ bool PrependFromBeforeFile(Editor& editor) {
 
 void MakeRoom(Editor& editor) {
   EditState& e = editor.edit;
+  // Closing the line checks the capacity again and would call MakeRoom from
+  // within itself: a second busy message inside the first would leave the
+  // terminal's one saved cursor on row 24, and the first one's erase would
+  // then wipe the cursor's row. The room is made here anyway.
+  if (editor.temp.makingRoom) return;
+  struct Busy {
+    bool& flag;
+    explicit Busy(bool& f) : flag(f) { flag = true; }
+    ~Busy() { flag = false; }
+  } busy(editor.temp.makingRoom);
   ShowBusy(editor);
   if (e.lineOpen) CloseLine(editor);
   CompactText(editor);

@@ -53,6 +53,9 @@ struct TempFiles {
   std::vector<std::uint8_t> swap;  // the swap segment, kSwapSize once obtained
   std::array<std::uint8_t, kChunkSize> chunk{};
 
+  // MakeRoom is at work (it does not run within itself).
+  bool makingRoom = false;
+
   // The service the files were created with, so that they can be closed.
   FileService* service = nullptr;
 

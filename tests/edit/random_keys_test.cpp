@@ -53,7 +53,10 @@ int LineNumberFromChain(const Editor& editor) {
 std::optional<std::string> Violation(Harness& h) {
   const Editor& e = h.editor();
   if (auto chain = CheckChain(e)) return "chain: " + *chain;
-  if (auto screen = TextAreaMismatch(e)) return "screen: " + *screen;
+  // Lines shown but moved out to a temporary file cannot be checked here.
+  if (ScreenLinesInMemory(e)) {
+    if (auto screen = TextAreaMismatch(e)) return "screen: " + *screen;
+  }
   int wantCol = std::min(e.edit.curCol - 2 - e.edit.hOffset, 80);
   if (h.CursorRow() != e.edit.cursorRow || h.CursorCol() != wantCol) {
     std::ostringstream out;
@@ -61,11 +64,14 @@ std::optional<std::string> Violation(Harness& h) {
         << e.edit.cursorRow << "," << wantCol;
     return out.str();
   }
-  if (LineNumberFromChain(e) != e.edit.lineNumber)
-    return "line number " + std::to_string(e.edit.lineNumber);
+  // With the file's beginning in memory the chain counts the lines above.
+  const bool beginningInMemory = e.text.prevLink(FirstRecordInMemory(e)) == kNoPrev;
+  if (beginningInMemory && LineNumberFromChain(e) != e.edit.lineNumber) {
+    return "line number " + std::to_string(e.edit.lineNumber) + ", the chain counts " +
+           std::to_string(LineNumberFromChain(e));
+  }
   if (e.edit.cursorRow < 1 || e.edit.cursorRow > 22) return "cursor row out of the text area";
-  if (e.edit.cursorRow - 1 > LineNumberFromChain(e) - 1)
-    return "the screen's top line does not exist";
+  if (e.edit.cursorRow > e.edit.lineNumber) return "the screen's top line does not exist";
   if ((e.edit.hOffset - 1) % 30 != 0) return "view offset not a step of 30";
   int column = e.edit.curCol - 3;
   if (!e.edit.lineOpen && (column < e.edit.hOffset || column > e.edit.hOffset + 80))
@@ -73,20 +79,10 @@ std::optional<std::string> Violation(Harness& h) {
   return std::nullopt;
 }
 
-class RandomKeys : public ::testing::TestWithParam<unsigned> {};
-
-TEST_P(RandomKeys, KeepTheInvariants) {
-  const unsigned seed = GetParam();
-  std::mt19937 random(seed);
-  Harness h;
-  h.Start();
-  SetLines(h.editor(), StartingText(random));
-  h.editor().settings.autoIndent = seed % 2 == 1;
-  Redisplay(h.editor());
-  PlaceCursor(h.editor());
-
+// Random keys into the editor; the first broken invariant fails the test.
+void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps) {
   std::string history;
-  for (int step = 0; step < 3000; ++step) {
+  for (int step = 0; step < steps; ++step) {
     std::string key;
     int pick = static_cast<int>(random() % 100);
     if (pick < 45) {
@@ -104,6 +100,36 @@ TEST_P(RandomKeys, KeepTheInvariants) {
     ASSERT_FALSE(violation) << "seed " << seed << ", step " << step << ": " << *violation
                             << "\nlast keys:" << history;
   }
+}
+
+class RandomKeys : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(RandomKeys, KeepTheInvariants) {
+  const unsigned seed = GetParam();
+  std::mt19937 random(seed);
+  Harness h;
+  h.Start();
+  SetLines(h.editor(), StartingText(random));
+  h.editor().settings.autoIndent = seed % 2 == 1;
+  Redisplay(h.editor());
+  PlaceCursor(h.editor());
+  PressRandomKeys(h, random, seed, 3000);
+}
+
+// The same over a text larger than the window, so that the screen is kept
+// up to date while text comes and goes through the temporary files.
+TEST_P(RandomKeys, KeepTheInvariantsThroughTheWindow) {
+  const unsigned seed = GetParam();
+  std::mt19937 random(seed);
+  std::string file;
+  while (file.size() < 250'000) {
+    for (const std::string& line : StartingText(random)) file += line + "\r\n";
+  }
+  Harness h;
+  h.WriteFile("big.txt", file);
+  h.Start("big.txt");
+  h.editor().settings.autoIndent = seed % 2 == 1;
+  PressRandomKeys(h, random, seed, 2000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys, ::testing::Values(1u, 2u, 3u, 2024u));

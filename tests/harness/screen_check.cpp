@@ -96,4 +96,23 @@ std::optional<std::string> TextAreaMismatch(const Editor& editor) {
   return std::nullopt;
 }
 
+bool ScreenLinesInMemory(const Editor& editor) {
+  const TextSegment& text = editor.text;
+  const EditState& e = editor.edit;
+  Offset line = e.curLine;
+  for (int i = 1; i < e.cursorRow; ++i) {
+    const Offset prev = text.prevLink(line);
+    if (!IsPrevRecord(prev)) return prev == kNoPrev;
+    line = prev;
+  }
+  if (text.prevLink(line) == kPrevPagedOut) return false;  // the top line may be a part
+  for (int row = 1; row < kTextRows; ++row) {
+    const Offset next = text.nextLink(line);
+    if (next == kNoNext) return true;
+    if (next == kNextPagedOut) return false;
+    line = next;
+  }
+  return text.nextLink(line) != kNextPagedOut;
+}
+
 }  // namespace zek::testing

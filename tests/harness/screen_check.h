@@ -21,4 +21,10 @@ std::vector<std::string> ExpectedTextRows(const Editor& editor);
 // The first difference between the drawn text area and the expected one.
 std::optional<std::string> TextAreaMismatch(const Editor& editor);
 
+// Whether every line the text area shows is in memory (the screen's top line
+// is reached from the cursor's without leaving the window, and the rows
+// below end at the file's end or are all filled), so that the records alone
+// say what it should show.
+bool ScreenLinesInMemory(const Editor& editor);
+
 }  // namespace zek::testing

@@ -28,7 +28,6 @@ constexpr std::array<bool, 256> kIsWordDelimiter = [] {
 }();
 
 // The screen column the cursor shows at after the view shifts across it.
-constexpr int kColumnAfterShiftRight = 51;
 constexpr int kColumnAfterShiftLeft = 30;
 
 bool IsWordDelimiter(const Editor& editor, Offset pos) {
@@ -80,12 +79,14 @@ Attempt TryCharRight(Editor& editor) {
     NextLineStart(editor);
     return Attempt::kDone;
   }
-  const bool onLastScreenColumn = e.curCol - e.hOffset == movement::kViewWidth + 2;
+  // Beyond the last column (after typing into column 80) counts as on it:
+  // the terminal's cursor cannot go further right, so the view shifts.
+  const bool onLastScreenColumn = e.curCol - e.hOffset >= movement::kViewWidth + 2;
   ++e.curCol;
   if (onLastScreenColumn) {
     e.hOffset = static_cast<std::uint16_t>(e.hOffset + movement::kViewStep);
     Redisplay(editor);
-    editor.console.MoveCursor(e.cursorRow, kColumnAfterShiftRight);
+    PlaceCursor(editor);  // column 51, or 52 when it came from beyond column 80
   } else {
     editor.console.PutString(vt::kCursorRight);
   }
@@ -125,6 +126,10 @@ void CharLeft(Editor& editor) {
     e.hOffset = static_cast<std::uint16_t>(e.hOffset - movement::kViewStep);
     Redisplay(editor);
     editor.console.MoveCursor(e.cursorRow, kColumnAfterShiftLeft);
+  } else if (e.curCol - e.hOffset >= movement::kViewWidth + 2) {
+    // From beyond the last column the terminal's cursor already stands on
+    // column 80, so a move left would leave it one column short.
+    PlaceCursor(editor);
   } else {
     editor.console.PutString(vt::kCursorLeft);
   }

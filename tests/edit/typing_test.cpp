@@ -239,6 +239,23 @@ TEST(Typing, TheEightyFirstColumnShiftsTheView) {
   EXPECT_EQ(ClosedText(h), (std::vector<std::string>{std::string(79, 'a') + "bcd"}));
 }
 
+TEST(Typing, MovingFromBeyondColumnEightyKeepsTheCursorWhereTheStateSays) {
+  for (const char* move : {"LEFT", "RIGHT"}) {
+    SCOPED_TRACE(move);
+    Harness h;
+    Prepare(h, {{std::string(100, 'a')}, 1, 80});
+    h.Key("x").Run();  // the cursor now stands beyond column 80
+    EXPECT_EQ(h.editor().edit.curCol - 2 - h.editor().edit.hOffset, 81);
+    h.Key(move).Run();
+    const EditState& e = h.editor().edit;
+    EXPECT_EQ(h.CursorCol(), e.curCol - 2 - e.hOffset);
+    EXPECT_LE(h.CursorCol(), 80);
+    ExpectConsistent(h);
+    h.Key("y").Run();
+    ExpectConsistent(h);
+  }
+}
+
 TEST(Typing, ReturnResetsAShiftedView) {
   Harness h;
   Prepare(h, {{std::string(100, 'a'), "next"}, 1, 90});

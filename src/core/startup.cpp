@@ -80,20 +80,28 @@ void StartUp(Editor& editor) {
 // A seam of the window may cut the first or the last line in memory; a
 // cursor left on such a part would count its columns from the part and edit
 // the line where the file does not have it. So after every key the cursor's
-// line is brought in whole.
+// line is brought in whole. And a part that was shown on the screen and has
+// since been joined to the rest of its line is shown whole again.
 void KeepCursorLineWhole(Editor& editor) {
-  const EditState& e = editor.edit;
+  EditState& e = editor.edit;
   if (e.lineOpen) return;
-  bool broughtIn = false;
+  bool redraw = editor.temp.joinedAtSeam;
   for (int tries = 0; tries < 16 && editor.text.prevLink(e.curLine) == kPrevPagedOut; ++tries) {
     if (!PageInBefore(editor)) break;
-    broughtIn = true;
+    redraw = true;
   }
   for (int tries = 0; tries < 16 && editor.text.nextLink(e.curLine) == kNextPagedOut; ++tries) {
     if (!PageInAfter(editor)) break;
-    broughtIn = true;
+    redraw = true;
   }
-  if (broughtIn) {
+  editor.temp.joinedAtSeam = false;
+  if (redraw) {
+    // Joined to its beginning, the line may put the cursor's character
+    // elsewhere in the view, or out of it.
+    const int column = e.curCol - 3;
+    while (column < e.hOffset && e.hOffset > 30)
+      e.hOffset = static_cast<std::uint16_t>(e.hOffset - 30);
+    while (column > e.hOffset + 79) e.hOffset = static_cast<std::uint16_t>(e.hOffset + 30);
     Redisplay(editor);
     PlaceCursor(editor);
   }

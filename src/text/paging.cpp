@@ -205,6 +205,9 @@ bool PrependFromBeforeFile(Editor& editor) {
   }
   if (take == 0) return false;
   const std::uint8_t* piece = temp.chunk.data() + (size - take);
+  // The chunk's last line runs on into the window's first record: what the
+  // screen may show of that record is no longer the whole of its line.
+  if (piece[take - 1] != kRecordEnd) temp.joinedAtSeam = true;
 
   const std::int64_t newLength = temp.beforeLength - static_cast<std::int64_t>(take);
   if (!editor.files.Truncate(temp.before(), newLength)) {

@@ -55,6 +55,9 @@ struct TempFiles {
 
   // MakeRoom is at work (it does not run within itself).
   bool makingRoom = false;
+  // A page-in joined the window's first record to the rest of its line, so
+  // a row that showed the part is to be drawn again.
+  bool joinedAtSeam = false;
 
   // The service the files were created with, so that they can be closed.
   FileService* service = nullptr;

@@ -25,14 +25,17 @@ const char* const kKeys[] = {
     "DEL",        "REMOVE",      "SHIFT REMOVE", "CTRL REMOVE",
 };
 
-std::vector<std::string> StartingText(std::mt19937& random) {
+// Forty lines: empty, short and longer than the screen; with `longLines`
+// also some of several KB.
+std::vector<std::string> StartingText(std::mt19937& random, bool longLines = false) {
   std::vector<std::string> lines;
   std::uniform_int_distribution<int> kind(0, 9);
   for (int i = 0; i < 40; ++i) {
     int k = kind(random);
-    int length = k < 2   ? 0
-                 : k < 7 ? 1 + static_cast<int>(random() % 30)
-                         : 60 + static_cast<int>(random() % 150);
+    int length = k < 2                 ? 0
+                 : k < 7               ? 1 + static_cast<int>(random() % 30)
+                 : k < 9 || !longLines ? 60 + static_cast<int>(random() % 150)
+                                       : 2000 + static_cast<int>(random() % 9000);
     std::string line;
     for (int c = 0; c < length; ++c)
       line += static_cast<char>(random() % 3 == 0 ? ' ' : 'a' + random() % 26);
@@ -57,7 +60,12 @@ std::optional<std::string> Violation(Harness& h) {
   if (ScreenLinesInMemory(e)) {
     if (auto screen = TextAreaMismatch(e)) return "screen: " + *screen;
   }
-  int wantCol = std::min(e.edit.curCol - 2 - e.edit.hOffset, 80);
+  // Beyond column 80 (right after typing into it) the terminal's cursor
+  // stays on 80; anything further out is a cursor outside the view.
+  const int screenCol = e.edit.curCol - 2 - e.edit.hOffset;
+  if (screenCol < 1 || screenCol > 81)
+    return "cursor outside the view, column " + std::to_string(screenCol);
+  int wantCol = std::min(screenCol, 80);
   if (h.CursorRow() != e.edit.cursorRow || h.CursorCol() != wantCol) {
     std::ostringstream out;
     out << "cursor at " << h.CursorRow() << "," << h.CursorCol() << ", state says "
@@ -129,6 +137,21 @@ TEST_P(RandomKeys, KeepTheInvariantsThroughTheWindow) {
   h.WriteFile("big.txt", file);
   h.Start("big.txt");
   h.editor().settings.autoIndent = seed % 2 == 1;
+  PressRandomKeys(h, random, seed, 2000);
+}
+
+// Lines of several KB: a seam cuts them, the view shifts far right, and
+// lines joined at the window's edge change what the screen shows.
+TEST_P(RandomKeys, KeepTheInvariantsWithLongLines) {
+  const unsigned seed = GetParam();
+  std::mt19937 random(seed + 1000);
+  std::string file;
+  while (file.size() < 250'000) {
+    for (const std::string& line : StartingText(random, true)) file += line + "\r\n";
+  }
+  Harness h;
+  h.WriteFile("long.txt", file);
+  h.Start("long.txt");
   PressRandomKeys(h, random, seed, 2000);
 }
 

@@ -4,6 +4,7 @@
 #include "console/message_area.h"
 #include "core/editor.h"
 #include "display/redisplay.h"
+#include "files/filter_byte.h"
 #include "text/line_store.h"
 #include "text/paging.h"
 
@@ -15,26 +16,14 @@ namespace {
 // (a tab's spaces, a line end, a record header).
 constexpr std::size_t kKeystrokeSlack = 16;
 
-// The 15 positions of the extended set that hold no character.
+// The 15 positions of the extended set that hold no character: A0h and the
+// empty positions that loading reads as spaces.
 constexpr bool IsComposeReserved(std::uint8_t b) {
-  switch (b) {
-    case 0xA0:
-    case 0xA4:
-    case 0xA6:
-    case 0xAC:
-    case 0xAD:
-    case 0xAE:
-    case 0xAF:
-    case 0xB4:
-    case 0xB8:
-    case 0xBE:
-    case 0xD0:
-    case 0xDE:
-    case 0xF0:
-    case 0xFE:
-    case 0xFF: return true;
-    default: return false;
+  if (b == 0xA0) return true;
+  for (std::uint8_t empty : load_tables::kEmptyPositions) {
+    if (b == empty) return true;
   }
+  return false;
 }
 
 // What may be stored from the keyboard: never the bytes that structure the

@@ -1,24 +1,3 @@
 #pragma once
-// The block: two marks set with SELECT and CTRL SELECT.
-#include <cstdint>
-
-#include "text/text_segment.h"
-
-namespace zek {
-
-// The value of a mark's line when the mark is not set: no record starts at 2.
-inline constexpr Offset kNoMark = 2;
-// The value of a mark's column while the mark travels in the line tail.
-inline constexpr Offset kMarkInTail = 0xFFFF;
-
-struct BlockMarks {
-  Offset blockBeginLine = kNoMark;
-  Offset blockBeginCol = 0;
-  Offset blockEndLine = kNoMark;
-  Offset blockEndCol = 0;  // the block's last byte, inclusive
-  bool blockBegun = false;
-  bool blockEnded = false;
-  bool reverseOn = false;  // the terminal's rendition is reverse for the block
-};
-
-}  // namespace zek
+// The block marks live with the line store, which keeps them on their records.
+#include "text/block_marks.h"

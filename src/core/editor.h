@@ -1,44 +1,42 @@
 #pragma once
 // The one editor: every record the program keeps for its whole run lives
 // here, and every command works on it. Nothing else holds mutable state, so
-// each test can build a fresh editor.
+// each test can build a fresh editor. The line store (text, editing state,
+// block marks, temporary files) is its base; the store reaches the editor
+// back only through the host wired here.
 #include <cstdint>
 #include <string>
 
-#include "blocks/block_marks.h"
 #include "console/console.h"
 #include "core/settings.h"
+#include "core/store_host.h"
 #include "macros/macro_table.h"
 #include "platform/file_service.h"
 #include "platform/platform.h"
-#include "text/edit_state.h"
-#include "text/temp_files.h"
-#include "text/text_segment.h"
+#include "text/text_store.h"
 
 namespace zek {
 
-struct Editor {
+struct Editor : TextStore {
   Editor(Platform& platform, Console& console, FileService& files)
-      : platform(platform), console(console), files(files) {}
+      : TextStore(files), platform(platform), console(console), storeHost(*this) {
+    host = &storeHost;
+  }
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 
   Platform& platform;
   Console& console;
-  FileService& files;
 
   Settings settings;
-  EditState edit;
-  BlockMarks block;
   MacroTable macros;
-  TextSegment text;
-  LineTail lineTail;
-  TempFiles temp;
 
   // The file named on the command line, as given; empty when none was.
   std::string startupName;
   // The working file name, shown on the status row and used by saving.
   std::string fileName;
+
+  EditorStoreHost storeHost;
 };
 
 // The next key: from the playing macro, else from the keyboard.

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "console/control_strings.h"
-#include "console/message_area.h"
 #include "core/editor.h"
+#include "display/message_area.h"
 #include "text/temp_files.h"
 
 namespace zek {

@@ -85,7 +85,7 @@ void StartUp(Editor& editor) {
 void KeepCursorLineWhole(Editor& editor) {
   EditState& e = editor.edit;
   if (e.lineOpen) return;
-  bool redraw = editor.temp.joinedAtSeam;
+  bool redraw = editor.repaintDue;
   for (int tries = 0; tries < 16 && editor.text.prevLink(e.curLine) == kPrevPagedOut; ++tries) {
     if (!PageInBefore(editor)) break;
     redraw = true;
@@ -94,14 +94,11 @@ void KeepCursorLineWhole(Editor& editor) {
     if (!PageInAfter(editor)) break;
     redraw = true;
   }
-  editor.temp.joinedAtSeam = false;
+  editor.repaintDue = false;
   if (redraw) {
     // Joined to its beginning, the line may put the cursor's character
     // elsewhere in the view, or out of it.
-    const int column = e.curCol - 3;
-    while (column < e.hOffset && e.hOffset > 30)
-      e.hOffset = static_cast<std::uint16_t>(e.hOffset - 30);
-    while (column > e.hOffset + 79) e.hOffset = static_cast<std::uint16_t>(e.hOffset + 30);
+    FitViewToCursor(editor);
     Redisplay(editor);
     PlaceCursor(editor);
   }

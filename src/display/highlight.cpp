@@ -83,8 +83,7 @@ void HighlightBlock(Editor& editor) {
   BlockMarks& b = editor.block;
   if (!b.blockBegun || !b.blockEnded) return;
   Console& c = editor.console;
-  c.PutString(vt::kNormal);
-  b.reverseOn = false;
+  SetBlockRendition(editor, false);
   c.ResetTextAttributes();
   c.CursorOff();
 
@@ -116,10 +115,7 @@ void HighlightBlock(Editor& editor) {
     line = next;
   }
 
-  if (CursorInsideBlock(editor)) {
-    b.reverseOn = true;
-    c.PutString(vt::kReverse);
-  }
+  if (CursorInsideBlock(editor)) SetBlockRendition(editor, true);
   c.CursorOn();
 }
 

@@ -4,7 +4,7 @@
 #include "display/movement.h"
 
 #include "console/control_strings.h"
-#include "console/message_area.h"
+#include "display/message_area.h"
 #include "display/movement_steps.h"
 #include "display/redisplay.h"
 #include "edit/typing.h"
@@ -17,31 +17,19 @@ using movement::Attempt;
 void StepDown(Editor& editor) {
   EditState& e = editor.edit;
   BlockMarks& b = editor.block;
-  if (e.curLine == b.blockEndLine) {
-    b.reverseOn = false;
-    editor.console.PutString(vt::kNormal);
-  }
+  if (e.curLine == b.blockEndLine) SetBlockRendition(editor, false);
   e.curLine = editor.text.nextLink(e.curLine);
   ++e.lineNumber;
-  if (e.curLine == b.blockBeginLine && b.blockEnded) {
-    b.reverseOn = true;
-    editor.console.PutString(vt::kReverse);
-  }
+  if (e.curLine == b.blockBeginLine && b.blockEnded) SetBlockRendition(editor, true);
 }
 
 void StepUp(Editor& editor) {
   EditState& e = editor.edit;
   BlockMarks& b = editor.block;
-  if (e.curLine == b.blockBeginLine) {
-    b.reverseOn = false;
-    editor.console.PutString(vt::kNormal);
-  }
+  if (e.curLine == b.blockBeginLine) SetBlockRendition(editor, false);
   e.curLine = editor.text.prevLink(e.curLine);
   --e.lineNumber;
-  if (e.curLine == b.blockEndLine && b.blockBegun) {
-    b.reverseOn = true;
-    editor.console.PutString(vt::kReverse);
-  }
+  if (e.curLine == b.blockEndLine && b.blockBegun) SetBlockRendition(editor, true);
 }
 
 namespace movement {
@@ -57,17 +45,6 @@ void ApplyColumnRule(Editor& editor) {
     e.wantCol = e.curCol;
     e.curCol = end;
   }
-}
-
-bool FitView(Editor& editor) {
-  EditState& e = editor.edit;
-  const int c = CursorColumn(e);
-  int h = e.hOffset;
-  while (c < h && h > kViewStep) h -= kViewStep;
-  while (c > h + kViewWidth - 1) h += kViewStep;
-  const bool moved = h != e.hOffset;
-  e.hOffset = static_cast<std::uint16_t>(h);
-  return moved;
 }
 
 Offset FirstByteInView(const Editor& editor) {
@@ -110,9 +87,9 @@ Attempt TryPrevLineEnd(Editor& editor) {
   e.wantCol = 0;
   if (e.cursorRow > 1) {
     --e.cursorRow;
-    if (movement::FitView(editor)) Redisplay(editor);
+    if (FitViewToCursor(editor)) Redisplay(editor);
     PlaceCursor(editor);
-  } else if (movement::FitView(editor)) {
+  } else if (FitViewToCursor(editor)) {
     Redisplay(editor);
     PlaceCursor(editor);
   } else {

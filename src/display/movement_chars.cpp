@@ -61,7 +61,7 @@ std::optional<Offset> PrevWordEnd(const Editor& editor) {
 
 // The cursor has moved along its line; the view follows it if it must.
 void ShowCursorOnLine(Editor& editor) {
-  if (movement::FitView(editor)) Redisplay(editor);
+  if (FitViewToCursor(editor)) Redisplay(editor);
   PlaceCursor(editor);
 }
 
@@ -84,7 +84,7 @@ Attempt TryCharRight(Editor& editor) {
   const bool onLastScreenColumn = e.curCol - e.hOffset >= movement::kViewWidth + 2;
   ++e.curCol;
   if (onLastScreenColumn) {
-    e.hOffset = static_cast<std::uint16_t>(e.hOffset + movement::kViewStep);
+    e.hOffset = static_cast<std::uint16_t>(e.hOffset + kViewStep);
     Redisplay(editor);
     PlaceCursor(editor);  // column 51, or 52 when it came from beyond column 80
   } else {
@@ -123,7 +123,7 @@ void CharLeft(Editor& editor) {
   const bool onFirstScreenColumn = e.curCol - e.hOffset == 3;
   --e.curCol;
   if (onFirstScreenColumn) {
-    e.hOffset = static_cast<std::uint16_t>(e.hOffset - movement::kViewStep);
+    e.hOffset = static_cast<std::uint16_t>(e.hOffset - kViewStep);
     Redisplay(editor);
     editor.console.MoveCursor(e.cursorRow, kColumnAfterShiftLeft);
   } else if (e.curCol - e.hOffset >= movement::kViewWidth + 2) {

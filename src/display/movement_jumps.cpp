@@ -1,8 +1,8 @@
 // Moves that show a new screen: by screens, to the ends of the file and to a
 // numbered line.
 #include "console/control_strings.h"
-#include "console/message_area.h"
 #include "core/status_line.h"
+#include "display/message_area.h"
 #include "display/movement.h"
 #include "display/movement_steps.h"
 #include "display/redisplay.h"
@@ -22,7 +22,7 @@ constexpr int kJumpRowsAbove = 10;
 
 void ShowNewScreen(Editor& editor) {
   movement::ApplyColumnRule(editor);
-  movement::FitView(editor);
+  FitViewToCursor(editor);
   Redisplay(editor);
   PlaceCursor(editor);
 }
@@ -180,7 +180,7 @@ void BottomOfFile(Editor& editor) {
   // The smallest view 1 + 30k with curCol <= 80 + 30k: measured on the
   // record position, so a line end from column 78 on opens the next view.
   int h = 1;
-  while (e.curCol > h + movement::kViewWidth - 1) h += movement::kViewStep;
+  while (e.curCol > h + movement::kViewWidth - 1) h += kViewStep;
   e.hOffset = static_cast<std::uint16_t>(h);
   e.cursorRow = RowAfterJump(editor);
   e.wantCol = 0;

@@ -1,8 +1,8 @@
 // Moves by lines: one, ten, to the top and bottom row of the screen, and
 // line by line until a key is pressed.
 #include "console/control_strings.h"
-#include "console/message_area.h"
 #include "core/status_line.h"
+#include "display/message_area.h"
 #include "display/movement.h"
 #include "display/movement_steps.h"
 #include "display/redisplay.h"
@@ -19,7 +19,7 @@ void DrawNewTopRow(Editor& editor) {
   Console& c = editor.console;
   c.PutChar(vt::kReverseIndexByte);
   c.PutChar(vt::kCarriageReturn);
-  if (movement::FitView(editor)) {
+  if (FitViewToCursor(editor)) {
     Redisplay(editor);
     PlaceCursor(editor);
     return;
@@ -31,7 +31,7 @@ void DrawNewTopRow(Editor& editor) {
 
 void DrawNewBottomRow(Editor& editor) {
   editor.console.PutChar(vt::kNextLine);
-  if (movement::FitView(editor)) {
+  if (FitViewToCursor(editor)) {
     Redisplay(editor);
     PlaceCursor(editor);
     return;
@@ -60,7 +60,7 @@ Attempt TryLineUp(Editor& editor) {
   movement::ApplyColumnRule(editor);
   if (e.cursorRow > 1) {
     --e.cursorRow;
-    if (movement::FitView(editor)) Redisplay(editor);
+    if (FitViewToCursor(editor)) Redisplay(editor);
     PlaceCursor(editor);
   } else {
     DrawNewTopRow(editor);
@@ -85,7 +85,7 @@ Attempt TryLineDown(Editor& editor) {
   movement::ApplyColumnRule(editor);
   if (e.cursorRow < movement::kTextRows) {
     ++e.cursorRow;
-    if (movement::FitView(editor)) Redisplay(editor);
+    if (FitViewToCursor(editor)) Redisplay(editor);
     PlaceCursor(editor);
   } else {
     DrawNewBottomRow(editor);
@@ -111,7 +111,7 @@ Attempt TryTopOfScreen(Editor& editor) {
   e.cursorRow = 1;
   movement::ApplyColumnRule(editor);
   // A short walk means row 1 did not show the line reached.
-  if (movement::FitView(editor) || steps < wanted) Redisplay(editor);
+  if (FitViewToCursor(editor) || steps < wanted) Redisplay(editor);
   PlaceCursor(editor);
   return Attempt::kDone;
 }
@@ -133,7 +133,7 @@ Attempt TryBottomOfScreen(Editor& editor) {
     ++e.cursorRow;
   }
   movement::ApplyColumnRule(editor);
-  if (movement::FitView(editor)) Redisplay(editor);
+  if (FitViewToCursor(editor)) Redisplay(editor);
   PlaceCursor(editor);
   return Attempt::kDone;
 }

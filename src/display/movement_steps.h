@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "core/editor.h"
+#include "display/screen_image.h"
 
 namespace zek::movement {
 
 inline constexpr int kTextRows = 22;
 inline constexpr int kViewWidth = 80;
-inline constexpr int kViewStep = 30;
 
 // A command's try: done, or it had to bring text in first and must be
 // started again from curLine (records may have moved, nothing was changed).
@@ -42,9 +42,6 @@ inline int CursorColumn(const EditState& e) { return e.curCol - 3; }
 // On the new line of a vertical move: back to the remembered position, and
 // remember it again when this line is too short for it.
 void ApplyColumnRule(Editor& editor);
-// Shifts the view in steps of 30 until the cursor's column is in it; true
-// when the view moved.
-bool FitView(Editor& editor);
 // The record byte shown in screen column 1: text byte hOffset of the line.
 Offset FirstByteInView(const Editor& editor);
 

@@ -79,6 +79,22 @@ void PlaceCursor(Editor& editor) {
   editor.console.MoveCursor(editor.edit.cursorRow, editor.edit.curCol - 2 - editor.edit.hOffset);
 }
 
+bool FitViewToCursor(Editor& editor) {
+  EditState& e = editor.edit;
+  const int column = e.curCol - 3;
+  int h = e.hOffset;
+  while (column < h && h > kViewStep) h -= kViewStep;
+  while (column > h + kTextCols - 1) h += kViewStep;
+  const bool moved = h != e.hOffset;
+  e.hOffset = static_cast<std::uint16_t>(h);
+  return moved;
+}
+
+void SetBlockRendition(Editor& editor, bool reverse) {
+  editor.block.reverseOn = reverse;
+  editor.console.PutString(reverse ? vt::kReverse : vt::kNormal);
+}
+
 void MarkEmptyBlockLine(Editor& editor) {
   if (!editor.block.reverseOn) return;
   std::uint8_t first = editor.text.byte(static_cast<Offset>(editor.edit.curLine + kTextStart));

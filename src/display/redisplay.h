@@ -16,5 +16,11 @@ void HighlightBlock(Editor& editor);
 void MarkEmptyBlockLine(Editor& editor);
 // The cursor to row cursorRow, column curCol - 2 - hOffset.
 void PlaceCursor(Editor& editor);
+// Shifts the view in steps of 30 until the cursor's column is in it; true
+// when the view moved (the caller redraws).
+bool FitViewToCursor(Editor& editor);
+// The terminal's rendition for the block: reverse while the cursor is inside
+// it, normal otherwise; reverseOn says which is in force.
+void SetBlockRendition(Editor& editor, bool reverse);
 
 }  // namespace zek

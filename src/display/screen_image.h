@@ -7,6 +7,8 @@ namespace zek {
 
 inline constexpr int kTextRows = 22;
 inline constexpr int kTextCols = 80;
+// The view moves sideways by this many columns.
+inline constexpr int kViewStep = 30;
 
 using ScreenImage = std::array<std::array<std::uint8_t, kTextCols>, kTextRows>;
 

@@ -126,7 +126,8 @@ void ReadIntoMemory(Editor& editor, BlockReader& reader) {
     if (records.writePosition() > kLoadLimit) {
       e.bufTop = records.Finish(kNextPagedOut);
       TempFiles& temp = editor.temp;
-      WriteRemainder(editor, reader, at, temp.afterFile(), SwapBytes(editor), kSwapFlushLevel);
+      SwapLease swap(editor);
+      WriteRemainder(editor, reader, at, temp.afterFile(), swap.bytes(), kSwapFlushLevel);
       temp.afterPosition = 0;
       break;
     }

@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "console/control_strings.h"
-#include "console/message_area.h"
 #include "core/editor.h"
 #include "core/lifecycle.h"
 #include "core/status_line.h"
+#include "display/message_area.h"
 #include "display/redisplay.h"
 #include "text/temp_files.h"
 #include "text/text_reader.h"

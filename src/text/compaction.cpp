@@ -2,9 +2,9 @@
 // gaps that moved and shortened records leave behind.
 #include <cstring>
 
-#include "core/editor.h"
 #include "text/paging.h"
 #include "text/temp_files.h"
+#include "text/text_store.h"
 
 namespace zek {
 namespace {
@@ -34,13 +34,13 @@ class OldRecords {
 
 }  // namespace
 
-void CompactText(Editor& editor) {
-  EditState& e = editor.edit;
+void CompactText(TextStore& store) {
+  EditState& e = store.edit;
   if (e.isCompact) return;
-  TextSegment& text = editor.text;
-  BlockMarks& marks = editor.block;
+  TextSegment& text = store.text;
 
-  std::vector<std::uint8_t>& swap = SwapBytes(editor);
+  SwapLease swap(store);
+  Relocation relocation(store.positions);
   std::memcpy(swap.data(), text.data(), TextSegment::kSize);
   text.Clear();
   const OldRecords old(swap.data());
@@ -50,9 +50,6 @@ void CompactText(Editor& editor) {
     line = old.prevLink(line);
   }
 
-  Offset newCur = e.curLine;
-  Offset newBegin = marks.blockBeginLine;
-  Offset newEnd = marks.blockEndLine;
   std::size_t at = 0;  // where the next record goes
   Offset previous = old.prevLink(line);
   // A chain has fewer records than the segment has bytes, and the records
@@ -74,9 +71,7 @@ void CompactText(Editor& editor) {
                      old.byte(static_cast<Offset>(line + kTextStart + i)));
       }
     }
-    if (line == e.curLine) newCur = record;
-    if (line == marks.blockBeginLine) newBegin = record;
-    if (line == marks.blockEndLine) newEnd = record;
+    relocation.Moved(line, record);
 
     at += kTextStart + bodySize;
     previous = record;
@@ -88,9 +83,7 @@ void CompactText(Editor& editor) {
     line = next;
   }
 
-  e.curLine = newCur;
-  marks.blockBeginLine = newBegin;
-  marks.blockEndLine = newEnd;
+  relocation.Commit(text);
   e.bufTop = static_cast<Offset>(at);
   e.isCompact = true;
 }

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <set>
 
-#include "core/editor.h"
+#include "text/text_store.h"
 
 namespace zek {
 
-void MakeEmptyText(Editor& editor) {
-  TextSegment& text = editor.text;
-  EditState& e = editor.edit;
+void MakeEmptyText(TextStore& store) {
+  TextSegment& text = store.text;
+  EditState& e = store.edit;
   text.Clear();
   text.setPrevLink(0, kNoPrev);
   text.setNextLink(0, kNoNext);
@@ -26,30 +26,30 @@ void MakeEmptyText(Editor& editor) {
   e.lineOpen = false;
 }
 
-Offset FirstRecordInMemory(const Editor& editor) {
-  Offset line = editor.edit.curLine;
-  for (std::size_t n = 0; n < TextSegment::kSize && IsPrevRecord(editor.text.prevLink(line)); ++n) {
-    line = editor.text.prevLink(line);
+Offset FirstRecordInMemory(const TextStore& store) {
+  Offset line = store.edit.curLine;
+  for (std::size_t n = 0; n < TextSegment::kSize && IsPrevRecord(store.text.prevLink(line)); ++n) {
+    line = store.text.prevLink(line);
   }
   return line;
 }
 
-Offset LastRecordInMemory(const Editor& editor) {
-  Offset line = editor.edit.curLine;
-  for (std::size_t n = 0; n < TextSegment::kSize && IsNextRecord(editor.text.nextLink(line)); ++n) {
-    line = editor.text.nextLink(line);
+Offset LastRecordInMemory(const TextStore& store) {
+  Offset line = store.edit.curLine;
+  for (std::size_t n = 0; n < TextSegment::kSize && IsNextRecord(store.text.nextLink(line)); ++n) {
+    line = store.text.nextLink(line);
   }
   return line;
 }
 
-std::optional<std::string> CheckChain(const Editor& editor) {
-  const TextSegment& text = editor.text;
-  const EditState& e = editor.edit;
+std::optional<std::string> CheckChain(const TextStore& store) {
+  const TextSegment& text = store.text;
+  const EditState& e = store.edit;
   auto fail = [](std::string what, Offset at) {
     return what + " (record " + std::to_string(at) + ")";
   };
 
-  Offset first = FirstRecordInMemory(editor);
+  Offset first = FirstRecordInMemory(store);
   std::set<Offset> seen;
   bool sawCurrent = false;
   Offset line = first;
@@ -93,7 +93,7 @@ std::optional<std::string> CheckChain(const Editor& editor) {
       }
     }
   }
-  const BlockMarks& b = editor.block;
+  const BlockMarks& b = store.block;
   if (b.blockBegun && !seen.count(b.blockBeginLine))
     return fail("the begin mark names no record", b.blockBeginLine);
   if (b.blockEnded && !seen.count(b.blockEndLine))

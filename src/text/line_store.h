@@ -9,19 +9,19 @@
 
 namespace zek {
 
-struct Editor;
+struct TextStore;
 
 // One empty line, nothing else: the whole segment zeroed but the record at 0.
-void MakeEmptyText(Editor& editor);
+void MakeEmptyText(TextStore& store);
 
 // The first and the last record in memory, found from curLine.
-Offset FirstRecordInMemory(const Editor& editor);
-Offset LastRecordInMemory(const Editor& editor);
+Offset FirstRecordInMemory(const TextStore& store);
+Offset LastRecordInMemory(const TextStore& store);
 
 // What is wrong with the chain in memory, or nullopt: links both ways, every
 // record ended, curLine and curCol inside it, records below bufTop, the free
 // part zero, the block marks on records of the chain. An open line is
 // allowed to lack its end bytes.
-std::optional<std::string> CheckChain(const Editor& editor);
+std::optional<std::string> CheckChain(const TextStore& store);
 
 }  // namespace zek

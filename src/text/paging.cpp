@@ -3,71 +3,75 @@
 #include "text/paging.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-#include "blocks/block_commands.h"
-#include "console/control_strings.h"
-#include "console/message_area.h"
-#include "core/editor.h"
-#include "core/lifecycle.h"
-#include "display/redisplay.h"
-#include "edit/typing.h"
 #include "text/line_store.h"
 #include "text/temp_files.h"
+#include "text/text_store.h"
 
 namespace zek {
 namespace {
 
-constexpr char kBusyMessage[] = "\x1b[1m\x1b[5mPlease wait. . .\x1b[0m$";
-constexpr char kBlockWarning[] = "\x1b[1mWARNING:\x1b[0m The block has been un-defined.$";
-constexpr char kPressAnyKey[] = "\x1b[1mPress any key to continue.\x1b[0m$";
 constexpr std::size_t kNowhere = TextSegment::kSize;
 
 Offset At(std::size_t at) { return static_cast<Offset>(at); }
 
-void ShowBusy(Editor& editor) {
-  OpenMessageArea(editor);
-  editor.console.PutString(kBusyMessage);
-  editor.console.Flush();
-}
+// A page-in or MakeRoom, with the busy message shown meanwhile. None starts
+// inside another: what they ask of the layers above can neither bring text
+// in nor move it out, so a nested one is a program error.
+class Move {
+ public:
+  explicit Move(TextStore& store) : store_(store) {
+    if (store_.moving) {
+      std::fputs("zek: text moved while it was moving\n", stderr);
+      std::abort();
+    }
+    store_.moving = true;
+    store_.host->ShowBusy();
+  }
+  ~Move() { store_.moving = false; }
+  Move(const Move&) = delete;
+  Move& operator=(const Move&) = delete;
 
-void ClearTextArea(Editor& editor) {
-  editor.console.MoveCursor(22, 80);
-  editor.console.PutString(vt::kEraseToCursor);
-}
+ private:
+  TextStore& store_;
+};
 
 // The page-ins work on closed records, compacted so that the last record
 // ends the used area (records are appended right after it).
-void PrepareWindow(Editor& editor) {
-  EditState& e = editor.edit;
-  if (e.lineOpen) CloseLine(editor);
-  const Offset last = LastRecordInMemory(editor);
-  if (static_cast<std::size_t>(editor.text.recordEnd(last)) + 1 != e.bufTop) e.isCompact = false;
-  CompactText(editor);
+void PrepareWindow(TextStore& store) {
+  EditState& e = store.edit;
+  if (e.lineOpen) store.host->CloseOpenLine();
+  const Offset last = LastRecordInMemory(store);
+  if (static_cast<std::size_t>(store.text.recordEnd(last)) + 1 != e.bufTop) RecordsChanged(store);
+  CompactText(store);
 }
 
 // Whether the before file ends with a line end mark: then a first record
 // holding only its record end is the end of that line end, not an empty line.
-bool BeforeFileEndsWithLineEnd(Editor& editor) {
-  TempFiles& temp = editor.temp;
+bool BeforeFileEndsWithLineEnd(TextStore& store) {
+  TempFiles& temp = store.temp;
   if (temp.beforeLength <= 0) return false;
   std::uint8_t last = 0;
-  SeekTempFile(editor, temp.before(), temp.beforeLength - 1, temp_message::kCantRead);
-  if (editor.files.Read(temp.before(), &last, 1) != 1) FatalError(editor, temp_message::kCantRead);
-  SeekTempFile(editor, temp.before(), temp.beforeLength, temp_message::kCantRead);
+  SeekTempFile(store, temp.before(), temp.beforeLength - 1, temp_message::kCantRead);
+  if (store.files.Read(temp.before(), &last, 1) != 1) Fatal(store, temp_message::kCantRead);
+  SeekTempFile(store, temp.before(), temp.beforeLength, temp_message::kCantRead);
   return last == kLineEndMark;
 }
 
 // PageInAfter's steps 2 to 6: the bytes of the unread after file, taken in
 // order, continue the last record or start records after it, as far as they
 // fit under the ceiling.
-bool AppendFromAfterFile(Editor& editor) {
-  EditState& e = editor.edit;
-  TextSegment& text = editor.text;
-  TempFiles& temp = editor.temp;
-  PrepareWindow(editor);
+bool AppendFromAfterFile(TextStore& store) {
+  EditState& e = store.edit;
+  TextSegment& text = store.text;
+  TempFiles& temp = store.temp;
+  PrepareWindow(store);
 
-  const Offset last = LastRecordInMemory(editor);
+  const Offset last = LastRecordInMemory(store);
   // A page-in inside a spill's warning may have done the work already.
   if (text.nextLink(last) != kNextPagedOut) return true;
 
@@ -75,7 +79,7 @@ bool AppendFromAfterFile(Editor& editor) {
   const bool onlyRecordEnd = text.textLength(last) == 0 && !text.hasLineEndMark(last);
   const bool freshRecord =
       text.hasLineEndMark(last) ||
-      (onlyRecordEnd && text.prevLink(last) == kPrevPagedOut && BeforeFileEndsWithLineEnd(editor));
+      (onlyRecordEnd && text.prevLink(last) == kPrevPagedOut && BeforeFileEndsWithLineEnd(store));
   Offset record = last;
   std::size_t write = lastEnd;  // where the next incoming byte goes
   if (freshRecord) {
@@ -85,9 +89,9 @@ bool AppendFromAfterFile(Editor& editor) {
   }
 
   const FileHandle after = temp.afterFile();
-  SeekTempFile(editor, after, temp.afterPosition, temp_message::kCantRead);
-  const long got = editor.files.Read(after, temp.chunk.data(), kChunkSize);
-  if (got < 0) FatalError(editor, temp_message::kCantRead);
+  SeekTempFile(store, after, temp.afterPosition, temp_message::kCantRead);
+  const long got = store.files.Read(after, temp.chunk.data(), kChunkSize);
+  if (got < 0) Fatal(store, temp_message::kCantRead);
   const std::size_t size = std::min(static_cast<std::size_t>(got), kChunkSize);
 
   std::size_t next = 0;  // the next byte of the chunk to take
@@ -135,7 +139,7 @@ bool AppendFromAfterFile(Editor& editor) {
       text.setNextLink(last, kNextPagedOut);
     }
     temp.afterPosition += static_cast<std::int64_t>(skipped);
-    SeekTempFile(editor, after, temp.afterPosition, temp_message::kCantRead);
+    SeekTempFile(store, after, temp.afterPosition, temp_message::kCantRead);
     return false;
   }
 
@@ -149,52 +153,50 @@ bool AppendFromAfterFile(Editor& editor) {
   text.setNextLink(record, ended ? kNoNext : kNextPagedOut);
   e.bufTop = At(write + 1);
   temp.afterPosition += static_cast<std::int64_t>(passed);
-  SeekTempFile(editor, after, temp.afterPosition, temp_message::kCantRead);
+  SeekTempFile(store, after, temp.afterPosition, temp_message::kCantRead);
   return true;
 }
 
 // Reads the last `size` bytes of the before file into the chunk buffer.
-void ReadBeforeTail(Editor& editor, std::size_t size) {
-  TempFiles& temp = editor.temp;
+void ReadBeforeTail(TextStore& store, std::size_t size) {
+  TempFiles& temp = store.temp;
   const std::int64_t from = temp.beforeLength - static_cast<std::int64_t>(size);
-  SeekTempFile(editor, temp.before(), from, temp_message::kCantRead);
-  const long got = editor.files.Read(temp.before(), temp.chunk.data(), size);
+  SeekTempFile(store, temp.before(), from, temp_message::kCantRead);
+  const long got = store.files.Read(temp.before(), temp.chunk.data(), size);
   if (got < 0 || static_cast<std::size_t>(got) != size) {
-    FatalError(editor, temp_message::kCantRead);
+    Fatal(store, temp_message::kCantRead);
   }
 }
 
-// Where a record of the old window lies in its text stream, and where it is
-// after the page-in, with the bytes of the joined line in front of it.
-struct Moved {
-  Offset record;
+// Where a record on which a position stands begins in the window's text
+// stream.
+struct Noted {
+  Offset record = 0;
   std::size_t streamAt = kNowhere;
-  Offset newRecord = 0;
-  std::size_t shift = 0;
 };
 
 // PageInBefore's steps 2 to 5: the tail of the before file and the window's
 // text, as one stream, laid out as records from offset 0.
-bool PrependFromBeforeFile(Editor& editor) {
-  EditState& e = editor.edit;
-  TextSegment& text = editor.text;
-  TempFiles& temp = editor.temp;
-  BlockMarks& marks = editor.block;
+bool PrependFromBeforeFile(TextStore& store) {
+  EditState& e = store.edit;
+  TextSegment& text = store.text;
+  TempFiles& temp = store.temp;
 
   // Spill at the end until the chunk fits under the ceiling, or nothing more
   // can go; then take only as much of the chunk's end as fits.
   std::size_t size = 0;
   for (;;) {
-    PrepareWindow(editor);
-    // A page-in inside a spill's warning may have done the work already.
-    if (text.prevLink(FirstRecordInMemory(editor)) != kPrevPagedOut) return true;
+    PrepareWindow(store);
+    // Nothing is missing before the window's first line (a spill's warning
+    // does not bring text in, but a caller may ask twice).
+    if (text.prevLink(FirstRecordInMemory(store)) != kPrevPagedOut) return true;
     if (temp.beforeLength <= 0) return false;
     size = static_cast<std::size_t>(std::min<std::int64_t>(temp.beforeLength, kChunkSize));
-    ReadBeforeTail(editor, size);
+    ReadBeforeTail(store, size);
     const auto ends = std::count(temp.chunk.begin(), temp.chunk.begin() + size, kRecordEnd);
     const std::size_t grows = size + kTextStart * static_cast<std::size_t>(ends);
     if (e.bufTop + grows <= kPageInCeiling) break;
-    if (SpillAfter(editor) == 0) break;
+    if (SpillAfter(store) == 0) break;
   }
   std::size_t take = 0;
   for (std::size_t grows = 0; take < size; ++take) {
@@ -207,28 +209,26 @@ bool PrependFromBeforeFile(Editor& editor) {
   const std::uint8_t* piece = temp.chunk.data() + (size - take);
   // The chunk's last line runs on into the window's first record: what the
   // screen may show of that record is no longer the whole of its line.
-  if (piece[take - 1] != kRecordEnd) temp.joinedAtSeam = true;
+  if (piece[take - 1] != kRecordEnd) store.repaintDue = true;
 
   const std::int64_t newLength = temp.beforeLength - static_cast<std::int64_t>(take);
-  if (!editor.files.Truncate(temp.before(), newLength)) {
-    FatalError(editor, temp_message::kCantWrite);
+  if (!store.files.Truncate(temp.before(), newLength)) {
+    Fatal(store, temp_message::kCantWrite);
   }
-  SeekTempFile(editor, temp.before(), newLength, temp_message::kCantWrite);
+  SeekTempFile(store, temp.before(), newLength, temp_message::kCantWrite);
   temp.beforeLength = newLength;
 
   // The window as text stream in the swap segment, noting where the records
   // that must be found again begin.
-  std::vector<std::uint8_t>& swap = SwapBytes(editor);
-  Moved cur{e.curLine};
-  Moved begin{marks.blockBeginLine};
-  Moved end{marks.blockEndLine};
+  SwapLease swap(store);
+  Relocation relocation(store.positions);
+  std::array<Noted, PositionRegistry::kCapacity> noted{};
+  std::size_t notedCount = 0;
   std::size_t used = 0;
-  Offset line = FirstRecordInMemory(editor);
+  Offset line = FirstRecordInMemory(store);
   Offset lastNext = kNoNext;
   for (std::size_t n = 0; n < TextSegment::kSize; ++n) {
-    for (Moved* m : {&cur, &begin, &end}) {
-      if (m->record == line) m->streamAt = used;
-    }
+    if (relocation.Tracks(line) && notedCount < noted.size()) noted[notedCount++] = {line, used};
     const Offset recordEnd = text.recordEnd(line);
     const std::size_t from = static_cast<std::size_t>(line) + kTextStart;
     const std::size_t length = static_cast<Offset>(recordEnd - line - kTextStart) + std::size_t{1};
@@ -237,7 +237,7 @@ bool PrependFromBeforeFile(Editor& editor) {
       used += length;
     } else {
       for (Offset at = static_cast<Offset>(line + kTextStart); used < swap.size(); ++at) {
-        swap[used++] = text.byte(at);
+        swap.data()[used++] = text.byte(at);
         if (at == recordEnd) break;
       }
     }
@@ -257,12 +257,11 @@ bool PrependFromBeforeFile(Editor& editor) {
   // chunk's bytes give way to the window's.
   for (std::size_t p = 0; p < total;) {
     // The noted records begin the window or follow a record end.
-    if (p >= take && (p == take || swap[p - take - 1] == kRecordEnd)) {
-      for (Moved* m : {&cur, &begin, &end}) {
-        if (m->streamAt == p - take) {
-          m->newRecord = record;
-          m->shift = write - (record + kTextStart);
-        }
+    if (p >= take && (p == take || swap.data()[p - take - 1] == kRecordEnd)) {
+      for (std::size_t i = 0; i < notedCount; ++i) {
+        if (noted[i].streamAt != p - take) continue;
+        relocation.Moved(noted[i].record, record,
+                         static_cast<std::ptrdiff_t>(write - (record + kTextStart)));
       }
     }
     const std::uint8_t* from = p < take ? piece + p : swap.data() + (p - take);
@@ -290,98 +289,64 @@ bool PrependFromBeforeFile(Editor& editor) {
   text.setNextLink(record, lastNext);
   e.bufTop = At(write);
   e.isCompact = true;
-
   // The cursor and the marks stay on their characters, but never past the
   // line end of the record they land on.
-  auto column = [&](const Moved& m, Offset col) {
-    const auto lineEnd = static_cast<std::size_t>(text.lineEnd(m.newRecord) - m.newRecord);
-    return At(std::min(col + m.shift, lineEnd));
-  };
-  if (cur.streamAt != kNowhere) {
-    e.curLine = cur.newRecord;
-    e.curCol = column(cur, e.curCol);
-  }
-  if (begin.streamAt != kNowhere) {
-    marks.blockBeginLine = begin.newRecord;
-    if (marks.blockBeginCol != kMarkInTail)
-      marks.blockBeginCol = column(begin, marks.blockBeginCol);
-  }
-  if (end.streamAt != kNowhere) {
-    marks.blockEndLine = end.newRecord;
-    if (marks.blockEndCol != kMarkInTail) marks.blockEndCol = column(end, marks.blockEndCol);
-  }
+  relocation.Commit(text);
   return true;
 }
 
 }  // namespace
 
-void MakeRoom(Editor& editor) {
-  EditState& e = editor.edit;
-  // Closing the line checks the capacity again and would call MakeRoom from
-  // within itself: a second busy message inside the first would leave the
-  // terminal's one saved cursor on row 24, and the first one's erase would
-  // then wipe the cursor's row. The room is made here anyway.
-  if (editor.temp.makingRoom) return;
-  struct Busy {
-    bool& flag;
-    explicit Busy(bool& f) : flag(f) { flag = true; }
-    ~Busy() { flag = false; }
-  } busy(editor.temp.makingRoom);
-  ShowBusy(editor);
-  if (e.lineOpen) CloseLine(editor);
-  CompactText(editor);
-  if (e.bufTop >= kSpillLevel) {
-    bool atEnd = e.curLine <= kSpillFromEndLimit;
-    const std::size_t before = SpillableBefore(editor);
-    const std::size_t after = SpillableAfter(editor);
-    const std::size_t chosen = atEnd ? after : before;
-    const std::size_t other = atEnd ? before : after;
-    if (chosen < kChunkSize && other > chosen) atEnd = !atEnd;
-    if (atEnd) {
-      SpillAfter(editor);
-    } else {
-      SpillBefore(editor);
+void MakeRoom(TextStore& store) {
+  EditState& e = store.edit;
+  {
+    const Move move(store);
+    if (e.lineOpen) store.host->CloseOpenLine();
+    CompactText(store);
+    if (e.bufTop >= kSpillLevel) {
+      bool atEnd = e.curLine <= kSpillFromEndLimit;
+      const std::size_t before = SpillableBefore(store);
+      const std::size_t after = SpillableAfter(store);
+      const std::size_t chosen = atEnd ? after : before;
+      const std::size_t other = atEnd ? before : after;
+      if (chosen < kChunkSize && other > chosen) atEnd = !atEnd;
+      if (atEnd) {
+        SpillAfter(store);
+      } else {
+        SpillBefore(store);
+      }
     }
   }
-  CloseMessageArea(editor);
-  PlaceCursor(editor);
+  store.host->EndBusy(true);
 }
 
-bool PageInAfter(Editor& editor) {
-  ShowBusy(editor);
-  PrepareWindow(editor);
-  if (editor.edit.bufTop >= kPageInLevel) SpillBefore(editor);
-  const bool brought = AppendFromAfterFile(editor);
-  CloseMessageArea(editor);
-  return brought;
-}
-
-bool PageInBefore(Editor& editor) {
-  ShowBusy(editor);
-  PrepareWindow(editor);
-  if (editor.edit.bufTop >= kPageInLevel) SpillAfter(editor);
-  const bool brought = PrependFromBeforeFile(editor);
-  CloseMessageArea(editor);
-  return brought;
-}
-
-void WarnBlockUndefined(Editor& editor) {
-  Console& c = editor.console;
-  UndefineBlock(editor);
-  ClearTextArea(editor);
-  c.MoveCursor(10, 10);
-  c.PutString(kBlockWarning);
-  c.MoveCursor(22, 25);
-  c.PutString(kPressAnyKey);
-  ReadKey(editor);
-  ClearTextArea(editor);
-  // Between real neighbours the screen can be laid out again here; at an
-  // end of the window the caller's own repaint follows.
-  const Offset line = editor.edit.curLine;
-  if (IsPrevRecord(editor.text.prevLink(line)) && IsNextRecord(editor.text.nextLink(line))) {
-    Redisplay(editor);
-    PlaceCursor(editor);
+bool PageInAfter(TextStore& store) {
+  bool brought = false;
+  {
+    const Move move(store);
+    PrepareWindow(store);
+    if (store.edit.bufTop >= kPageInLevel) SpillBefore(store);
+    brought = AppendFromAfterFile(store);
   }
+  store.host->EndBusy(false);
+  return brought;
+}
+
+bool PageInBefore(TextStore& store) {
+  bool brought = false;
+  {
+    const Move move(store);
+    PrepareWindow(store);
+    if (store.edit.bufTop >= kPageInLevel) SpillAfter(store);
+    brought = PrependFromBeforeFile(store);
+  }
+  store.host->EndBusy(false);
+  return brought;
+}
+
+void WarnBlockUndefined(TextStore& store) {
+  store.host->WarnBlockUndefined();
+  store.repaintDue = true;
 }
 
 }  // namespace zek

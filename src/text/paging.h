@@ -5,8 +5,9 @@
 // the text). These routines compact the records, move a chunk of text out at
 // either end (spilling) and bring text back in (paging in).
 //
-// Callers keep no record offsets across these calls except curLine and the
-// block marks, and walk again from curLine.
+// Callers keep no record offsets across these calls except the registered
+// positions (TextStore::positions: curLine, the block marks, a walk's
+// TrackedPosition), which follow their records.
 //
 // Two rules hold whatever the text: a spill never takes the current line out
 // of memory (it takes less, or MakeRoom spills at the other end), and a page-in
@@ -20,7 +21,7 @@
 
 namespace zek {
 
-struct Editor;
+struct TextStore;
 
 // No page-in leaves bufTop above this: room for the growth of the editing
 // step that follows before its check at F000h calls MakeRoom.
@@ -31,32 +32,32 @@ inline constexpr Offset kPageInCeiling = 0xFC00;
 // the end when curLine is 7000h or less, else at the beginning; at the other
 // end when that one could not give a whole chunk and the other can give more.
 // The busy message shows meanwhile; the cursor is put back in place.
-void MakeRoom(Editor& editor);
+void MakeRoom(TextStore& store);
 
-// Rewrites the chain from offset 0 in file order without gaps; curLine, the
-// block marks and bufTop follow. Nothing happens while isCompact is set.
-void CompactText(Editor& editor);
+// Rewrites the chain from offset 0 in file order without gaps; the
+// registered positions and bufTop follow. Nothing happens while isCompact is set.
+void CompactText(TextStore& store);
 
 // Bytes the spills could move out now without touching the current record:
 // the text before curLine, and the text after it (with its end mark), each at
 // most one chunk.
-std::size_t SpillableBefore(const Editor& editor);
-std::size_t SpillableAfter(Editor& editor);
+std::size_t SpillableBefore(const TextStore& store);
+std::size_t SpillableAfter(TextStore& store);
 
 // Whether the after file's unread text begins with a lone 01h: the record
 // end of the window's last line end, left there by a spill that cut between
 // the two. Whoever puts text in front of the unread text (spilling,
 // inserting) must then not write that record end again.
-bool UnreadStartsWithRecordEnd(Editor& editor);
+bool UnreadStartsWithRecordEnd(TextStore& store);
 
 // The first 5120 bytes of the window's text appended to the before file;
 // fewer when the text before the current record is shorter. Returns the
 // bytes moved out.
-std::size_t SpillBefore(Editor& editor);
+std::size_t SpillBefore(TextStore& store);
 // The last 5120 bytes of the window's text put in front of the after file's
 // unread text; fewer when the text after the current record is shorter.
 // Returns the bytes moved out.
-std::size_t SpillAfter(Editor& editor);
+std::size_t SpillAfter(TextStore& store);
 
 enum class AfterFileUse {
   kSpilling,   // the bytes are a spilled chunk; copies go through the chunk buffer
@@ -69,21 +70,22 @@ enum class AfterFileUse {
 // start unless the inserting code has written there already), then the old
 // unread text, then 1Ah, the old after file is cut to nothing, and the roles
 // swap. Fatal when a write fails or the after file cannot be read.
-void RebuildAfterFile(Editor& editor, std::span<const std::uint8_t> first,
+void RebuildAfterFile(TextStore& store, std::span<const std::uint8_t> first,
                       AfterFileUse use = AfterFileUse::kSpilling);
 
 // Up to 5120 bytes of the unread after file appended to the window (the walk
 // forward met NextPagedOut). False when nothing could be brought in: the
 // window is full with the current line and the text before it.
-bool PageInAfter(Editor& editor);
+bool PageInAfter(TextStore& store);
 // The last 5120 bytes of the before file put in front of the window (the walk
 // backward met PrevPagedOut). When the first record continued the chunk's cut
 // last line, the records join; a cursor or a block mark on the joined record
 // stays on its character. False when nothing could be brought in.
-bool PageInBefore(Editor& editor);
+bool PageInBefore(TextStore& store);
 
 // The block un-defined because one of its lines has to leave memory, and the
-// user told, with a key awaited.
-void WarnBlockUndefined(Editor& editor);
+// user told, with a key awaited (through the store's host); the screen is to
+// be repainted afterwards (repaintDue).
+void WarnBlockUndefined(TextStore& store);
 
 }  // namespace zek

@@ -3,12 +3,12 @@
 // in front of the after file's unread text (RebuildAfterFile). Neither takes
 // a byte of the current record.
 #include <algorithm>
+#include <optional>
 
-#include "core/editor.h"
-#include "core/lifecycle.h"
 #include "text/line_store.h"
 #include "text/paging.h"
 #include "text/temp_files.h"
+#include "text/text_store.h"
 
 namespace zek {
 namespace {
@@ -37,25 +37,25 @@ std::size_t AfterContribution(const TextSegment& text, Offset record, bool isLas
 // Whether the last record's record end is the lone 01h that begins the
 // unread text: a chunk put in front must then end with the line end mark
 // alone, or the line end would be followed by two record ends.
-bool LastRecordEndInFile(Editor& editor, Offset last) {
-  return editor.text.nextLink(last) == kNextPagedOut && editor.text.hasLineEndMark(last) &&
-         UnreadStartsWithRecordEnd(editor);
+bool LastRecordEndInFile(TextStore& store, Offset last) {
+  return store.text.nextLink(last) == kNextPagedOut && store.text.hasLineEndMark(last) &&
+         UnreadStartsWithRecordEnd(store);
 }
 
-bool IsMarkRecord(const Editor& editor, Offset record) {
-  return record == editor.block.blockBeginLine || record == editor.block.blockEndLine;
+bool IsMarkRecord(const TextStore& store, Offset record) {
+  return record == store.block.blockBeginLine || record == store.block.blockEndLine;
 }
 
 // Whether a spill of `size` bytes at the beginning touches a block-mark
 // record: every record that gives a byte leaves memory or is cut.
-bool SpillBeforeTouchesMark(const Editor& editor, std::size_t size) {
-  Offset line = FirstRecordInMemory(editor);
+bool SpillBeforeTouchesMark(const TextStore& store, std::size_t size) {
+  Offset line = FirstRecordInMemory(store);
   for (std::size_t left = size, n = 0; n < TextSegment::kSize; ++n) {
-    if (IsMarkRecord(editor, line)) return true;
-    const std::size_t given = StreamSize(editor.text, line);
+    if (IsMarkRecord(store, line)) return true;
+    const std::size_t given = StreamSize(store.text, line);
     if (given >= left) return false;
     left -= given;
-    line = editor.text.nextLink(line);
+    line = store.text.nextLink(line);
   }
   return false;
 }
@@ -68,9 +68,9 @@ struct AfterCut {
   std::size_t contribution;
 };
 
-AfterCut FindAfterCut(const Editor& editor, std::size_t size, bool recordEndInFile) {
-  const TextSegment& text = editor.text;
-  Offset line = LastRecordInMemory(editor);
+AfterCut FindAfterCut(const TextStore& store, std::size_t size, bool recordEndInFile) {
+  const TextSegment& text = store.text;
+  Offset line = LastRecordInMemory(store);
   std::size_t left = size - (text.nextLink(line) == kNoNext ? 1 : 0);
   bool isLast = true;
   for (std::size_t n = 0; n < TextSegment::kSize; ++n) {
@@ -84,24 +84,24 @@ AfterCut FindAfterCut(const Editor& editor, std::size_t size, bool recordEndInFi
 }
 
 // Whether a spill at the end that stops at `cut` touches a block-mark record.
-bool SpillAfterTouchesMark(const Editor& editor, const AfterCut& cut) {
-  Offset line = LastRecordInMemory(editor);
+bool SpillAfterTouchesMark(const TextStore& store, const AfterCut& cut) {
+  Offset line = LastRecordInMemory(store);
   for (std::size_t n = 0; n < TextSegment::kSize; ++n) {
-    if (IsMarkRecord(editor, line)) return true;
+    if (IsMarkRecord(store, line)) return true;
     if (line == cut.record) break;
-    line = editor.text.prevLink(line);
+    line = store.text.prevLink(line);
   }
   return false;
 }
 
 }  // namespace
 
-std::size_t SpillableBefore(const Editor& editor) {
-  const TextSegment& text = editor.text;
+std::size_t SpillableBefore(const TextStore& store) {
+  const TextSegment& text = store.text;
   std::size_t total = 0;
-  Offset line = FirstRecordInMemory(editor);
+  Offset line = FirstRecordInMemory(store);
   for (std::size_t n = 0; n < TextSegment::kSize && total < kChunkSize; ++n) {
-    if (line == editor.edit.curLine) break;
+    if (line == store.edit.curLine) break;
     total += StreamSize(text, line);
     const Offset next = text.nextLink(line);
     if (!IsNextRecord(next)) break;
@@ -110,26 +110,26 @@ std::size_t SpillableBefore(const Editor& editor) {
   return std::min(total, kChunkSize);
 }
 
-bool UnreadStartsWithRecordEnd(Editor& editor) {
-  const TempFiles& temp = editor.temp;
+bool UnreadStartsWithRecordEnd(TextStore& store) {
+  const TempFiles& temp = store.temp;
   if (temp.afterFile() == kNoFile) return false;
   std::uint8_t first = 0;
-  SeekTempFile(editor, temp.afterFile(), temp.afterPosition, temp_message::kCantRead);
-  const long got = editor.files.Read(temp.afterFile(), &first, 1);
-  if (got < 0) FatalError(editor, temp_message::kCantRead);
-  SeekTempFile(editor, temp.afterFile(), temp.afterPosition, temp_message::kCantRead);
+  SeekTempFile(store, temp.afterFile(), temp.afterPosition, temp_message::kCantRead);
+  const long got = store.files.Read(temp.afterFile(), &first, 1);
+  if (got < 0) Fatal(store, temp_message::kCantRead);
+  SeekTempFile(store, temp.afterFile(), temp.afterPosition, temp_message::kCantRead);
   return got == 1 && first == kRecordEnd;
 }
 
-std::size_t SpillableAfter(Editor& editor) {
-  const TextSegment& text = editor.text;
-  const Offset last = LastRecordInMemory(editor);
-  if (last == editor.edit.curLine) return 0;
-  const bool recordEndInFile = LastRecordEndInFile(editor, last);
+std::size_t SpillableAfter(TextStore& store) {
+  const TextSegment& text = store.text;
+  const Offset last = LastRecordInMemory(store);
+  if (last == store.edit.curLine) return 0;
+  const bool recordEndInFile = LastRecordEndInFile(store, last);
   std::size_t total = text.nextLink(last) == kNoNext ? 1 : 0;
   Offset line = last;
   for (std::size_t n = 0; n < TextSegment::kSize && total < kChunkSize; ++n) {
-    if (line == editor.edit.curLine) break;
+    if (line == store.edit.curLine) break;
     total += AfterContribution(text, line, line == last, recordEndInFile);
     line = text.prevLink(line);
     if (!IsPrevRecord(line)) break;
@@ -137,20 +137,17 @@ std::size_t SpillableAfter(Editor& editor) {
   return std::min(total, kChunkSize);
 }
 
-std::size_t SpillBefore(Editor& editor) {
-  std::size_t size = SpillableBefore(editor);
+std::size_t SpillBefore(TextStore& store) {
+  std::size_t size = SpillableBefore(store);
   if (size == 0) return 0;
-  if (SpillBeforeTouchesMark(editor, size)) {
-    // The warning may repaint and so bring text in: measure again.
-    WarnBlockUndefined(editor);
-    size = SpillableBefore(editor);
-    if (size == 0) return 0;
-  }
+  // The block cannot keep a mark outside memory: it goes, with a warning.
+  if (SpillBeforeTouchesMark(store, size)) WarnBlockUndefined(store);
 
-  TextSegment& text = editor.text;
-  TempFiles& temp = editor.temp;
+  TextSegment& text = store.text;
+  TempFiles& temp = store.temp;
+  Relocation relocation(store.positions);
   // Copy record after record until the chunk is full.
-  Offset line = FirstRecordInMemory(editor);
+  Offset line = FirstRecordInMemory(store);
   std::size_t copied = 0;
   std::size_t taken = 0;
   std::size_t given = 0;
@@ -161,6 +158,7 @@ std::size_t SpillBefore(Editor& editor) {
       temp.chunk[copied + i] = text.byte(At(line, kTextStart + i));
     }
     copied += taken;
+    if (taken == given) relocation.Gone(line);
     if (copied == size) break;
     line = text.nextLink(line);
   }
@@ -176,35 +174,36 @@ std::size_t SpillBefore(Editor& editor) {
     text.setPrevLink(rest, kPrevPagedOut);
     text.setNextLink(rest, next);
     if (IsNextRecord(next)) text.setPrevLink(next, rest);
+    relocation.Moved(line, rest, -static_cast<std::ptrdiff_t>(taken));
   }
+  relocation.Commit(text);
 
   const FileHandle before = temp.before();
-  SeekTempFile(editor, before, temp.beforeLength, temp_message::kCantWrite);
-  WriteTempFile(editor, before, temp.chunk.data(), size, temp_message::kNotEnoughRoom,
+  SeekTempFile(store, before, temp.beforeLength, temp_message::kCantWrite);
+  WriteTempFile(store, before, temp.chunk.data(), size, temp_message::kNotEnoughRoom,
                 temp_message::kNotEnoughRoom);
   temp.beforeLength += static_cast<std::int64_t>(size);
 
-  editor.edit.isCompact = false;
-  CompactText(editor);
+  RecordsChanged(store);
+  CompactText(store);
   return size;
 }
 
-std::size_t SpillAfter(Editor& editor) {
-  std::size_t size = SpillableAfter(editor);
+std::size_t SpillAfter(TextStore& store) {
+  std::size_t size = SpillableAfter(store);
   if (size == 0) return 0;
-  const bool endAtFront = LastRecordEndInFile(editor, LastRecordInMemory(editor));
-  if (SpillAfterTouchesMark(editor, FindAfterCut(editor, size, endAtFront))) {
-    WarnBlockUndefined(editor);
-    size = SpillableAfter(editor);
-    if (size == 0) return 0;
+  const bool endAtFront = LastRecordEndInFile(store, LastRecordInMemory(store));
+  if (SpillAfterTouchesMark(store, FindAfterCut(store, size, endAtFront))) {
+    WarnBlockUndefined(store);
   }
 
-  TextSegment& text = editor.text;
-  TempFiles& temp = editor.temp;
-  const Offset last = LastRecordInMemory(editor);
+  TextSegment& text = store.text;
+  TempFiles& temp = store.temp;
+  const Offset last = LastRecordInMemory(store);
   const bool endsText = text.nextLink(last) == kNoNext;
-  const bool recordEndInFile = LastRecordEndInFile(editor, last);
-  const AfterCut cut = FindAfterCut(editor, size, recordEndInFile);
+  const bool recordEndInFile = LastRecordEndInFile(store, last);
+  const AfterCut cut = FindAfterCut(store, size, recordEndInFile);
+  Relocation relocation(store.positions);
 
   // The chunk fills the end of the chunk buffer: the cut record's last
   // bytes, every record after it, and the end mark when the text ends here.
@@ -217,6 +216,7 @@ std::size_t SpillAfter(Editor& editor) {
     for (std::size_t i = from; i < given && at < kChunkSize; ++i) {
       temp.chunk[at++] = text.byte(At(line, kTextStart + i));
     }
+    if (from == 0 || cut.taken == cut.contribution) relocation.Gone(line);
     if (line == last) break;
     line = text.nextLink(line);
     from = 0;
@@ -234,17 +234,19 @@ std::size_t SpillAfter(Editor& editor) {
       text.setByte(At(cut.record, kTextStart + kept), kRecordEnd);
     }
     text.setNextLink(cut.record, kNextPagedOut);
+    relocation.Shortened(cut.record);
   }
+  relocation.Commit(text);
 
-  RebuildAfterFile(editor, std::span<const std::uint8_t>(temp.chunk.data() + start, size));
-  editor.edit.isCompact = false;
-  CompactText(editor);
+  RebuildAfterFile(store, std::span<const std::uint8_t>(temp.chunk.data() + start, size));
+  RecordsChanged(store);
+  CompactText(store);
   return size;
 }
 
-void RebuildAfterFile(Editor& editor, std::span<const std::uint8_t> first, AfterFileUse use) {
-  TempFiles& temp = editor.temp;
-  FileService& files = editor.files;
+void RebuildAfterFile(TextStore& store, std::span<const std::uint8_t> first, AfterFileUse use) {
+  TempFiles& temp = store.temp;
+  FileService& files = store.files;
   const bool spilling = use == AfterFileUse::kSpilling;
   const char* refused = spilling ? temp_message::kNotEnoughRoom : temp_message::kNoDiskSpace;
   const char* cutShort = spilling ? temp_message::kNoMoreSpace : temp_message::kNoDiskSpace;
@@ -255,43 +257,44 @@ void RebuildAfterFile(Editor& editor, std::span<const std::uint8_t> first, After
   std::int64_t spareStart = 0;
   if (!spilling) {
     spareStart = files.Tell(spare);
-    if (spareStart < 0) FatalError(editor, temp_message::kCantWrite);
+    if (spareStart < 0) Fatal(store, temp_message::kCantWrite);
   }
 
   // Text brought in earlier lies before the read position and is free:
   // the bytes go just before the position, and nothing is copied.
   if (spareStart == 0 && temp.afterPosition >= size) {
     const std::int64_t at = temp.afterPosition - size;
-    SeekTempFile(editor, after, at, temp_message::kCantWrite);
-    WriteTempFile(editor, after, first.data(), first.size(), refused, cutShort);
+    SeekTempFile(store, after, at, temp_message::kCantWrite);
+    WriteTempFile(store, after, first.data(), first.size(), refused, cutShort);
     temp.afterPosition = at;
-    SeekTempFile(editor, after, at, temp_message::kCantWrite);
+    SeekTempFile(store, after, at, temp_message::kCantWrite);
     return;
   }
 
-  SeekTempFile(editor, spare, spareStart, temp_message::kCantWrite);
-  WriteTempFile(editor, spare, first.data(), first.size(), refused, cutShort);
+  SeekTempFile(store, spare, spareStart, temp_message::kCantWrite);
+  WriteTempFile(store, spare, first.data(), first.size(), refused, cutShort);
 
   // The old unread text after them. The bytes put first have been written,
   // so their buffer is free for the copy.
+  std::optional<SwapLease> swap;
+  if (!spilling) swap.emplace(store);
   std::span<std::uint8_t> buffer =
-      spilling ? std::span<std::uint8_t>(temp.chunk)
-               : std::span<std::uint8_t>(SwapBytes(editor)).first(kSwapSize - 1);
-  SeekTempFile(editor, after, temp.afterPosition, temp_message::kCantRead);
+      spilling ? std::span<std::uint8_t>(temp.chunk) : swap->bytes().first(kSwapSize - 1);
+  SeekTempFile(store, after, temp.afterPosition, temp_message::kCantRead);
   for (;;) {
     const long got = files.Read(after, buffer.data(), buffer.size());
-    if (got < 0) FatalError(editor, temp_message::kCantRead);
+    if (got < 0) Fatal(store, temp_message::kCantRead);
     if (got == 0) break;
-    WriteTempFile(editor, spare, buffer.data(),
+    WriteTempFile(store, spare, buffer.data(),
                   std::min(static_cast<std::size_t>(got), buffer.size()), refused, cutShort);
   }
 
-  if (!files.Truncate(after, 0)) FatalError(editor, temp_message::kCantWrite);
-  SeekTempFile(editor, after, 0, temp_message::kCantWrite);
+  if (!files.Truncate(after, 0)) Fatal(store, temp_message::kCantWrite);
+  SeekTempFile(store, after, 0, temp_message::kCantWrite);
   temp.after = 3 - temp.after;
 
-  WriteTempFile(editor, spare, &kStreamEndMark, 1, cutShort, cutShort);
-  SeekTempFile(editor, spare, 0, temp_message::kCantWrite);
+  WriteTempFile(store, spare, &kStreamEndMark, 1, cutShort, cutShort);
+  SeekTempFile(store, spare, 0, temp_message::kCantWrite);
   temp.afterPosition = 0;
 }
 

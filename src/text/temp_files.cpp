@@ -2,8 +2,7 @@
 
 #include <new>
 
-#include "core/editor.h"
-#include "core/lifecycle.h"
+#include "text/text_store.h"
 
 namespace zek {
 namespace {
@@ -46,14 +45,14 @@ TempFiles::~TempFiles() {
   }
 }
 
-void CreateTempFiles(Editor& editor) {
-  TempFiles& temp = editor.temp;
-  temp.service = &editor.files;
+void CreateTempFiles(TextStore& store) {
+  TempFiles& temp = store.temp;
+  temp.service = &store.files;
   SetResult result = SetResult::kNameTaken;
   for (int set = 0; set < kTempNameSets && result == SetResult::kNameTaken; ++set) {
-    result = CreateSet(editor.files, set, temp);
+    result = CreateSet(store.files, set, temp);
   }
-  if (result != SetResult::kCreated) FatalError(editor, temp_message::kCantCreate);
+  if (result != SetResult::kCreated) Fatal(store, temp_message::kCantCreate);
   temp.after = 1;
   temp.afterPosition = 0;
   temp.beforeLength = 0;
@@ -61,37 +60,37 @@ void CreateTempFiles(Editor& editor) {
   try {
     temp.swap.assign(kSwapSize, 0);
   } catch (const std::bad_alloc&) {
-    FatalError(editor, temp_message::kNoMemory);
+    Fatal(store, temp_message::kNoMemory);
   }
 }
 
-void DeleteTempFiles(Editor& editor) {
-  TempFiles& temp = editor.temp;
+void DeleteTempFiles(TextStore& store) {
+  TempFiles& temp = store.temp;
   bool failed = false;
   for (int role = 0; role < 3; ++role) {
     if (temp.handles[role] == kNoFile) continue;
-    editor.files.Close(temp.handles[role]);
+    store.files.Close(temp.handles[role]);
     temp.handles[role] = kNoFile;
-    if (!editor.files.Remove(temp.names[role])) failed = true;
+    if (!store.files.Remove(temp.names[role])) failed = true;
   }
-  if (failed) FatalError(editor, temp_message::kNotDeleted);
+  if (failed) Fatal(store, temp_message::kNotDeleted);
 }
 
-void SeekTempFile(Editor& editor, FileHandle file, std::int64_t position, const char* message) {
-  if (editor.files.Seek(file, position) != position) FatalError(editor, message);
+void SeekTempFile(TextStore& store, FileHandle file, std::int64_t position, const char* message) {
+  if (store.files.Seek(file, position) != position) Fatal(store, message);
 }
 
-void WriteTempFile(Editor& editor, FileHandle file, const std::uint8_t* bytes, std::size_t size,
+void WriteTempFile(TextStore& store, FileHandle file, const std::uint8_t* bytes, std::size_t size,
                    const char* refused, const char* cutShort) {
   if (size == 0) return;
-  const long written = editor.files.Write(file, bytes, size);
-  if (written < 0) FatalError(editor, refused);
-  if (static_cast<std::size_t>(written) != size) FatalError(editor, cutShort);
+  const long written = store.files.Write(file, bytes, size);
+  if (written < 0) Fatal(store, refused);
+  if (static_cast<std::size_t>(written) != size) Fatal(store, cutShort);
 }
 
-std::vector<std::uint8_t>& SwapBytes(Editor& editor) {
-  if (editor.temp.swap.size() < kSwapSize) editor.temp.swap.assign(kSwapSize, 0);
-  return editor.temp.swap;
+std::vector<std::uint8_t>& SwapBytes(TextStore& store) {
+  if (store.temp.swap.size() < kSwapSize) store.temp.swap.assign(kSwapSize, 0);
+  return store.temp.swap;
 }
 
 }  // namespace zek

@@ -18,7 +18,7 @@
 
 namespace zek {
 
-struct Editor;
+struct TextStore;
 
 inline constexpr std::size_t kChunkSize = 0x1400;  // 5120: every spill and page-in
 inline constexpr std::size_t kSwapSize = 0x10000;
@@ -53,12 +53,6 @@ struct TempFiles {
   std::vector<std::uint8_t> swap;  // the swap segment, kSwapSize once obtained
   std::array<std::uint8_t, kChunkSize> chunk{};
 
-  // MakeRoom is at work (it does not run within itself).
-  bool makingRoom = false;
-  // A page-in joined the window's first record to the rest of its line, so
-  // a row that showed the part is to be drawn again.
-  bool joinedAtSeam = false;
-
   // The service the files were created with, so that they can be closed.
   FileService* service = nullptr;
 
@@ -72,21 +66,21 @@ struct TempFiles {
 // Creates the three files (the after file is [1]) and obtains the swap
 // segment, zeroed. Fatal when no set of names can be created or there is no
 // memory for the swap segment.
-void CreateTempFiles(Editor& editor);
+void CreateTempFiles(TextStore& store);
 // Closes and deletes the files still held; each handle is forgotten before
 // its file is deleted, so the fatal end of a failed deletion, which calls
 // this again, finds nothing left to do.
-void DeleteTempFiles(Editor& editor);
+void DeleteTempFiles(TextStore& store);
 
 // Temporary-file operations that end the program with `message` when the
 // system fails them: positioning, and writing all of `bytes` (`refused` when
 // the write is refused, `cutShort` when fewer bytes are written).
-void SeekTempFile(Editor& editor, FileHandle file, std::int64_t position, const char* message);
-void WriteTempFile(Editor& editor, FileHandle file, const std::uint8_t* bytes, std::size_t size,
+void SeekTempFile(TextStore& store, FileHandle file, std::int64_t position, const char* message);
+void WriteTempFile(TextStore& store, FileHandle file, const std::uint8_t* bytes, std::size_t size,
                    const char* refused, const char* cutShort);
 
 // The swap segment, obtained here if start-up has not done it (tests).
-std::vector<std::uint8_t>& SwapBytes(Editor& editor);
+std::vector<std::uint8_t>& SwapBytes(TextStore& store);
 
 // The failures of the temporary files, each shown by FatalError.
 namespace temp_message {

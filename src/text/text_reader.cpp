@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/editor.h"
 #include "text/line_store.h"
+#include "text/text_store.h"
 
 namespace zek {
 namespace {
@@ -13,22 +13,23 @@ namespace {
 // record in memory has PrevPagedOut exactly while the before file holds
 // text, and the last has NextPagedOut exactly while the after file has
 // unread text. A text that never left memory reads no temporary file.
-bool TextBeforeWindow(const Editor& editor) {
-  return editor.text.prevLink(FirstRecordInMemory(editor)) == kPrevPagedOut;
+bool TextBeforeWindow(const TextStore& store) {
+  return store.text.prevLink(FirstRecordInMemory(store)) == kPrevPagedOut;
 }
-bool TextAfterWindow(const Editor& editor) {
-  return editor.text.nextLink(LastRecordInMemory(editor)) == kNextPagedOut;
+bool TextAfterWindow(const TextStore& store) {
+  return store.text.nextLink(LastRecordInMemory(store)) == kNextPagedOut;
 }
 
 // Reads `file` from where it stands in transfer blocks, at most `limit`
 // bytes (to its end when there is no limit).
-PieceRead ReadBlocks(Editor& editor, FileHandle file, std::int64_t limit,
+PieceRead ReadBlocks(TextStore& store, FileHandle file, std::int64_t limit,
                      const BlockVisitor& visit) {
-  std::span<std::uint8_t> swap = std::span<std::uint8_t>(SwapBytes(editor)).first(kTransferBlock);
+  SwapLease lease(store);
+  std::span<std::uint8_t> swap = lease.bytes().first(kTransferBlock);
   for (std::int64_t left = limit; limit < 0 || left > 0;) {
     std::size_t want = swap.size();
     if (limit >= 0) want = static_cast<std::size_t>(std::min<std::int64_t>(left, want));
-    long n = editor.files.Read(file, swap.data(), want);
+    long n = store.files.Read(file, swap.data(), want);
     if (n < 0) return PieceRead::kReadFailed;
     if (n == 0) break;
     const auto size = std::min(static_cast<std::size_t>(n), want);
@@ -41,10 +42,10 @@ PieceRead ReadBlocks(Editor& editor, FileHandle file, std::int64_t limit,
 constexpr std::int64_t kToTheEnd = -1;
 
 // The piece's file form into `out`.
-SaveResult SavePiece(BufferedWriter& out, PieceRead (*read)(Editor&, const BlockVisitor&),
-                     Editor& editor) {
+SaveResult SavePiece(BufferedWriter& out, PieceRead (*read)(TextStore&, const BlockVisitor&),
+                     TextStore& store) {
   DiskForm form;
-  PieceRead result = read(editor, [&](std::span<const std::uint8_t> block) {
+  PieceRead result = read(store, [&](std::span<const std::uint8_t> block) {
     bool more = form.Convert(block, [&](std::span<const std::uint8_t> bytes) { out.Write(bytes); });
     return more && !out.failed();
   });
@@ -86,38 +87,38 @@ bool BufferedWriter::Flush() {
   return !failed_;
 }
 
-PieceRead ReadBeforeText(Editor& editor, const BlockVisitor& visit) {
-  const TempFiles& temp = editor.temp;
-  if (!TextBeforeWindow(editor) || temp.beforeLength <= 0) return PieceRead::kComplete;
+PieceRead ReadBeforeText(TextStore& store, const BlockVisitor& visit) {
+  const TempFiles& temp = store.temp;
+  if (!TextBeforeWindow(store) || temp.beforeLength <= 0) return PieceRead::kComplete;
   const FileHandle before = temp.before();
-  if (editor.files.Seek(before, 0) != 0) return PieceRead::kReadFailed;
-  PieceRead result = ReadBlocks(editor, before, temp.beforeLength, visit);
-  if (result == PieceRead::kComplete && editor.files.Tell(before) != temp.beforeLength) {
+  if (store.files.Seek(before, 0) != 0) return PieceRead::kReadFailed;
+  PieceRead result = ReadBlocks(store, before, temp.beforeLength, visit);
+  if (result == PieceRead::kComplete && store.files.Tell(before) != temp.beforeLength) {
     result = PieceRead::kReadFailed;  // the file ended before its text did
   }
-  editor.files.Seek(before, temp.beforeLength);
+  store.files.Seek(before, temp.beforeLength);
   return result;
 }
 
-PieceRead ReadAfterText(Editor& editor, const BlockVisitor& visit) {
-  const TempFiles& temp = editor.temp;
-  if (!TextAfterWindow(editor)) return PieceRead::kComplete;
+PieceRead ReadAfterText(TextStore& store, const BlockVisitor& visit) {
+  const TempFiles& temp = store.temp;
+  if (!TextAfterWindow(store)) return PieceRead::kComplete;
   const FileHandle after = temp.afterFile();
-  if (editor.files.Seek(after, temp.afterPosition) != temp.afterPosition) {
+  if (store.files.Seek(after, temp.afterPosition) != temp.afterPosition) {
     return PieceRead::kReadFailed;
   }
-  PieceRead result = ReadBlocks(editor, after, kToTheEnd, visit);
-  editor.files.Seek(after, temp.afterPosition);
+  PieceRead result = ReadBlocks(store, after, kToTheEnd, visit);
+  store.files.Seek(after, temp.afterPosition);
   return result;
 }
 
-std::span<const std::uint8_t> GatherWindow(Editor& editor) {
-  const TextSegment& text = editor.text;
-  std::span<std::uint8_t> swap = std::span<std::uint8_t>(SwapBytes(editor));
+std::span<const std::uint8_t> GatherWindow(TextStore& store, SwapLease& lease) {
+  const TextSegment& text = store.text;
+  std::span<std::uint8_t> swap = lease.bytes();
   std::fill(swap.begin(), swap.end(), std::uint8_t{0});
 
   std::size_t used = 0;
-  Offset line = FirstRecordInMemory(editor);
+  Offset line = FirstRecordInMemory(store);
   const bool lonePartFirst = text.textLength(line) == 0 && !text.hasLineEndMark(line);
   if (lonePartFirst) {
     if (!IsNextRecord(text.nextLink(line))) return swap.first(0);
@@ -138,19 +139,20 @@ std::span<const std::uint8_t> GatherWindow(Editor& editor) {
   return swap.first(used);
 }
 
-SaveResult SaveBeforeText(Editor& editor, BufferedWriter& out) {
-  return SavePiece(out, ReadBeforeText, editor);
+SaveResult SaveBeforeText(TextStore& store, BufferedWriter& out) {
+  return SavePiece(out, ReadBeforeText, store);
 }
 
-SaveResult SaveWindowText(Editor& editor, BufferedWriter& out) {
+SaveResult SaveWindowText(TextStore& store, BufferedWriter& out) {
   DiskForm form;
-  form.Convert(GatherWindow(editor),
+  SwapLease swap(store);
+  form.Convert(GatherWindow(store, swap),
                [&](std::span<const std::uint8_t> bytes) { out.Write(bytes); });
   return out.failed() ? SaveResult::kWriteFailed : SaveResult::kWritten;
 }
 
-SaveResult SaveAfterText(Editor& editor, BufferedWriter& out) {
-  return SavePiece(out, ReadAfterText, editor);
+SaveResult SaveAfterText(TextStore& store, BufferedWriter& out) {
+  return SavePiece(out, ReadAfterText, store);
 }
 
 }  // namespace zek

@@ -18,7 +18,8 @@
 
 namespace zek {
 
-struct Editor;
+struct TextStore;
+class SwapLease;
 
 // The largest block read from a temporary file at one time.
 inline constexpr std::size_t kTransferBlock = 0xFFFF;
@@ -92,26 +93,26 @@ using BlockVisitor = std::function<bool(std::span<const std::uint8_t>)>;
 
 // The before file's text (its first beforeLength bytes), in blocks through
 // the swap segment; left positioned at its end, where spills append.
-PieceRead ReadBeforeText(Editor& editor, const BlockVisitor& visit);
+PieceRead ReadBeforeText(TextStore& store, const BlockVisitor& visit);
 // The after file from its read position to its physical end (the text ends
 // at the first end mark; only further end marks follow it); left at its
 // read position.
-PieceRead ReadAfterText(Editor& editor, const BlockVisitor& visit);
+PieceRead ReadAfterText(TextStore& store, const BlockVisitor& visit);
 
 // The window's text as a text stream in the swap segment: every record
 // from the first in memory to the last with its text, line end mark and
 // record end, except a first record holding only its record end (the end of
 // a line end that lies in the before file, or the empty text), which adds
 // nothing. The line must be closed.
-std::span<const std::uint8_t> GatherWindow(Editor& editor);
+std::span<const std::uint8_t> GatherWindow(TextStore& store, SwapLease& swap);
 
 // How saving a piece went.
 enum class SaveResult { kWritten, kWriteFailed, kReadFailed };
 
 // Each piece appended in file form to `out`: a write refused or short, or a
 // temporary file that could not be read, is reported and ends the piece.
-SaveResult SaveBeforeText(Editor& editor, BufferedWriter& out);
-SaveResult SaveWindowText(Editor& editor, BufferedWriter& out);
-SaveResult SaveAfterText(Editor& editor, BufferedWriter& out);
+SaveResult SaveBeforeText(TextStore& store, BufferedWriter& out);
+SaveResult SaveWindowText(TextStore& store, BufferedWriter& out);
+SaveResult SaveAfterText(TextStore& store, BufferedWriter& out);
 
 }  // namespace zek

@@ -85,7 +85,10 @@ std::string AfterFileBytes(Editor& editor) {
   return bytes;
 }
 
-std::string WindowFileForm(Editor& editor) { return ToDiskForm(GatherWindow(editor)); }
+std::string WindowFileForm(Editor& editor) {
+  SwapLease swap(editor);
+  return ToDiskForm(GatherWindow(editor, swap));
+}
 
 TEST(LargeFile, MemoryHoldsTheTextUpToTheFirstBlockPastTheLimit) {
   const std::string file = MakeFile(1, 300000, false, true);

@@ -225,7 +225,8 @@ TEST_F(Pieces, SeamsGiveEachLineAndLineEndOnce) {
 
 TEST_F(Pieces, GatherWindowCopiesEveryRecordButALoneFirstRecordEnd) {
   SetWindow({{"", false}, {"a", true}, {"b", false}}, kPrevPagedOut, kNextPagedOut);
-  std::span<const std::uint8_t> stream = GatherWindow(editor());
+  SwapLease swap(editor());
+  std::span<const std::uint8_t> stream = GatherWindow(editor(), swap);
   EXPECT_EQ(std::string(stream.begin(), stream.end()),
             "a\x85\x01"
             "b\x01");

@@ -1,4 +1,4 @@
-#include "console/message_area.h"
+#include "display/message_area.h"
 
 #include "console/control_strings.h"
 #include "core/editor.h"

@@ -1,0 +1,52 @@
+#include "core/store_host.h"
+
+#include "blocks/block_commands.h"
+#include "console/control_strings.h"
+#include "core/editor.h"
+#include "core/lifecycle.h"
+#include "display/message_area.h"
+#include "display/redisplay.h"
+#include "edit/open_line.h"
+
+namespace zek {
+namespace {
+
+constexpr char kBusyMessage[] = "\x1b[1m\x1b[5mPlease wait. . .\x1b[0m$";
+constexpr char kBlockWarning[] = "\x1b[1mWARNING:\x1b[0m The block has been un-defined.$";
+constexpr char kPressAnyKey[] = "\x1b[1mPress any key to continue.\x1b[0m$";
+
+void ClearTextArea(Editor& editor) {
+  editor.console.MoveCursor(22, 80);
+  editor.console.PutString(vt::kEraseToCursor);
+}
+
+}  // namespace
+
+void EditorStoreHost::ShowBusy() {
+  OpenMessageArea(editor_);
+  editor_.console.PutString(kBusyMessage);
+  editor_.console.Flush();
+}
+
+void EditorStoreHost::EndBusy(bool placeCursor) {
+  CloseMessageArea(editor_);
+  if (placeCursor) PlaceCursor(editor_);
+}
+
+void EditorStoreHost::CloseOpenLine() { CloseLine(editor_, CapacityCheck::kSkip); }
+
+void EditorStoreHost::WarnBlockUndefined() {
+  Console& c = editor_.console;
+  UndefineBlock(editor_);
+  ClearTextArea(editor_);
+  c.MoveCursor(10, 10);
+  c.PutString(kBlockWarning);
+  c.MoveCursor(22, 25);
+  c.PutString(kPressAnyKey);
+  ReadKey(editor_);
+  ClearTextArea(editor_);
+}
+
+void EditorStoreHost::Fatal(std::string_view message) { FatalError(editor_, message); }
+
+}  // namespace zek

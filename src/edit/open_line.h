@@ -1,0 +1,55 @@
+#pragma once
+// The open line: the record being typed into sits at the top of the used
+// area, where it can grow; in insert mode the text from the cursor on waits
+// in the line tail (block marks travel there as marker bytes) until closing
+// appends it again. Typing, and the commands that delete, split or join
+// lines, work through these routines.
+#include <cstddef>
+
+#include "text/text_segment.h"
+
+namespace zek {
+
+struct Editor;
+
+// A record copied to the top of the used area must leave this much of the
+// segment free for what one keystroke adds before the next capacity check
+// (a tab's spaces, a line end, a record header).
+inline constexpr std::size_t kKeystrokeSlack = 16;
+
+// MakeRoom once bufTop has reached F000h.
+void CheckCapacity(Editor& editor);
+// Whether `need` more bytes fit at bufTop with the slack of one keystroke.
+bool FitsAtTop(const Editor& editor, std::size_t need);
+// Makes room for `need` bytes at bufTop with the line closed: compacts, then
+// moves text out at either end, a chunk at a time, as long as it does not
+// fit. False when even the current line alone leaves no such room.
+bool EnsureRoomAtTop(Editor& editor, std::size_t need);
+
+// Moves the current record to the top of the used area, where it can grow,
+// and in insert mode the text from the cursor on into the line tail; false
+// when the text segment cannot hold the line (the keystroke is refused).
+bool OpenLine(Editor& editor);
+// Whether closing may make room at once (typing), or must not (the store
+// closes the line while it is making room itself).
+enum class CapacityCheck { kCheck, kSkip };
+// Ends the open line: its end bytes, and in insert mode the tail appended
+// again with the block marks put back on their characters.
+void CloseLine(Editor& editor, CapacityCheck check = CapacityCheck::kCheck);
+
+// The length of what waits in the line tail, its markers included.
+std::size_t TailLength(const Editor& editor);
+// Sends the text of the line tail the way DrawLineText draws a line: up to
+// its line end, markers not shown, at most 80 characters.
+void DrawLineTail(Editor& editor);
+// Whether the current record is the last one of the segment, so that it may
+// grow in place.
+bool CurrentRecordIsLast(const Editor& editor);
+
+// A record header at bufTop, linked in between the current line and its
+// successor; the caller moves bufTop past it.
+Offset LinkHeaderAfterCurrent(Editor& editor);
+// An empty record after the current line, which it becomes.
+void InsertEmptyRecordAfter(Editor& editor);
+
+}  // namespace zek

@@ -1,0 +1,33 @@
+#pragma once
+// What the line store asks of the layers above it. The store moves text
+// between memory and the temporary files; while it does, the user is told
+// (the busy message, the block warning), an open line has to be closed
+// first, and a failing file ends the program. Those are matters of the
+// editor, not of the store, so the store reaches them only through this
+// interface, which the editor's core provides. None of them may page in,
+// spill or redraw: the store is in the middle of a move when it asks.
+#include <string_view>
+
+namespace zek {
+
+class StoreHost {
+ public:
+  virtual ~StoreHost() = default;
+
+  // The busy message on row 24 while text moves.
+  virtual void ShowBusy() = 0;
+  // The busy message gone again; `placeCursor` puts the cursor back at its
+  // editing position rather than where the message found it.
+  virtual void EndBusy(bool placeCursor) = 0;
+  // Closes the open line, without checking the capacity: the store is
+  // making room already.
+  virtual void CloseOpenLine() = 0;
+  // The block un-defined because one of its lines has to leave memory, and
+  // the user told, with a key awaited. The text area is left cleared; the
+  // store asks for a repaint once its move is over.
+  virtual void WarnBlockUndefined() = 0;
+  // A failure of the temporary files: the end of the program.
+  [[noreturn]] virtual void Fatal(std::string_view message) = 0;
+};
+
+}  // namespace zek

@@ -10,7 +10,7 @@
 #include "display/redisplay.h"
 #include "edit/typing.h"
 #include "files/load_file.h"
-#include "text/paging.h"
+#include "text/line_walker.h"
 #include "text/temp_files.h"
 
 namespace zek {
@@ -86,14 +86,9 @@ void KeepCursorLineWhole(Editor& editor) {
   EditState& e = editor.edit;
   if (e.lineOpen) return;
   bool redraw = editor.repaintDue;
-  for (int tries = 0; tries < 16 && editor.text.prevLink(e.curLine) == kPrevPagedOut; ++tries) {
-    if (!PageInBefore(editor)) break;
-    redraw = true;
-  }
-  for (int tries = 0; tries < 16 && editor.text.nextLink(e.curLine) == kNextPagedOut; ++tries) {
-    if (!PageInAfter(editor)) break;
-    redraw = true;
-  }
+  LineWalker cursorLine(editor, e.curLine);
+  cursorLine.BringWhole();
+  redraw = redraw || cursorLine.pageIns() > 0;
   editor.repaintDue = false;
   if (redraw) {
     // Joined to its beginning, the line may put the cursor's character

@@ -8,11 +8,9 @@
 #include "display/movement_steps.h"
 #include "display/redisplay.h"
 #include "edit/typing.h"
-#include "text/paging.h"
+#include "text/line_walker.h"
 
 namespace zek {
-
-using movement::Attempt;
 
 void StepDown(Editor& editor) {
   EditState& e = editor.edit;
@@ -75,13 +73,10 @@ void NextLineStart(Editor& editor) {
   MarkEmptyBlockLine(editor);
 }
 
-namespace {
-
-Attempt TryPrevLineEnd(Editor& editor) {
+void PrevLineEnd(Editor& editor) {
   EditState& e = editor.edit;
-  const Offset prev = editor.text.prevLink(e.curLine);
-  if (prev == kNoPrev) return Attempt::kDone;
-  if (prev == kPrevPagedOut) return movement::AfterPageIn(PageInBefore(editor));
+  LineWalker previous(editor, e.curLine);
+  if (!previous.Prev()) return;
   StepUp(editor);
   e.curCol = movement::CurrentLineEnd(editor);
   e.wantCol = 0;
@@ -100,11 +95,6 @@ Attempt TryPrevLineEnd(Editor& editor) {
     DrawLineText(editor, movement::FirstByteInView(editor));
     MarkEmptyBlockLine(editor);
   }
-  return Attempt::kDone;
 }
-
-}  // namespace
-
-void PrevLineEnd(Editor& editor) { movement::RunAttempts(editor, TryPrevLineEnd); }
 
 }  // namespace zek

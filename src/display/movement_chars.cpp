@@ -6,11 +6,9 @@
 #include "display/movement.h"
 #include "display/movement_steps.h"
 #include "display/redisplay.h"
-#include "text/paging.h"
+#include "text/line_walker.h"
 
 namespace zek {
-
-using movement::Attempt;
 
 namespace {
 
@@ -65,19 +63,20 @@ void ShowCursorOnLine(Editor& editor) {
   PlaceCursor(editor);
 }
 
-Attempt TryCharRight(Editor& editor) {
+}  // namespace
+
+void CharRight(Editor& editor) {
   EditState& e = editor.edit;
-  Offset next = editor.text.nextLink(e.curLine);
-  if (next == kNextPagedOut) {
-    if (PageInAfter(editor)) return Attempt::kPagedIn;
-    next = kNoNext;  // nothing more can come in: this is the end for now
-  }
+  // The next line is brought in first; when nothing more can come in, this
+  // is the end for now.
+  LineWalker ahead(editor, e.curLine);
+  const bool hasNext = ahead.Next();
   const bool onLineEnd = movement::OnLineEnd(editor);
-  if (onLineEnd && next == kNoNext) return Attempt::kDone;
+  if (onLineEnd && !hasNext) return;
   e.wantCol = 0;
   if (onLineEnd) {
     NextLineStart(editor);
-    return Attempt::kDone;
+    return;
   }
   // Beyond the last column (after typing into column 80) counts as on it:
   // the terminal's cursor cannot go further right, so the view shifts.
@@ -90,28 +89,7 @@ Attempt TryCharRight(Editor& editor) {
   } else {
     editor.console.PutString(vt::kCursorRight);
   }
-  return Attempt::kDone;
 }
-
-Attempt TryWordRight(Editor& editor) {
-  EditState& e = editor.edit;
-  e.wantCol = 0;
-  if (const std::optional<Offset> start = NextWordStart(editor)) {
-    e.curCol = *start;
-    ShowCursorOnLine(editor);
-    return Attempt::kDone;
-  }
-  const Offset next = editor.text.nextLink(e.curLine);
-  if (next == kNoNext) return Attempt::kDone;
-  // The line may go on in the temporary file.
-  if (next == kNextPagedOut) return movement::AfterPageIn(PageInAfter(editor));
-  NextLineStart(editor);
-  return Attempt::kDone;
-}
-
-}  // namespace
-
-void CharRight(Editor& editor) { movement::RunAttempts(editor, TryCharRight); }
 
 void CharLeft(Editor& editor) {
   EditState& e = editor.edit;
@@ -153,7 +131,24 @@ void StartOfLine(Editor& editor) {
   editor.console.PutChar(vt::kCarriageReturn);
 }
 
-void WordRight(Editor& editor) { movement::RunAttempts(editor, TryWordRight); }
+void WordRight(Editor& editor) {
+  EditState& e = editor.edit;
+  e.wantCol = 0;
+  std::optional<Offset> start = NextWordStart(editor);
+  if (!start) {
+    // The line may go on in the temporary file: what comes in may hold the
+    // next word, else the walk goes on to the next line.
+    LineWalker ahead(editor, e.curLine);
+    const bool hasNext = ahead.Next();
+    if (ahead.pageIns() > 0) start = NextWordStart(editor);
+    if (!start) {
+      if (hasNext) NextLineStart(editor);
+      return;
+    }
+  }
+  e.curCol = *start;
+  ShowCursorOnLine(editor);
+}
 
 void WordLeft(Editor& editor) {
   EditState& e = editor.edit;

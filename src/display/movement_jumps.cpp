@@ -8,11 +8,9 @@
 #include "display/redisplay.h"
 #include "search/count_entry.h"
 #include "text/line_store.h"
-#include "text/paging.h"
+#include "text/line_walker.h"
 
 namespace zek {
-
-using movement::Attempt;
 
 namespace {
 
@@ -27,136 +25,76 @@ void ShowNewScreen(Editor& editor) {
   PlaceCursor(editor);
 }
 
-Attempt TryPrevScreen(Editor& editor) {
-  const TextSegment& text = editor.text;
-  EditState& e = editor.edit;
-  Offset line = e.curLine;
-  std::uint16_t number = e.lineNumber;
-  for (int i = 0; i < movement::kTextRows; ++i) {
-    const Offset prev = text.prevLink(line);
-    if (prev == kPrevPagedOut && PageInBefore(editor)) return Attempt::kPagedIn;
-    if (!IsPrevRecord(prev)) break;
-    line = prev;
-    --number;
-  }
-  // The cursor keeps its row unless the file begins above it: the first
-  // line then goes on row 1.
-  int row = e.cursorRow;
-  Offset top = line;
-  for (int toGo = row - 1; toGo > 0; --toGo) {
-    const Offset prev = text.prevLink(top);
-    if (prev == kPrevPagedOut && PageInBefore(editor)) return Attempt::kPagedIn;
-    if (!IsPrevRecord(prev)) {
-      row -= toGo;
-      break;
-    }
-    top = prev;
-  }
-  e.curLine = line;
-  e.lineNumber = number;
-  e.cursorRow = static_cast<std::uint16_t>(row);
-  ShowNewScreen(editor);
-  return Attempt::kDone;
-}
-
-Attempt TryNextScreen(Editor& editor) {
-  const TextSegment& text = editor.text;
-  EditState& e = editor.edit;
-  Offset line = e.curLine;
-  std::uint16_t number = e.lineNumber;
-  for (int i = 0; i < movement::kTextRows; ++i) {
-    const Offset next = text.nextLink(line);
-    if (next == kNextPagedOut && PageInAfter(editor)) return Attempt::kPagedIn;
-    if (!IsNextRecord(next)) break;
-    line = next;
-    ++number;
-  }
-  e.curLine = line;
-  e.lineNumber = number;
-  ShowNewScreen(editor);
-  return Attempt::kDone;
-}
-
 // The row for the line a jump reached: one more than the lines before it, at
 // most 11. Earlier text is brought in when the count meets its seam, so that
 // the row always has lines above it.
 std::uint16_t RowAfterJump(Editor& editor) {
-  for (;;) {
-    Offset line = editor.edit.curLine;
-    int before = 0;
-    bool pagedIn = false;
-    while (before < kJumpRowsAbove) {
-      const Offset prev = editor.text.prevLink(line);
-      if (prev == kPrevPagedOut && PageInBefore(editor)) {
-        pagedIn = true;
-        break;
-      }
-      if (!IsPrevRecord(prev)) break;
-      line = prev;
-      ++before;
-    }
-    if (!pagedIn) return static_cast<std::uint16_t>(1 + before);
-  }
+  LineWalker walk(editor, editor.edit.curLine);
+  int before = 0;
+  while (before < kJumpRowsAbove && walk.Prev()) ++before;
+  return static_cast<std::uint16_t>(1 + before);
 }
 
-// Long walks move curLine along as they go, so that bringing text in (which
-// keeps only curLine) lets them go on from where they are.
-void MoveCurrentLine(Editor& editor, Offset line) {
-  editor.edit.curLine = line;
-  editor.edit.curCol = kTextStart;
-}
+// Long walks carry the cursor's line along as they go, so that they can
+// bring text in on and on (a spill never takes the cursor's line).
 
 // Up to `target` (at least 1), stopping at the file's first line.
 void WalkBackTo(Editor& editor, std::uint16_t target) {
   EditState& e = editor.edit;
-  for (;;) {
-    bool pagedIn = false;
-    for (std::size_t n = 0; n < TextSegment::kSize && e.lineNumber > target; ++n) {
-      const Offset prev = editor.text.prevLink(e.curLine);
-      if (prev == kPrevPagedOut && PageInBefore(editor)) {
-        pagedIn = true;
-        break;
-      }
-      if (prev == kNoPrev) e.lineNumber = 1;
-      if (!IsPrevRecord(prev)) break;
-      MoveCurrentLine(editor, prev);
-      --e.lineNumber;
-    }
-    if (!pagedIn) return;
-  }
+  LineWalker walk = LineWalker::CarryingCursor(editor);
+  while (e.lineNumber > target && walk.Prev()) --e.lineNumber;
+  if (walk.atTextEnd()) e.lineNumber = 1;
 }
 
 // Down to `target`, stopping at the file's last line.
 void WalkOnTo(Editor& editor, std::uint16_t target) {
   EditState& e = editor.edit;
-  for (;;) {
-    bool pagedIn = false;
-    for (std::size_t n = 0; n < TextSegment::kSize && e.lineNumber < target; ++n) {
-      const Offset next = editor.text.nextLink(e.curLine);
-      if (next == kNextPagedOut && PageInAfter(editor)) {
-        pagedIn = true;
-        break;
-      }
-      if (!IsNextRecord(next)) break;
-      MoveCurrentLine(editor, next);
-      ++e.lineNumber;
-    }
-    if (!pagedIn) return;
-  }
+  LineWalker walk = LineWalker::CarryingCursor(editor);
+  while (e.lineNumber < target && walk.Next()) ++e.lineNumber;
 }
 
 }  // namespace
 
-void PrevScreen(Editor& editor) { movement::RunAttempts(editor, TryPrevScreen); }
-void NextScreen(Editor& editor) { movement::RunAttempts(editor, TryNextScreen); }
+void PrevScreen(Editor& editor) {
+  EditState& e = editor.edit;
+  LineWalker walk(editor, e.curLine);
+  std::uint16_t number = e.lineNumber;
+  for (int i = 0; i < movement::kTextRows && walk.Prev(); ++i) --number;
+  // The cursor keeps its row unless the file begins above it: the first
+  // line then goes on row 1.
+  int row = e.cursorRow;
+  {
+    LineWalker top(editor, walk.line());
+    for (int toGo = row - 1; toGo > 0; --toGo) {
+      if (!top.Prev()) {
+        row -= toGo;
+        break;
+      }
+    }
+  }
+  e.curLine = walk.line();
+  e.lineNumber = number;
+  e.cursorRow = static_cast<std::uint16_t>(row);
+  ShowNewScreen(editor);
+}
+
+void NextScreen(Editor& editor) {
+  EditState& e = editor.edit;
+  LineWalker walk(editor, e.curLine);
+  std::uint16_t number = e.lineNumber;
+  for (int i = 0; i < movement::kTextRows && walk.Next(); ++i) ++number;
+  e.curLine = walk.line();
+  e.lineNumber = number;
+  ShowNewScreen(editor);
+}
 
 void TopOfFile(Editor& editor) {
   EditState& e = editor.edit;
   e.lineNumber = 1;
   e.wantCol = 0;
-  for (;;) {
-    MoveCurrentLine(editor, FirstRecordInMemory(editor));
-    if (editor.text.prevLink(e.curLine) != kPrevPagedOut || !PageInBefore(editor)) break;
+  e.curCol = kTextStart;
+  LineWalker walk = LineWalker::CarryingCursor(editor);
+  while (walk.Prev()) {
   }
   e.cursorRow = 1;
   e.hOffset = 1;
@@ -166,15 +104,10 @@ void TopOfFile(Editor& editor) {
 
 void BottomOfFile(Editor& editor) {
   EditState& e = editor.edit;
-  MoveCurrentLine(editor, e.curLine);
-  for (;;) {
-    Offset next = editor.text.nextLink(e.curLine);
-    for (std::size_t n = 0; n < TextSegment::kSize && IsNextRecord(next); ++n) {
-      MoveCurrentLine(editor, next);
-      ++e.lineNumber;
-      next = editor.text.nextLink(e.curLine);
-    }
-    if (next != kNextPagedOut || !PageInAfter(editor)) break;
+  e.curCol = kTextStart;
+  {
+    LineWalker walk = LineWalker::CarryingCursor(editor);
+    while (walk.Next()) ++e.lineNumber;
   }
   e.curCol = movement::CurrentLineEnd(editor);
   // The smallest view 1 + 30k with curCol <= 80 + 30k: measured on the

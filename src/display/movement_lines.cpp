@@ -6,11 +6,9 @@
 #include "display/movement.h"
 #include "display/movement_steps.h"
 #include "display/redisplay.h"
-#include "text/paging.h"
+#include "text/line_walker.h"
 
 namespace zek {
-
-using movement::Attempt;
 
 namespace {
 
@@ -41,20 +39,20 @@ void DrawNewBottomRow(Editor& editor) {
   MarkEmptyBlockLine(editor);
 }
 
-Attempt TryLineUp(Editor& editor) {
-  const TextSegment& text = editor.text;
+}  // namespace
+
+void LineUp(Editor& editor) {
   EditState& e = editor.edit;
-  const Offset target = text.prevLink(e.curLine);
-  if (target == kNoPrev) return Attempt::kDone;
+  LineWalker target(editor, e.curLine);
+  if (!target.Prev()) return;
   // Whole lines around the step, so that lineNumber goes down by exactly one
-  // and the line scrolled in on row 1 is drawn complete.
-  // When nothing more can come in, the step is still taken.
-  if (target == kPrevPagedOut) return movement::AfterPageIn(PageInBefore(editor));
-  const Offset beforeTarget = text.prevLink(target);
-  const bool cutAbove =
-      beforeTarget == kPrevPagedOut || (e.cursorRow == 1 && IsPrevRecord(beforeTarget) &&
-                                        text.prevLink(beforeTarget) == kPrevPagedOut);
-  if (cutAbove && PageInBefore(editor)) return Attempt::kPagedIn;
+  // and the line scrolled in on row 1 is drawn complete: the line above the
+  // target comes in too, and on row 1 the one above that. When nothing more
+  // can come in, the step is still taken.
+  {
+    LineWalker above(editor, target.line());
+    if (above.Prev() && e.cursorRow == 1) above.Prev();
+  }
 
   StepUp(editor);
   movement::ApplyColumnRule(editor);
@@ -65,21 +63,15 @@ Attempt TryLineUp(Editor& editor) {
   } else {
     DrawNewTopRow(editor);
   }
-  return Attempt::kDone;
 }
 
-Attempt TryLineDown(Editor& editor) {
-  const TextSegment& text = editor.text;
+void LineDown(Editor& editor) {
   EditState& e = editor.edit;
-  const Offset target = text.nextLink(e.curLine);
-  if (target == kNoNext) return Attempt::kDone;
+  LineWalker target(editor, e.curLine);
+  if (!target.Next()) return;
   // From row 22 the new line is drawn on the scrolled-in row, so it must be
   // whole first: a line cut by the seam continues in the temporary file.
-  if (target == kNextPagedOut) return movement::AfterPageIn(PageInAfter(editor));
-  if (e.cursorRow >= movement::kTextRows && text.nextLink(target) == kNextPagedOut &&
-      PageInAfter(editor)) {
-    return Attempt::kPagedIn;
-  }
+  if (e.cursorRow >= movement::kTextRows) target.BringWhole();
 
   StepDown(editor);
   movement::ApplyColumnRule(editor);
@@ -90,22 +82,18 @@ Attempt TryLineDown(Editor& editor) {
   } else {
     DrawNewBottomRow(editor);
   }
-  return Attempt::kDone;
 }
 
-Attempt TryTopOfScreen(Editor& editor) {
-  const TextSegment& text = editor.text;
+void TopOfScreen(Editor& editor) {
   EditState& e = editor.edit;
-  if (e.cursorRow <= 1) return Attempt::kDone;
-  // The walk is made first, so that nothing changes before it is known to
-  // stay inside memory.
+  if (e.cursorRow <= 1) return;
+  // The walk is made first, so that nothing changes before it is known how
+  // far it gets.
   const int wanted = e.cursorRow - 1;
   int steps = 0;
-  for (Offset line = e.curLine; steps < wanted; ++steps) {
-    const Offset prev = text.prevLink(line);
-    if (prev == kPrevPagedOut && PageInBefore(editor)) return Attempt::kPagedIn;
-    if (!IsPrevRecord(prev)) break;
-    line = prev;
+  {
+    LineWalker walk(editor, e.curLine);
+    while (steps < wanted && walk.Prev()) ++steps;
   }
   for (int i = 0; i < steps; ++i) StepUp(editor);
   e.cursorRow = 1;
@@ -113,20 +101,16 @@ Attempt TryTopOfScreen(Editor& editor) {
   // A short walk means row 1 did not show the line reached.
   if (FitViewToCursor(editor) || steps < wanted) Redisplay(editor);
   PlaceCursor(editor);
-  return Attempt::kDone;
 }
 
-Attempt TryBottomOfScreen(Editor& editor) {
-  const TextSegment& text = editor.text;
+void BottomOfScreen(Editor& editor) {
   EditState& e = editor.edit;
   const int wanted = movement::kTextRows - e.cursorRow;
-  if (wanted <= 0) return Attempt::kDone;
+  if (wanted <= 0) return;
   int steps = 0;
-  for (Offset line = e.curLine; steps < wanted; ++steps) {
-    const Offset next = text.nextLink(line);
-    if (next == kNextPagedOut && PageInAfter(editor)) return Attempt::kPagedIn;
-    if (!IsNextRecord(next)) break;
-    line = next;
+  {
+    LineWalker walk(editor, e.curLine);
+    while (steps < wanted && walk.Next()) ++steps;
   }
   for (int i = 0; i < steps; ++i) {
     StepDown(editor);
@@ -135,8 +119,9 @@ Attempt TryBottomOfScreen(Editor& editor) {
   movement::ApplyColumnRule(editor);
   if (FitViewToCursor(editor)) Redisplay(editor);
   PlaceCursor(editor);
-  return Attempt::kDone;
 }
+
+namespace {
 
 constexpr int kTenLines = 10;
 
@@ -156,9 +141,6 @@ void MoveUntilKey(Editor& editor, void (*move)(Editor&), AtEnd atEnd) {
 
 }  // namespace
 
-void LineUp(Editor& editor) { movement::RunAttempts(editor, TryLineUp); }
-void LineDown(Editor& editor) { movement::RunAttempts(editor, TryLineDown); }
-
 void TenLinesUp(Editor& editor) {
   for (int i = 0; i < kTenLines; ++i) LineUp(editor);
 }
@@ -166,9 +148,6 @@ void TenLinesUp(Editor& editor) {
 void TenLinesDown(Editor& editor) {
   for (int i = 0; i < kTenLines; ++i) LineDown(editor);
 }
-
-void TopOfScreen(Editor& editor) { movement::RunAttempts(editor, TryTopOfScreen); }
-void BottomOfScreen(Editor& editor) { movement::RunAttempts(editor, TryBottomOfScreen); }
 
 void UpUntilKey(Editor& editor) {
   MoveUntilKey(editor, LineUp,

@@ -11,23 +11,6 @@ namespace zek::movement {
 inline constexpr int kTextRows = 22;
 inline constexpr int kViewWidth = 80;
 
-// A command's try: done, or it had to bring text in first and must be
-// started again from curLine (records may have moved, nothing was changed).
-enum class Attempt { kDone, kPagedIn };
-
-// The outcome of meeting a sentinel: started again when text came in; when
-// nothing could come in, the command ends as at the end of the text.
-inline Attempt AfterPageIn(bool broughtIn) {
-  return broughtIn ? Attempt::kPagedIn : Attempt::kDone;
-}
-
-// Runs a command's try until it gets through without bringing text in.
-template <typename Try>
-void RunAttempts(Editor& editor, Try attempt) {
-  while (attempt(editor) == Attempt::kPagedIn) {
-  }
-}
-
 // The line end of a record as a position inside it, on curCol's scale.
 inline Offset LineEndPos(const TextSegment& text, Offset line) {
   return static_cast<Offset>(text.lineEnd(line) - line);

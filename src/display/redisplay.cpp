@@ -3,37 +3,57 @@
 #include "console/control_strings.h"
 #include "core/editor.h"
 #include "display/screen_image.h"
-#include "text/paging.h"
+#include "text/line_walker.h"
 
 namespace zek {
 namespace {
 
-// The record shown on row 1; false after bringing text in (the caller starts
-// again from curLine).
-bool FindTopLine(Editor& editor, Offset& top) {
-  top = editor.edit.curLine;
-  for (int steps = editor.edit.cursorRow - 1; steps > 0; --steps) {
-    Offset prev = editor.text.prevLink(top);
-    if (prev == kNoPrev) break;
-    if (prev == kPrevPagedOut) {
-      // When nothing more can come in, the window's first line is the top.
-      if (PageInBefore(editor)) return false;
-      break;
-    }
-    top = prev;
+// Brings the screen's lines in: those above the cursor up to row 1, then
+// those from row 1 down to row 22. Each direction is walked once, so this
+// ends whatever the lines: when they add up to more than the window holds,
+// bringing in the lower ones moves the upper ones out (the top line is
+// seen to leave memory), and the walk stops there; the screen then shows
+// what memory holds.
+void BringScreenIn(Editor& editor) {
+  const EditState& e = editor.edit;
+  LineWalker top(editor, e.curLine);
+  for (int row = e.cursorRow; row > 1 && top.Prev(); --row) {
   }
-  return true;
+  LineWalker down(editor, top.line());
+  for (int row = 1; row < kTextRows && top.inMemory() && down.Next(); ++row) {
+  }
 }
 
-// Lays the visible lines out; false when text had to be brought in first.
-bool LayOut(Editor& editor, ScreenImage& image) {
+// Where the layout starts: the line on row 1 and its row index. Walks back
+// from the cursor's line in memory only. When the text begins above row 1,
+// the first line goes on row 1; when the window begins there (the lines
+// above could not stay in memory), the rows above it stay empty.
+struct LayoutStart {
   Offset line;
-  if (!FindTopLine(editor, line)) return false;
-  for (auto& row : image) row.fill(0);
+  int row;
+};
 
+LayoutStart FindLayoutStart(const Editor& editor) {
+  const TextSegment& text = editor.text;
+  Offset top = editor.edit.curLine;
+  int steps = 0;
+  const int wanted = editor.edit.cursorRow - 1;
+  for (; steps < wanted; ++steps) {
+    const Offset prev = text.prevLink(top);
+    if (prev == kNoPrev) return {top, 0};
+    if (!IsPrevRecord(prev)) return {top, wanted - steps};
+    top = prev;
+  }
+  return {top, 0};
+}
+
+void LayOut(const Editor& editor, ScreenImage& image) {
+  for (auto& row : image) row.fill(0);
   const TextSegment& text = editor.text;
   const int h = editor.edit.hOffset;
-  for (int row = 0; row < kTextRows; ++row) {
+  const LayoutStart start = FindLayoutStart(editor);
+  Offset line = start.line;
+  for (int row = start.row; row < kTextRows; ++row) {
     // A line whose record end lies among its first hOffset text bytes does not
     // reach the view.
     bool reaches = true;
@@ -51,23 +71,19 @@ bool LayOut(Editor& editor, ScreenImage& image) {
         image[row][col] = TextGlyph(b);
       }
     }
-    Offset next = text.nextLink(line);
-    if (next == kNoNext) break;
-    if (next == kNextPagedOut) {
-      if (PageInAfter(editor)) return false;
-      break;  // nothing more can come in: the rows below stay empty
-    }
+    // Nothing more in memory: the rows below stay empty.
+    const Offset next = text.nextLink(line);
+    if (!IsNextRecord(next)) break;
     line = next;
   }
-  return true;
 }
 
 }  // namespace
 
 void Redisplay(Editor& editor) {
+  BringScreenIn(editor);
   ScreenImage image;
-  while (!LayOut(editor, image)) {
-  }
+  LayOut(editor, image);
   Terminal& t = editor.console.terminal();
   for (int row = 0; row < kTextRows; ++row) {
     for (int col = 0; col < kTextCols; ++col) t.SetGlyph(row, col, image[row][col]);

@@ -6,6 +6,7 @@
 #include "core/editor.h"
 #include "display/message_area.h"
 #include "text/line_store.h"
+#include "text/line_walker.h"
 #include "text/paging.h"
 
 namespace zek {
@@ -158,7 +159,7 @@ void InsertEmptyRecordAfter(Editor& editor) {
   EditState& e = editor.edit;
   // The successor's link is set below, so it should be in memory; when it
   // cannot come in, the new record simply leads to the temporary file.
-  if (text.nextLink(e.curLine) == kNextPagedOut) PageInAfter(editor);
+  if (text.nextLink(e.curLine) == kNextPagedOut) LineWalker(editor, e.curLine).Next();
   e.curLine = LinkHeaderAfterCurrent(editor);
   e.curCol = kTextStart;
   e.bufTop = static_cast<Offset>(e.bufTop + 4);

@@ -7,6 +7,7 @@
 #include "edit/open_line.h"
 #include "files/filter_byte.h"
 #include "text/line_store.h"
+#include "text/line_walker.h"
 #include "text/paging.h"
 
 namespace zek {
@@ -89,7 +90,7 @@ void TypeReturn(Editor& editor) {
   // Bringing text in needs complete records, so the line is closed first.
   if (!e.insertMode && text.nextLink(e.curLine) == kNextPagedOut) {
     if (e.lineOpen) CloseLine(editor);
-    if (text.nextLink(e.curLine) == kNextPagedOut && !PageInAfter(editor)) {
+    if (!LineWalker(editor, e.curLine).Next()) {
       c.Beep();
       return;
     }

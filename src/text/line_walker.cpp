@@ -1,0 +1,72 @@
+#include "text/line_walker.h"
+
+#include "text/paging.h"
+
+namespace zek {
+
+LineWalker::LineWalker(TextStore& store, Offset from)
+    : store_(&store), own_(from), line_(&own_), carriesCursor_(false), registered_(true) {
+  store_->positions.Add(own_, &ownColumn_);
+}
+
+LineWalker::LineWalker(TextStore& store, Carry)
+    : store_(&store), line_(&store.edit.curLine), carriesCursor_(true), registered_(false) {}
+
+LineWalker LineWalker::CarryingCursor(TextStore& store) {
+  return LineWalker(store, Carry::kCursor);
+}
+
+LineWalker::~LineWalker() {
+  if (registered_) store_->positions.Remove(own_);
+}
+
+bool LineWalker::Prev() { return Step(false, true); }
+bool LineWalker::Next() { return Step(true, true); }
+bool LineWalker::PrevInMemory() { return Step(false, false); }
+bool LineWalker::NextInMemory() { return Step(true, false); }
+
+void LineWalker::BroughtIn() {
+  ++pageIns_;
+  // A cursor carried along stands at the start of its line, also when the
+  // line was joined to its beginning.
+  if (carriesCursor_) store_->edit.curCol = kTextStart;
+}
+
+bool LineWalker::BringWhole() {
+  const TextSegment& text = store_->text;
+  for (int tries = 0; inMemory() && text.prevLink(*line_) == kPrevPagedOut; ++tries) {
+    if (tries == kPageInsPerStep || !PageInBefore(*store_)) return false;
+    BroughtIn();
+  }
+  for (int tries = 0; inMemory() && text.nextLink(*line_) == kNextPagedOut; ++tries) {
+    if (tries == kPageInsPerStep || !PageInAfter(*store_)) return false;
+    BroughtIn();
+  }
+  return inMemory();
+}
+
+bool LineWalker::Step(bool forward, bool bringIn) {
+  TextSegment& text = store_->text;
+  atTextEnd_ = false;
+  for (int tries = 0; inMemory(); ++tries) {
+    const Offset here = *line_;
+    const Offset link = forward ? text.nextLink(here) : text.prevLink(here);
+    if (forward ? IsNextRecord(link) : IsPrevRecord(link)) {
+      *line_ = link;
+      if (carriesCursor_) store_->edit.curCol = kTextStart;
+      return true;
+    }
+    if (link == (forward ? kNoNext : kNoPrev)) {
+      atTextEnd_ = true;
+      return false;
+    }
+    // The window ends here: the rest comes in, then the walk goes on from
+    // where it stands (its record may have moved).
+    if (!bringIn || tries == kPageInsPerStep) return false;
+    if (!(forward ? PageInAfter(*store_) : PageInBefore(*store_))) return false;
+    BroughtIn();
+  }
+  return false;
+}
+
+}  // namespace zek

@@ -75,7 +75,7 @@ void NextLineStart(Editor& editor) {
 
 void PrevLineEnd(Editor& editor) {
   EditState& e = editor.edit;
-  LineWalker previous(editor, e.curLine);
+  LineWalker previous(editor, e.curLine, movement::kPassThrough);
   if (!previous.Prev()) return;
   StepUp(editor);
   e.curCol = movement::CurrentLineEnd(editor);

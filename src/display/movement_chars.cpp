@@ -69,7 +69,7 @@ void CharRight(Editor& editor) {
   EditState& e = editor.edit;
   // The next line is brought in first; when nothing more can come in, this
   // is the end for now.
-  LineWalker ahead(editor, e.curLine);
+  LineWalker ahead(editor, e.curLine, movement::kPassThrough);
   const bool hasNext = ahead.Next();
   const bool onLineEnd = movement::OnLineEnd(editor);
   if (onLineEnd && !hasNext) return;
@@ -138,7 +138,7 @@ void WordRight(Editor& editor) {
   if (!start) {
     // The line may go on in the temporary file: what comes in may hold the
     // next word, else the walk goes on to the next line.
-    LineWalker ahead(editor, e.curLine);
+    LineWalker ahead(editor, e.curLine, movement::kPassThrough);
     const bool hasNext = ahead.Next();
     if (ahead.pageIns() > 0) start = NextWordStart(editor);
     if (!start) {

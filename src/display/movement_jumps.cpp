@@ -55,9 +55,12 @@ void WalkOnTo(Editor& editor, std::uint16_t target) {
 
 }  // namespace
 
+// The screens carry the cursor along, so that they pass a line longer than
+// the window holds; the column is the goal of the move, as for one line.
 void PrevScreen(Editor& editor) {
   EditState& e = editor.edit;
-  LineWalker walk(editor, e.curLine);
+  const Offset column = e.curCol;
+  LineWalker walk = LineWalker::CarryingCursor(editor);
   std::uint16_t number = e.lineNumber;
   for (int i = 0; i < movement::kTextRows && walk.Prev(); ++i) --number;
   // The cursor keeps its row unless the file begins above it: the first
@@ -72,7 +75,7 @@ void PrevScreen(Editor& editor) {
       }
     }
   }
-  e.curLine = walk.line();
+  e.curCol = column;
   e.lineNumber = number;
   e.cursorRow = static_cast<std::uint16_t>(row);
   ShowNewScreen(editor);
@@ -80,10 +83,11 @@ void PrevScreen(Editor& editor) {
 
 void NextScreen(Editor& editor) {
   EditState& e = editor.edit;
-  LineWalker walk(editor, e.curLine);
+  const Offset column = e.curCol;
+  LineWalker walk = LineWalker::CarryingCursor(editor);
   std::uint16_t number = e.lineNumber;
   for (int i = 0; i < movement::kTextRows && walk.Next(); ++i) ++number;
-  e.curLine = walk.line();
+  e.curCol = column;
   e.lineNumber = number;
   ShowNewScreen(editor);
 }

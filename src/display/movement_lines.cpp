@@ -43,7 +43,7 @@ void DrawNewBottomRow(Editor& editor) {
 
 void LineUp(Editor& editor) {
   EditState& e = editor.edit;
-  LineWalker target(editor, e.curLine);
+  LineWalker target(editor, e.curLine, movement::kPassThrough);
   if (!target.Prev()) return;
   // Whole lines around the step, so that lineNumber goes down by exactly one
   // and the line scrolled in on row 1 is drawn complete: the line above the
@@ -67,7 +67,7 @@ void LineUp(Editor& editor) {
 
 void LineDown(Editor& editor) {
   EditState& e = editor.edit;
-  LineWalker target(editor, e.curLine);
+  LineWalker target(editor, e.curLine, movement::kPassThrough);
   if (!target.Next()) return;
   // From row 22 the new line is drawn on the scrolled-in row, so it must be
   // whole first: a line cut by the seam continues in the temporary file.
@@ -92,7 +92,7 @@ void TopOfScreen(Editor& editor) {
   const int wanted = e.cursorRow - 1;
   int steps = 0;
   {
-    LineWalker walk(editor, e.curLine);
+    LineWalker walk(editor, e.curLine, movement::kPassThrough);
     while (steps < wanted && walk.Prev()) ++steps;
   }
   for (int i = 0; i < steps; ++i) StepUp(editor);
@@ -109,7 +109,7 @@ void BottomOfScreen(Editor& editor) {
   if (wanted <= 0) return;
   int steps = 0;
   {
-    LineWalker walk(editor, e.curLine);
+    LineWalker walk(editor, e.curLine, movement::kPassThrough);
     while (steps < wanted && walk.Next()) ++steps;
   }
   for (int i = 0; i < steps; ++i) {

@@ -5,10 +5,13 @@
 
 #include "core/editor.h"
 #include "display/screen_image.h"
+#include "text/line_walker.h"
 
 namespace zek::movement {
 
 inline constexpr int kTextRows = 22;
+// The cursor's moves get past lines longer than the window holds.
+inline constexpr LineWalker::LongLines kPassThrough = LineWalker::LongLines::kPassThrough;
 inline constexpr int kViewWidth = 80;
 
 // The line end of a record as a position inside it, on curCol's scale.

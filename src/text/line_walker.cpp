@@ -4,13 +4,22 @@
 
 namespace zek {
 
-LineWalker::LineWalker(TextStore& store, Offset from)
-    : store_(&store), own_(from), line_(&own_), carriesCursor_(false), registered_(true) {
+LineWalker::LineWalker(TextStore& store, Offset from, LongLines longLines)
+    : store_(&store),
+      own_(from),
+      line_(&own_),
+      carriesCursor_(false),
+      registered_(true),
+      passesLongLines_(longLines == LongLines::kPassThrough) {
   store_->positions.Add(own_, &ownColumn_);
 }
 
 LineWalker::LineWalker(TextStore& store, Carry)
-    : store_(&store), line_(&store.edit.curLine), carriesCursor_(true), registered_(false) {}
+    : store_(&store),
+      line_(&store.edit.curLine),
+      carriesCursor_(true),
+      registered_(false),
+      passesLongLines_(true) {}
 
 LineWalker LineWalker::CarryingCursor(TextStore& store) {
   return LineWalker(store, Carry::kCursor);
@@ -45,9 +54,16 @@ bool LineWalker::BringWhole() {
   return inMemory();
 }
 
+bool LineWalker::MoveSeamThrough(bool forward) {
+  if (!passesLongLines_ || *line_ != store_->edit.curLine) return false;
+  const CurrentRecord mayCut = CurrentRecord::kMayCut;
+  return (forward ? SpillBefore(*store_, mayCut) : SpillAfter(*store_, mayCut)) > 0;
+}
+
 bool LineWalker::Step(bool forward, bool bringIn) {
   TextSegment& text = store_->text;
   atTextEnd_ = false;
+  long passes = 0;
   for (int tries = 0; inMemory(); ++tries) {
     const Offset here = *line_;
     const Offset link = forward ? text.nextLink(here) : text.prevLink(here);
@@ -62,9 +78,17 @@ bool LineWalker::Step(bool forward, bool bringIn) {
     }
     // The window ends here: the rest comes in, then the walk goes on from
     // where it stands (its record may have moved).
-    if (!bringIn || tries == kPageInsPerStep) return false;
-    if (!(forward ? PageInAfter(*store_) : PageInBefore(*store_))) return false;
-    BroughtIn();
+    if (!bringIn || tries >= kPageInsPerStep) return false;
+    if (forward ? PageInAfter(*store_) : PageInBefore(*store_)) {
+      BroughtIn();
+      continue;
+    }
+    // Nothing more fits: the walk stands on a line longer than the window
+    // holds. Moving part of it out lets the next part in, a chunk at a time,
+    // until the walk gets past it; each round brings text in, so this ends.
+    if (passes == kPassesPerStep || !MoveSeamThrough(forward)) return false;
+    ++passes;
+    tries = 0;
   }
   return false;
 }

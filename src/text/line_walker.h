@@ -20,12 +20,21 @@ class LineWalker {
   // Enough page-ins of a chunk each for a line as long as the text segment.
   static constexpr int kPageInsPerStep = 16;
 
+  // Passes for the lines of a text, a chunk each: a line of 80 MB.
+  static constexpr long kPassesPerStep = 1L << 14;
+
+  // What a step does on a line longer than the window can hold whole, when
+  // the walk stands on the cursor's line: stops there (looking around, laying
+  // out the screen), or moves the window's seam through the line until the
+  // walk is past it (commands that move the cursor).
+  enum class LongLines { kStop, kPassThrough };
+
   // A walk of its own from `from`.
-  LineWalker(TextStore& store, Offset from);
+  LineWalker(TextStore& store, Offset from, LongLines longLines = LongLines::kStop);
   // A walk that carries the cursor along: each step moves curLine, with
   // curCol at the start of the line, so that a long walk can bring text in
   // on and on (a spill never takes the current line). For walks that end
-  // the move there (jumps), not for looking ahead.
+  // the move there (jumps), not for looking ahead. It passes long lines.
   static LineWalker CarryingCursor(TextStore& store);
 
   LineWalker(const LineWalker&) = delete;
@@ -59,6 +68,7 @@ class LineWalker {
   enum class Carry { kOwn, kCursor };
   LineWalker(TextStore& store, Carry carry);
   bool Step(bool forward, bool bringIn);
+  bool MoveSeamThrough(bool forward);
   void BroughtIn();
 
   TextStore* store_;
@@ -67,6 +77,7 @@ class LineWalker {
   Offset* line_;
   bool carriesCursor_;
   bool registered_;
+  bool passesLongLines_;
   bool atTextEnd_ = false;
   int pageIns_ = 0;
 };

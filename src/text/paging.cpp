@@ -344,6 +344,13 @@ bool PageInBefore(TextStore& store) {
   return brought;
 }
 
+bool CurrentLineIsCut(TextStore& store) {
+  const TextSegment& text = store.text;
+  const Offset line = store.edit.curLine;
+  if (text.nextLink(line) == kNextPagedOut && !text.hasLineEndMark(line)) return true;
+  return text.prevLink(line) == kPrevPagedOut && !BeforeFileEndsWithLineEnd(store);
+}
+
 void WarnBlockUndefined(TextStore& store) {
   store.host->WarnBlockUndefined();
   store.repaintDue = true;

@@ -41,8 +41,13 @@ void CompactText(TextStore& store);
 // Bytes the spills could move out now without touching the current record:
 // the text before curLine, and the text after it (with its end mark), each at
 // most one chunk.
-std::size_t SpillableBefore(const TextStore& store);
-std::size_t SpillableAfter(TextStore& store);
+//
+// With kMayCut they may also take part of the current record, which keeps at
+// least one text byte: only to move the seam through a line longer than the
+// window holds, so that a walk can get past it.
+enum class CurrentRecord { kKeep, kMayCut };
+std::size_t SpillableBefore(const TextStore& store, CurrentRecord current = CurrentRecord::kKeep);
+std::size_t SpillableAfter(TextStore& store, CurrentRecord current = CurrentRecord::kKeep);
 
 // Whether the after file's unread text begins with a lone 01h: the record
 // end of the window's last line end, left there by a spill that cut between
@@ -53,11 +58,11 @@ bool UnreadStartsWithRecordEnd(TextStore& store);
 // The first 5120 bytes of the window's text appended to the before file;
 // fewer when the text before the current record is shorter. Returns the
 // bytes moved out.
-std::size_t SpillBefore(TextStore& store);
+std::size_t SpillBefore(TextStore& store, CurrentRecord current = CurrentRecord::kKeep);
 // The last 5120 bytes of the window's text put in front of the after file's
 // unread text; fewer when the text after the current record is shorter.
 // Returns the bytes moved out.
-std::size_t SpillAfter(TextStore& store);
+std::size_t SpillAfter(TextStore& store, CurrentRecord current = CurrentRecord::kKeep);
 
 enum class AfterFileUse {
   kSpilling,   // the bytes are a spilled chunk; copies go through the chunk buffer
@@ -82,6 +87,11 @@ bool PageInAfter(TextStore& store);
 // last line, the records join; a cursor or a block mark on the joined record
 // stays on its character. False when nothing could be brought in.
 bool PageInBefore(TextStore& store);
+
+// Whether the current line is cut by a seam of the window (some of it lies
+// in a temporary file): a line longer than the window can hold whole, once
+// the main loop has brought in what fits. Such a line is not edited.
+bool CurrentLineIsCut(TextStore& store);
 
 // The block un-defined because one of its lines has to leave memory, and the
 // user told, with a key awaited (through the store's host); the screen is to

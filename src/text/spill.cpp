@@ -96,12 +96,17 @@ bool SpillAfterTouchesMark(const TextStore& store, const AfterCut& cut) {
 
 }  // namespace
 
-std::size_t SpillableBefore(const TextStore& store) {
+std::size_t SpillableBefore(const TextStore& store, CurrentRecord current) {
   const TextSegment& text = store.text;
   std::size_t total = 0;
   Offset line = FirstRecordInMemory(store);
   for (std::size_t n = 0; n < TextSegment::kSize && total < kChunkSize; ++n) {
-    if (line == store.edit.curLine) break;
+    if (line == store.edit.curLine) {
+      // The record keeps its last text byte and its record end.
+      const std::size_t size = StreamSize(text, line);
+      if (current == CurrentRecord::kMayCut && size > 2) total += size - 2;
+      break;
+    }
     total += StreamSize(text, line);
     const Offset next = text.nextLink(line);
     if (!IsNextRecord(next)) break;
@@ -121,15 +126,21 @@ bool UnreadStartsWithRecordEnd(TextStore& store) {
   return got == 1 && first == kRecordEnd;
 }
 
-std::size_t SpillableAfter(TextStore& store) {
+std::size_t SpillableAfter(TextStore& store, CurrentRecord current) {
   const TextSegment& text = store.text;
   const Offset last = LastRecordInMemory(store);
-  if (last == store.edit.curLine) return 0;
+  const bool mayCut = current == CurrentRecord::kMayCut;
+  if (last == store.edit.curLine && !mayCut) return 0;
   const bool recordEndInFile = LastRecordEndInFile(store, last);
   std::size_t total = text.nextLink(last) == kNoNext ? 1 : 0;
   Offset line = last;
   for (std::size_t n = 0; n < TextSegment::kSize && total < kChunkSize; ++n) {
-    if (line == store.edit.curLine) break;
+    if (line == store.edit.curLine) {
+      // The record keeps its first text byte.
+      const std::size_t given = AfterContribution(text, line, line == last, recordEndInFile);
+      if (mayCut && text.textLength(line) > 0 && given > 1) total += given - 1;
+      break;
+    }
     total += AfterContribution(text, line, line == last, recordEndInFile);
     line = text.prevLink(line);
     if (!IsPrevRecord(line)) break;
@@ -137,8 +148,8 @@ std::size_t SpillableAfter(TextStore& store) {
   return std::min(total, kChunkSize);
 }
 
-std::size_t SpillBefore(TextStore& store) {
-  std::size_t size = SpillableBefore(store);
+std::size_t SpillBefore(TextStore& store, CurrentRecord current) {
+  std::size_t size = SpillableBefore(store, current);
   if (size == 0) return 0;
   // The block cannot keep a mark outside memory: it goes, with a warning.
   if (SpillBeforeTouchesMark(store, size)) WarnBlockUndefined(store);
@@ -189,8 +200,8 @@ std::size_t SpillBefore(TextStore& store) {
   return size;
 }
 
-std::size_t SpillAfter(TextStore& store) {
-  std::size_t size = SpillableAfter(store);
+std::size_t SpillAfter(TextStore& store, CurrentRecord current) {
+  std::size_t size = SpillableAfter(store, current);
   if (size == 0) return 0;
   const bool endAtFront = LastRecordEndInFile(store, LastRecordInMemory(store));
   if (SpillAfterTouchesMark(store, FindAfterCut(store, size, endAtFront))) {

@@ -36,6 +36,13 @@ struct Editor : TextStore {
   // The working file name, shown on the status row and used by saving.
   std::string fileName;
 
+  // A message standing on row 24 in place of the file name (ShowRowMessage),
+  // and whether the current key has shown it; one that no key showed again
+  // gives way to the status once the key is done.
+  const char* rowMessage = nullptr;
+  bool rowMessageKept = false;
+  const char* rowMessageDrawn = nullptr;
+
   EditorStoreHost storeHost;
 };
 

@@ -6,6 +6,7 @@
 #include "core/command_table.h"
 #include "core/editor.h"
 #include "core/status_line.h"
+#include "display/message_area.h"
 #include "display/movement.h"
 #include "display/redisplay.h"
 #include "edit/typing.h"
@@ -99,6 +100,20 @@ void KeepCursorLineWhole(Editor& editor) {
   }
 }
 
+// A message on row 24 that the key did not show again gives way to the
+// status; a new one is drawn.
+void SettleMessageRow(Editor& editor) {
+  if (editor.rowMessage != nullptr && !editor.rowMessageKept) editor.rowMessage = nullptr;
+  if (editor.rowMessageDrawn != nullptr && editor.rowMessage == nullptr) {
+    editor.rowMessageDrawn = nullptr;
+    ClearMessageRow(editor);
+    ShowStatus(editor);
+  }
+  editor.rowMessageKept = false;
+  DrawRowMessage(editor);
+  ShowLineColumn(editor);
+}
+
 void RunMainLoop(Editor& editor) {
   for (;;) {
     KeyCode key = ReadKey(editor);
@@ -108,7 +123,7 @@ void RunMainLoop(Editor& editor) {
       DispatchKey(editor, key);
     }
     KeepCursorLineWhole(editor);
-    ShowLineColumn(editor);
+    SettleMessageRow(editor);
   }
 }
 

@@ -26,6 +26,26 @@ void CloseMessageArea(Editor& editor) {
   RestoreTerminalModes(editor);
 }
 
+void ShowRowMessage(Editor& editor, const char* message) {
+  editor.rowMessageKept = true;
+  editor.rowMessage = message;
+}
+
+void DrawRowMessage(Editor& editor) {
+  const char* message = editor.rowMessage;
+  if (message == nullptr || message == editor.rowMessageDrawn) return;
+  editor.rowMessageDrawn = message;
+  Console& c = editor.console;
+  c.PutString(vt::kSaveCursor);
+  c.PutString(vt::kNormal);
+  c.PutString(vt::kInsertOff);
+  c.MoveCursor(24, kRowMessageColumn);
+  c.PutString(vt::kEraseLineRight);
+  c.PutString(message);
+  c.PutString(vt::kRestoreCursor);
+  RestoreTerminalModes(editor);
+}
+
 void EchoTextByte(Editor& editor, std::uint8_t byte) {
   Console& c = editor.console;
   switch (byte) {

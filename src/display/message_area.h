@@ -18,6 +18,16 @@ void CloseMessageArea(Editor& editor);
 // Puts insert mode and the block rendition back as the editor's state says.
 void RestoreTerminalModes(Editor& editor);
 
+// A message on row 24 from column 38, where the file name and the insert
+// indicator are, right of the line and column and of the busy message; it
+// stays until a key does not show it again (the main loop then puts the
+// status back). It is drawn once the key is done (DrawRowMessage); one that
+// stands already is not sent again, so a run of refused keys says it once.
+inline constexpr int kRowMessageColumn = 38;
+void ShowRowMessage(Editor& editor, const char* message);
+// Draws the standing message when it is new.
+void DrawRowMessage(Editor& editor);
+
 // Sends the line from record byte `from`, at most 80 characters, stopping at
 // the line end; BS, LF, ESC and FF go out as their symbols.
 void DrawLineText(Editor& editor, Offset from);

@@ -13,6 +13,15 @@
 namespace zek {
 namespace {
 
+constexpr char kLineTooLong[] = "\x1b[1mWARNING:\x1b[0m This line is too long to edit.$";
+constexpr char kLineFull[] = "\x1b[1mSORRY!\x1b[0m The line is full.$";
+
+// A key that the line cannot take: the bell, and the reason on row 24.
+void RefuseKey(Editor& editor, const char* why) {
+  editor.console.Beep();
+  ShowRowMessage(editor, why);
+}
+
 // The 15 positions of the extended set that hold no character: A0h and the
 // empty positions that loading reads as spaces.
 constexpr bool IsComposeReserved(std::uint8_t b) {
@@ -55,7 +64,7 @@ void TypeTab(Editor& editor) {
   const int column = e.curCol - 3;
   const int count = width - (column - 1) % width;
   if (!FitsAtTop(editor, static_cast<std::size_t>(count))) {
-    editor.console.Beep();
+    RefuseKey(editor, kLineFull);
     return;
   }
   for (int i = 0; i < count; ++i) {
@@ -76,7 +85,7 @@ void UndoSplit(Editor& editor) {
   e.lineOpen = true;
   CloseLine(editor);
   e.lineNumber = static_cast<std::uint16_t>(e.lineNumber - 1);
-  editor.console.Beep();
+  RefuseKey(editor, kLineFull);
   Redisplay(editor);
   PlaceCursor(editor);
 }
@@ -254,10 +263,16 @@ void TypeChar(Editor& editor, KeyCode key) {
   RecordsChanged(editor);
   e.wantCol = 0;
 
+  // A line the window cannot hold whole shows only its part in memory,
+  // whose columns are not the line's: it is not edited.
+  if (!e.lineOpen && CurrentLineIsCut(editor)) {
+    RefuseKey(editor, kLineTooLong);
+    return;
+  }
   if (ch == chr::kReturn) {
     if (!e.lineOpen && (e.insertMode || editor.text.nextLink(e.curLine) == kNoNext)) {
       if (!OpenLine(editor)) {
-        c.Beep();
+        RefuseKey(editor, kLineFull);
         return;
       }
     }
@@ -280,7 +295,7 @@ void TypeChar(Editor& editor, KeyCode key) {
   }
   if (!e.lineOpen) {
     if (!OpenLine(editor)) {
-      c.Beep();
+      RefuseKey(editor, kLineFull);
       return;
     }
     e.lineOpen = true;
@@ -292,7 +307,7 @@ void TypeChar(Editor& editor, KeyCode key) {
   // A line that fills the window alone cannot be moved out of the way: it
   // grows until the segment would overflow, and no further.
   if (!FitsAtTop(editor, 1)) {
-    c.Beep();
+    RefuseKey(editor, kLineFull);
     return;
   }
 

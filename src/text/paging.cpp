@@ -52,15 +52,19 @@ void PrepareWindow(TextStore& store) {
 
 // Whether the before file ends with a line end mark: then a first record
 // holding only its record end is the end of that line end, not an empty line.
-bool BeforeFileEndsWithLineEnd(TextStore& store) {
+// The before file's last byte; the record end when it is empty (a text that
+// begins with the window begins with a line).
+std::uint8_t LastBeforeByte(TextStore& store) {
   TempFiles& temp = store.temp;
-  if (temp.beforeLength <= 0) return false;
+  if (temp.beforeLength <= 0) return kRecordEnd;
   std::uint8_t last = 0;
   SeekTempFile(store, temp.before(), temp.beforeLength - 1, temp_message::kCantRead);
   if (store.files.Read(temp.before(), &last, 1) != 1) Fatal(store, temp_message::kCantRead);
   SeekTempFile(store, temp.before(), temp.beforeLength, temp_message::kCantRead);
-  return last == kLineEndMark;
+  return last;
 }
+
+bool BeforeFileEndsWithLineEnd(TextStore& store) { return LastBeforeByte(store) == kLineEndMark; }
 
 // PageInAfter's steps 2 to 6: the bytes of the unread after file, taken in
 // order, continue the last record or start records after it, as far as they
@@ -348,7 +352,8 @@ bool CurrentLineIsCut(TextStore& store) {
   const TextSegment& text = store.text;
   const Offset line = store.edit.curLine;
   if (text.nextLink(line) == kNextPagedOut && !text.hasLineEndMark(line)) return true;
-  return text.prevLink(line) == kPrevPagedOut && !BeforeFileEndsWithLineEnd(store);
+  // The line begins in the before file unless that ends with a record end.
+  return text.prevLink(line) == kPrevPagedOut && LastBeforeByte(store) != kRecordEnd;
 }
 
 void WarnBlockUndefined(TextStore& store) {

@@ -3,6 +3,8 @@
 // the chain stays whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "edit/page_in_watchdog.h"
 #include "harness/harness.h"
 #include "text/line_store.h"
@@ -80,6 +82,10 @@ class OverlongLine : public LongLines {
     ASSERT_FALSE(h_.ended());
     if (auto chain = CheckChain(h_.editor())) FAIL() << *chain;
   }
+  void Save() {
+    h_.Key("EXIT").Run();
+    ASSERT_FALSE(h_.ended()) << h_.exitMessage();
+  }
   std::vector<std::string> lines_;
 };
 
@@ -100,6 +106,48 @@ TEST_F(OverlongLine, EveryLineCanBeReachedAndLeft) {
   EXPECT_EQ(state().lineNumber, 1000);
   GoTo(1500);
   EXPECT_EQ(state().lineNumber, 1500);
+}
+
+TEST_F(OverlongLine, IsShownRefusedForEditingAndSavedWhole) {
+  GoTo(1001);
+  ASSERT_EQ(state().lineNumber, 1001);
+  EXPECT_EQ(h_.RowTrimmed(state().cursorRow).substr(0, 5), "LLLLL") << "its part is shown";
+  h_.TakeTranscript();
+  h_.Type("xyz");
+  h_.Run();
+  EXPECT_EQ(h_.RowTrimmed(24).substr(37), "WARNING: This line is too long to edit.");
+  const std::string sent = h_.TakeTranscript();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), '\x07'), 3) << "each key is refused";
+  EXPECT_EQ(sent.find("WARNING:"), sent.rfind("WARNING:")) << "the message is sent once";
+  // The next key that is not refused puts the status back.
+  Press("DOWN");
+  EXPECT_NE(h_.RowTrimmed(24).find("Line: 1002"), std::string::npos) << h_.RowTrimmed(24);
+  EXPECT_NE(h_.RowTrimmed(24).find("File: long.txt"), std::string::npos) << h_.RowTrimmed(24);
+  Press("UP", 3);
+  EXPECT_EQ(state().lineNumber, 999);
+  Save();
+  const std::string saved = h_.ReadFile("long.txt");
+  const std::string expected = FileOf(lines_) + "\x1a";  // saving ends the text with 1Ah
+  std::size_t at = 0;
+  while (at < saved.size() && at < expected.size() && saved[at] == expected[at]) ++at;
+  EXPECT_TRUE(saved == expected) << "the file changed at byte " << at << " of " << expected.size()
+                                 << ", saved " << saved.size();
+}
+
+// Typing into a line that fills the window alone: the keys it cannot take
+// say so once on row 24.
+TEST(FullLine, TheKeysItCannotTakeSaySoOnce) {
+  Harness h;
+  h.WriteFile("full.txt", std::string(0xFB00, 'q'));
+  h.Start("full.txt");
+  h.TakeTranscript();
+  h.Type(std::string(1400, 'a'));  // about 1250 fit
+  h.Run();
+  EXPECT_EQ(h.RowTrimmed(24).substr(37), "SORRY! The line is full.");
+  const std::string sent = h.TakeTranscript();
+  EXPECT_NE(sent.find("SORRY!"), std::string::npos);
+  EXPECT_EQ(sent.find("SORRY!"), sent.rfind("SORRY!")) << "the message is sent once";
+  if (auto chain = CheckChain(h.editor())) FAIL() << *chain;
 }
 
 }  // namespace

@@ -43,6 +43,12 @@ struct Editor : TextStore {
   bool rowMessageKept = false;
   const char* rowMessageDrawn = nullptr;
 
+  // The last redisplay left rows empty whose lines were not in memory (the
+  // screen's lines added up to more than the window holds); once text has
+  // come in since (pageIns then), the screen is drawn again.
+  bool screenShort = false;
+  unsigned long pageInsWhenShown = 0;
+
   EditorStoreHost storeHost;
 };
 

@@ -87,6 +87,8 @@ void KeepCursorLineWhole(Editor& editor) {
   EditState& e = editor.edit;
   if (e.lineOpen) return;
   bool redraw = editor.repaintDue;
+  // Rows left empty for want of memory are drawn once their lines can be.
+  if (editor.screenShort && editor.pageIns != editor.pageInsWhenShown) redraw = true;
   LineWalker cursorLine(editor, e.curLine);
   cursorLine.BringWhole();
   redraw = redraw || cursorLine.pageIns() > 0;

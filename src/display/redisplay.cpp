@@ -47,11 +47,14 @@ LayoutStart FindLayoutStart(const Editor& editor) {
   return {top, 0};
 }
 
-void LayOut(const Editor& editor, ScreenImage& image) {
+// Lays the rows out; true when rows whose lines are not in memory were left
+// empty.
+bool LayOut(const Editor& editor, ScreenImage& image) {
   for (auto& row : image) row.fill(0);
   const TextSegment& text = editor.text;
   const int h = editor.edit.hOffset;
   const LayoutStart start = FindLayoutStart(editor);
+  bool leftOut = start.row > 0;
   Offset line = start.line;
   for (int row = start.row; row < kTextRows; ++row) {
     // A line whose record end lies among its first hOffset text bytes does not
@@ -73,9 +76,13 @@ void LayOut(const Editor& editor, ScreenImage& image) {
     }
     // Nothing more in memory: the rows below stay empty.
     const Offset next = text.nextLink(line);
-    if (!IsNextRecord(next)) break;
+    if (!IsNextRecord(next)) {
+      leftOut = leftOut || (next == kNextPagedOut && row + 1 < kTextRows);
+      break;
+    }
     line = next;
   }
+  return leftOut;
 }
 
 }  // namespace
@@ -83,7 +90,8 @@ void LayOut(const Editor& editor, ScreenImage& image) {
 void Redisplay(Editor& editor) {
   BringScreenIn(editor);
   ScreenImage image;
-  LayOut(editor, image);
+  editor.screenShort = LayOut(editor, image);
+  editor.pageInsWhenShown = editor.pageIns;
   Terminal& t = editor.console.terminal();
   for (int row = 0; row < kTextRows; ++row) {
     for (int col = 0; col < kTextCols; ++col) t.SetGlyph(row, col, image[row][col]);

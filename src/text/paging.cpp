@@ -331,6 +331,7 @@ bool PageInAfter(TextStore& store) {
     PrepareWindow(store);
     if (store.edit.bufTop >= kPageInLevel) SpillBefore(store);
     brought = AppendFromAfterFile(store);
+    if (brought) ++store.pageIns;
   }
   store.host->EndBusy(false);
   return brought;
@@ -343,6 +344,7 @@ bool PageInBefore(TextStore& store) {
     PrepareWindow(store);
     if (store.edit.bufTop >= kPageInLevel) SpillAfter(store);
     brought = PrependFromBeforeFile(store);
+    if (brought) ++store.pageIns;
   }
   store.host->EndBusy(false);
   return brought;

@@ -45,6 +45,9 @@ struct TextStore {
   // window's first record to the rest of its line, or the block warning
   // cleared the text area. The layer above repaints and clears it.
   bool repaintDue = false;
+  // Page-ins that brought text in, counted, so that a screen drawn short of
+  // lines can tell when more of them have come in.
+  unsigned long pageIns = 0;
 };
 
 // A failure that ends the program, through the layers above.

@@ -4,10 +4,14 @@
 // number counts the lines above the cursor.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <random>
 #include <sstream>
 
 #include "display/redisplay.h"
+#include "edit/page_in_watchdog.h"
 #include "harness/harness.h"
 #include "harness/screen_check.h"
 #include "harness/text_builder.h"
@@ -41,6 +45,22 @@ std::vector<std::string> StartingText(std::mt19937& random, bool longLines = fal
       line += static_cast<char>(random() % 3 == 0 ? ' ' : 'a' + random() % 26);
     lines.push_back(line);
   }
+  return lines;
+}
+
+// A line of `length` letters and spaces.
+std::string RandomLine(std::mt19937& random, std::size_t length) {
+  std::string line;
+  for (std::size_t c = 0; c < length; ++c)
+    line += static_cast<char>(random() % 3 == 0 ? ' ' : 'a' + random() % 26);
+  return line;
+}
+
+// Forty lines of 1.5 to 9 KB each: a screen of them is more than the window
+// holds.
+std::vector<std::string> LinesOfSeveralKB(std::mt19937& random) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 40; ++i) lines.push_back(RandomLine(random, 1500 + random() % 7700));
   return lines;
 }
 
@@ -87,10 +107,15 @@ std::optional<std::string> Violation(Harness& h) {
   return std::nullopt;
 }
 
-// Random keys into the editor; the first broken invariant fails the test.
+// Random keys into the editor; the first broken invariant fails the test, and
+// so does a key that moves text more often than any key needs (a loop).
 void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps) {
   std::string history;
+  // ZEK_KEYS_TRACE=step prints the state after every key from that step on.
+  const char* trace = std::getenv("ZEK_KEYS_TRACE");
+  auto watchdog = std::make_unique<PageInWatchdog>(h.editor());
   for (int step = 0; step < steps; ++step) {
+    watchdog->NextKey();
     std::string key;
     int pick = static_cast<int>(random() % 100);
     if (pick < 45) {
@@ -102,8 +127,20 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps)
     }
     history += " [" + key + "]";
     if (history.size() > 400) history.erase(0, history.size() - 400);
-    h.Run();
+    try {
+      h.Run();
+    } catch (const std::runtime_error& loop) {
+      FAIL() << "seed " << seed << ", step " << step << ": " << loop.what()
+             << "\nlast keys:" << history;
+    }
     ASSERT_FALSE(h.ended()) << "seed " << seed << ", step " << step;
+    if (trace != nullptr && step >= std::atoi(trace)) {
+      const Editor& ed = h.editor();
+      std::fprintf(
+          stderr, "step %d %-12s line %u row %u cur %04x col %u first %04x last %04x moves %d\n",
+          step, key.c_str(), ed.edit.lineNumber, ed.edit.cursorRow, ed.edit.curLine, ed.edit.curCol,
+          FirstRecordInMemory(ed), LastRecordInMemory(ed), watchdog->moves());
+    }
     auto violation = Violation(h);
     ASSERT_FALSE(violation) << "seed " << seed << ", step " << step << ": " << *violation
                             << "\nlast keys:" << history;
@@ -153,6 +190,35 @@ TEST_P(RandomKeys, KeepTheInvariantsWithLongLines) {
   h.WriteFile("long.txt", file);
   h.Start("long.txt");
   PressRandomKeys(h, random, seed, 2000);
+}
+
+// Every line 1.5 to 9 KB: no screen of them fits in the window.
+TEST_P(RandomKeys, KeepTheInvariantsWithLinesOfSeveralKB) {
+  const unsigned seed = GetParam();
+  std::mt19937 random(seed + 2000);
+  std::string file;
+  while (file.size() < 300'000) {
+    for (const std::string& line : LinesOfSeveralKB(random)) file += line + "\r\n";
+  }
+  Harness h;
+  h.WriteFile("several.txt", file);
+  h.Start("several.txt");
+  PressRandomKeys(h, random, seed, 1500);
+}
+
+// One line longer than the window, among short ones: it is reached, shown
+// in part, passed, and not edited.
+TEST_P(RandomKeys, KeepTheInvariantsAroundALineLongerThanTheWindow) {
+  const unsigned seed = GetParam();
+  std::mt19937 random(seed + 3000);
+  std::string file;
+  for (int i = 0; i < 30; ++i) file += RandomLine(random, random() % 40) + "\r\n";
+  file += RandomLine(random, 70'000 + random() % 5000) + "\r\n";
+  for (int i = 0; i < 30; ++i) file += RandomLine(random, random() % 40) + "\r\n";
+  Harness h;
+  h.WriteFile("overlong.txt", file);
+  h.Start("overlong.txt");
+  PressRandomKeys(h, random, seed, 1500);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys, ::testing::Values(1u, 2u, 3u, 2024u));

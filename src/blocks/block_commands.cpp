@@ -1,7 +1,7 @@
 #include "blocks/block_commands.h"
 
-#include "console/control_strings.h"
 #include "core/editor.h"
+#include "display/redisplay.h"
 
 namespace zek {
 
@@ -11,9 +11,8 @@ void UndefineBlock(Editor& editor) {
   marks.blockEndLine = kNoMark;
   marks.blockBegun = false;
   marks.blockEnded = false;
-  marks.reverseOn = false;
   editor.console.ResetTextAttributes();
-  editor.console.PutString(vt::kNormal);
+  SetBlockRendition(editor, false);
 }
 
 }  // namespace zek

@@ -115,7 +115,9 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
   ASSERT_FALSE(h.ended()) << h.exitMessage();
   Model model;
   model.lines = SplitLines(original);
-  const int tab = h.editor().settings.tabWidth.width();
+  // Typing's tab width: 8 until one is chosen.
+  const TabWidth& width = h.editor().settings.tabWidth;
+  const int tab = width.isSet() ? width.width() : 8;
 
   // ZEK_MODEL_TRACE=N prints the editing state after every key from step N on.
   const char* trace = std::getenv("ZEK_MODEL_TRACE");

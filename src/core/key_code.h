@@ -57,12 +57,12 @@ class KeyCode {
   constexpr KeyCode with(Modifiers m) const {
     return KeyCode(static_cast<Word>(word_ | (m.shift ? kShiftBit : 0) | (m.ctrl ? kCtrlBit : 0)));
   }
-  constexpr KeyCode withStates(std::uint8_t states) const {
-    return KeyCode(static_cast<Word>(word_ | (states << kStateShift)));
+  constexpr KeyCode withStates(std::uint8_t stateBits) const {
+    return KeyCode(static_cast<Word>(word_ | (stateBits << kStateShift)));
   }
   // The same key without the given states (kFirstState, ...).
-  constexpr KeyCode withoutStates(std::uint8_t states) const {
-    return KeyCode(static_cast<Word>(word_ & ~(states << kStateShift)));
+  constexpr KeyCode withoutStates(std::uint8_t stateBits) const {
+    return KeyCode(static_cast<Word>(word_ & ~(stateBits << kStateShift)));
   }
   // The key and its modifiers, no further states (bits 0-10).
   constexpr KeyCode withoutStates() const {

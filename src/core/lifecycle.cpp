@@ -5,6 +5,7 @@
 #include "console/control_strings.h"
 #include "console/message_area.h"
 #include "core/editor.h"
+#include "core/status_line.h"
 #include "text/temp_files.h"
 
 namespace zek {
@@ -84,35 +85,13 @@ void CancelCommand(Editor& editor) {
   Console& c = editor.console;
   OpenMessageArea(editor);
   c.PutString("\x1b[4l\x1b[1m Are you sure you want to quit?  \x1b[0m$");
-  for (;;) {
-    KeyCode key = static_cast<KeyCode>(ReadKey(editor) & ~0x0800);
-    bool yes = false;
-    if (IsFunctionKey(key)) {
-      if (key != key::kBreak) {
-        c.Beep();
-        continue;
-      }
-    } else {
-      // A CTRL letter carries its letter in the low byte; it is no answer.
-      std::uint8_t ch = HasCtrl(key) ? 0 : KeyLow(key);
-      if (ch == 'Y' || ch == 'y') {
-        yes = true;
-      } else if (ch != 'N' && ch != 'n') {
-        c.Beep();
-        continue;
-      }
-    }
-    if (yes) {
-      c.PutString("Yes$");
-      DeleteTempFiles(editor);
-      NormalExit(editor);
-    }
-    c.PutString("No$");
-    c.PutString(vt::kEraseLineLeft);
-    c.PutString(vt::kRestoreCursor);
-    RestoreTerminalModes(editor);
-    return;
+  if (AskYesNo(editor, kCancelRules) == Answer::kYes) {
+    DeleteTempFiles(editor);
+    NormalExit(editor);
   }
+  c.PutString(vt::kEraseLineLeft);
+  c.PutString(vt::kRestoreCursor);
+  RestoreTerminalModes(editor);
 }
 
 }  // namespace zek

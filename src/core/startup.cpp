@@ -110,7 +110,7 @@ void KeepCursorLineWhole(Editor& editor) {
 void RunMainLoop(Editor& editor) {
   for (;;) {
     KeyCode key = ReadKey(editor);
-    if (!IsFunctionKey(key)) {
+    if (!key.isFunction()) {
       TypeChar(editor, key);
     } else {
       DispatchKey(editor, key);

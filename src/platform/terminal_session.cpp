@@ -239,8 +239,8 @@ KeyInput::Event TerminalSession::NextEvent() {
   KeyEvent event = decoder_.PopEvent();
   switch (event.kind) {
     case KeyEvent::Kind::kKey: return {Event::Kind::kKey, event.code};
-    case KeyEvent::Kind::kRefused: return {Event::Kind::kRefused, 0};
-    case KeyEvent::Kind::kUnknown: return {Event::Kind::kOther, 0};
+    case KeyEvent::Kind::kRefused: return {Event::Kind::kRefused, KeyCode()};
+    case KeyEvent::Kind::kUnknown: return {Event::Kind::kOther, KeyCode()};
   }
   return {};
 }

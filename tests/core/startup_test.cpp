@@ -171,6 +171,22 @@ TEST(Cancel, OtherKeysBeepUntilAnAnswer) {
   EXPECT_EQ(h.RowTrimmed(24), StatusRow("1", "1", "", true));
 }
 
+TEST(Cancel, ReturnIsNoAnswerAndNoPutsTheModesBack) {
+  Harness h;
+  h.Start();
+  h.TakeTranscript();
+  h.Keys({"CANCEL", "RETURN", "n"}).Run();
+  const std::string sent = h.TakeTranscript();
+  EXPECT_FALSE(h.ended());
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), '\x07'), 1);
+  // The echo stands in front of the status, which stays; then the question is
+  // erased and the cursor and insert mode come back.
+  const std::string question = "\x1b[1m Are you sure you want to quit?  \x1b[0m";
+  ASSERT_NE(sent.find(question), std::string::npos);
+  EXPECT_EQ(sent.substr(sent.find(question) + question.size()), "\x07No\x1b[1K\x1b\x38\x1b[4h");
+  EXPECT_EQ(h.RowTrimmed(24), StatusRow("1", "1", "", true));
+}
+
 TEST(Cancel, NoKeepsTheTextAndRestoresReverseVideoInABlock) {
   Harness h;
   h.Start();

@@ -89,6 +89,76 @@ TEST(AskYesNo, AnswersAndRefusals) {
   }
 }
 
+// The bytes each answer sends, under the ordinary rules and CANCEL's.
+TEST(AskYesNo, RulesDecideWhichKeysAnswer) {
+  const KeyCode breakKey = key::kBreak;
+  struct Case {
+    const char* name;
+    const YesNoRules* rules;
+    std::vector<KeyCode> keys;
+    Answer answer;
+    const char* sent;
+  };
+  const YesNoRules ordinary;
+  const Case cases[] = {
+      {"y erases, then echoes", &ordinary, {KeyByName("y")}, Answer::kYes, "\x1b[0KYes"},
+      {"SHIFT y is y", &ordinary, {KeyByName("SHIFT y")}, Answer::kYes, "\x1b[0KYes"},
+      {"BREAK with every state cancels",
+       &ordinary,
+       {breakKey.withStates(0x1F)},
+       Answer::kCancelled,
+       ""},
+      {"SHIFT BREAK with a state cancels",
+       &ordinary,
+       {breakKey.withShift().withStates(KeyCode::kFirstState)},
+       Answer::kCancelled,
+       ""},
+      {"CTRL SHIFT BREAK beeps",
+       &ordinary,
+       {KeyByName("CTRL SHIFT BREAK"), KeyByName("n")},
+       Answer::kNo,
+       "\x07\x1b[0KNo"},
+      {"CANCEL: y echoes in place", &kCancelRules, {KeyByName("y")}, Answer::kYes, "Yes"},
+      {"CANCEL: N", &kCancelRules, {KeyByName("N")}, Answer::kNo, "No"},
+      {"CANCEL: BREAK is No", &kCancelRules, {breakKey}, Answer::kNo, "No"},
+      {"CANCEL: the first state is ignored",
+       &kCancelRules,
+       {breakKey.withStates(KeyCode::kFirstState)},
+       Answer::kNo,
+       "No"},
+      {"CANCEL: another state makes BREAK no answer",
+       &kCancelRules,
+       {breakKey.withStates(0x02), KeyByName("Y")},
+       Answer::kYes,
+       "\x07Yes"},
+      {"CANCEL: SHIFT and CTRL BREAK beep",
+       &kCancelRules,
+       {KeyByName("SHIFT BREAK"), KeyByName("CTRL BREAK"), breakKey},
+       Answer::kNo,
+       "\x07\x07No"},
+      {"CANCEL: RETURN beeps",
+       &kCancelRules,
+       {KeyByName("RETURN"), KeyByName("y")},
+       Answer::kYes,
+       "\x07Yes"},
+      {"CANCEL: CTRL letters and other keys beep",
+       &kCancelRules,
+       {KeyByName("CTRL y"), KeyByName("KEYPAD 1"), KeyByName("x"), KeyByName("n")},
+       Answer::kNo,
+       "\x07\x07\x07No"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    h.Start();
+    h.editor().console.MoveCursor(24, 1);
+    h.TakeTranscript();
+    for (const KeyCode k : c.keys) h.Code(k);
+    EXPECT_EQ(AskYesNo(h.editor(), *c.rules), c.answer);
+    EXPECT_EQ(h.TakeTranscript(), c.sent);
+  }
+}
+
 TEST(ShowMessageAndWait, ShowsWaitsAndRepaints) {
   Harness h;
   h.Start();

@@ -95,7 +95,7 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps)
     int pick = static_cast<int>(random() % 100);
     if (pick < 45) {
       key = std::string(1, static_cast<char>(' ' + random() % 95));
-      h.Code(static_cast<KeyCode>(static_cast<unsigned char>(key[0])));
+      h.Code(KeyCode::Character(static_cast<unsigned char>(key[0])));
     } else {
       key = kKeys[random() % std::size(kKeys)];
       h.Key(key);

@@ -70,37 +70,37 @@ constexpr Named kNames[] = {
     {"PF3", key::kPF3},
     {"PF4", key::kPF4},
     {"BREAK", key::kBreak},
-    {"RETURN", chr::kReturn},
-    {"TAB", chr::kTab},
-    {"BS", chr::kBackspace},
-    {"LF", chr::kLineFeed},
-    {"ESC", chr::kEscape},
-    {"DEL", chr::kDelete},
-    {"SPACE", ' '},
+    {"RETURN", key::kReturn},
+    {"TAB", key::kTab},
+    {"BS", key::kBackspace},
+    {"LF", key::kLineFeed},
+    {"ESC", key::kEscape},
+    {"DEL", key::kDelete},
+    {"SPACE", KeyCode::Character(' ')},
 };
 
 }  // namespace
 
 KeyCode KeyByName(std::string_view name) {
-  KeyCode modifiers = 0;
+  Modifiers modifiers;
   for (;;) {
     if (name.starts_with("SHIFT ")) {
-      modifiers |= kShiftBit;
+      modifiers.shift = true;
       name.remove_prefix(6);
     } else if (name.starts_with("CTRL ")) {
-      modifiers |= kCtrlBit;
+      modifiers.ctrl = true;
       name.remove_prefix(5);
     } else {
       break;
     }
   }
   for (const Named& n : kNames) {
-    if (n.name == name) return static_cast<KeyCode>(n.code | modifiers);
+    if (n.name == name) return n.code.with(modifiers);
   }
   if (name.size() == 1) {
     auto ch = static_cast<unsigned char>(name[0]);
-    if (modifiers & kCtrlBit) ch = static_cast<unsigned char>(std::tolower(ch));
-    return static_cast<KeyCode>(ch | modifiers);
+    if (modifiers.ctrl) ch = static_cast<unsigned char>(std::tolower(ch));
+    return KeyCode::Character(ch).with(modifiers);
   }
   throw std::invalid_argument("no key is named '" + std::string(name) + "'");
 }
@@ -192,7 +192,7 @@ Harness& Harness::Code(KeyCode code) {
 }
 
 Harness& Harness::Type(std::string_view text) {
-  for (char c : text) keys_.Push(static_cast<KeyCode>(static_cast<unsigned char>(c)));
+  for (char c : text) keys_.Push(KeyCode::Character(static_cast<unsigned char>(c)));
   return *this;
 }
 

@@ -135,7 +135,7 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
     if (pick < 40) {
       char c = static_cast<char>('a' + random() % 26);
       name = std::string(1, c);
-      h.Code(static_cast<KeyCode>(c));
+      h.Code(KeyCode::Character(static_cast<unsigned char>(c)));
       model.Type(c);
       edits = true;
     } else if (pick < 47) {

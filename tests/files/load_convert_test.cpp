@@ -50,6 +50,8 @@ const StoredCase kStoredCases[] = {
      "\x80\x81\x80\x1a"},
     {"an invalid byte takes a slot of its own", "\xc3\xa9\xff\xff", 8, "\xe9\x80\x80\x1a"},
     {"each byte of a broken sequence takes a slot", "\xc3\xa9\xe2\x82x", 8, "\xe9\x80\x81x\x1a"},
+    {"an over-long form takes a slot per byte", "\xc3\xa9\xe0\x80\xaf", 8, "\xe9\x80\x81\x82\x1a"},
+    {"so does a surrogate", "\xc3\xa9\xed\xa0\x80\xed\xa0", 8, "\xe9\x80\x81\x82\x80\x81\x1a"},
     {"the store's own bytes take slots", "\x01\x02\x03", 8, "\x80\x81\x82\x1a"},
     {"8-bit bytes are themselves", "\xe9x\x80\x9f", 8, "\xe9x\x80\x9f\x1a"},
     {"85h and FFh of 8-bit text are ?", "\xe9\x85\xff", 8, "\xe9??\x1a"},

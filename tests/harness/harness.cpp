@@ -129,6 +129,14 @@ SignalEvents TestPlatform::TakeSignals() {
   return events;
 }
 
+void TestPlatform::AwaitSignal() {
+  ++waits;
+  if (sizesWhileWaiting.empty()) throw ScriptExhausted{};
+  hostSize = sizesWhileWaiting.front();
+  sizesWhileWaiting.pop_front();
+  pendingSignals.resized = true;
+}
+
 void TestPlatform::EndProcess(int code, const std::string& message) {
   throw ProgramEnded{code, message};
 }

@@ -131,6 +131,12 @@ SignalEvents TestPlatform::TakeSignals() {
 
 void TestPlatform::AwaitSignal() {
   ++waits;
+  if (signalWhileWaiting != 0) {
+    pendingSignals.terminate = true;
+    pendingSignals.terminateSignal = signalWhileWaiting;
+    signalWhileWaiting = 0;
+    return;
+  }
   if (sizesWhileWaiting.empty()) throw ScriptExhausted{};
   hostSize = sizesWhileWaiting.front();
   sizesWhileWaiting.pop_front();

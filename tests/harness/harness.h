@@ -55,6 +55,8 @@ class TestPlatform : public Platform {
   // Host sizes that AwaitSignal brings in turn, each as a resize; when none
   // is left, the wait ends the run like a used-up key script.
   std::deque<std::pair<int, int>> sizesWhileWaiting;
+  // A terminating signal that arrives during the first such wait.
+  int signalWhileWaiting = 0;
   int waits = 0;
   bool endBegun = false;
   // The own files the signal state would remove, by slot.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A signal that asks the editor to end is honoured within about a second at
 # every moment: while a file is still being read in (the loading looks
-# between its blocks), and even inside a call that never comes back (opening
-# a pipe that no one writes), where the last resort restores the terminal,
-# removes the temporary files and exits.
+# between its blocks), while a command moves until a key is pressed, and
+# even inside a call that never comes back (opening a pipe that no one
+# writes), where the last resort restores the terminal, removes the
+# temporary files and exits.
 source "$(dirname "$0")/lib.sh"
 
 restored() {
@@ -34,6 +35,28 @@ check "loading: terminal modes restored" restored
 check "loading: no temporary files" [ "$(files_now)" = "slow.txt " ]
 kill "$WRITER" 2>/dev/null || true
 wait "$WRITER" 2>/dev/null || true
+
+# CTRL NEXT SCREEN moves down until a key is pressed; the signal stops it
+# like a key, and the edit made before is kept.
+LC_ALL=C awk 'BEGIN { for (n = 1; n <= 60000; n++) printf "line %06d\r\n", n }' >"$WORK/long.txt"
+cp "$WORK/long.txt" "$WORK/files/long.txt"
+tm send-keys -t e2e "clear; '$ZEK' long.txt 2>'$WORK/err'; echo EXIT=\$?" Enter
+wait_for 'Insert ON'
+tm send-keys -t e2e -l "edited "
+wait_for '^edited line 000001'
+tm send-keys -t e2e C-NPage
+wait_for 'Line: [0-9]{3,} '
+started=$(ms_now)
+kill -s TERM "$(pgrep -n -f "$ZEK long.txt")"
+wait_for 'EXIT=[0-9]+' 5
+took=$(($(ms_now) - started))
+check "moving: ended within a second (${took} ms)" [ "$took" -lt 1000 ]
+check "moving: exit status 143" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'EXIT=143'"
+check "moving: the edit kept" \
+  cmp -s "$WORK/files/long.txt.save" <({ printf 'edited '; cat "$WORK/long.txt"; printf '\x1a'; })
+check "moving: standard error names it" grep -q 'saved in long.txt.save' "$WORK/err"
+check "moving: the file as it was" cmp -s "$WORK/long.txt" "$WORK/files/long.txt"
+rm -f "$WORK/files/long.txt" "$WORK/files/long.txt.save"
 
 # Opening a pipe with no writer never returns: only the last resort ends it.
 mkfifo "$WORK/files/stuck.txt"

@@ -488,6 +488,7 @@ void TypeChar(Editor& editor, KeyCode key) {
   CheckCapacity(editor);
   e.isCompact = false;
   e.wantCol = 0;
+  e.textChanged = true;
 
   if (ch == chr::kReturn) {
     if (!e.lineOpen && (e.insertMode || editor.text.nextLink(e.curLine) == kNoNext)) {

@@ -112,6 +112,8 @@ void ReadIntoMemory(Editor& editor, BlockReader& reader) {
   RecordBuilder records(text);
   LoadPosition at;
   for (;;) {
+    // The text is still the file on disk: a wish to end loses nothing here.
+    EndIfAsked(editor);
     std::span<const std::uint8_t> block = reader.Next();
     if (block.empty()) {
       if (reader.failed()) FatalError(editor, kCouldNotReadMessage);
@@ -195,6 +197,7 @@ std::int64_t WriteRemainder(Editor& editor, BlockReader& source, LoadPosition at
   const std::size_t tabWidth = LoadTabWidth(editor.settings.tabWidth);
   StreamWriter out(editor, target, holding);
   for (;;) {
+    EndIfAsked(editor);
     std::span<const std::uint8_t> block = source.Next();
     if (block.empty()) {
       if (source.failed()) FatalError(editor, kCouldNotReadMessage);

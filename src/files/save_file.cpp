@@ -200,6 +200,7 @@ SaveOutcome SaveFile(Editor& editor, bool quit) {
     ShowMessageAndWait(editor, MessageFor(outcome));
     return outcome;
   }
+  editor.edit.textChanged = false;
   if (quit) {
     DeleteTempFiles(editor);
     NormalExit(editor);

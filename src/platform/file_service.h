@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zek {
@@ -13,6 +14,14 @@ using FileHandle = int;
 inline constexpr FileHandle kNoFile = -1;
 
 enum class OpenError { kNone, kNotFound, kOther };
+
+// Which file a name or a handle stands for: the same device and inode is the
+// same file, whatever has been done to the names since.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
 
 class FileService {
  public:
@@ -43,6 +52,11 @@ class FileService {
   virtual bool Remove(const std::string& path) = 0;
   virtual bool Rename(const std::string& from, const std::string& to) = 0;
   virtual bool Exists(const std::string& path) = 0;
+
+  // The identity of an open file, and of the name itself (a link is not
+  // followed); nullopt when the system cannot tell (for a name: none there).
+  virtual std::optional<FileIdentity> IdentityOfOpenFile(FileHandle file) = 0;
+  virtual std::optional<FileIdentity> IdentityOfName(const std::string& path) = 0;
 };
 
 // The real one, on POSIX calls.

@@ -88,7 +88,23 @@ class PosixFileService final : public FileService {
     return ::lstat(path.c_str(), &st) == 0;
   }
 
+  std::optional<FileIdentity> IdentityOfOpenFile(FileHandle file) override {
+    struct stat st;
+    if (::fstat(file, &st) != 0) return std::nullopt;
+    return IdentityOf(st);
+  }
+  std::optional<FileIdentity> IdentityOfName(const std::string& path) override {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    return IdentityOf(st);
+  }
+
  private:
+  static FileIdentity IdentityOf(const struct stat& st) {
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev),
+                        static_cast<std::uint64_t>(st.st_ino)};
+  }
+
   static FileHandle OpenWith(const std::string& path, int flags, OpenError& error) {
     int fd;
     do {

@@ -1,5 +1,6 @@
 #include "text/temp_files.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/editor.h"
@@ -32,6 +33,7 @@ SetResult CreateSet(FileService& files, int set, TempFiles& temp) {
   for (int role = 0; role < 3; ++role) {
     temp.names[role] = TempName(set, role);
     temp.handles[role] = made[role];
+    temp.identities[role] = files.IdentityOfOpenFile(made[role]);
   }
   return SetResult::kCreated;
 }
@@ -54,6 +56,12 @@ void CreateTempFiles(Editor& editor) {
     result = CreateSet(editor.files, set, temp);
   }
   if (result != SetResult::kCreated) FatalError(editor, temp_message::kCantCreate);
+  for (int role = 0; role < 3; ++role) {
+    if (temp.identities[role]) {
+      editor.platform.RememberOwnFile(static_cast<OwnFile>(role), temp.names[role],
+                                      *temp.identities[role]);
+    }
+  }
   temp.after = 1;
   temp.afterPosition = 0;
   temp.beforeLength = 0;
@@ -65,6 +73,11 @@ void CreateTempFiles(Editor& editor) {
   }
 }
 
+bool TempFilesHeld(const TempFiles& temp) {
+  return std::any_of(temp.handles.begin(), temp.handles.end(),
+                     [](FileHandle handle) { return handle != kNoFile; });
+}
+
 void DeleteTempFiles(Editor& editor) {
   TempFiles& temp = editor.temp;
   bool failed = false;
@@ -72,6 +85,9 @@ void DeleteTempFiles(Editor& editor) {
     if (temp.handles[role] == kNoFile) continue;
     editor.files.Close(temp.handles[role]);
     temp.handles[role] = kNoFile;
+    editor.platform.ForgetOwnFile(static_cast<OwnFile>(role));
+    const std::optional<FileIdentity> now = editor.files.IdentityOfName(temp.names[role]);
+    if (!now || now != temp.identities[role]) continue;  // gone, or someone else's now
     if (!editor.files.Remove(temp.names[role])) failed = true;
   }
   if (failed) FatalError(editor, temp_message::kNotDeleted);

@@ -21,11 +21,13 @@ bool TextAfterWindow(const Editor& editor) {
 }
 
 // Reads `file` from where it stands in transfer blocks, at most `limit`
-// bytes (to its end when there is no limit).
+// bytes (to its end when there is no limit). Between blocks the text is
+// whole and nothing has been changed, so a wish to end is honoured there.
 PieceRead ReadBlocks(Editor& editor, FileHandle file, std::int64_t limit,
                      const BlockVisitor& visit) {
   std::span<std::uint8_t> swap = std::span<std::uint8_t>(SwapBytes(editor)).first(kTransferBlock);
   for (std::int64_t left = limit; limit < 0 || left > 0;) {
+    if (editor.platform.EndRequested()) return PieceRead::kEndRequested;
     std::size_t want = swap.size();
     if (limit >= 0) want = static_cast<std::size_t>(std::min<std::int64_t>(left, want));
     long n = editor.files.Read(file, swap.data(), want);
@@ -49,7 +51,14 @@ SaveResult SavePiece(BufferedWriter& out, PieceRead (*read)(Editor&, const Block
     return more && !out.failed();
   });
   if (out.failed()) return SaveResult::kWriteFailed;
-  return result == PieceRead::kReadFailed ? SaveResult::kReadFailed : SaveResult::kWritten;
+  switch (result) {
+    case PieceRead::kComplete:
+    case PieceRead::kStopped: return SaveResult::kWritten;
+    case PieceRead::kReadFailed:
+    case PieceRead::kDamaged:
+    case PieceRead::kEndRequested: break;
+  }
+  return SaveResult::kReadFailed;
 }
 
 }  // namespace
@@ -93,7 +102,7 @@ PieceRead ReadBeforeText(Editor& editor, const BlockVisitor& visit) {
   if (editor.files.Seek(before, 0) != 0) return PieceRead::kReadFailed;
   PieceRead result = ReadBlocks(editor, before, temp.beforeLength, visit);
   if (result == PieceRead::kComplete && editor.files.Tell(before) != temp.beforeLength) {
-    result = PieceRead::kReadFailed;  // the file ended before its text did
+    result = PieceRead::kDamaged;  // the file ended before its text did
   }
   editor.files.Seek(before, temp.beforeLength);
   return result;
@@ -106,7 +115,15 @@ PieceRead ReadAfterText(Editor& editor, const BlockVisitor& visit) {
   if (editor.files.Seek(after, temp.afterPosition) != temp.afterPosition) {
     return PieceRead::kReadFailed;
   }
-  PieceRead result = ReadBlocks(editor, after, kToTheEnd, visit);
+  // The unread text always ends with an end mark; a file that runs out
+  // before one was cut, and what it still holds is not the whole text.
+  bool endMarkSeen = false;
+  PieceRead result = ReadBlocks(editor, after, kToTheEnd, [&](std::span<const std::uint8_t> block) {
+    endMarkSeen =
+        endMarkSeen || std::find(block.begin(), block.end(), kStreamEndMark) != block.end();
+    return visit(block);
+  });
+  if (result == PieceRead::kComplete && !endMarkSeen) result = PieceRead::kDamaged;
   editor.files.Seek(after, temp.afterPosition);
   return result;
 }

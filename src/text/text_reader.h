@@ -84,18 +84,21 @@ class BufferedWriter {
 };
 
 // How reading a piece ended: all of it handed out, stopped by the visitor,
-// or a read that the system refused.
-enum class PieceRead { kComplete, kStopped, kReadFailed };
+// a read that the system refused, a file that ends before its text does
+// (cut from outside: damage, never the end of the text), or stopped between
+// two blocks because a signal asked the editor to end.
+enum class PieceRead { kComplete, kStopped, kReadFailed, kDamaged, kEndRequested };
 
 // Gets each block of a piece in turn; returns false to stop.
 using BlockVisitor = std::function<bool(std::span<const std::uint8_t>)>;
 
 // The before file's text (its first beforeLength bytes), in blocks through
-// the swap segment; left positioned at its end, where spills append.
+// the swap segment; left positioned at its end, where spills append. Fewer
+// bytes than that is damage.
 PieceRead ReadBeforeText(Editor& editor, const BlockVisitor& visit);
 // The after file from its read position to its physical end (the text ends
 // at the first end mark; only further end marks follow it); left at its
-// read position.
+// read position. A file that ends before an end mark is damage.
 PieceRead ReadAfterText(Editor& editor, const BlockVisitor& visit);
 
 // The window's text as a text stream in the swap segment: every record
@@ -109,7 +112,10 @@ std::span<const std::uint8_t> GatherWindow(Editor& editor);
 enum class SaveResult { kWritten, kWriteFailed, kReadFailed };
 
 // Each piece appended in file form to `out`: a write refused or short, or a
-// temporary file that could not be read, is reported and ends the piece.
+// temporary file that could not be read, is reported and ends the piece. A
+// damaged temporary file, and a save stopped because the editor is to end,
+// are reported as kReadFailed too: either way the text in hand is not the
+// whole text, and it must not replace the user's file.
 SaveResult SaveBeforeText(Editor& editor, BufferedWriter& out);
 SaveResult SaveWindowText(Editor& editor, BufferedWriter& out);
 SaveResult SaveAfterText(Editor& editor, BufferedWriter& out);

@@ -97,4 +97,12 @@ bool FailingFileService::Rename(const std::string& from, const std::string& to) 
 
 bool FailingFileService::Exists(const std::string& path) { return inner_->Exists(path); }
 
+std::optional<FileIdentity> FailingFileService::IdentityOfOpenFile(FileHandle file) {
+  return inner_->IdentityOfOpenFile(file);
+}
+
+std::optional<FileIdentity> FailingFileService::IdentityOfName(const std::string& path) {
+  return inner_->IdentityOfName(path);
+}
+
 }  // namespace zek::testing

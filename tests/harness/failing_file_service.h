@@ -64,6 +64,8 @@ class FailingFileService final : public FileService {
   bool Remove(const std::string& path) override;
   bool Rename(const std::string& from, const std::string& to) override;
   bool Exists(const std::string& path) override;
+  std::optional<FileIdentity> IdentityOfOpenFile(FileHandle file) override;
+  std::optional<FileIdentity> IdentityOfName(const std::string& path) override;
 
  private:
   bool CreateFails(const std::string& path) const;

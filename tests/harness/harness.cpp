@@ -129,6 +129,20 @@ SignalEvents TestPlatform::TakeSignals() {
   return events;
 }
 
+void TestPlatform::AwaitSignal() {
+  ++waits;
+  if (signalWhileWaiting != 0) {
+    pendingSignals.terminate = true;
+    pendingSignals.terminateSignal = signalWhileWaiting;
+    signalWhileWaiting = 0;
+    return;
+  }
+  if (sizesWhileWaiting.empty()) throw ScriptExhausted{};
+  hostSize = sizesWhileWaiting.front();
+  sizesWhileWaiting.pop_front();
+  pendingSignals.resized = true;
+}
+
 void TestPlatform::EndProcess(int code, const std::string& message) {
   throw ProgramEnded{code, message};
 }

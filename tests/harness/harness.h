@@ -52,12 +52,28 @@ class TestPlatform : public Platform {
   bool breakOff = false;
   SignalEvents pendingSignals;
   std::pair<int, int> hostSize{24, 80};
+  // Host sizes that AwaitSignal brings in turn, each as a resize; when none
+  // is left, the wait ends the run like a used-up key script.
+  std::deque<std::pair<int, int>> sizesWhileWaiting;
+  // A terminating signal that arrives during the first such wait.
+  int signalWhileWaiting = 0;
+  int waits = 0;
+  bool endBegun = false;
+  // The own files the signal state would remove, by slot.
+  std::map<int, std::string> ownFiles;
 
   std::optional<std::string> Environment(std::string_view name) const override;
   void SaveBreakState() override { breakSaved = true; }
   void DisableBreak() override { breakOff = true; }
   void RestoreBreakState() override { breakOff = false; }
   SignalEvents TakeSignals() override;
+  bool EndRequested() const override { return pendingSignals.terminate && !endBegun; }
+  void EndBegins() override { endBegun = true; }
+  void AwaitSignal() override;
+  void RememberOwnFile(OwnFile file, const std::string& name, const FileIdentity&) override {
+    ownFiles[static_cast<int>(file)] = name;
+  }
+  void ForgetOwnFile(OwnFile file) override { ownFiles.erase(static_cast<int>(file)); }
   std::pair<int, int> HostSize() const override { return hostSize; }
   [[noreturn]] void EndProcess(int code, const std::string& message) override;
 };

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# A signal that asks the editor to end is honoured within about a second at
+# every moment: while a file is still being read in (the loading looks
+# between its blocks), while a command moves until a key is pressed, and
+# even inside a call that never comes back (opening a pipe that no one
+# writes), where the last resort restores the terminal, removes the
+# temporary files and exits.
+source "$(dirname "$0")/lib.sh"
+
+restored() {
+  [ "$(flags '#{alternate_on},#{cursor_flag},#{insert_flag},#{wrap_flag},#{scroll_region_upper},#{scroll_region_lower}')" = "0,1,0,1,0,23" ]
+}
+files_now() { LC_ALL=C ls -A "$WORK/files" | tr '\n' ' '; }
+ms_now() { date +%s%3N; }
+
+start_shell 80 24
+mkfifo "$WORK/files/slow.txt"
+
+# Loading a file that arrives slowly: 70 KB every fifth of a second.
+head -c 70000 /dev/zero | tr '\0' 'x' | fold -w 69 | sed 's/$/\r/' >"$WORK/chunk"
+(for _ in $(seq 150); do cat "$WORK/chunk" || exit 0; sleep 0.2; done) >"$WORK/files/slow.txt" 2>/dev/null &
+WRITER=$!
+tm send-keys -t e2e "clear; '$ZEK' slow.txt 2>'$WORK/err'; echo EXIT=\$?" Enter
+wait_for 'Reading file slow.txt'
+sleep 0.5
+check "loading: still reading" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'Reading file'"
+started=$(ms_now)
+kill -s TERM "$(pgrep -n -f "$ZEK slow.txt")"
+wait_for 'EXIT=[0-9]+' 5
+took=$(($(ms_now) - started))
+check "loading: ended within a second (${took} ms)" [ "$took" -lt 1000 ]
+check "loading: exit status 143" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'EXIT=143'"
+check "loading: ended at a safe point, not by the last resort" grep -q 'had no unsaved changes' "$WORK/err"
+check "loading: terminal modes restored" restored
+check "loading: no temporary files" [ "$(files_now)" = "slow.txt " ]
+kill "$WRITER" 2>/dev/null || true
+wait "$WRITER" 2>/dev/null || true
+
+# CTRL NEXT SCREEN moves down until a key is pressed; the signal stops it
+# like a key, and the edit made before is kept.
+LC_ALL=C awk 'BEGIN { for (n = 1; n <= 60000; n++) printf "line %06d\r\n", n }' >"$WORK/long.txt"
+cp "$WORK/long.txt" "$WORK/files/long.txt"
+tm send-keys -t e2e "clear; '$ZEK' long.txt 2>'$WORK/err'; echo EXIT=\$?" Enter
+wait_for 'Insert ON'
+tm send-keys -t e2e -l "edited "
+wait_for '^edited line 000001'
+tm send-keys -t e2e C-NPage
+wait_for 'Line: [0-9]{3,} '
+started=$(ms_now)
+kill -s TERM "$(pgrep -n -f "$ZEK long.txt")"
+wait_for 'EXIT=[0-9]+' 5
+took=$(($(ms_now) - started))
+check "moving: ended within a second (${took} ms)" [ "$took" -lt 1000 ]
+check "moving: exit status 143" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'EXIT=143'"
+check "moving: the edit kept" \
+  cmp -s "$WORK/files/long.txt.save" <({ printf 'edited '; cat "$WORK/long.txt"; printf '\x1a'; })
+check "moving: standard error names it" grep -q 'saved in long.txt.save' "$WORK/err"
+check "moving: the file as it was" cmp -s "$WORK/long.txt" "$WORK/files/long.txt"
+rm -f "$WORK/files/long.txt" "$WORK/files/long.txt.save"
+
+# Opening a pipe with no writer never returns: only the last resort ends it.
+mkfifo "$WORK/files/stuck.txt"
+tm send-keys -t e2e "clear; '$ZEK' stuck.txt 2>'$WORK/err'; echo EXIT=\$?" Enter
+# Nothing is drawn before the file is open; the temporary files are there.
+for _ in $(seq 100); do
+  [ -e "$WORK/files/ZEK.\$\$3" ] && break
+  sleep 0.1
+done
+sleep 0.3
+check "stuck: temporary files made" [ "$(files_now)" = 'ZEK.$$1 ZEK.$$2 ZEK.$$3 slow.txt stuck.txt ' ]
+started=$(ms_now)
+kill -s TERM "$(pgrep -n -f "$ZEK stuck.txt")"
+wait_for 'EXIT=[0-9]+' 5
+took=$(($(ms_now) - started))
+check "stuck: ended after about a second (${took} ms)" bash -c "[ $took -ge 900 ] && [ $took -lt 2500 ]"
+check "stuck: exit status 143" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'EXIT=143'"
+check "stuck: standard error" grep -qx 'zek: ended by signal 15; the text was not saved' "$WORK/err"
+check "stuck: terminal modes restored" restored
+check "stuck: temporary files removed" [ "$(files_now)" = "slow.txt stuck.txt " ]
+finish

@@ -430,7 +430,7 @@ KeyInput::Event TerminalSession::NextEvent() {
 KeyInput::Event TerminalSession::Poll() {
   // A command that runs until a key is pressed stops for a wish to end as
   // it would for a key; the wait for the next key then ends the editor.
-  if (EndRequested()) return {Event::Kind::kOther, 0};
+  if (EndRequested()) return {Event::Kind::kOther, KeyCode()};
   if (!decoder_.HasEvent()) {
     pollfd fd{in_fd_, POLLIN, 0};
     if (!input_gone_ && ::poll(&fd, 1, 0) > 0) ReadAvailable();

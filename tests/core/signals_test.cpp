@@ -52,8 +52,8 @@ TEST(SafePoints, APlayingMacroEndsWhenASignalAsks) {
   h.Start();
   h.Type("b").Run();
   MacroTable& macros = h.editor().macros;
-  for (int i = 0; i < 40; ++i) macros.words[i] = 'a';
-  macros.words[40] = 0;
+  for (int i = 0; i < 40; ++i) macros.words[i] = KeyCode::Character('a');
+  macros.words[40] = KeyCode();
   macros.macroPlaying = true;
   macros.macroNext = 0;
   AskToEnd(h, 2);

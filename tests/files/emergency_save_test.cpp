@@ -268,7 +268,7 @@ TEST(EmergencyModel, TheCopyIsWhatSavingWrites) {
     int copies = 0;
     for (int step = 0; step < 1500; ++step) {
       if (random() % 2 == 0) {
-        h.Code(static_cast<KeyCode>('a' + random() % 26));
+        h.Code(KeyCode::Character(static_cast<std::uint8_t>('a' + random() % 26)));
       } else {
         h.Key(kKeys[random() % std::size(kKeys)]);
       }

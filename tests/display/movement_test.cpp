@@ -394,6 +394,23 @@ TEST_F(MovementTest, UntilKeyStopsOnAKeyAndConsumesIt) {
   ExpectAt({1, 1, 1});
 }
 
+// The command looks for a key after every line; a checkpoint there sees it
+// on its way and can let it take one more step before stopping it.
+TEST_F(MovementTest, UntilKeyCanBeWatchedOnItsWay) {
+  Open(Numbered(30), {1, 1, 1});
+  h.Key("CTRL NEXT SCREEN").Checkpoint([](Harness& h) {
+    EXPECT_EQ(h.editor().edit.lineNumber, 2);
+    EXPECT_EQ(h.RowTrimmed(24).substr(0, 8), " Line: 2");
+    h.Checkpoint([](Harness& h) {
+      EXPECT_EQ(h.editor().edit.lineNumber, 3);
+      h.Key("x");
+    });
+  });
+  h.Run();
+  ExpectAt({3, 1, 3});
+  EXPECT_TRUE(h.keys().empty());
+}
+
 // The cheap updates: each one compared byte for byte with what it should
 // send, and row by row with a full redisplay (ExpectAt).
 struct UpdateCase {
@@ -568,6 +585,29 @@ TEST_F(MovementTest, GoToLineAsksOnTheStatusRow) {
   Open(Numbered(30), {5, 3, 5});
   Press({"RESUME", "1", "2"});  // the entry is still waiting
   EXPECT_EQ(h.RowTrimmed(24), "Go to what line? 12");
+}
+
+// The entry watched while it waits, key by key, and then answered: the
+// keys a checkpoint gives come before the rest of the script.
+TEST_F(MovementTest, GoToLineIsWatchedWhileItWaitsAndThenAnswered) {
+  h.editor().fileName = "NOTES.TXT";
+  Open(Numbered(30), {5, 3, 5});
+  h.Keys({"RESUME", "1"})
+      .Checkpoint([](Harness& h) {
+        EXPECT_EQ(h.RowTrimmed(24), "Go to what line? 1");
+        EXPECT_EQ(h.CursorRow(), 24);
+        EXPECT_EQ(h.editor().edit.lineNumber, 5);  // nothing has moved yet
+        h.Key("2");
+      })
+      .Checkpoint([](Harness& h) {
+        EXPECT_EQ(h.RowTrimmed(24), "Go to what line? 12");
+        EXPECT_EQ(h.RowTrimmed(5), "line 5");
+      })
+      .Key("RETURN");
+  h.Run();
+  EXPECT_NE(h.RowTrimmed(24).find("Line: 12"), std::string::npos);
+  ExpectAt({12, 1, 11});
+  EXPECT_TRUE(h.keys().empty());
 }
 
 TEST_F(MovementTest, GoToLinePutsTheStatusRowBack) {

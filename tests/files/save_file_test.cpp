@@ -214,14 +214,23 @@ TEST(Save, EveryFailureKeepsThePreviousFileAndTheText) {
       h.Start("F.TXT");
       h.Type("new ").Run();
       c.arm(failing);
-      // The message waits for a key: the script ends there.
-      h.Key(key).Run();
-      failing.Reset();
+      // The message waits for a key; a look at it, then the key.
+      h.Key(key).Checkpoint([&](Harness& h) {
+        failing.Reset();
+        EXPECT_EQ(h.RowTrimmed(c.row), c.message);
+        EXPECT_EQ(h.ReadFile("F.TXT"), original);
+        EXPECT_EQ(h.ReadFile("F.BAK"), "older");
+        EXPECT_EQ(FilesIn(h.dir()), (std::set<std::string>{"F.TXT", "F.BAK"}));
+        h.Key("SPACE");
+      });
+      h.Run();
       ASSERT_FALSE(h.ended());
-      EXPECT_EQ(h.RowTrimmed(c.row), c.message);
-      EXPECT_EQ(h.ReadFile("F.TXT"), original);
-      EXPECT_EQ(h.ReadFile("F.BAK"), "older");
-      EXPECT_EQ(FilesIn(h.dir()), (std::set<std::string>{"F.TXT", "F.BAK"}));
+      EXPECT_TRUE(h.keys().empty());
+      // The text is drawn again and editing goes on where it was.
+      EXPECT_EQ(h.RowTrimmed(1), "new first line");
+      EXPECT_EQ(h.RowTrimmed(c.row), "");
+      EXPECT_EQ(h.CursorRow(), 1);
+      EXPECT_EQ(h.CursorCol(), 5);
       EXPECT_EQ(Lines(h.editor()), (std::vector<std::string>{"new first line", "second", ""}));
 
       // Once the disk is well again, the same text saves.

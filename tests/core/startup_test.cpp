@@ -162,7 +162,7 @@ TEST(Cancel, OtherKeysBeepUntilAnAnswer) {
   h.Keys({"CANCEL", "SHIFT BREAK", "CTRL y", "x", "FIND", "BREAK"}).Run();
   std::string sent = h.TakeTranscript();
   EXPECT_FALSE(h.ended());
-  EXPECT_EQ(std::count(sent.begin(), sent.end(), '\x07'), 4);
+  EXPECT_EQ(Bells(sent), 4);
   EXPECT_NE(sent.find("No"), std::string::npos);
   // Editing goes on as before: the cursor and the modes are back.
   EXPECT_EQ(h.CursorRow(), 1);

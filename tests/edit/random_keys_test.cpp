@@ -9,6 +9,7 @@
 
 #include "display/redisplay.h"
 #include "harness/harness.h"
+#include "harness/records.h"
 #include "harness/screen_check.h"
 #include "harness/text_builder.h"
 #include "text/line_store.h"
@@ -42,15 +43,6 @@ std::vector<std::string> StartingText(std::mt19937& random, bool longLines = fal
     lines.push_back(line);
   }
   return lines;
-}
-
-// The cursor's line number worked out from the chain.
-int LineNumberFromChain(const Editor& editor) {
-  int n = 1;
-  for (Offset line = editor.edit.curLine; IsPrevRecord(editor.text.prevLink(line));
-       line = editor.text.prevLink(line))
-    ++n;
-  return n;
 }
 
 std::optional<std::string> Violation(Harness& h) {
@@ -117,10 +109,8 @@ TEST_P(RandomKeys, KeepTheInvariants) {
   std::mt19937 random(seed);
   Harness h;
   h.Start();
-  SetLines(h.editor(), StartingText(random));
   h.editor().settings.autoIndent = seed % 2 == 1;
-  Redisplay(h.editor());
-  PlaceCursor(h.editor());
+  ShowText(h.editor(), StartingText(random));
   PressRandomKeys(h, random, seed, 3000);
 }
 
@@ -134,8 +124,7 @@ TEST_P(RandomKeys, KeepTheInvariantsThroughTheWindow) {
     for (const std::string& line : StartingText(random)) file += line + "\r\n";
   }
   Harness h;
-  h.WriteFile("big.txt", file);
-  h.Start("big.txt");
+  h.Open("big.txt", file);
   h.editor().settings.autoIndent = seed % 2 == 1;
   PressRandomKeys(h, random, seed, 2000);
 }
@@ -150,8 +139,7 @@ TEST_P(RandomKeys, KeepTheInvariantsWithLongLines) {
     for (const std::string& line : StartingText(random, true)) file += line + "\r\n";
   }
   Harness h;
-  h.WriteFile("long.txt", file);
-  h.Start("long.txt");
+  h.Open("long.txt", file);
   PressRandomKeys(h, random, seed, 2000);
 }
 

@@ -1,7 +1,9 @@
 #include "harness/harness.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -104,6 +106,10 @@ KeyCode KeyByName(std::string_view name) {
     return static_cast<KeyCode>(ch | modifiers);
   }
   throw std::invalid_argument("no key is named '" + std::string(name) + "'");
+}
+
+int Bells(std::string_view sent) {
+  return static_cast<int>(std::count(sent.begin(), sent.end(), '\x07'));
 }
 
 void ScriptKeys::Add(Entry entry) {
@@ -210,12 +216,23 @@ bool Harness::FileExists(const std::string& name) const {
   return std::filesystem::exists(dir() / name);
 }
 
+unsigned Harness::FileMode(const std::string& name) const {
+  struct stat st {};
+  if (::lstat((dir() / name).c_str(), &st) != 0) return 0;
+  return st.st_mode & 07777;
+}
+
 Harness& Harness::Key(std::string_view name) {
   keys_.Push(KeyByName(name));
   return *this;
 }
 
 Harness& Harness::Keys(std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names) Key(name);
+  return *this;
+}
+
+Harness& Harness::Keys(const std::vector<std::string_view>& names) {
   for (std::string_view name : names) Key(name);
   return *this;
 }
@@ -263,6 +280,11 @@ void Harness::Start(const std::string& fileName) {
 
 void Harness::Run() {
   RunGuarded([this] { RunMainLoop(*editor_); });
+}
+
+void Harness::Open(const std::string& fileName, std::string_view bytes) {
+  WriteFile(fileName, bytes);
+  Start(fileName);
 }
 
 const std::string& Harness::exitMessage() const {

@@ -40,6 +40,9 @@ KeyCode KeyByName(std::string_view name);
 // checkpoint pushes comes right after it, before the rest of the script. A
 // wait for a key runs every checkpoint before the next key; a poll (the
 // commands that run until a key is pressed) is one look and runs one.
+// The bells among bytes sent to the terminal.
+int Bells(std::string_view sent);
+
 class ScriptKeys : public KeyInput {
  public:
   void Push(KeyCode key) { PushEvent({Event::Kind::kKey, key}); }
@@ -104,10 +107,13 @@ class Harness {
   void WriteFile(const std::string& name, std::string_view bytes) const;
   std::string ReadFile(const std::string& name) const;
   bool FileExists(const std::string& name) const;
+  // The permission bits of a file (not following a link), 0 when missing.
+  unsigned FileMode(const std::string& name) const;
 
   // Keys for the next run.
   Harness& Key(std::string_view name);
   Harness& Keys(std::initializer_list<std::string_view> names);
+  Harness& Keys(const std::vector<std::string_view>& names);
   Harness& Code(KeyCode code);
   // Each character of the text as a character key.
   Harness& Type(std::string_view text);
@@ -121,6 +127,8 @@ class Harness {
   void Start(const std::string& fileName = "");
   // The main loop again, with the keys given since.
   void Run();
+  // A file of these bytes written, and the editor started on it.
+  void Open(const std::string& fileName, std::string_view bytes);
 
   bool ended() const { return ended_.has_value(); }
   int exitCode() const { return ended_ ? ended_->code : -1; }

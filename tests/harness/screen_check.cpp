@@ -4,36 +4,9 @@
 
 #include "console/charsets.h"
 #include "display/screen_image.h"
+#include "harness/records.h"
 
 namespace zek::testing {
-
-std::string LineText(const Editor& editor, Offset record) {
-  const TextSegment& text = editor.text;
-  const EditState& e = editor.edit;
-  std::string out;
-  if (e.lineOpen && record == e.curLine) {
-    for (Offset p = kTextStart; p < e.curCol; ++p) {
-      out += static_cast<char>(text.byte(static_cast<Offset>(record + p)));
-    }
-    if (e.insertMode) {
-      for (std::uint8_t c : editor.lineTail.bytes) {
-        if (c == kRecordEnd || c == kLineEndMark || c == 0) break;
-        if (c == kBeginMarker || c == kEndMarker) continue;
-        out += static_cast<char>(c);
-      }
-    } else {
-      for (Offset p = e.curCol; !IsEndByte(text.byte(static_cast<Offset>(record + p))); ++p) {
-        out += static_cast<char>(text.byte(static_cast<Offset>(record + p)));
-      }
-    }
-    return out;
-  }
-  Offset end = text.lineEnd(record);
-  for (Offset p = static_cast<Offset>(record + kTextStart); p != end; ++p) {
-    out += static_cast<char>(text.byte(p));
-  }
-  return out;
-}
 
 namespace {
 

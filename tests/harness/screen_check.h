@@ -7,12 +7,9 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "harness/records.h"
 
 namespace zek::testing {
-
-// The logical text of a record: for the open line, its text before the
-// cursor and the rest from the line tail (insert mode) or the record.
-std::string LineText(const Editor& editor, Offset record);
 
 // Rows 1 to 22 as the records say they should look (UTF-8, trailing blanks
 // trimmed).

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "harness/harness.h"
+#include "harness/records.h"
 #include "harness/screen_check.h"
 #include "harness/text_model.h"
 #include "text/line_store.h"
@@ -54,8 +55,7 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
   const std::string original = GenerateFile(random, run.size, run.seed % 2 == 0);
 
   Harness h;
-  h.WriteFile("big.txt", original);
-  h.Start("big.txt");
+  h.Open("big.txt", original);
   ASSERT_FALSE(h.ended()) << h.exitMessage();
   TextModel model = TextModel::FromFile(original);
   const int tab = h.editor().settings.tabWidth.width();

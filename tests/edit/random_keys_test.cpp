@@ -50,7 +50,7 @@ std::optional<std::string> Violation(Harness& h) {
   if (auto chain = CheckChain(e)) return "chain: " + *chain;
   // Lines shown but moved out to a temporary file cannot be checked here.
   if (ScreenLinesInMemory(e)) {
-    if (auto screen = TextAreaMismatch(e)) return "screen: " + *screen;
+    if (auto screen = TextAreaMismatch(h.editor())) return "screen: " + *screen;
   }
   // Beyond column 80 (right after typing into it) the terminal's cursor
   // stays on 80; anything further out is a cursor outside the view.
@@ -140,6 +140,24 @@ TEST_P(RandomKeys, KeepTheInvariantsWithLongLines) {
   }
   Harness h;
   h.Open("long.txt", file);
+  PressRandomKeys(h, random, seed, 2000);
+}
+
+// Lines of one to three KB, so that the screen holds much of the window: a
+// spill at the window's beginning cuts lines the screen shows, and the top
+// row is often only the part of a line that the seam leaves in memory.
+TEST_P(RandomKeys, KeepTheInvariantsWithTheScreenAcrossTheSeam) {
+  const unsigned seed = GetParam();
+  std::mt19937 random(seed + 2000);
+  std::string file;
+  while (file.size() < 250'000) {
+    const std::size_t length = 1000 + random() % 2000;
+    for (std::size_t c = 0; c < length; ++c)
+      file += static_cast<char>(random() % 4 == 0 ? ' ' : 'a' + random() % 26);
+    file += "\r\n";
+  }
+  Harness h;
+  h.Open("wide.txt", file);
   PressRandomKeys(h, random, seed, 2000);
 }
 

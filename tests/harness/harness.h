@@ -34,15 +34,15 @@ struct ScriptExhausted {};
 // "RETURN", "TAB", "BS", "LF", "ESC", "DEL", "SPACE", or one character.
 KeyCode KeyByName(std::string_view name);
 
+// The bells among bytes sent to the terminal.
+int Bells(std::string_view sent);
+
 // The keys of a test, in order, and checkpoints among them. A checkpoint
 // runs when the editor next looks for a key, so the test sees the screen and
 // the state in the middle of a command and may give it further keys; what a
 // checkpoint pushes comes right after it, before the rest of the script. A
 // wait for a key runs every checkpoint before the next key; a poll (the
 // commands that run until a key is pressed) is one look and runs one.
-// The bells among bytes sent to the terminal.
-int Bells(std::string_view sent);
-
 class ScriptKeys : public KeyInput {
  public:
   void Push(KeyCode key) { PushEvent({Event::Kind::kKey, key}); }

@@ -106,13 +106,16 @@ TEST(ShowMessageAndWait, ShowsWaitsAndRepaints) {
 TEST(ShowMessageAndWait, MessageStandsUntilAKey) {
   Harness h;
   h.Start();
-  try {
-    ShowMessageAndWait(h.editor(), "\x1b[1mSORRY!\x1b[0m Can't open the file.$");
-  } catch (const ScriptExhausted&) {
-  }
-  EXPECT_EQ(h.RowTrimmed(10), "         SORRY! Can't open the file.");
-  EXPECT_EQ(h.RowTrimmed(22), "                        Press any key to continue.");
-  EXPECT_TRUE(AttrBold(h.Attr(10, 10)));
+  h.Checkpoint([](Harness& h) {
+    EXPECT_EQ(h.RowTrimmed(10), "         SORRY! Can't open the file.");
+    EXPECT_EQ(h.RowTrimmed(22), "                        Press any key to continue.");
+    EXPECT_TRUE(AttrBold(h.Attr(10, 10)));
+    h.Key("a");
+  });
+  ShowMessageAndWait(h.editor(), "\x1b[1mSORRY!\x1b[0m Can't open the file.$");
+  EXPECT_TRUE(h.keys().empty());
+  EXPECT_EQ(h.RowTrimmed(10), "");
+  EXPECT_EQ(h.RowTrimmed(22), "");
 }
 
 TEST(ShowMessageAndWait, TypingInsideTheBlockIsReverseAgain) {

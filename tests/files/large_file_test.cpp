@@ -202,12 +202,19 @@ TEST(LargeFile, AFailureHalfWayKeepsTheFileAndTheText) {
     h.Open("BIG.TXT", file);
     const std::string afterBefore = UnreadAfterBytes(h.editor());
     c.arm(failing, h.editor());
-    h.Key("SHIFT EXIT").Run();
-    failing.Reset();
+    // The message waits for a key: a look at it, then the key.
+    h.Key("SHIFT EXIT").Checkpoint([&](Harness& h) {
+      failing.Reset();
+      EXPECT_EQ(h.RowTrimmed(10), c.message);
+      EXPECT_TRUE(h.ReadFile("BIG.TXT") == file);
+      EXPECT_FALSE(h.FileExists("BIG.BAK"));
+      h.Key("SPACE");
+    });
+    h.Run();
     ASSERT_FALSE(h.ended());
-    EXPECT_EQ(h.RowTrimmed(10), c.message);
-    EXPECT_TRUE(h.ReadFile("BIG.TXT") == file);
-    EXPECT_FALSE(h.FileExists("BIG.BAK"));
+    EXPECT_TRUE(h.keys().empty());
+    const std::string firstRow = file.substr(0, std::min(file.find("\r\n"), std::size_t{80}));
+    EXPECT_EQ(h.Row(1).substr(0, firstRow.size()), firstRow);  // the text drawn again
     EXPECT_TRUE(UnreadAfterBytes(h.editor()) == afterBefore);
     h.Key("EXIT").Run();
     EXPECT_TRUE(h.ReadFile("BIG.TXT") == file + "\x1a");

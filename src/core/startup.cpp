@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/control_strings.h"
+#include "core/chain_check.h"
 #include "core/command_table.h"
 #include "core/editor.h"
 #include "core/status_line.h"
@@ -117,6 +118,7 @@ void RunMainLoop(Editor& editor) {
     }
     KeepCursorLineWhole(editor);
     ShowLineColumn(editor);
+    CheckChainAfterKey(editor);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "console/attributes.h"
 #include "harness/harness.h"
+#include "harness/records.h"
 #include "harness/text_builder.h"
 
 namespace zek::testing {
@@ -83,7 +84,7 @@ TEST(AskYesNo, AnswersAndRefusals) {
     for (auto k : c.keys) h.Key(k);
     EXPECT_EQ(AskYesNo(h.editor()), c.answer);
     std::string sent = h.TakeTranscript();
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), '\x07'), c.beeps);
+    EXPECT_EQ(Bells(sent), c.beeps);
     EXPECT_EQ(sent.find("Yes") != std::string::npos || sent.find("No") != std::string::npos,
               std::string(c.echo) != "");
   }
@@ -175,24 +176,24 @@ TEST(ShowMessageAndWait, ShowsWaitsAndRepaints) {
 TEST(ShowMessageAndWait, MessageStandsUntilAKey) {
   Harness h;
   h.Start();
-  try {
-    ShowMessageAndWait(h.editor(), "\x1b[1mSORRY!\x1b[0m Can't open the file.$");
-  } catch (const ScriptExhausted&) {
-  }
-  EXPECT_EQ(h.RowTrimmed(10), "         SORRY! Can't open the file.");
-  EXPECT_EQ(h.RowTrimmed(22), "                        Press any key to continue.");
-  EXPECT_TRUE(AttrBold(h.Attr(10, 10)));
+  h.Checkpoint([](Harness& h) {
+    EXPECT_EQ(h.RowTrimmed(10), "         SORRY! Can't open the file.");
+    EXPECT_EQ(h.RowTrimmed(22), "                        Press any key to continue.");
+    EXPECT_TRUE(AttrBold(h.Attr(10, 10)));
+    h.Key("a");
+  });
+  ShowMessageAndWait(h.editor(), "\x1b[1mSORRY!\x1b[0m Can't open the file.$");
+  EXPECT_TRUE(h.keys().empty());
+  EXPECT_EQ(h.RowTrimmed(10), "");
+  EXPECT_EQ(h.RowTrimmed(22), "");
 }
 
 TEST(ShowMessageAndWait, TypingInsideTheBlockIsReverseAgain) {
   Harness h;
   h.Start();
   SetLines(h.editor(), {"abc"});
-  BlockMarks& b = h.editor().block;
-  b.blockBeginLine = b.blockEndLine = 0;
-  b.blockBeginCol = 4;
-  b.blockEndCol = 6;
-  b.blockBegun = b.blockEnded = true;
+  SetBlock(h.editor(), 1, 1, 1, 3);
+  const BlockMarks& b = h.editor().block;
   h.editor().edit.curCol = 5;
   h.Key("a");
   ShowMessageAndWait(h.editor(), "message$");

@@ -18,7 +18,7 @@
 
 #include "harness/failing_file_service.h"
 #include "harness/harness.h"
-#include "harness/text_builder.h"
+#include "harness/records.h"
 
 namespace zek::testing {
 namespace {
@@ -31,16 +31,6 @@ std::set<std::string> FilesIn(const std::filesystem::path& dir) {
     if (!name.starts_with("ZEK.$$")) names.insert(name);
   }
   return names;
-}
-
-mode_t ModeOf(const std::filesystem::path& path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(path.c_str(), &st), 0);
-  return st.st_mode & 07777;
-}
-
-int Bells(const std::string& sent) {
-  return static_cast<int>(std::count(sent.begin(), sent.end(), '\x07'));
 }
 
 TEST(BackupName, ReplacesTheExtensionOfTheFilesOwnName) {
@@ -90,8 +80,7 @@ TEST(Save, ExitWritesTheTextKeepsTheOldFileAsBackupAndStays) {
 
 TEST(Save, SavingTwiceKeepsTheFirstSavesOutputAsBackup) {
   Harness h;
-  h.WriteFile("F.TXT", "a");
-  h.Start("F.TXT");
+  h.Open("F.TXT", "a");
   h.Type("1").Key("EXIT").Type("2").Key("EXIT").Run();
   EXPECT_EQ(h.ReadFile("F.TXT"), "12a\x1a");
   EXPECT_EQ(h.ReadFile("F.BAK"), "1a\x1a");
@@ -99,8 +88,7 @@ TEST(Save, SavingTwiceKeepsTheFirstSavesOutputAsBackup) {
 
 TEST(Save, AFileNamedLikeItsBackupIsReplacedWithoutBackup) {
   Harness h;
-  h.WriteFile("FOO.BAK", "old\r\n");
-  h.Start("FOO.BAK");
+  h.Open("FOO.BAK", "old\r\n");
   h.Type("new ").Key("EXIT").Run();
   EXPECT_EQ(h.ReadFile("FOO.BAK"), "new old\r\n\x1a");
   EXPECT_EQ(FilesIn(h.dir()), std::set<std::string>{"FOO.BAK"});
@@ -109,8 +97,7 @@ TEST(Save, AFileNamedLikeItsBackupIsReplacedWithoutBackup) {
 TEST(Save, BackupLiesBesideTheFileInItsDirectory) {
   Harness h;
   std::filesystem::create_directory(h.dir() / "sub.d");
-  h.WriteFile("sub.d/NOTES", "x");
-  h.Start("sub.d/NOTES");
+  h.Open("sub.d/NOTES", "x");
   h.Key("EXIT").Run();
   EXPECT_EQ(h.ReadFile("sub.d/NOTES"), "x\x1a");
   EXPECT_EQ(h.ReadFile("sub.d/NOTES.BAK"), "x");
@@ -137,7 +124,7 @@ TEST(Save, KeepsThePermissionsOfTheFileItReplaces) {
   std::filesystem::permissions(h.dir() / "F.TXT", std::filesystem::perms(0640));
   h.Start("F.TXT");
   h.Key("EXIT").Run();
-  EXPECT_EQ(ModeOf(h.dir() / "F.TXT"), 0640u);
+  EXPECT_EQ(h.FileMode("F.TXT"), 0640u);
 }
 
 TEST(Save, ANewFileGetsThePermissionsTheUmaskAllows) {
@@ -147,7 +134,7 @@ TEST(Save, ANewFileGetsThePermissionsTheUmaskAllows) {
   h.Type("x").Key("EXIT").Run();
   ::umask(previous);
   EXPECT_EQ(h.ReadFile("NEW.TXT"), "x\x1a");
-  EXPECT_EQ(ModeOf(h.dir() / "NEW.TXT"), 0640u);
+  EXPECT_EQ(h.FileMode("NEW.TXT"), 0640u);
 }
 
 TEST(Save, WithoutAFileNameBothKeysBeepAndWriteNothing) {
@@ -170,8 +157,7 @@ TEST(Save, WithoutAFileNameBothKeysBeepAndWriteNothing) {
 
 TEST(Save, ShiftExitSavesAndEndsWithCodeZero) {
   Harness h;
-  h.WriteFile("F.TXT", "a\r\n");
-  h.Start("F.TXT");
+  h.Open("F.TXT", "a\r\n");
   h.Type("b").Key("SHIFT EXIT").Run();
   ASSERT_TRUE(h.ended());
   EXPECT_EQ(h.exitCode(), 0);
@@ -214,14 +200,23 @@ TEST(Save, EveryFailureKeepsThePreviousFileAndTheText) {
       h.Start("F.TXT");
       h.Type("new ").Run();
       c.arm(failing);
-      // The message waits for a key: the script ends there.
-      h.Key(key).Run();
-      failing.Reset();
+      // The message waits for a key; a look at it, then the key.
+      h.Key(key).Checkpoint([&](Harness& h) {
+        failing.Reset();
+        EXPECT_EQ(h.RowTrimmed(c.row), c.message);
+        EXPECT_EQ(h.ReadFile("F.TXT"), original);
+        EXPECT_EQ(h.ReadFile("F.BAK"), "older");
+        EXPECT_EQ(FilesIn(h.dir()), (std::set<std::string>{"F.TXT", "F.BAK"}));
+        h.Key("SPACE");
+      });
+      h.Run();
       ASSERT_FALSE(h.ended());
-      EXPECT_EQ(h.RowTrimmed(c.row), c.message);
-      EXPECT_EQ(h.ReadFile("F.TXT"), original);
-      EXPECT_EQ(h.ReadFile("F.BAK"), "older");
-      EXPECT_EQ(FilesIn(h.dir()), (std::set<std::string>{"F.TXT", "F.BAK"}));
+      EXPECT_TRUE(h.keys().empty());
+      // The text is drawn again and editing goes on where it was.
+      EXPECT_EQ(h.RowTrimmed(1), "new first line");
+      EXPECT_EQ(h.RowTrimmed(c.row), "");
+      EXPECT_EQ(h.CursorRow(), 1);
+      EXPECT_EQ(h.CursorCol(), 5);
       EXPECT_EQ(Lines(h.editor()), (std::vector<std::string>{"new first line", "second", ""}));
 
       // Once the disk is well again, the same text saves.
@@ -236,8 +231,7 @@ TEST(Save, TheFinalCtrlZFailingIsNotReported) {
   auto service = std::make_unique<FailingFileService>();
   FailingFileService& failing = *service;
   Harness h({}, std::move(service));
-  h.WriteFile("F.TXT", "abc");
-  h.Start("F.TXT");
+  h.Open("F.TXT", "abc");
   failing.FailWriteAfterBytes(3);
   h.Key("SHIFT EXIT").Run();
   EXPECT_TRUE(h.ended());

@@ -1,10 +1,13 @@
 #include "harness/harness.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -105,16 +108,53 @@ KeyCode KeyByName(std::string_view name) {
   throw std::invalid_argument("no key is named '" + std::string(name) + "'");
 }
 
-KeyInput::Event ScriptKeys::Poll() {
-  if (queue_.empty()) return {};
-  Event event = queue_.front();
+int Bells(std::string_view sent) {
+  return static_cast<int>(std::count(sent.begin(), sent.end(), '\x07'));
+}
+
+void ScriptKeys::Add(Entry entry) {
+  if (pushedByCheckpoint_ != nullptr) {
+    pushedByCheckpoint_->push_back(std::move(entry));
+  } else {
+    queue_.push_back(std::move(entry));
+  }
+}
+
+bool ScriptKeys::RunCheckpoint() {
+  if (queue_.empty() || !queue_.front().look) return false;
+  std::function<void()> look = std::move(queue_.front().look);
+  queue_.pop_front();
+  std::deque<Entry> pushed;
+  struct Collect {
+    std::deque<Entry>*& target;
+    Collect(std::deque<Entry>*& t, std::deque<Entry>* into) : target(t) { target = into; }
+    ~Collect() { target = nullptr; }
+  } collect(pushedByCheckpoint_, &pushed);
+  look();
+  queue_.insert(queue_.begin(), std::make_move_iterator(pushed.begin()),
+                std::make_move_iterator(pushed.end()));
+  return true;
+}
+
+KeyInput::Event ScriptKeys::TakeKey() {
+  if (queue_.empty() || queue_.front().look) return {};
+  Event event = queue_.front().event;
   queue_.pop_front();
   return event;
 }
 
+// A poll is one look: one checkpoint, then the key after it if there is one.
+KeyInput::Event ScriptKeys::Poll() {
+  RunCheckpoint();
+  return TakeKey();
+}
+
+// A wait ends with a key: every checkpoint before it runs.
 KeyInput::Event ScriptKeys::Wait() {
+  while (RunCheckpoint()) {
+  }
   if (queue_.empty()) throw ScriptExhausted{};
-  return Poll();
+  return TakeKey();
 }
 
 std::optional<std::string> TestPlatform::Environment(std::string_view name) const {
@@ -190,12 +230,23 @@ bool Harness::FileExists(const std::string& name) const {
   return std::filesystem::exists(dir() / name);
 }
 
+unsigned Harness::FileMode(const std::string& name) const {
+  struct stat st {};
+  if (::lstat((dir() / name).c_str(), &st) != 0) return 0;
+  return st.st_mode & 07777;
+}
+
 Harness& Harness::Key(std::string_view name) {
   keys_.Push(KeyByName(name));
   return *this;
 }
 
 Harness& Harness::Keys(std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names) Key(name);
+  return *this;
+}
+
+Harness& Harness::Keys(const std::vector<std::string_view>& names) {
   for (std::string_view name : names) Key(name);
   return *this;
 }
@@ -210,8 +261,23 @@ Harness& Harness::Type(std::string_view text) {
   return *this;
 }
 
+Harness& Harness::Checkpoint(std::function<void(Harness&)> look) {
+  keys_.PushCheckpoint([this, look = std::move(look)] {
+    inCheckpoint_ = true;
+    struct Leave {
+      bool& flag;
+      ~Leave() { flag = false; }
+    } leave{inCheckpoint_};
+    look(*this);
+  });
+  return *this;
+}
+
 template <typename Body>
 void Harness::RunGuarded(Body body) {
+  // The editor is in the middle of a command below the checkpoint; a second
+  // main loop on top of it would not be the program's behaviour.
+  if (inCheckpoint_) throw std::logic_error("the editor cannot run inside a checkpoint");
   if (ended_) return;
   try {
     body();
@@ -228,6 +294,11 @@ void Harness::Start(const std::string& fileName) {
 
 void Harness::Run() {
   RunGuarded([this] { RunMainLoop(*editor_); });
+}
+
+void Harness::Open(const std::string& fileName, std::string_view bytes) {
+  WriteFile(fileName, bytes);
+  Start(fileName);
 }
 
 const std::string& Harness::exitMessage() const {

@@ -15,12 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-unsigned Mode(const std::string& name) {
-  struct stat st {};
-  if (::lstat(name.c_str(), &st) != 0) return 0;
-  return st.st_mode & 0777;
-}
-
 class TempFilesTest : public ::testing::Test {
  protected:
   TempFilesTest() : TempFilesTest(std::make_unique<FailingFileService>()) {}
@@ -38,7 +32,7 @@ TEST_F(TempFilesTest, ThreeNewFilesOnlyTheOwnerMayUseAndAZeroedSwapSegment) {
   EXPECT_EQ(temp.names, expected);
   for (int role = 0; role < 3; ++role) {
     EXPECT_NE(temp.handles[role], kNoFile);
-    EXPECT_EQ(Mode(expected[role]), 0600u) << expected[role];
+    EXPECT_EQ(h_.FileMode(expected[role]), 0600u) << expected[role];
     EXPECT_EQ(fs::file_size(expected[role]), 0u);
   }
   EXPECT_EQ(temp.after, 1);

@@ -1,8 +1,5 @@
 #include "files/save_file.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
 #include <optional>
 
 #include "console/control_strings.h"
@@ -32,19 +29,17 @@ std::string DirectoryPart(std::string_view fileName) {
 // a save; a new file gets what the umask allows.
 struct Permissions {
   bool isDirectory = false;
-  mode_t mode = 0;
+  std::uint32_t mode = 0;
 };
 
-Permissions PermissionsFor(const std::string& fileName) {
+Permissions PermissionsFor(FileService& files, const std::string& fileName) {
   Permissions p;
-  struct stat st;
-  if (::stat(fileName.c_str(), &st) == 0) {
-    p.isDirectory = S_ISDIR(st.st_mode);
-    p.mode = st.st_mode & 07777;
+  const FileIdentity file = files.Identify(fileName);
+  if (file.exists()) {
+    p.isDirectory = file.kind == FileKind::kDirectory;
+    p.mode = file.mode;
   } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    p.mode = 0666 & ~mask;
+    p.mode = files.NewFileMode();
   }
   return p;
 }
@@ -101,20 +96,16 @@ void RestoreFromBackup(Editor& editor, const std::string& path, const std::strin
 // Where the text goes: the working name, or, when that is a symbolic link,
 // the file it leads to, so that the link stays and the file it names gets
 // the new text (and its backup beside it).
-std::string SavePath(const std::string& fileName) {
-  struct stat st;
-  if (::lstat(fileName.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return fileName;
-  char* target = ::realpath(fileName.c_str(), nullptr);
-  if (target == nullptr) return fileName;  // a dangling link: replaced like a new file
-  std::string path(target);
-  std::free(target);
-  return path;
+std::string SavePath(FileService& files, const std::string& fileName) {
+  if (files.IdentifyName(fileName).kind != FileKind::kSymbolicLink) return fileName;
+  // A dangling link is replaced like a new file.
+  return files.ResolvePath(fileName).value_or(fileName);
 }
 
 SaveOutcome WriteNewVersion(Editor& editor) {
   FileService& files = editor.files;
-  const std::string path = SavePath(editor.fileName);
-  const Permissions permissions = PermissionsFor(path);
+  const std::string path = SavePath(files, editor.fileName);
+  const Permissions permissions = PermissionsFor(files, path);
   if (permissions.isDirectory) return SaveOutcome::kCannotCreate;
 
   std::optional<NewVersion> v = CreateNewVersion(editor, path);
@@ -125,7 +116,7 @@ SaveOutcome WriteNewVersion(Editor& editor) {
     DiscardNewVersion(editor, *v);
     return written;
   }
-  ::chmod(v->name.c_str(), permissions.mode);
+  files.SetMode(v->file, permissions.mode);
   // A failed close can lose what was written.
   if (!files.Close(v->file)) {
     files.Remove(v->name);

@@ -27,6 +27,11 @@ void FailingFileService::Reset() {
   failRemove_ = false;
   failRemoveOf_.clear();
   failRename_ = false;
+  refuseOpenForWriting_.clear();
+  failSetOwner_ = false;
+  failSetMode_ = false;
+  failSync_ = false;
+  pretendOwner_.clear();
 }
 
 bool FailingFileService::CreateFails(const std::string& path) const {
@@ -38,6 +43,10 @@ FileHandle FailingFileService::OpenRead(const std::string& path, OpenError& erro
 }
 
 FileHandle FailingFileService::OpenReadWrite(const std::string& path, OpenError& error) {
+  if (refuseOpenForWriting_.count(path) > 0) {
+    error = OpenError::kOther;
+    return kNoFile;
+  }
   return inner_->OpenReadWrite(path, error);
 }
 
@@ -96,5 +105,42 @@ bool FailingFileService::Rename(const std::string& from, const std::string& to) 
 }
 
 bool FailingFileService::Exists(const std::string& path) { return inner_->Exists(path); }
+
+FileIdentity FailingFileService::Pretended(const std::string& path, FileIdentity identity) const {
+  auto it = pretendOwner_.find(path);
+  if (it != pretendOwner_.end() && identity.exists()) {
+    identity.owner = it->second.first;
+    identity.group = it->second.second;
+  }
+  return identity;
+}
+
+FileIdentity FailingFileService::Identify(const std::string& path) {
+  return Pretended(path, inner_->Identify(path));
+}
+
+FileIdentity FailingFileService::IdentifyName(const std::string& path) {
+  return Pretended(path, inner_->IdentifyName(path));
+}
+
+FileIdentity FailingFileService::IdentifyOpen(FileHandle file) {
+  return inner_->IdentifyOpen(file);
+}
+
+std::optional<std::string> FailingFileService::ResolvePath(const std::string& path) {
+  return inner_->ResolvePath(path);
+}
+
+std::uint32_t FailingFileService::NewFileMode() { return inner_->NewFileMode(); }
+
+bool FailingFileService::SetMode(FileHandle file, std::uint32_t mode) {
+  return !failSetMode_ && inner_->SetMode(file, mode);
+}
+
+bool FailingFileService::SetOwner(FileHandle file, std::uint32_t owner, std::uint32_t group) {
+  return !failSetOwner_ && inner_->SetOwner(file, owner, group);
+}
+
+bool FailingFileService::Sync(FileHandle file) { return !failSync_ && inner_->Sync(file); }
 
 }  // namespace zek::testing

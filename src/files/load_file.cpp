@@ -9,6 +9,7 @@
 #include "core/editor.h"
 #include "core/lifecycle.h"
 #include "core/status_line.h"
+#include "text/buffered_writer.h"
 #include "text/temp_files.h"
 #include "text/text_reader.h"
 
@@ -56,40 +57,15 @@ class RecordBuilder {
   std::size_t at_ = kTextStart;
 };
 
-// Collects a text stream in a holding area and writes it to a temporary
-// file.
-class StreamWriter {
- public:
-  StreamWriter(Editor& editor, FileHandle target, std::span<std::uint8_t> holding)
-      : editor_(editor), target_(target), holding_(holding) {}
-
-  void Text(std::uint8_t byte) {
-    if (used_ == holding_.size()) WriteOut();
-    holding_[used_++] = byte;
-  }
+// The byte rules' output as a text stream: each line end becomes the line
+// end mark and the record end.
+struct StreamSink {
+  BufferedWriter& out;
+  void Text(std::uint8_t byte) { out.Put(byte); }
   void LineEnd() {
-    Text(kLineEndMark);
-    Text(kRecordEnd);
+    out.Put(kLineEndMark);
+    out.Put(kRecordEnd);
   }
-
-  std::size_t held() const { return used_; }
-  std::int64_t written() const { return written_; }
-
-  void WriteOut() {
-    if (used_ == 0) return;
-    long n = editor_.files.Write(target_, holding_.data(), used_);
-    if (n < 0 || static_cast<std::size_t>(n) != used_)
-      FatalError(editor_, temp_message::kNotEnoughRoom);
-    written_ += n;
-    used_ = 0;
-  }
-
- private:
-  Editor& editor_;
-  FileHandle target_;
-  std::span<std::uint8_t> holding_;
-  std::size_t used_ = 0;
-  std::int64_t written_ = 0;
 };
 
 void ShowReadingMessage(Editor& editor) {
@@ -193,20 +169,23 @@ std::size_t LoadTabWidth(const TabWidth& tabWidth) {
 std::int64_t WriteRemainder(Editor& editor, BlockReader& source, LoadPosition at, FileHandle target,
                             std::span<std::uint8_t> holding, std::size_t flushLevel) {
   const std::size_t tabWidth = LoadTabWidth(editor.settings.tabWidth);
-  StreamWriter out(editor, target, holding);
+  BufferedWriter out(editor.files, target, holding);
+  StreamSink sink{out};
   for (;;) {
     std::span<const std::uint8_t> block = source.Next();
     if (block.empty()) {
       if (source.failed()) FatalError(editor, kCouldNotReadMessage);
       break;
     }
-    if (ConvertBlock(block, at, tabWidth, out)) break;
-    if (out.held() >= flushLevel) out.WriteOut();
+    const bool ended = ConvertBlock(block, at, tabWidth, sink);
+    if (out.held() >= flushLevel) out.Flush();
+    if (out.failed()) FatalError(editor, temp_message::kNotEnoughRoom);
+    if (ended) break;
   }
-  out.Text(kStreamEndMark);
-  out.WriteOut();
+  out.Put(kStreamEndMark);
+  if (!out.Flush()) FatalError(editor, temp_message::kNotEnoughRoom);
   editor.files.Seek(target, 0);
-  return out.written();
+  return out.bytesWritten();
 }
 
 void LoadFile(Editor& editor) {

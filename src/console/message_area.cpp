@@ -1,5 +1,6 @@
 #include "console/message_area.h"
 
+#include "console/charsets.h"
 #include "console/control_strings.h"
 #include "core/editor.h"
 
@@ -28,13 +29,14 @@ void CloseMessageArea(Editor& editor) {
 
 void EchoTextByte(Editor& editor, std::uint8_t byte) {
   Console& c = editor.console;
-  switch (byte) {
-    case 0x08: c.PutString(vt::kCheckerboard); break;
-    case 0x0A: c.PutString(vt::kLineFeedGlyph); break;
-    case 0x1B: c.PutString(vt::kDiamond); break;
-    case 0x0C: c.PutString(vt::kFormFeedGlyph); break;
-    default: c.PutChar(byte); break;
+  const std::optional<std::uint8_t> symbol = TextSymbolFor(byte);
+  if (!symbol) {
+    c.PutChar(byte);
+    return;
   }
+  c.PutString(vt::kSpecialGraphics);
+  c.PutChar(*symbol);
+  c.PutString(vt::kAscii);
 }
 
 void DrawLineText(Editor& editor, Offset from) {

@@ -7,8 +7,12 @@
 namespace zek {
 
 void OpenMessageArea(Editor& editor) {
+  editor.console.PutString(vt::kSaveCursor);
+  ClearMessageArea(editor);
+}
+
+void ClearMessageArea(Editor& editor) {
   Console& c = editor.console;
-  c.PutString(vt::kSaveCursor);
   c.PutString(vt::kNormal);
   c.MoveCursor(24, 37);
   c.PutString(vt::kEraseLineLeft);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/control_strings.h"
+#include "console/message_area.h"
 #include "core/editor.h"
 #include "core/lifecycle.h"
 #include "core/status_line.h"
@@ -70,9 +70,7 @@ struct StreamSink {
 
 void ShowReadingMessage(Editor& editor) {
   Console& c = editor.console;
-  c.MoveCursor(24, 37);
-  c.PutString(vt::kEraseLineLeft);
-  c.PutChar(vt::kCarriageReturn);
+  ClearMessageArea(editor);
   c.PutString("\x1b[1m\x1b[5mReading file $");
   c.PutBytes(DisplayableName(editor.fileName));
   c.PutString(". . .\x1b[0m$");

@@ -139,14 +139,9 @@ SaveOutcome WriteNewVersion(Editor& editor) {
 }
 
 void ShowSavingMessage(Editor& editor) {
-  Console& c = editor.console;
-  c.PutString(vt::kNormal);
-  c.MoveCursor(24, 37);
-  c.PutString(vt::kEraseLineLeft);
-  c.PutChar(vt::kCarriageReturn);
-  c.PutString(vt::kInsertOff);
-  c.PutString(kSavingMessage);
-  c.Flush();
+  ClearMessageArea(editor);
+  editor.console.PutString(kSavingMessage);
+  editor.console.Flush();
 }
 
 // Erases the progress message and puts the editing modes back.

@@ -34,9 +34,10 @@ void SaveAndQuit(Editor& editor);
 // ends the program after a successful save when `quit` is set.
 SaveOutcome SaveFile(Editor& editor, bool quit);
 
-// The name of the backup: the extension of the file's own name (after the
-// last "." of the part after the last "/", a leading "." not counting)
-// replaced by BAK, or ".BAK" appended when it has none.
+// The name of the backup: the extension of the file's own name (all that
+// follows the first "." of the part after the last "/", a leading "." not
+// counting) replaced by BAK, or ".BAK" appended when it has none; so
+// archive.tar.gz is kept as archive.BAK.
 std::string BackupName(std::string_view fileName);
 
 }  // namespace zek

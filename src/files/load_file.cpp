@@ -186,6 +186,20 @@ std::int64_t WriteRemainder(Editor& editor, BlockReader& source, LoadPosition at
   return out.bytesWritten();
 }
 
+std::optional<std::string> NotEditableReason(FileService& files, const std::string& name) {
+  switch (files.Identify(name).kind) {
+    case FileKind::kMissing:
+    case FileKind::kUnreachable:
+    case FileKind::kRegular:
+    case FileKind::kSymbolicLink: return std::nullopt;
+    case FileKind::kDirectory: return "not a regular file (a directory)";
+    case FileKind::kFifo: return "not a regular file (a FIFO)";
+    case FileKind::kDevice: return "not a regular file (a device)";
+    case FileKind::kSocket: return "not a regular file (a socket)";
+  }
+  return std::nullopt;
+}
+
 void LoadFile(Editor& editor) {
   EditState& e = editor.edit;
   editor.fileName = editor.startupName;
@@ -213,6 +227,12 @@ void LoadFile(Editor& editor) {
     FileHandle file;
     ~ClosesFile() { files.Close(file); }
   } closes{editor.files, file};
+
+  // Checked again on the open file: the name may have been given to
+  // something else since start-up looked at it.
+  const FileIdentity opened = editor.files.IdentifyOpen(file);
+  if (!opened.isRegular()) FatalError(editor, kNotRegularMessage);
+  editor.fileOnDisk = opened;
 
   ShowReadingMessage(editor);
   BlockReader reader(editor.files, file);

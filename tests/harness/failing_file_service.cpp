@@ -17,6 +17,7 @@ void FailingFileService::FailWriteAfterBytes(std::size_t bytes, FileHandle file)
 void FailingFileService::Reset() {
   writeBudget_.reset();
   budgetFile_ = kNoFile;
+  budgetOnOpenOf_.reset();
   refuseWrite_.clear();
   refuseRead_.clear();
   failCreate_ = false;
@@ -47,7 +48,12 @@ FileHandle FailingFileService::OpenReadWrite(const std::string& path, OpenError&
     error = OpenError::kOther;
     return kNoFile;
   }
-  return inner_->OpenReadWrite(path, error);
+  const FileHandle file = inner_->OpenReadWrite(path, error);
+  if (file != kNoFile && budgetOnOpenOf_ && budgetOnOpenOf_->first == path) {
+    FailWriteAfterBytes(budgetOnOpenOf_->second, file);
+    budgetOnOpenOf_.reset();
+  }
+  return file;
 }
 
 FileHandle FailingFileService::CreateExclusive(const std::string& path) {

@@ -31,6 +31,11 @@ class FailingFileService final : public FileService {
   // writes only what is left of it and reports that count, and every later
   // write reports 0 bytes: short writes, as on a full disk.
   void FailWriteAfterBytes(std::size_t bytes, FileHandle file = kNoFile);
+  // The same for the file that the next OpenReadWrite of `path` opens, and
+  // only for that one.
+  void FailWriteAfterBytesOnNextOpenOf(const std::string& path, std::size_t bytes) {
+    budgetOnOpenOf_ = {path, bytes};
+  }
   // Every write to `file` is refused (-1) and writes nothing.
   void RefuseWriteOn(FileHandle file) { refuseWrite_.insert(file); }
   // Every read of `file` is refused (-1).
@@ -95,6 +100,7 @@ class FailingFileService final : public FileService {
   std::unique_ptr<FileService> inner_;
   std::optional<std::size_t> writeBudget_;
   FileHandle budgetFile_ = kNoFile;
+  std::optional<std::pair<std::string, std::size_t>> budgetOnOpenOf_;
   std::set<FileHandle> refuseWrite_;
   std::set<FileHandle> refuseRead_;
   bool failCreate_ = false;

@@ -1,0 +1,212 @@
+// Saving keeps what the file is: its owner, group and mode, and its other
+// hard links. Where a new file renamed over the old one cannot keep them,
+// the previous version is copied to the backup and the file rewritten in
+// place; a rewrite that fails puts the previous version back.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files/save_file.h"
+#include "harness/failing_file_service.h"
+#include "harness/harness.h"
+#include "harness/text_builder.h"
+
+namespace zek::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Stat {
+  ino_t inode = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
+  mode_t mode = 0;
+  nlink_t links = 0;
+};
+
+Stat StatOf(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return {st.st_ino, st.st_uid, st.st_gid, static_cast<mode_t>(st.st_mode & 07777), st.st_nlink};
+}
+
+std::set<std::string> FilesIn(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    std::string name = entry.path().filename().string();
+    if (!name.starts_with("ZEK.$$")) names.insert(name);
+  }
+  return names;
+}
+
+const std::string kOriginal = "first\r\nsecond\r\n";
+const std::string kSaved = "new first\r\nsecond\r\n\x1a";
+
+// An editor through a file service that fails on demand.
+struct Session {
+  Session() : Session(std::make_unique<FailingFileService>()) {}
+  explicit Session(std::unique_ptr<FailingFileService> files)
+      : failing(*files), h({}, std::move(files)) {}
+
+  // F.TXT loaded and "new " typed at its start.
+  void StartOn(const std::string& contents) {
+    h.WriteFile("F.TXT", contents);
+    h.Start("F.TXT");
+    h.Type("new ").Run();
+  }
+
+  FailingFileService& failing;
+  Harness h;
+};
+
+TEST(Replacement, AFileWithASecondHardLinkIsRewrittenAndBothNamesShowTheText) {
+  Harness h;
+  h.WriteFile("F.TXT", kOriginal);
+  fs::create_hard_link(h.dir() / "F.TXT", h.dir() / "OTHER");
+  const Stat before = StatOf(h.dir() / "F.TXT");
+  h.Start("F.TXT");
+  h.Type("new ").Key("EXIT").Run();
+  ASSERT_FALSE(h.ended());
+  EXPECT_EQ(h.ReadFile("F.TXT"), kSaved);
+  EXPECT_EQ(h.ReadFile("OTHER"), kSaved);
+  EXPECT_EQ(h.ReadFile("F.BAK"), kOriginal);
+  const Stat after = StatOf(h.dir() / "F.TXT");
+  EXPECT_EQ(after.inode, before.inode);
+  EXPECT_EQ(after.links, 2u);
+  EXPECT_EQ(FilesIn(h.dir()), (std::set<std::string>{"F.TXT", "OTHER", "F.BAK"}));
+}
+
+// Whatever keeps a new file from taking on what the old one is, the file
+// is rewritten in place instead: same inode, same mode, the backup beside it.
+TEST(Replacement, WhatANewFileCannotTakeOnSendsTheSaveInPlace) {
+  struct Case {
+    const char* what;
+    std::function<void(FailingFileService&)> arm;
+  } const cases[] = {
+      {"an owner and group the new file cannot be given",
+       [](FailingFileService& f) {
+         f.PretendOwner("F.TXT", 4242, 4242);
+         f.FailSetOwner();
+       }},
+      {"a mode the new file cannot be given", [](FailingFileService& f) { f.FailSetMode(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session t;
+    t.h.WriteFile("F.TXT", kOriginal);
+    fs::permissions(t.h.dir() / "F.TXT", fs::perms(0640));
+    const Stat before = StatOf(t.h.dir() / "F.TXT");
+    t.h.Start("F.TXT");
+    t.h.Type("new ").Run();
+    c.arm(t.failing);
+    t.h.Key("EXIT").Run();
+    t.failing.Reset();
+    ASSERT_FALSE(t.h.ended());
+    EXPECT_EQ(t.h.ReadFile("F.TXT"), kSaved);
+    EXPECT_EQ(t.h.ReadFile("F.BAK"), kOriginal);
+    const Stat after = StatOf(t.h.dir() / "F.TXT");
+    EXPECT_EQ(after.inode, before.inode);
+    EXPECT_EQ(after.mode, 0640u);
+    EXPECT_EQ(FilesIn(t.h.dir()), (std::set<std::string>{"F.TXT", "F.BAK"}));
+  }
+}
+
+// As root the new file is given the owner and group of the old one, so a
+// file of another user stays theirs.
+TEST(Replacement, AsRootTheOwnerGroupAndModeStay) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
+  Harness h;
+  h.WriteFile("F.TXT", kOriginal);
+  ASSERT_EQ(::chown((h.dir() / "F.TXT").c_str(), 65534, 65534), 0);
+  fs::permissions(h.dir() / "F.TXT", fs::perms(0640));
+  h.Start("F.TXT");
+  h.Type("new ").Key("EXIT").Run();
+  EXPECT_EQ(h.ReadFile("F.TXT"), kSaved);
+  const Stat after = StatOf(h.dir() / "F.TXT");
+  EXPECT_EQ(after.owner, 65534u);
+  EXPECT_EQ(after.group, 65534u);
+  EXPECT_EQ(after.mode, 0640u);
+  const Stat backup = StatOf(h.dir() / "F.BAK");
+  EXPECT_EQ(backup.owner, 65534u);
+  EXPECT_EQ(backup.mode, 0640u);
+}
+
+// A directory that takes no new file, with the file itself writable: the
+// previous version cannot be kept, and the user decides.
+TEST(Replacement, ADirectoryThatTakesNoNewFileAsksBeforeRewritingWithoutBackup) {
+  for (const char* answer : {"n", "y"}) {
+    SCOPED_TRACE(answer);
+    Session t;
+    t.h.WriteFile("F.BAK", "older");
+    t.StartOn(kOriginal);
+    t.failing.FailCreate();
+    t.h.TakeTranscript();
+    t.h.Key("EXIT").Key(answer).Run();
+    EXPECT_NE(t.h.TakeTranscript().find(
+                  "WARNING:\x1b[0m The previous version cannot be kept as backup. Save anyway? "),
+              std::string::npos);
+    t.failing.Reset();
+    ASSERT_FALSE(t.h.ended());
+    EXPECT_EQ(t.h.ReadFile("F.TXT"), answer[0] == 'y' ? kSaved : kOriginal);
+    EXPECT_EQ(t.h.ReadFile("F.BAK"), "older");
+    EXPECT_EQ(FilesIn(t.h.dir()), (std::set<std::string>{"F.TXT", "F.BAK"}));
+    EXPECT_EQ(Lines(t.h.editor()), (std::vector<std::string>{"new first", "second", ""}));
+    EXPECT_NE(t.h.Row(24).find("File: F.TXT"), std::string::npos);
+  }
+}
+
+// A rewrite in place that fails: the backup is copied back when it can be;
+// when it cannot, the message says where the previous version is.
+TEST(Replacement, AFailedRewriteInPlacePutsThePreviousVersionBack) {
+  struct Case {
+    const char* what;
+    std::function<void(FailingFileService&, std::size_t)> arm;
+    bool putBack;
+    std::vector<std::string> rows;  // rows 10 and 11 of the message
+  } const cases[] = {
+      {"the rewrite runs out of space",
+       [](FailingFileService& f, std::size_t) { f.FailWriteAfterBytesOnNextOpenOf("F.TXT", 4); },
+       true,
+       {std::string(9, ' ') + "Sorry!  The disk ran out of space.", ""}},
+      {"the disk is full for the rewrite and for the copy back",
+       [](FailingFileService& f, std::size_t size) { f.FailWriteAfterBytes(size + 4); },
+       false,
+       {std::string(9, ' ') + "WARNING: The file could not be written whole.",
+        "Its previous version is kept in F.BAK."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session t;
+    t.h.WriteFile("F.TXT", kOriginal);
+    fs::create_hard_link(t.h.dir() / "F.TXT", t.h.dir() / "OTHER");
+    t.h.Start("F.TXT");
+    t.h.Type("new ").Run();
+    c.arm(t.failing, kOriginal.size());
+    t.h.Key("SHIFT EXIT").Run();
+    t.failing.Reset();
+    ASSERT_FALSE(t.h.ended());
+    EXPECT_EQ(t.h.RowTrimmed(10), c.rows[0]);
+    EXPECT_EQ(t.h.RowTrimmed(11), c.rows[1]);
+    EXPECT_EQ(t.h.ReadFile("F.BAK"), kOriginal);
+    if (c.putBack) {
+      EXPECT_EQ(t.h.ReadFile("F.TXT"), kOriginal);
+      EXPECT_EQ(t.h.ReadFile("OTHER"), kOriginal);
+    }
+    EXPECT_EQ(FilesIn(t.h.dir()), (std::set<std::string>{"F.TXT", "OTHER", "F.BAK"}));
+    EXPECT_EQ(Lines(t.h.editor()), (std::vector<std::string>{"new first", "second", ""}));
+
+    // Once the disk is well again (and the message has had its key), the
+    // same text saves, the link kept.
+    t.h.Key("EXIT").Run();
+    EXPECT_EQ(t.h.ReadFile("OTHER"), kSaved);
+  }
+}
+
+}  // namespace
+}  // namespace zek::testing

@@ -210,3 +210,87 @@ TEST(Replacement, AFailedRewriteInPlacePutsThePreviousVersionBack) {
 
 }  // namespace
 }  // namespace zek::testing
+
+namespace zek::testing {
+namespace {
+
+// Every combination of what the file is, what lies under the backup name,
+// one fault and the user's answer to any question: the previous version is
+// never lost unless the user agreed to go on without a backup, a second
+// name stays the same file, nothing is left behind, and the text in the
+// editor is untouched.
+TEST(Replacement, WhateverFailsThePreviousVersionSurvives) {
+  struct Fault {
+    const char* what;
+    std::function<void(FailingFileService&, std::size_t)> arm;
+  };
+  const Fault faults[] = {
+      {"nothing", [](FailingFileService&, std::size_t) {}},
+      {"no new file", [](FailingFileService& f, std::size_t) { f.FailCreate(); }},
+      {"owner refused",
+       [](FailingFileService& f, std::size_t) {
+         f.PretendOwner("F.TXT", 4242, 4242);
+         f.FailSetOwner();
+       }},
+      {"mode refused", [](FailingFileService& f, std::size_t) { f.FailSetMode(); }},
+      {"sync refused", [](FailingFileService& f, std::size_t) { f.FailSync(); }},
+      {"close refused", [](FailingFileService& f, std::size_t) { f.FailClose(); }},
+      {"rename refused", [](FailingFileService& f, std::size_t) { f.FailRename(); }},
+      {"no write at all", [](FailingFileService& f, std::size_t) { f.FailWriteAfterBytes(0); }},
+      {"a short write", [](FailingFileService& f, std::size_t) { f.FailWriteAfterBytes(3); }},
+      {"full after one copy",
+       [](FailingFileService& f, std::size_t size) { f.FailWriteAfterBytes(size); }},
+      {"full within the text",
+       [](FailingFileService& f, std::size_t size) { f.FailWriteAfterBytes(size + 3); }},
+      {"full after two copies",
+       [](FailingFileService& f, std::size_t size) { f.FailWriteAfterBytes(2 * size + 1); }},
+  };
+  const std::string old = kOriginal;
+  const std::string saved = kSaved;
+  for (bool linked : {false, true}) {
+    for (bool backupIsDirectory : {false, true}) {
+      for (const Fault& fault : faults) {
+        for (const char* answer : {"n", "y"}) {
+          SCOPED_TRACE(std::string(fault.what) + (linked ? ", linked" : "") +
+                       (backupIsDirectory ? ", F.BAK a directory" : "") + ", answer " + answer);
+          Session t;
+          t.h.WriteFile("F.TXT", old);
+          if (linked) fs::create_hard_link(t.h.dir() / "F.TXT", t.h.dir() / "OTHER");
+          if (backupIsDirectory) fs::create_directory(t.h.dir() / "F.BAK");
+          t.h.Start("F.TXT");
+          t.h.Type("new ").Run();
+          fault.arm(t.failing, old.size());
+          // A question takes the answer; a message takes it as its key.
+          t.h.TakeTranscript();
+          t.h.Key("EXIT").Key(answer).Run();
+          t.failing.Reset();
+          ASSERT_FALSE(t.h.ended());
+          const bool agreedToLoseIt =
+              answer[0] == 'y' &&
+              t.h.TakeTranscript().find("cannot be kept as backup") != std::string::npos;
+
+          const std::string file = t.h.ReadFile("F.TXT");
+          const bool backupHoldsOld =
+              fs::is_regular_file(t.h.dir() / "F.BAK") && t.h.ReadFile("F.BAK") == old;
+          if (!agreedToLoseIt) {
+            EXPECT_TRUE(file == old || backupHoldsOld) << file;
+            if (file == saved) {
+              EXPECT_TRUE(backupHoldsOld);
+            }
+          }
+          if (linked) {
+            EXPECT_TRUE(fs::equivalent(t.h.dir() / "F.TXT", t.h.dir() / "OTHER"));
+          }
+          for (const std::string& name : FilesIn(t.h.dir())) {
+            EXPECT_FALSE(name.starts_with("ZEK.$S")) << name;
+          }
+          EXPECT_EQ(Lines(t.h.editor()).front().substr(0, 4), "new ");
+          EXPECT_EQ(Lines(t.h.editor()).size(), 3u);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zek::testing

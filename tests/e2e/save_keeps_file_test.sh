@@ -56,6 +56,35 @@ else
   echo "skipped: giving a file to another user needs root"
 fi
 
+# A directory the user may not write in, holding a file the user may write:
+# no new file can go there, so the backup cannot be made, the editor asks,
+# and the file is rewritten in place. Run as another user, since root may
+# write anywhere.
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+  chmod 0755 "$WORK" "$WORK/files"
+  mkdir locked home
+  printf 'locked in\r\n' >locked/notes.txt
+  chown 65534:65534 locked/notes.txt home
+  tm send-keys -t e2e "cd home && setpriv --reuid=65534 --regid=65534 --clear-groups '$ZEK' ../locked/notes.txt; echo EXIT=\$?; cd .." Enter
+  wait_for 'Insert ON'
+  tm send-keys -t e2e -l "still "
+  tm send-keys -t e2e F10
+  wait_for 'WARNING: The previous version cannot be kept as backup'
+  check "not saved before the answer" [ "$(head -n 1 locked/notes.txt)" = "$(printf 'locked in\r')" ]
+  tm send-keys -t e2e y
+  wait_file locked/notes.txt '^still locked in' || FAILURES=$((FAILURES + 1))
+  check "rewritten in place, still the user's" [ "$(stat -c '%u %a' locked/notes.txt)" = "65534 644" ]
+  check "nothing else in the locked directory" [ "$(ls -A locked)" = "notes.txt" ]
+  tm send-keys -t e2e F8
+  wait_for 'Are you sure'
+  tm send-keys -t e2e y
+  wait_for 'EXIT=0'
+  tm send-keys -t e2e clear Enter
+  wait_for '^\$ *$'
+else
+  echo "skipped: a directory closed to the editor needs root to set up"
+fi
+
 printf 'shared\r\n' >linked.txt
 ln linked.txt other-name.txt
 inode=$(stat -c '%i' linked.txt)

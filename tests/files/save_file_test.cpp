@@ -400,5 +400,47 @@ TEST(Save, ARealShortWriteFromTheFileSizeLimitRestoresTheFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// The same limit for a file rewritten in place (it has a second name): the
+// copy to the backup fits, the longer new text does not, and the backup is
+// copied back.
+TEST(Save, ARealShortWriteInARewriteInPlacePutsTheBackupBack) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const char* failure = []() -> const char* {
+      Harness h;
+      const std::string original(5000, 'o');
+      h.WriteFile("F.TXT", original);
+      std::filesystem::create_hard_link(h.dir() / "F.TXT", h.dir() / "OTHER");
+      std::signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit {
+        5001, 5001
+      };
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return "setrlimit";
+      h.Start("F.TXT");
+      h.Type("xy").Key("SHIFT EXIT").Run();
+      if (h.ended()) return "the editor ended";
+      if (h.ReadFile("F.TXT") != original) return "the file was not put back";
+      if (h.ReadFile("OTHER") != original) return "the other name differs";
+      if (h.ReadFile("F.BAK") != original) return "no backup";
+      if (FilesIn(h.dir()) != std::set<std::string>{"F.TXT", "OTHER", "F.BAK"}) {
+        return "a file was left behind";
+      }
+      if (h.RowTrimmed(10) != std::string(9, ' ') + "Sorry!  The disk ran out of space.") {
+        return "no message";
+      }
+      return nullptr;
+    }();
+    if (failure != nullptr) std::fprintf(stderr, "in the child: %s\n", failure);
+    std::fflush(nullptr);
+    ::_exit(failure == nullptr ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 }  // namespace
 }  // namespace zek::testing

@@ -41,7 +41,7 @@ struct Editor {
   std::string fileName;
   // The working file as it was on disk when last loaded or saved; a save
   // that finds it otherwise asks first.
-  FileIdentity fileOnDisk;
+  FileStatus fileOnDisk;
 };
 
 // The next key: from the playing macro, else from the keyboard.

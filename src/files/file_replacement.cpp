@@ -50,7 +50,7 @@ SaveOutcome WriteTextAndClose(Editor& editor, FileHandle file) {
 // Copies `from` (from its start) to `to`, as many bytes as `from` holds
 // now: a file that grows meanwhile cannot keep the copy going.
 bool CopyBytes(FileService& files, FileHandle from, FileHandle to) {
-  const FileIdentity source = files.IdentifyOpen(from);
+  const FileStatus source = files.StatusOfOpenFile(from);
   if (!source.exists() || files.Seek(from, 0) != 0) return false;
   std::vector<std::uint8_t> block(kCopyBlock);
   for (std::int64_t left = source.size; left > 0;) {
@@ -68,8 +68,8 @@ bool CopyBytes(FileService& files, FileHandle from, FileHandle to) {
 // Gives an open file the owner, group and mode of `like`, each as far as
 // the system allows; false when it refused any. The owner first: changing it
 // clears the set-ID bits, which the mode then puts back.
-bool GiveIdentity(FileService& files, FileHandle file, const FileIdentity& like) {
-  const FileIdentity now = files.IdentifyOpen(file);
+bool GiveIdentity(FileService& files, FileHandle file, const FileStatus& like) {
+  const FileStatus now = files.StatusOfOpenFile(file);
   const bool owned = (now.owner == like.owner && now.group == like.group) ||
                      files.SetOwner(file, like.owner, like.group);
   const bool moded = files.SetMode(file, like.mode);

@@ -21,7 +21,7 @@ struct SaveTarget {
   std::string path;
   std::string backup;
   // The file as it is now; missing for a new file.
-  FileIdentity file;
+  FileStatus file;
   // Whether the previous version is kept; not for a new file, nor for a
   // name that is its own backup name, nor when the user chose to go on
   // without one.

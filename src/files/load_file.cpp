@@ -187,7 +187,7 @@ std::int64_t WriteRemainder(Editor& editor, BlockReader& source, LoadPosition at
 }
 
 std::optional<std::string> NotEditableReason(FileService& files, const std::string& name) {
-  switch (files.Identify(name).kind) {
+  switch (files.Status(name).kind) {
     case FileKind::kMissing:
     case FileKind::kUnreachable:
     case FileKind::kRegular:
@@ -230,7 +230,7 @@ void LoadFile(Editor& editor) {
 
   // Checked again on the open file: the name may have been given to
   // something else since start-up looked at it.
-  const FileIdentity opened = editor.files.IdentifyOpen(file);
+  const FileStatus opened = editor.files.StatusOfOpenFile(file);
   if (!opened.isRegular()) FatalError(editor, kNotRegularMessage);
   editor.fileOnDisk = opened;
 

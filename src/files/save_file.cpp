@@ -16,7 +16,7 @@ namespace {
 // the file it leads to, so that the link stays and the file it names gets
 // the new text (and its backup beside it).
 std::string SavePath(FileService& files, const std::string& fileName) {
-  if (files.IdentifyName(fileName).kind != FileKind::kSymbolicLink) return fileName;
+  if (files.StatusOfName(fileName).kind != FileKind::kSymbolicLink) return fileName;
   // A dangling link is replaced like a new file.
   return files.ResolvePath(fileName).value_or(fileName);
 }
@@ -25,7 +25,7 @@ std::string SavePath(FileService& files, const std::string& fileName) {
 // or a link that saving may replace. A directory, a FIFO or a device there
 // would make the save lose the previous version without a word.
 bool BackupNameUsable(FileService& files, const std::string& backup) {
-  switch (files.IdentifyName(backup).kind) {
+  switch (files.StatusOfName(backup).kind) {
     case FileKind::kMissing:
     case FileKind::kUnreachable:  // tried, and a failure is then reported
     case FileKind::kRegular:
@@ -41,7 +41,7 @@ bool BackupNameUsable(FileService& files, const std::string& backup) {
 // Whether someone else has written the file since it was read or saved: a
 // file now where there was none, another file under the name, or another
 // size or time. A file that has gone since loses nothing by a save.
-bool ChangedOnDisk(const Editor& editor, const FileIdentity& now) {
+bool ChangedOnDisk(const Editor& editor, const FileStatus& now) {
   return now.exists() && !now.Unchanged(editor.fileOnDisk);
 }
 
@@ -110,7 +110,7 @@ SaveOutcome Save(Editor& editor, SaveTarget& target) {
   });
   // The file on disk is now what this save made of it (or, after a failure,
   // what the user agreed to save over), so the next save compares with that.
-  if (outcome != SaveOutcome::kDeclined) editor.fileOnDisk = files.Identify(target.path);
+  if (outcome != SaveOutcome::kDeclined) editor.fileOnDisk = files.Status(target.path);
   return outcome;
 }
 
@@ -135,7 +135,7 @@ SaveOutcome SaveFile(Editor& editor, bool quit) {
   SaveTarget target;
   target.path = SavePath(editor.files, editor.fileName);
   target.backup = BackupName(target.path);
-  target.file = editor.files.Identify(target.path);
+  target.file = editor.files.Status(target.path);
 
   const SaveOutcome outcome = Save(editor, target);
   if (outcome == SaveOutcome::kSaved && quit) {

@@ -15,6 +15,14 @@ inline constexpr FileHandle kNoFile = -1;
 
 enum class OpenError { kNone, kNotFound, kOther };
 
+// Which file a name or a handle stands for: the same device and inode is the
+// same file, whatever has been done to the names since.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 // What a name stands for on disk.
 enum class FileKind : std::uint8_t {
   kMissing,      // nothing under that name
@@ -27,13 +35,11 @@ enum class FileKind : std::uint8_t {
   kSocket,
 };
 
-// The facts about a file that saving keeps or compares: which file it is
-// (device and inode), what it holds (size, time of the last change) and who
-// may use it.
-struct FileIdentity {
+// The facts about a file that saving keeps or compares: which file it is,
+// what it holds (size, time of the last change) and who may use it.
+struct FileStatus {
   FileKind kind = FileKind::kMissing;
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
+  FileIdentity identity;
   std::int64_t size = 0;
   std::int64_t modifiedNanoseconds = 0;
   std::uint32_t mode = 0;  // the permission bits, 07777
@@ -43,11 +49,11 @@ struct FileIdentity {
 
   bool exists() const { return kind != FileKind::kMissing && kind != FileKind::kUnreachable; }
   bool isRegular() const { return kind == FileKind::kRegular; }
-  bool SameFileAs(const FileIdentity& other) const {
-    return exists() && other.exists() && device == other.device && inode == other.inode;
+  bool SameFileAs(const FileStatus& other) const {
+    return exists() && other.exists() && identity == other.identity;
   }
   // The same file with the same contents, as far as size and time tell.
-  bool Unchanged(const FileIdentity& other) const {
+  bool Unchanged(const FileStatus& other) const {
     return SameFileAs(other) && size == other.size &&
            modifiedNanoseconds == other.modifiedNanoseconds;
   }
@@ -88,9 +94,17 @@ class FileService {
 
   // The file a name leads to, following symbolic links; the name itself
   // (a link stays a link); an open file.
-  virtual FileIdentity Identify(const std::string& path) = 0;
-  virtual FileIdentity IdentifyName(const std::string& path) = 0;
-  virtual FileIdentity IdentifyOpen(FileHandle file) = 0;
+  virtual FileStatus Status(const std::string& path) = 0;
+  virtual FileStatus StatusOfName(const std::string& path) = 0;
+  virtual FileStatus StatusOfOpenFile(FileHandle file) = 0;
+  // The identity of an open file, and of the name itself (a link is not
+  // followed); nullopt when the system cannot tell (for a name: none there).
+  std::optional<FileIdentity> IdentityOfOpenFile(FileHandle file) {
+    return IdentityIn(StatusOfOpenFile(file));
+  }
+  std::optional<FileIdentity> IdentityOfName(const std::string& path) {
+    return IdentityIn(StatusOfName(path));
+  }
   // The absolute name with every link followed, or nothing when some part
   // of it does not exist.
   virtual std::optional<std::string> ResolvePath(const std::string& path) = 0;
@@ -103,6 +117,12 @@ class FileService {
   // Whether what was written is on the disk itself (a file system that has
   // nothing to flush counts as yes).
   virtual bool Sync(FileHandle file) = 0;
+
+ private:
+  static std::optional<FileIdentity> IdentityIn(const FileStatus& status) {
+    if (!status.exists()) return std::nullopt;
+    return status.identity;
+  }
 };
 
 // The real one, on POSIX calls.

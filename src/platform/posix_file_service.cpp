@@ -89,17 +89,17 @@ class PosixFileService final : public FileService {
     return ::lstat(path.c_str(), &st) == 0;
   }
 
-  FileIdentity Identify(const std::string& path) override {
+  FileStatus Status(const std::string& path) override {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 ? IdentityOf(st) : Unknown();
+    return ::stat(path.c_str(), &st) == 0 ? StatusOf(st) : Unknown();
   }
-  FileIdentity IdentifyName(const std::string& path) override {
+  FileStatus StatusOfName(const std::string& path) override {
     struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 ? IdentityOf(st) : Unknown();
+    return ::lstat(path.c_str(), &st) == 0 ? StatusOf(st) : Unknown();
   }
-  FileIdentity IdentifyOpen(FileHandle file) override {
+  FileStatus StatusOfOpenFile(FileHandle file) override {
     struct stat st;
-    return ::fstat(file, &st) == 0 ? IdentityOf(st) : Unknown();
+    return ::fstat(file, &st) == 0 ? StatusOf(st) : Unknown();
   }
 
   std::optional<std::string> ResolvePath(const std::string& path) override {
@@ -142,11 +142,10 @@ class PosixFileService final : public FileService {
     return FileKind::kSocket;
   }
 
-  static FileIdentity IdentityOf(const struct stat& st) {
-    FileIdentity id;
+  static FileStatus StatusOf(const struct stat& st) {
+    FileStatus id;
     id.kind = KindOf(st.st_mode);
-    id.device = static_cast<std::uint64_t>(st.st_dev);
-    id.inode = static_cast<std::uint64_t>(st.st_ino);
+    id.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
     id.size = static_cast<std::int64_t>(st.st_size);
     id.modifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
                              static_cast<std::int64_t>(st.st_mtim.tv_nsec);
@@ -158,8 +157,8 @@ class PosixFileService final : public FileService {
   }
 
   // After a failed stat: nothing there, or something the system keeps from us.
-  static FileIdentity Unknown() {
-    FileIdentity id;
+  static FileStatus Unknown() {
+    FileStatus id;
     id.kind = errno == ENOENT || errno == ENOTDIR ? FileKind::kMissing : FileKind::kUnreachable;
     return id;
   }

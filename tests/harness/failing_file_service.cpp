@@ -112,7 +112,7 @@ bool FailingFileService::Rename(const std::string& from, const std::string& to) 
 
 bool FailingFileService::Exists(const std::string& path) { return inner_->Exists(path); }
 
-FileIdentity FailingFileService::Pretended(const std::string& path, FileIdentity identity) const {
+FileStatus FailingFileService::Pretended(const std::string& path, FileStatus identity) const {
   auto it = pretendOwner_.find(path);
   if (it != pretendOwner_.end() && identity.exists()) {
     identity.owner = it->second.first;
@@ -121,16 +121,16 @@ FileIdentity FailingFileService::Pretended(const std::string& path, FileIdentity
   return identity;
 }
 
-FileIdentity FailingFileService::Identify(const std::string& path) {
-  return Pretended(path, inner_->Identify(path));
+FileStatus FailingFileService::Status(const std::string& path) {
+  return Pretended(path, inner_->Status(path));
 }
 
-FileIdentity FailingFileService::IdentifyName(const std::string& path) {
-  return Pretended(path, inner_->IdentifyName(path));
+FileStatus FailingFileService::StatusOfName(const std::string& path) {
+  return Pretended(path, inner_->StatusOfName(path));
 }
 
-FileIdentity FailingFileService::IdentifyOpen(FileHandle file) {
-  return inner_->IdentifyOpen(file);
+FileStatus FailingFileService::StatusOfOpenFile(FileHandle file) {
+  return inner_->StatusOfOpenFile(file);
 }
 
 std::optional<std::string> FailingFileService::ResolvePath(const std::string& path) {

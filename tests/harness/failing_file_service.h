@@ -58,7 +58,7 @@ class FailingFileService final : public FileService {
   void FailSetOwner(bool on = true) { failSetOwner_ = on; }
   void FailSetMode(bool on = true) { failSetMode_ = on; }
   void FailSync(bool on = true) { failSync_ = on; }
-  // Identify and IdentifyName report this owner and group for one name, as
+  // Status and StatusOfName report this owner and group for one name, as
   // for a file of another user.
   void PretendOwner(const std::string& path, std::uint32_t owner, std::uint32_t group) {
     pretendOwner_[path] = {owner, group};
@@ -83,9 +83,9 @@ class FailingFileService final : public FileService {
   bool Remove(const std::string& path) override;
   bool Rename(const std::string& from, const std::string& to) override;
   bool Exists(const std::string& path) override;
-  FileIdentity Identify(const std::string& path) override;
-  FileIdentity IdentifyName(const std::string& path) override;
-  FileIdentity IdentifyOpen(FileHandle file) override;
+  FileStatus Status(const std::string& path) override;
+  FileStatus StatusOfName(const std::string& path) override;
+  FileStatus StatusOfOpenFile(FileHandle file) override;
   std::optional<std::string> ResolvePath(const std::string& path) override;
   std::uint32_t NewFileMode() override;
   bool SetMode(FileHandle file, std::uint32_t mode) override;
@@ -93,7 +93,7 @@ class FailingFileService final : public FileService {
   bool Sync(FileHandle file) override;
 
  private:
-  FileIdentity Pretended(const std::string& path, FileIdentity identity) const;
+  FileStatus Pretended(const std::string& path, FileStatus identity) const;
 
   bool CreateFails(const std::string& path) const;
 

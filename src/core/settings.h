@@ -10,9 +10,7 @@ struct TabWidth {
 
   bool isSet() const { return widthPlusOne != 0; }
   int width() const { return widthPlusOne == 0 ? 0 : widthPlusOne - 1; }
-  void Set(int w) {
-    widthPlusOne = static_cast<std::uint8_t>(w + 1);
-  }
+  void Set(int w) { widthPlusOne = static_cast<std::uint8_t>(w + 1); }
 };
 
 struct Settings {

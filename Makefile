@@ -20,8 +20,12 @@ build: deps
 	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
-	@./$(BUILD_DIR)/zek $(FILE)
+# Only the editor is built here, so that the first start is quick; FILE
+# reaches it as one name, spaces and quotes and a leading "-" included.
+run: deps
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target zek
+	@./$(BUILD_DIR)/zek $(if $(FILE),-- '$(subst ','\'',$(FILE))')
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

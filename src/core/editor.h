@@ -39,6 +39,9 @@ struct Editor {
   std::string startupName;
   // The working file name, shown on the status row and used by saving.
   std::string fileName;
+  // The working file as it was on disk when last loaded or saved; a save
+  // that finds it otherwise asks first.
+  FileStatus fileOnDisk;
 };
 
 // The next key: from the playing macro, else from the keyboard.

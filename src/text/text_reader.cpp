@@ -72,29 +72,6 @@ std::string ToDiskForm(std::span<const std::uint8_t> stream) {
   return out;
 }
 
-BufferedWriter::BufferedWriter(FileService& files, FileHandle file)
-    : files_(files), file_(file), buffer_(kBufferSize) {}
-
-bool BufferedWriter::Write(std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty() && !failed_) {
-    if (used_ == buffer_.size()) Flush();
-    const std::size_t n = std::min(bytes.size(), buffer_.size() - used_);
-    std::memcpy(buffer_.data() + used_, bytes.data(), n);
-    used_ += n;
-    bytes = bytes.subspan(n);
-  }
-  return !failed_;
-}
-
-bool BufferedWriter::Flush() {
-  if (failed_ || used_ == 0) return !failed_;
-  long n = files_.Write(file_, buffer_.data(), used_);
-  if (n > 0) written_ += n;
-  if (n < 0 || static_cast<std::size_t>(n) != used_) failed_ = true;
-  used_ = 0;
-  return !failed_;
-}
-
 PieceRead ReadBeforeText(Editor& editor, const BlockVisitor& visit) {
   const TempFiles& temp = editor.temp;
   if (!TextBeforeWindow(editor) || temp.beforeLength <= 0) return PieceRead::kComplete;

@@ -10,9 +10,9 @@
 #include <functional>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "platform/file_service.h"
+#include "text/buffered_writer.h"
 #include "text/temp_files.h"
 #include "text/text_segment.h"
 
@@ -58,30 +58,6 @@ class DiskForm {
 
 // The file form of one whole piece.
 std::string ToDiskForm(std::span<const std::uint8_t> stream);
-
-// An output file written through a buffer, so that a large text costs few
-// system calls. A write that is refused or short marks it failed; nothing
-// more is written then.
-class BufferedWriter {
- public:
-  static constexpr std::size_t kBufferSize = 0x10000;
-
-  BufferedWriter(FileService& files, FileHandle file);
-
-  bool Write(std::span<const std::uint8_t> bytes);
-  // Writes out what is buffered; false if any write has failed.
-  bool Flush();
-  bool failed() const { return failed_; }
-  std::int64_t bytesWritten() const { return written_; }
-
- private:
-  FileService& files_;
-  FileHandle file_;
-  std::vector<std::uint8_t> buffer_;
-  std::size_t used_ = 0;
-  std::int64_t written_ = 0;
-  bool failed_ = false;
-};
 
 // How reading a piece ended: all of it handed out, stopped by the visitor,
 // a read that the system refused, a file that ends before its text does

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "console/attributes.h"
+#include "console/charsets.h"
+#include "console/message_area.h"
+#include "display/screen_image.h"
 #include "harness/harness.h"
 #include "harness/records.h"
 #include "harness/text_builder.h"
@@ -44,6 +47,21 @@ TEST_F(RedisplayTest, ControlCharactersShowAsSymbols) {
   EXPECT_EQ(h.Glyph(1, 4), 0x02);
   EXPECT_EQ(h.Glyph(1, 6), 0x06);
   EXPECT_EQ(h.Glyph(1, 8), 0x04);
+}
+
+// A typed character's echo and the redisplayed line come from one table, so
+// the terminal shows the same glyph for every byte a line can hold.
+TEST_F(RedisplayTest, EchoAndRedisplayShowEveryStorableByteAlike) {
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    const bool storable =
+        (byte >= 0x20 && byte < 0x7F) || (byte >= 0xA0 && byte <= 0xFD) || TextSymbolFor(byte);
+    if (!storable) continue;
+    SCOPED_TRACE(b);
+    h.editor().console.MoveCursor(1, 1);
+    EchoTextByte(h.editor(), byte);
+    EXPECT_EQ(h.Glyph(1, 1), TextGlyph(byte));
+  }
 }
 
 TEST_F(RedisplayTest, ExtendedCharactersShowAsThemselves) {

@@ -187,7 +187,7 @@ TEST(Load, FilesThatCannotBeOpenedOrReadEndTheProgram) {
   } const cases[] = {
       {"a name below a plain file", "PLAIN/X.TXT",
        "SORRY! You entered an invalid file name, or too many files are open."},
-      {"a directory reads with an error", "DIR", "SORRY! Could not read the file."},
+      {"a directory is not a regular file", "DIR", "SORRY! The file is not a regular file."},
   };
   for (const Fatal& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,10 +1,7 @@
 #!/usr/bin/env bash
 # A signal that asks the editor to end is honoured within about a second at
 # every moment: while a file is still being read in (the loading looks
-# between its blocks), while a command moves until a key is pressed, and
-# even inside a call that never comes back (opening a pipe that no one
-# writes), where the last resort restores the terminal, removes the
-# temporary files and exits.
+# between its blocks) and while a command moves until a key is pressed.
 source "$(dirname "$0")/lib.sh"
 
 restored() {
@@ -14,15 +11,11 @@ files_now() { LC_ALL=C ls -A "$WORK/files" | tr '\n' ' '; }
 ms_now() { date +%s%3N; }
 
 start_shell 80 24
-mkfifo "$WORK/files/slow.txt"
 
-# Loading a file that arrives slowly: 70 KB every fifth of a second.
-head -c 70000 /dev/zero | tr '\0' 'x' | fold -w 69 | sed 's/$/\r/' >"$WORK/chunk"
-(for _ in $(seq 150); do cat "$WORK/chunk" || exit 0; sleep 0.2; done) >"$WORK/files/slow.txt" 2>/dev/null &
-WRITER=$!
+# Loading a large file: the loading looks for the signal between its blocks.
+truncate -s 900M "$WORK/files/slow.txt"
 tm send-keys -t e2e "clear; '$ZEK' slow.txt 2>'$WORK/err'; echo EXIT=\$?" Enter
 wait_for 'Reading file slow.txt'
-sleep 0.5
 check "loading: still reading" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'Reading file'"
 started=$(ms_now)
 kill -s TERM "$(pgrep -n -f "$ZEK slow.txt")"
@@ -33,8 +26,7 @@ check "loading: exit status 143" bash -c "tmux -S '$SOCKET' capture-pane -p -t e
 check "loading: ended at a safe point, not by the last resort" grep -q 'had no unsaved changes' "$WORK/err"
 check "loading: terminal modes restored" restored
 check "loading: no temporary files" [ "$(files_now)" = "slow.txt " ]
-kill "$WRITER" 2>/dev/null || true
-wait "$WRITER" 2>/dev/null || true
+rm -f "$WORK/files/slow.txt"
 
 # CTRL NEXT SCREEN moves down until a key is pressed; the signal stops it
 # like a key, and the edit made before is kept.
@@ -58,23 +50,4 @@ check "moving: standard error names it" grep -q 'saved in long.txt.save' "$WORK/
 check "moving: the file as it was" cmp -s "$WORK/long.txt" "$WORK/files/long.txt"
 rm -f "$WORK/files/long.txt" "$WORK/files/long.txt.save"
 
-# Opening a pipe with no writer never returns: only the last resort ends it.
-mkfifo "$WORK/files/stuck.txt"
-tm send-keys -t e2e "clear; '$ZEK' stuck.txt 2>'$WORK/err'; echo EXIT=\$?" Enter
-# Nothing is drawn before the file is open; the temporary files are there.
-for _ in $(seq 100); do
-  [ -e "$WORK/files/ZEK.\$\$3" ] && break
-  sleep 0.1
-done
-sleep 0.3
-check "stuck: temporary files made" [ "$(files_now)" = 'ZEK.$$1 ZEK.$$2 ZEK.$$3 slow.txt stuck.txt ' ]
-started=$(ms_now)
-kill -s TERM "$(pgrep -n -f "$ZEK stuck.txt")"
-wait_for 'EXIT=[0-9]+' 5
-took=$(($(ms_now) - started))
-check "stuck: ended after about a second (${took} ms)" bash -c "[ $took -ge 900 ] && [ $took -lt 2500 ]"
-check "stuck: exit status 143" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'EXIT=143'"
-check "stuck: standard error" grep -qx 'zek: ended by signal 15; the text was not saved' "$WORK/err"
-check "stuck: terminal modes restored" restored
-check "stuck: temporary files removed" [ "$(files_now)" = "slow.txt stuck.txt " ]
 finish

@@ -1,13 +1,14 @@
 # Two commands matter: `make run` (optionally FILE=name) and `make test`.
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
+CHECKED_DIR ?= build-checked
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DZEK_WERROR=ON
 endif
 
-.PHONY: all deps build run test test-sanitize bench format clean
+.PHONY: all deps build run test test-sanitize test-checked bench format clean
 
 all: build
 
@@ -19,8 +20,12 @@ build: deps
 	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
-	@./$(BUILD_DIR)/zek $(FILE)
+# Only the editor is built here, so that the first start is quick; FILE
+# reaches it as one name, spaces and quotes and a leading "-" included.
+run: deps
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target zek
+	@./$(BUILD_DIR)/zek $(if $(FILE),-- '$(subst ','\'',$(FILE))')
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
@@ -31,6 +36,14 @@ test-sanitize: deps
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) -LE e2e
 
+# The unit tests once more, in a build that checks the chain of line records
+# after every key and aborts at the first fault (no debug information, to
+# build sooner: the message names the fault).
+test-checked: deps
+	@cmake -S . -B $(CHECKED_DIR) -DZEK_CHECK_CHAIN=ON -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(CHECKED_DIR) -j $(JOBS) --target zek_tests
+	@cd $(CHECKED_DIR) && ctest --output-on-failure -j $(JOBS) -LE e2e
+
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
 
@@ -38,4 +51,4 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(CHECKED_DIR)

@@ -260,9 +260,9 @@ ChildReport DriveEditor(const std::string& name) {
     zek::StartUp(*editor);
     console.Flush();
     report.startMs = MillisSince(start);
-    report.bottomMs = step(zek::WithShift(zek::key::kNextScreen));
+    report.bottomMs = step(zek::key::kNextScreen.withShift());
     report.bottomLine = editor->edit.lineNumber;
-    report.topMs = step(zek::WithShift(zek::key::kPrevScreen));
+    report.topMs = step(zek::key::kPrevScreen.withShift());
     report.saveMs = step(zek::key::kExit);
     report.finished = true;
     // The next size finds the usual names free.

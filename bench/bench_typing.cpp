@@ -119,10 +119,10 @@ int main() {
           "(the line and column numbers on row 24 included).\n\n");
       std::printf("%-34s %6s %9s %8s %8s %10s %9s %9s\n", "keystroke", "keys", "bytes/key", "max",
                   "moves", "term B/key", "host B/key", "us/key");
-      Print("first character (opens the line)", Measure(e, 'x', 1));
-      Print("character into the open line", Measure(e, 'y', 40));
-      Print("2000 more (the view shifts by 30)", Measure(e, 'z', 2000));
-      e.Key(zek::WithShift(zek::key::kLeft));
+      Print("first character (opens the line)", Measure(e, zek::KeyCode::Character('x'), 1));
+      Print("character into the open line", Measure(e, zek::KeyCode::Character('y'), 40));
+      Print("2000 more (the view shifts by 30)", Measure(e, zek::KeyCode::Character('z'), 2000));
+      e.Key(zek::key::kLeft.withShift());
       std::printf("\n%-34s %6s %9s %8s %8s %10s %9s %9s\n", "line move", "keys", "bytes/key", "max",
                   "lines", "term B/key", "host B/key", "us/key");
       Print("down inside the screen", Measure(e, zek::key::kDown, 10));

@@ -11,6 +11,7 @@
 #include "core/editor.h"
 #include "core/lifecycle.h"
 #include "core/startup.h"
+#include "files/load_file.h"
 #include "platform/file_service.h"
 #include "platform/terminal_session.h"
 
@@ -56,6 +57,14 @@ int main(int argc, char** argv) {
   }
   if (names > 1) return Fail("only one file can be edited at a time (try zek --help)");
 
+  // Before anything is created or read, and before the terminal is taken.
+  auto files = zek::MakePosixFileService();
+  if (!fileName.empty()) {
+    if (auto reason = zek::NotEditableReason(*files, fileName)) {
+      return Fail(fileName + ": " + *reason);
+    }
+  }
+
   if (auto problem = zek::TerminalSession::CheckTerminal(STDIN_FILENO, STDOUT_FILENO)) {
     return Fail(*problem);
   }
@@ -66,7 +75,6 @@ int main(int argc, char** argv) {
   auto [rows, cols] = session.HostSize();
   host.SetSize(rows, cols);
   zek::Console console(session, host);
-  auto files = zek::MakePosixFileService();
   auto editor = std::make_unique<zek::Editor>(session, console, *files);
   editor->startupName = fileName;
   console.SetWakeHook([&editor] { zek::HandleSignals(*editor); });

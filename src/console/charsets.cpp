@@ -97,11 +97,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 }  // namespace
 
-std::uint8_t SpecialGraphicsGlyph(std::uint8_t byte) {
-  if (byte >= 0x5F && byte <= 0x7E) return static_cast<std::uint8_t>(byte - 0x5F);
-  return byte;
-}
-
 std::optional<char32_t> GlyphCodePoint(std::uint8_t glyph) {
   if (glyph == 0) return std::nullopt;
   if (glyph < 0x20) return kSpecialGraphics[glyph];

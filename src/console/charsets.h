@@ -6,6 +6,7 @@
 //   A0h..FFh   DEC Multinational (the extended characters)
 // 80h..9Fh are never glyphs. The host renderer and the key decoder translate
 // between these and Unicode.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,7 +15,32 @@ namespace zek {
 
 // Glyph code of the DEC Special Graphics character sent as `byte` (5Fh..7Eh);
 // bytes outside that range are shown as themselves.
-std::uint8_t SpecialGraphicsGlyph(std::uint8_t byte);
+constexpr std::uint8_t SpecialGraphicsGlyph(std::uint8_t byte) {
+  return byte >= 0x5F && byte <= 0x7E ? static_cast<std::uint8_t>(byte - 0x5F) : byte;
+}
+
+// The control characters a line of text may hold, each shown as a symbol of
+// DEC Special Graphics: the stored byte and the character sent for it under
+// "\e(0". Redisplay's image and the echo of typed text both come from here.
+struct TextSymbol {
+  std::uint8_t stored;
+  std::uint8_t graphic;
+};
+inline constexpr std::array<TextSymbol, 4> kTextSymbols = {{
+    {0x08, 'a'},  // BS: checkerboard
+    {0x0A, 'e'},  // LF: LF symbol
+    {0x0C, 'c'},  // FF: FF symbol
+    {0x1B, '`'},  // ESC: diamond
+}};
+
+// The Special Graphics character shown for a stored byte, or nothing when the
+// byte shows as itself.
+constexpr std::optional<std::uint8_t> TextSymbolFor(std::uint8_t byte) {
+  for (const TextSymbol& symbol : kTextSymbols) {
+    if (symbol.stored == byte) return symbol.graphic;
+  }
+  return std::nullopt;
+}
 
 // Unicode code point shown for a glyph code; nullopt for the empty cell and
 // for the positions the DEC sets leave unassigned (shown as a blank).

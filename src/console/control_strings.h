@@ -3,10 +3,8 @@
 // which stops at the first "$".
 namespace zek::vt {
 
-inline constexpr char kCheckerboard[] = "\x1b(0a\x1b(B$";   // BS in text
-inline constexpr char kDiamond[] = "\x1b(0\x60\x1b(B$";     // ESC in text
-inline constexpr char kLineFeedGlyph[] = "\x1b(0e\x1b(B$";  // LF in text
-inline constexpr char kFormFeedGlyph[] = "\x1b(0c\x1b(B$";  // FF in text
+inline constexpr char kSpecialGraphics[] = "\x1b(0$";  // G0: DEC Special Graphics
+inline constexpr char kAscii[] = "\x1b(B$";            // G0: ASCII
 inline constexpr char kWrapOff[] = "\x1b[?7l$";
 inline constexpr char kWrapOn[] = "\x1b[?7h$";
 inline constexpr char kEraseScreen[] = "\x1b[2J$";

@@ -102,6 +102,16 @@ void HostScreen::SetSize(int rows, int cols) {
 
 void HostScreen::Invalidate() { valid_ = false; }
 
+void HostScreen::ShowNotice(std::string_view text) {
+  // Cursor hidden, rendition off, whole-screen region, erased, and wrap on
+  // so that a narrow host shows all of the line.
+  std::string out = "\x1b[?25l\x1b[m\x1b[r\x1b[H\x1b[2J\x1b[?7h";
+  out += text;
+  bytes_sent_ += out.size();
+  writer_(out);
+  valid_ = false;
+}
+
 HostScreen::HostCell HostScreen::Seen(const Cell& cell) const {
   return HostCell{folded_glyph_[cell.glyph], SgrFlags(cell.attr)};
 }

@@ -31,6 +31,10 @@ class HostScreen {
   // program): the next Flush clears it and draws everything.
   void Invalidate();
 
+  // Clears the host and shows one line of text there instead of the screen
+  // (a host too small for it); the next Flush draws everything again.
+  void ShowNotice(std::string_view text);
+
   // Sends what changed since the last flush, in one write.
   void Flush(Terminal& terminal);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "console/charsets.h"
 
@@ -35,24 +36,27 @@ struct SequenceRow {
   Shape shape;
   int selector;  // n of a tilde sequence, otherwise the final byte F
   KeyCode key;
+  // The PC key that sends it, as the key table names it; null for the
+  // LK201's own keys, which a PC keyboard does not send.
+  const char* pcKey = nullptr;
 };
 
 // The host sequences of every key: the LK201's own, then the PC keyboard's
 // that xterm, tmux and the Linux console send, mapped onto the editor's keys.
 constexpr SequenceRow kSequenceRows[] = {
     // LK201 editing keypad; PC Insert, Delete, PgUp, PgDn send the same.
-    {Shape::kTilde, 1, key::kFind},  // also Home under tmux
-    {Shape::kTilde, 2, key::kInsert},
-    {Shape::kTilde, 3, key::kRemove},
-    {Shape::kTilde, 4, key::kSelect},  // also End under tmux
-    {Shape::kTilde, 5, key::kPrevScreen},
-    {Shape::kTilde, 6, key::kNextScreen},
+    {Shape::kTilde, 1, key::kFind, "Home"},  // Home as tmux sends it
+    {Shape::kTilde, 2, key::kInsert, "Insert"},
+    {Shape::kTilde, 3, key::kRemove, "Delete"},
+    {Shape::kTilde, 4, key::kSelect, "End"},  // End as tmux sends it
+    {Shape::kTilde, 5, key::kPrevScreen, "Page Up"},
+    {Shape::kTilde, 6, key::kNextScreen, "Page Down"},
     // LK201 function keys F6..F14, HELP, DO, F17..F20.
-    {Shape::kTilde, 17, key::kInterrupt},
-    {Shape::kTilde, 18, key::kResume},
-    {Shape::kTilde, 19, key::kCancel},
-    {Shape::kTilde, 20, key::kMainScreen},
-    {Shape::kTilde, 21, key::kExit},
+    {Shape::kTilde, 17, key::kInterrupt, "F6"},
+    {Shape::kTilde, 18, key::kResume, "F7"},
+    {Shape::kTilde, 19, key::kCancel, "F8"},
+    {Shape::kTilde, 20, key::kMainScreen, "F9"},
+    {Shape::kTilde, 21, key::kExit, "F10"},
     {Shape::kTilde, 26, key::kAddtnlOptions},
     {Shape::kTilde, 28, key::kHelp},
     {Shape::kTilde, 29, key::kDo},
@@ -62,58 +66,58 @@ constexpr SequenceRow kSequenceRows[] = {
     {Shape::kTilde, 34, key::kF20},
     // PC: Home and End as rxvt sends them, F1..F4 as some terminals send
     // them, F5 for BREAK, F11 and F12 for HELP and DO.
-    {Shape::kTilde, 7, key::kFind},
-    {Shape::kTilde, 8, key::kSelect},
-    {Shape::kTilde, 11, key::kPF1},
-    {Shape::kTilde, 12, key::kPF2},
-    {Shape::kTilde, 13, key::kPF3},
-    {Shape::kTilde, 14, key::kPF4},
-    {Shape::kTilde, 15, key::kBreak},
-    {Shape::kTilde, 23, key::kHelp},
-    {Shape::kTilde, 24, key::kDo},
+    {Shape::kTilde, 7, key::kFind, "Home"},
+    {Shape::kTilde, 8, key::kSelect, "End"},
+    {Shape::kTilde, 11, key::kPF1, "F1"},
+    {Shape::kTilde, 12, key::kPF2, "F2"},
+    {Shape::kTilde, 13, key::kPF3, "F3"},
+    {Shape::kTilde, 14, key::kPF4, "F4"},
+    {Shape::kTilde, 15, key::kBreak, "F5"},
+    {Shape::kTilde, 23, key::kHelp, "F11"},
+    {Shape::kTilde, 24, key::kDo, "F12"},
     // Arrows, Home and End in cursor-key mode; xterm's modified F1..F4.
-    {Shape::kCsiFinal, 'A', key::kUp},
-    {Shape::kCsiFinal, 'B', key::kDown},
-    {Shape::kCsiFinal, 'C', key::kRight},
-    {Shape::kCsiFinal, 'D', key::kLeft},
-    {Shape::kCsiFinal, 'H', key::kFind},
-    {Shape::kCsiFinal, 'F', key::kSelect},
-    {Shape::kCsiFinal, 'P', key::kPF1},
-    {Shape::kCsiFinal, 'Q', key::kPF2},
-    {Shape::kCsiFinal, 'R', key::kPF3},
-    {Shape::kCsiFinal, 'S', key::kPF4},
+    {Shape::kCsiFinal, 'A', key::kUp, "Up arrow"},
+    {Shape::kCsiFinal, 'B', key::kDown, "Down arrow"},
+    {Shape::kCsiFinal, 'C', key::kRight, "Right arrow"},
+    {Shape::kCsiFinal, 'D', key::kLeft, "Left arrow"},
+    {Shape::kCsiFinal, 'H', key::kFind, "Home"},
+    {Shape::kCsiFinal, 'F', key::kSelect, "End"},
+    {Shape::kCsiFinal, 'P', key::kPF1, "F1"},
+    {Shape::kCsiFinal, 'Q', key::kPF2, "F2"},
+    {Shape::kCsiFinal, 'R', key::kPF3, "F3"},
+    {Shape::kCsiFinal, 'S', key::kPF4, "F4"},
     // Arrows, Home and End in application cursor mode; PF1..PF4 (PC F1..F4).
-    {Shape::kSs3Final, 'A', key::kUp},
-    {Shape::kSs3Final, 'B', key::kDown},
-    {Shape::kSs3Final, 'C', key::kRight},
-    {Shape::kSs3Final, 'D', key::kLeft},
-    {Shape::kSs3Final, 'H', key::kFind},
-    {Shape::kSs3Final, 'F', key::kSelect},
-    {Shape::kSs3Final, 'P', key::kPF1},
-    {Shape::kSs3Final, 'Q', key::kPF2},
-    {Shape::kSs3Final, 'R', key::kPF3},
-    {Shape::kSs3Final, 'S', key::kPF4},
+    {Shape::kSs3Final, 'A', key::kUp, "Up arrow"},
+    {Shape::kSs3Final, 'B', key::kDown, "Down arrow"},
+    {Shape::kSs3Final, 'C', key::kRight, "Right arrow"},
+    {Shape::kSs3Final, 'D', key::kLeft, "Left arrow"},
+    {Shape::kSs3Final, 'H', key::kFind, "Home"},
+    {Shape::kSs3Final, 'F', key::kSelect, "End"},
+    {Shape::kSs3Final, 'P', key::kPF1, "F1"},
+    {Shape::kSs3Final, 'Q', key::kPF2, "F2"},
+    {Shape::kSs3Final, 'R', key::kPF3, "F3"},
+    {Shape::kSs3Final, 'S', key::kPF4, "F4"},
     // The application keypad.
-    {Shape::kSs3Final, 'p', key::Keypad(0)},
-    {Shape::kSs3Final, 'q', key::Keypad(1)},
-    {Shape::kSs3Final, 'r', key::Keypad(2)},
-    {Shape::kSs3Final, 's', key::Keypad(3)},
-    {Shape::kSs3Final, 't', key::Keypad(4)},
-    {Shape::kSs3Final, 'u', key::Keypad(5)},
-    {Shape::kSs3Final, 'v', key::Keypad(6)},
-    {Shape::kSs3Final, 'w', key::Keypad(7)},
-    {Shape::kSs3Final, 'x', key::Keypad(8)},
-    {Shape::kSs3Final, 'y', key::Keypad(9)},
-    {Shape::kSs3Final, 'm', key::kKeypadDash},
-    {Shape::kSs3Final, 'l', key::kKeypadComma},
-    {Shape::kSs3Final, 'n', key::kKeypadPeriod},
-    {Shape::kSs3Final, 'M', key::kKeypadEnter},
+    {Shape::kSs3Final, 'p', key::Keypad(0), "keypad 0"},
+    {Shape::kSs3Final, 'q', key::Keypad(1), "keypad 1"},
+    {Shape::kSs3Final, 'r', key::Keypad(2), "keypad 2"},
+    {Shape::kSs3Final, 's', key::Keypad(3), "keypad 3"},
+    {Shape::kSs3Final, 't', key::Keypad(4), "keypad 4"},
+    {Shape::kSs3Final, 'u', key::Keypad(5), "keypad 5"},
+    {Shape::kSs3Final, 'v', key::Keypad(6), "keypad 6"},
+    {Shape::kSs3Final, 'w', key::Keypad(7), "keypad 7"},
+    {Shape::kSs3Final, 'x', key::Keypad(8), "keypad 8"},
+    {Shape::kSs3Final, 'y', key::Keypad(9), "keypad 9"},
+    {Shape::kSs3Final, 'm', key::kKeypadDash, "keypad -"},
+    {Shape::kSs3Final, 'l', key::kKeypadComma},  // a PC keypad has no comma
+    {Shape::kSs3Final, 'n', key::kKeypadPeriod, "keypad ."},
+    {Shape::kSs3Final, 'M', key::kKeypadEnter, "keypad Enter"},
     // The Linux console's F1..F5.
-    {Shape::kLinuxConsole, 'A', key::kPF1},
-    {Shape::kLinuxConsole, 'B', key::kPF2},
-    {Shape::kLinuxConsole, 'C', key::kPF3},
-    {Shape::kLinuxConsole, 'D', key::kPF4},
-    {Shape::kLinuxConsole, 'E', key::kBreak},
+    {Shape::kLinuxConsole, 'A', key::kPF1, "F1"},
+    {Shape::kLinuxConsole, 'B', key::kPF2, "F2"},
+    {Shape::kLinuxConsole, 'C', key::kPF3, "F3"},
+    {Shape::kLinuxConsole, 'D', key::kPF4, "F4"},
+    {Shape::kLinuxConsole, 'E', key::kBreak, "F5"},
 };
 
 // The Alt layer: Alt + letter is the key, Alt + Shift + letter the key with
@@ -180,10 +184,11 @@ constexpr Utf8LeadRow kUtf8LeadRows[] = {
     {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
 };
 
-// What one complete run of bytes stands for.
+// What one complete run of bytes stands for: a key, or the keypad prefix
+// with the modifier it gives the keypad key after it.
 struct Item {
   KeyEvent event;
-  bool keypad_prefix = false;  // event.code then holds the prefix's SHIFT/CTRL bit
+  std::optional<Modifiers> keypad_prefix{};
 };
 
 struct Scan {
@@ -194,9 +199,9 @@ struct Scan {
 constexpr Scan kIncomplete{};
 
 Item KeyItem(KeyCode code) { return {KeyEvent{KeyEvent::Kind::kKey, code}}; }
-Item UnknownItem() { return {KeyEvent{KeyEvent::Kind::kUnknown, 0}}; }
-Item RefusedItem() { return {KeyEvent{KeyEvent::Kind::kRefused, 0}}; }
-Item KeypadPrefixItem(KeyCode modifier) { return {KeyEvent{KeyEvent::Kind::kKey, modifier}, true}; }
+Item UnknownItem() { return {KeyEvent{KeyEvent::Kind::kUnknown, KeyCode()}}; }
+Item RefusedItem() { return {KeyEvent{KeyEvent::Kind::kRefused, KeyCode()}}; }
+Item KeypadPrefixItem(Modifiers held) { return {KeyEvent{KeyEvent::Kind::kKey, KeyCode()}, held}; }
 
 Scan Take(std::size_t length, Item item) { return {length, item}; }
 
@@ -210,7 +215,7 @@ std::uint8_t ByteAt(std::string_view s, std::size_t i) { return static_cast<std:
 constexpr bool IsFinalByte(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 constexpr bool IsParameterOrIntermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x3F; }
 
-constexpr KeyCode Code(int value) { return static_cast<KeyCode>(value); }
+constexpr KeyCode Char(int byte) { return KeyCode::Character(static_cast<std::uint8_t>(byte)); }
 
 // A control byte is CTRL with its letter (01h CTRL a), except the ones that
 // are characters of their own: BS, TAB, LF, RETURN.
@@ -219,17 +224,19 @@ KeyCode CharacterKey(std::uint8_t byte) {
     case chr::kBackspace:
     case chr::kTab:
     case chr::kLineFeed:
-    case chr::kReturn: return byte;
+    case chr::kReturn: return Char(byte);
     default: break;
   }
-  if (byte >= 0x01 && byte <= 0x1A) return Code(kCtrlBit | (byte + 0x60));
-  if (byte < 0x20) return Code(kCtrlBit | (byte + 0x40));  // 00h CTRL @, 1Ch..1Fh CTRL \ ] ^ _
-  return byte;
+  if (byte >= 0x01 && byte <= 0x1A) return Char(byte + 0x60).withCtrl();
+  if (byte < 0x20) return Char(byte + 0x40).withCtrl();  // 00h CTRL @, 1Ch..1Fh CTRL \ ] ^ _
+  return Char(byte);
 }
 
+// The keypad key a main-keyboard character stands for; the character key
+// must come alone, without SHIFT or CTRL.
 std::optional<KeyCode> KeypadKeyFor(KeyCode character) {
   for (const KeypadCharRow& row : kKeypadCharRows) {
-    if (static_cast<KeyCode>(row.character) == character) return row.key;
+    if (Char(static_cast<unsigned char>(row.character)) == character) return row.key;
   }
   return std::nullopt;
 }
@@ -244,38 +251,38 @@ std::optional<KeyCode> SequenceKey(Shape shape, int selector) {
 // The key that ESC followed by `byte` stands for, if any.
 std::optional<Item> AltItem(std::uint8_t byte) {
   // Ctrl-Alt-J: a shifted line feed, which the editor stores as a form feed.
-  if (byte == chr::kLineFeed) return KeyItem(WithShift(chr::kLineFeed));
+  if (byte == chr::kLineFeed) return KeyItem(key::kLineFeed.withShift());
   char letter;
-  KeyCode modifier = 0;
+  Modifiers held;
   if (byte >= 'a' && byte <= 'z') {
     letter = static_cast<char>(byte);
   } else if (byte >= 'A' && byte <= 'Z') {
     letter = static_cast<char>(byte | 0x20);
-    modifier = kShiftBit;
+    held.shift = true;
   } else if (byte >= 0x01 && byte <= 0x1A) {
     letter = static_cast<char>(byte | 0x60);
-    modifier = kCtrlBit;
+    held.ctrl = true;
   } else {
-    if (const auto keypad = KeypadKeyFor(byte)) return KeyItem(*keypad);
+    if (const auto keypad = KeypadKeyFor(Char(byte))) return KeyItem(*keypad);
     return std::nullopt;
   }
-  if (letter == kKeypadPrefixLetter) return KeypadPrefixItem(modifier);
+  if (letter == kKeypadPrefixLetter) return KeypadPrefixItem(held);
   for (const AltLetterRow& row : kAltLetterRows) {
-    if (row.letter == letter) return KeyItem(Code(row.key | modifier));
+    if (row.letter == letter) return KeyItem(row.key.with(held));
   }
   return std::nullopt;
 }
 
-struct Modifiers {
-  KeyCode bits;
+// The keys an xterm modifier parameter says were held.
+struct HeldKeys {
+  Modifiers modifiers;
   bool alt;
 };
 
-std::optional<Modifiers> DecodeModifier(std::int32_t m) {
+std::optional<HeldKeys> DecodeModifier(std::int32_t m) {
   if (m < 1 || m > 8) return std::nullopt;  // Meta (9 and up) is no key here
   const int held = m - 1;
-  return Modifiers{Code(((held & 1) != 0 ? kShiftBit : 0) | ((held & 4) != 0 ? kCtrlBit : 0)),
-                   (held & 2) != 0};
+  return HeldKeys{Modifiers{.shift = (held & 1) != 0, .ctrl = (held & 4) != 0}, (held & 2) != 0};
 }
 
 Item RowItem(Shape shape, int selector, std::int32_t modifier) {
@@ -283,16 +290,16 @@ Item RowItem(Shape shape, int selector, std::int32_t modifier) {
   const auto held = DecodeModifier(modifier);
   // Alt on a function key is ignored: the key is the same without it.
   if (!key || !held) return UnknownItem();
-  return KeyItem(Code(*key | held->bits));
+  return KeyItem(key->with(held->modifiers));
 }
 
-Item CodePointItem(std::int32_t code_point, KeyCode bits) {
-  if (code_point < 0x80) return KeyItem(Code(code_point | bits));
+Item CodePointItem(std::int32_t code_point, Modifiers held) {
+  if (code_point < 0x80) return KeyItem(Char(code_point).with(held));
   if (code_point >= kBeyondUnicode || (code_point >= 0xD800 && code_point <= 0xDFFF)) {
     return UnknownItem();
   }
   if (const auto byte = MultinationalByte(static_cast<char32_t>(code_point))) {
-    return KeyItem(Code(*byte | bits));
+    return KeyItem(KeyCode::Character(*byte).with(held));
   }
   return RefusedItem();
 }
@@ -303,14 +310,14 @@ Item CodePointItem(std::int32_t code_point, KeyCode bits) {
 Item OtherKeyItem(std::int32_t character, std::int32_t modifier) {
   const auto held = DecodeModifier(modifier);
   if (!held) return UnknownItem();
-  if (!held->alt) return CodePointItem(character, held->bits);
+  if (!held->alt) return CodePointItem(character, held->modifiers);
   if (character >= 0x80) return UnknownItem();
   auto byte = static_cast<std::uint8_t>(character);
-  if ((held->bits & kCtrlBit) != 0) {
+  if (held->modifiers.ctrl) {
     const bool has_control_byte = (byte >= '@' && byte <= '_') || (byte >= 'a' && byte <= 'z');
     if (!has_control_byte) return UnknownItem();
     byte &= 0x1F;
-  } else if ((held->bits & kShiftBit) != 0 && byte >= 'a' && byte <= 'z') {
+  } else if (held->modifiers.shift && byte >= 'a' && byte <= 'z') {
     byte = static_cast<std::uint8_t>(byte - 0x20);
   }
   return AltItem(byte).value_or(UnknownItem());
@@ -423,12 +430,12 @@ Scan ScanUtf8(std::string_view s, bool idle) {
     if (b < low || b > high) return Take(k, UnknownItem());
     code_point = (code_point << 6) | (b & 0x3F);
   }
-  return Take(count + 1, CodePointItem(code_point, 0));
+  return Take(count + 1, CodePointItem(code_point, Modifiers{}));
 }
 
 // s begins with ESC.
 Scan ScanEscape(std::string_view s, bool idle) {
-  if (s.size() == 1) return idle ? Take(1, KeyItem(chr::kEscape)) : kIncomplete;
+  if (s.size() == 1) return idle ? Take(1, KeyItem(key::kEscape)) : kIncomplete;
   const std::uint8_t next = ByteAt(s, 1);
   if (next == '[' || next == 'O') return ScanControlSequence(s, idle);
   if (next == kEsc) {
@@ -460,6 +467,28 @@ Scan ScanItem(std::string_view s, bool idle) {
 
 }  // namespace
 
+HostKeyNames HostKeysFor(KeyCode key) {
+  const KeyCode bare = key.bare();
+  HostKeyNames names;
+  const auto add = [](std::vector<std::string>& list, std::string name) {
+    if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(std::move(name));
+  };
+  for (const SequenceRow& row : kSequenceRows) {
+    if (row.key == bare && row.pcKey != nullptr) add(names.pc, row.pcKey);
+  }
+  for (const AltLetterRow& row : kAltLetterRows) {
+    if (row.key == bare) add(names.alt, std::string("Alt-") + row.letter);
+  }
+  for (const KeypadCharRow& row : kKeypadCharRows) {
+    if (row.key != bare) continue;
+    // ESC RETURN is Ctrl-Alt-m, so RETURN is a keypad key only after the prefix.
+    if (row.character != chr::kReturn) add(names.alt, std::string("Alt-") + row.character);
+    add(names.alt, std::string("Alt-") + kKeypadPrefixLetter + " then " +
+                       (row.character == chr::kReturn ? "RETURN" : std::string(1, row.character)));
+  }
+  return names;
+}
+
 void KeyDecoder::Feed(std::string_view bytes) {
   pending_.append(bytes);
   Decode(false);
@@ -468,7 +497,7 @@ void KeyDecoder::Feed(std::string_view bytes) {
 void KeyDecoder::Idle() { Decode(true); }
 
 KeyEvent KeyDecoder::PopEvent() {
-  if (events_.empty()) return KeyEvent{KeyEvent::Kind::kUnknown, 0};
+  if (events_.empty()) return KeyEvent{KeyEvent::Kind::kUnknown, KeyCode()};
   const KeyEvent event = events_.front();
   events_.pop_front();
   return event;
@@ -481,8 +510,7 @@ void KeyDecoder::Decode(bool idle) {
     if (scan.length == 0) break;
     done += scan.length;
     if (scan.item.keypad_prefix) {
-      keypad_prefix_ = true;
-      keypad_prefix_modifier_ = scan.item.event.code;
+      keypad_prefix_ = scan.item.keypad_prefix;
     } else {
       Deliver(scan.item.event);
     }
@@ -493,12 +521,10 @@ void KeyDecoder::Decode(bool idle) {
 
 void KeyDecoder::Deliver(KeyEvent event) {
   if (keypad_prefix_) {
-    keypad_prefix_ = false;
     if (event.kind == KeyEvent::Kind::kKey) {
-      if (const auto keypad = KeypadKeyFor(event.code)) {
-        event.code = Code(*keypad | keypad_prefix_modifier_);
-      }
+      if (const auto keypad = KeypadKeyFor(event.code)) event.code = keypad->with(*keypad_prefix_);
     }
+    keypad_prefix_.reset();
   }
   events_.push_back(event);
 }

@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/key_code.h"
 
@@ -21,9 +23,20 @@ struct KeyEvent {
     kRefused,  // a character the editor cannot store (UTF-8 without a DEC equivalent): beep
   };
   Kind kind = Kind::kKey;
-  KeyCode code = 0;
+  KeyCode code;
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
+
+// The host keys that give an editor key, as the key table of the
+// documentation and the help pages name them: the PC keys ("F10", "Home",
+// "keypad 5") and the Alt layer ("Alt-x", "Alt-5", "Alt-y then 5"). Each
+// name once, in the order of the decoder's tables; modifiers of `key` play
+// no part.
+struct HostKeyNames {
+  std::vector<std::string> pc;
+  std::vector<std::string> alt;
+};
+HostKeyNames HostKeysFor(KeyCode key);
 
 class KeyDecoder {
  public:
@@ -50,10 +63,9 @@ class KeyDecoder {
   std::string pending_;  // bytes of the item not yet complete
   std::deque<KeyEvent> events_;
   // Alt-y (or Alt-Y, Ctrl-Alt-y) was pressed: the next key, if it is a digit,
-  // - , . or RETURN, becomes that keypad key with this SHIFT/CTRL bit. It
+  // - , . or RETURN, becomes that keypad key with these modifiers. It
   // waits for the user, not for bytes, so Idle leaves it alone.
-  bool keypad_prefix_ = false;
-  KeyCode keypad_prefix_modifier_ = 0;
+  std::optional<Modifiers> keypad_prefix_;
 };
 
 }  // namespace zek

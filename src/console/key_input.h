@@ -10,7 +10,7 @@ class KeyInput {
   struct Event {
     enum class Kind { kKey, kNothing, kOther, kRefused };
     Kind kind = Kind::kNothing;
-    KeyCode code = 0;
+    KeyCode code;
   };
 
   virtual ~KeyInput() = default;

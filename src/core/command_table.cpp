@@ -1,5 +1,7 @@
 #include "core/command_table.h"
 
+#include <algorithm>
+
 #include "core/editor.h"
 #include "core/lifecycle.h"
 #include "core/status_line.h"
@@ -12,120 +14,217 @@ namespace {
 
 void Unbound(Editor& editor) { editor.console.Beep(); }
 
+// BREAK cancels prompts; in the main loop it has nothing to cancel.
+void BreakInMainLoop(Editor& editor) { editor.console.Beep(); }
+
 // The keypad's character keys type their characters, exactly as the same
 // characters typed on the main keyboard.
-template <char Ch>
+template <std::uint8_t Ch>
 void TypeKeypad(Editor& editor) {
-  TypeChar(editor, static_cast<KeyCode>(static_cast<unsigned char>(Ch)));
+  TypeChar(editor, KeyCode::Character(Ch));
 }
 
-constexpr int FunctionSlot(KeyCode code) { return (code - key::kDo) / 2; }
-constexpr int KeypadSlot(KeyCode code) { return (code - key::kKeypad0) / 3; }
+constexpr Modifier kPlain = Modifier::kPlain;
+constexpr Modifier kShift = Modifier::kShift;
+constexpr Modifier kCtrl = Modifier::kCtrl;
 
-CommandTable BuildTable() {
-  CommandTable t;
-  t.plainFunction.fill(Unbound);
-  t.shiftFunction.fill(Unbound);
-  t.ctrlFunction.fill(Unbound);
-  t.plainKeypad.fill(Unbound);
-  t.shiftKeypad.fill(Unbound);
-  t.ctrlKeypad.fill(Unbound);
+constexpr std::string_view kMacroHelp = "User-defineable macro.";
 
-  t.plainFunction[FunctionSlot(key::kCancel)] = CancelCommand;
-  t.plainFunction[FunctionSlot(key::kInsert)] = ToggleInsertMode;
-  t.plainFunction[FunctionSlot(key::kExit)] = SaveAndStay;
-  t.shiftFunction[FunctionSlot(key::kExit)] = SaveAndQuit;
+// Null commands are not built yet. The macro keys play macros 0-3 (F17 to
+// F20) and 4-7 (PF1 to PF4), 8 further with SHIFT and 16 with CTRL.
+constexpr CommandRow kRows[] = {
+    {key::kHelp, kPlain, nullptr, "Performs this help function."},
+    // SHIFT HELP shows the notice screen, though its page says otherwise.
+    {key::kHelp, kShift, nullptr, "Doesn't do anything."},
+    {key::kDo, kPlain, nullptr, "Prefix for block operation commands."},
+    {key::kDo, kShift, nullptr, "Save the macro definitions in file \"MACROS.ZEK\"."},
+    {key::kDo, kCtrl, nullptr, "Define a user-defineable macro key."},
+    {key::kCompose, kPlain, ComposeCharacter, "Access extended character set."},
+    {key::kCompose, kShift, nullptr, "Transpose this line and the previous line."},
+    {key::kCompose, kCtrl, nullptr, "Transpose previous two characters."},
+    {key::kPrintScreen, kPlain, nullptr, "Print the screen."},
+    {key::kPrintScreen, kShift, nullptr, "Print the entire file."},
+    {key::kF4, kPlain, nullptr, "Erase everything from the cursor to end of file."},
+    {key::kF4, kShift, nullptr, "Erase the entire file. \x1b[7m\x1b[1mBE CAREFUL!\x1b[0m"},
+    {key::kF4, kCtrl, nullptr, "Erase everything from top of file to cursor."},
+    {key::kInterrupt, kPlain, nullptr, "Exit temporarily to MS-DOS (Type EXIT to return)"},
+    {key::kResume, kPlain, GoToLine, "Go to a specified line number."},
+    {key::kCancel, kPlain, CancelCommand, "Abort edit session (file not saved)."},
+    {key::kMainScreen, kPlain, nullptr, "Change the working file name."},
+    {key::kMainScreen, kShift, nullptr, "Toggle various options."},
+    {key::kExit, kPlain, SaveAndStay, "Save file and stay in editor."},
+    {key::kExit, kShift, SaveAndQuit, "Save file and quit."},
+    {key::kAddtnlOptions, kPlain, nullptr, "Search for a string, with wild cards."},
+    {key::kAddtnlOptions, kShift, nullptr, "Find and replace a string, with wild cards."},
+    {key::kAddtnlOptions, kCtrl, nullptr, "Search for the same string again, with wild cards."},
+    {key::kF17, kPlain, nullptr, kMacroHelp},
+    {key::kF17, kShift, nullptr, kMacroHelp},
+    {key::kF17, kCtrl, nullptr, kMacroHelp},
+    {key::kF18, kPlain, nullptr, kMacroHelp},
+    {key::kF18, kShift, nullptr, kMacroHelp},
+    {key::kF18, kCtrl, nullptr, kMacroHelp},
+    {key::kF19, kPlain, nullptr, kMacroHelp},
+    {key::kF19, kShift, nullptr, kMacroHelp},
+    {key::kF19, kCtrl, nullptr, kMacroHelp},
+    {key::kF20, kPlain, nullptr, kMacroHelp},
+    {key::kF20, kShift, nullptr, kMacroHelp},
+    {key::kF20, kCtrl, nullptr, kMacroHelp},
+    {key::kFind, kPlain, nullptr, "Find a string."},
+    {key::kFind, kShift, nullptr, "Find and replace a string."},
+    {key::kFind, kCtrl, nullptr, "Find the same string again."},
+    {key::kInsert, kPlain, ToggleInsertMode, "Toggle insert mode."},
+    {key::kInsert, kShift, nullptr, "Insert a file at the cursor position."},
+    {key::kInsert, kCtrl, nullptr, "Insert a buffer at the cursor position."},
+    {key::kRemove, kPlain, nullptr, "Remove character."},
+    {key::kRemove, kShift, nullptr, "Remove line."},
+    {key::kRemove, kCtrl, nullptr, "Remove word."},
+    {key::kSelect, kPlain, nullptr, "Begin block definition."},
+    {key::kSelect, kShift, nullptr, "Un-define block."},
+    {key::kSelect, kCtrl, nullptr, "End block definition."},
+    {key::kPrevScreen, kPlain, PrevScreen, "Display previous screen."},
+    {key::kPrevScreen, kShift, TopOfFile, "Go to top of file."},
+    {key::kPrevScreen, kCtrl, UpUntilKey, "Go up until any key is pressed."},
+    {key::kNextScreen, kPlain, NextScreen, "Display next screen."},
+    {key::kNextScreen, kShift, BottomOfFile, "Go to bottom of file."},
+    {key::kNextScreen, kCtrl, DownUntilKey, "Go down until any key is pressed."},
+    {key::kUp, kPlain, LineUp, "Go up one line."},
+    {key::kUp, kShift, TopOfScreen, "Go to top of screen."},
+    {key::kUp, kCtrl, TenLinesUp, "Go up 11 lines."},
+    {key::kDown, kPlain, LineDown, "Go down one line."},
+    {key::kDown, kShift, BottomOfScreen, "Go to bottom of screen."},
+    {key::kDown, kCtrl, TenLinesDown, "Go down 11 lines."},
+    {key::kRight, kPlain, CharRight, "Go to next character."},
+    {key::kRight, kShift, EndOfLine, "Go to end of line."},
+    {key::kRight, kCtrl, WordRight, "Go to next word."},
+    {key::kLeft, kPlain, CharLeft, "Go to previous character."},
+    {key::kLeft, kShift, StartOfLine, "Go to beginning of line."},
+    {key::kLeft, kCtrl, WordLeft, "Go to previous word."},
+    {key::Keypad(0), kPlain, TypeKeypad<'0'>, "Enter a \"0\"."},
+    {key::Keypad(1), kPlain, TypeKeypad<'1'>, "Enter a \"1\"."},
+    {key::Keypad(2), kPlain, TypeKeypad<'2'>, "Enter a \"2\"."},
+    {key::Keypad(3), kPlain, TypeKeypad<'3'>, "Enter a \"3\"."},
+    {key::Keypad(4), kPlain, TypeKeypad<'4'>, "Enter a \"4\"."},
+    {key::Keypad(5), kPlain, TypeKeypad<'5'>, "Enter a \"5\"."},
+    {key::Keypad(6), kPlain, TypeKeypad<'6'>, "Enter a \"6\"."},
+    {key::Keypad(7), kPlain, TypeKeypad<'7'>, "Enter a \"7\"."},
+    {key::Keypad(8), kPlain, TypeKeypad<'8'>, "Enter a \"8\"."},
+    {key::Keypad(9), kPlain, TypeKeypad<'9'>, "Enter a \"9\"."},
+    {key::kKeypadDash, kPlain, TypeKeypad<'-'>, "Enter a \"-\"."},
+    {key::kKeypadComma, kPlain, TypeKeypad<','>, "Enter a \",\"."},
+    {key::kKeypadPeriod, kPlain, TypeKeypad<'.'>, "Enter a \".\"."},
+    {key::kKeypadEnter, kPlain, TypeKeypad<chr::kReturn>, "Same as <RETURN>."},
+    {key::kPF1, kPlain, nullptr, kMacroHelp},
+    {key::kPF1, kShift, nullptr, kMacroHelp},
+    {key::kPF1, kCtrl, nullptr, kMacroHelp},
+    {key::kPF2, kPlain, nullptr, kMacroHelp},
+    {key::kPF2, kShift, nullptr, kMacroHelp},
+    {key::kPF2, kCtrl, nullptr, kMacroHelp},
+    {key::kPF3, kPlain, nullptr, kMacroHelp},
+    {key::kPF3, kShift, nullptr, kMacroHelp},
+    {key::kPF3, kCtrl, nullptr, kMacroHelp},
+    {key::kPF4, kPlain, nullptr, kMacroHelp},
+    {key::kPF4, kShift, nullptr, kMacroHelp},
+    {key::kPF4, kCtrl, nullptr, kMacroHelp},
+    {key::kBreak, kPlain, BreakInMainLoop, "Cancel a command."},
+};
 
-  // Movement: PREV SCREEN, NEXT SCREEN, the arrows, and RESUME.
-  t.plainFunction[FunctionSlot(key::kPrevScreen)] = PrevScreen;
-  t.shiftFunction[FunctionSlot(key::kPrevScreen)] = TopOfFile;
-  t.ctrlFunction[FunctionSlot(key::kPrevScreen)] = UpUntilKey;
-  t.plainFunction[FunctionSlot(key::kNextScreen)] = NextScreen;
-  t.shiftFunction[FunctionSlot(key::kNextScreen)] = BottomOfFile;
-  t.ctrlFunction[FunctionSlot(key::kNextScreen)] = DownUntilKey;
-  t.plainFunction[FunctionSlot(key::kUp)] = LineUp;
-  t.shiftFunction[FunctionSlot(key::kUp)] = TopOfScreen;
-  t.ctrlFunction[FunctionSlot(key::kUp)] = TenLinesUp;
-  t.plainFunction[FunctionSlot(key::kDown)] = LineDown;
-  t.shiftFunction[FunctionSlot(key::kDown)] = BottomOfScreen;
-  t.ctrlFunction[FunctionSlot(key::kDown)] = TenLinesDown;
-  t.plainFunction[FunctionSlot(key::kRight)] = CharRight;
-  t.shiftFunction[FunctionSlot(key::kRight)] = EndOfLine;
-  t.ctrlFunction[FunctionSlot(key::kRight)] = WordRight;
-  t.plainFunction[FunctionSlot(key::kLeft)] = CharLeft;
-  t.shiftFunction[FunctionSlot(key::kLeft)] = StartOfLine;
-  t.ctrlFunction[FunctionSlot(key::kLeft)] = WordLeft;
-  t.plainFunction[FunctionSlot(key::kResume)] = GoToLine;
+constexpr std::size_t Index(Modifier m) { return static_cast<std::size_t>(m); }
 
-  t.plainKeypad[KeypadSlot(key::Keypad(0))] = TypeKeypad<'0'>;
-  t.plainKeypad[KeypadSlot(key::Keypad(1))] = TypeKeypad<'1'>;
-  t.plainKeypad[KeypadSlot(key::Keypad(2))] = TypeKeypad<'2'>;
-  t.plainKeypad[KeypadSlot(key::Keypad(3))] = TypeKeypad<'3'>;
-  t.plainKeypad[KeypadSlot(key::Keypad(4))] = TypeKeypad<'4'>;
-  t.plainKeypad[KeypadSlot(key::Keypad(5))] = TypeKeypad<'5'>;
-  t.plainKeypad[KeypadSlot(key::Keypad(6))] = TypeKeypad<'6'>;
-  t.plainKeypad[KeypadSlot(key::Keypad(7))] = TypeKeypad<'7'>;
-  t.plainKeypad[KeypadSlot(key::Keypad(8))] = TypeKeypad<'8'>;
-  t.plainKeypad[KeypadSlot(key::Keypad(9))] = TypeKeypad<'9'>;
-  t.plainKeypad[KeypadSlot(key::kKeypadDash)] = TypeKeypad<'-'>;
-  t.plainKeypad[KeypadSlot(key::kKeypadComma)] = TypeKeypad<','>;
-  t.plainKeypad[KeypadSlot(key::kKeypadPeriod)] = TypeKeypad<'.'>;
-  t.plainKeypad[KeypadSlot(key::kKeypadEnter)] = TypeKeypad<'\r'>;
-  return t;
-}
-
-// Runs the slot of `code` (the key without its modifier bits) in the two
+// Runs the slot of `bare` (the key without its modifier bits) in the two
 // tables for its modifier; codes outside the key table are unbound.
-void RunSlot(Editor& editor, KeyCode code,
-             const std::array<Command, CommandTable::kFunctionSlots>& function,
-             const std::array<Command, CommandTable::kKeypadSlots>& keypad) {
-  if (code >= key::kKeypad0 && code <= key::kBreak && (code - key::kKeypad0) % 3 == 0) {
-    keypad[KeypadSlot(code)](editor);
-  } else if (code >= key::kDo && code <= key::kLeft && (code - key::kDo) % 2 == 0) {
-    function[FunctionSlot(code)](editor);
+void RunSlot(Editor& editor, KeyCode bare, const CommandTable::FunctionSlots& function,
+             const CommandTable::KeypadSlots& keypad) {
+  if (const int slot = KeypadSlot(bare); slot >= 0) {
+    keypad[static_cast<std::size_t>(slot)](editor);
+  } else if (const int slot = FunctionSlot(bare); slot >= 0) {
+    function[static_cast<std::size_t>(slot)](editor);
   } else {
     Unbound(editor);
   }
 }
 
+// Only the unshifted keypad keys KEYPAD 0 to PF4 leave the line open: they
+// type characters or start a macro. `key` has no further states.
+bool LeavesLineOpen(KeyCode key) {
+  return key.isFunction() && !key.shift() && !key.ctrl() && key.low() >= key::kKeypad0.low() &&
+         key.low() < key::kBreak.low();
+}
+
 }  // namespace
 
+std::span<const CommandRow> CommandRows() { return kRows; }
+
+const CommandRow* FindCommandRow(KeyCode key, Modifier modifier) {
+  const auto row = std::find_if(std::begin(kRows), std::end(kRows), [&](const CommandRow& r) {
+    return r.key == key.bare() && r.modifier == modifier;
+  });
+  return row == std::end(kRows) ? nullptr : &*row;
+}
+
+std::string_view HelpText(KeyCode key, Modifier modifier) {
+  const CommandRow* row = FindCommandRow(key, modifier);
+  return row ? row->help : kUnboundHelp;
+}
+
+int FunctionSlot(KeyCode bareKey) {
+  const int fromDo = bareKey.low() - key::kDo.low();
+  if (!bareKey.isFunction() || bareKey.low() > key::kLeft.low() || fromDo < 0 || fromDo % 2 != 0) {
+    return -1;
+  }
+  return fromDo / 2;
+}
+
+int KeypadSlot(KeyCode bareKey) {
+  const int fromKeypad0 = bareKey.low() - key::kKeypad0.low();
+  if (!bareKey.isFunction() || bareKey.low() > key::kBreak.low() || fromKeypad0 < 0 ||
+      fromKeypad0 % 3 != 0) {
+    return -1;
+  }
+  return fromKeypad0 / 3;
+}
+
+CommandTable BuildCommandTable(std::span<const CommandRow> rows) {
+  CommandTable t;
+  for (auto& slots : t.function) slots.fill(Unbound);
+  for (auto& slots : t.keypad) slots.fill(Unbound);
+  t.help.fill(Unbound);
+  t.compose.fill(Unbound);
+  for (const CommandRow& row : rows) {
+    const Command command = row.command ? row.command : Unbound;
+    const std::size_t m = Index(row.modifier);
+    if (row.key == key::kHelp) {
+      t.help[m] = command;
+    } else if (row.key == key::kCompose) {
+      t.compose[m] = command;
+    } else if (const int slot = KeypadSlot(row.key); slot >= 0) {
+      t.keypad[m][static_cast<std::size_t>(slot)] = command;
+    } else if (const int slot = FunctionSlot(row.key); slot >= 0) {
+      t.function[m][static_cast<std::size_t>(slot)] = command;
+    }
+  }
+  return t;
+}
+
 const CommandTable& TheCommandTable() {
-  static const CommandTable table = BuildTable();
+  static const CommandTable table = BuildCommandTable(kRows);
   return table;
 }
 
 void DispatchKey(Editor& editor, KeyCode key) { DispatchKey(editor, key, TheCommandTable()); }
 
 void DispatchKey(Editor& editor, KeyCode key, const CommandTable& t) {
-  key = static_cast<KeyCode>(key & 0x07FF);
-  if (editor.edit.lineOpen && (key < key::kKeypad0 || key >= key::kBreak)) CloseLine(editor);
+  key = key.withoutStates();
+  if (editor.edit.lineOpen && !LeavesLineOpen(key)) CloseLine(editor);
 
-  const KeyCode code = static_cast<KeyCode>(key & 0x01FF);
-  if (HasCtrl(key)) {
-    if (code == key::kHelp) {
-      Unbound(editor);
-    } else if (code == key::kCompose) {
-      Unbound(editor);  // transpose the two characters before the cursor
-    } else {
-      RunSlot(editor, code, t.ctrlFunction, t.ctrlKeypad);
-    }
-  } else if (HasShift(key)) {
-    if (code == key::kHelp) {
-      Unbound(editor);  // the notice screen
-    } else if (code == key::kCompose) {
-      Unbound(editor);  // transpose this line and the previous one
-    } else {
-      RunSlot(editor, code, t.shiftFunction, t.shiftKeypad);
-    }
+  // CTRL wins over SHIFT; HELP and COMPOSE CHAR have no slots.
+  const std::size_t m = Index(ModifierOf(key));
+  const KeyCode bare = key.bare();
+  if (bare == key::kHelp) {
+    t.help[m](editor);
+  } else if (bare == key::kCompose) {
+    t.compose[m](editor);
   } else {
-    if (code == key::kHelp) {
-      Unbound(editor);  // the help browser
-    } else if (code == key::kCompose) {
-      ComposeCharacter(editor);
-    } else {
-      RunSlot(editor, code, t.plainFunction, t.plainKeypad);
-    }
+    RunSlot(editor, bare, t.function[m], t.keypad[m]);
   }
 }
 

@@ -1,6 +1,12 @@
 #pragma once
-// The function keys and the commands they run.
+// The function keys and the commands they run. The bindings are rows of data
+// (key, modifier, command, help text); the dispatcher's tables are built
+// from them, and the help pages and the key tables of the documentation read
+// the same rows.
 #include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "core/key_code.h"
 
@@ -10,20 +16,55 @@ struct Editor;
 
 using Command = void (*)(Editor&);
 
-// Six tables: the function-key range (101h to 12Dh, odd codes: 23 slots) and
-// the keypad range (12Fh to 165h in steps of 3: 19 slots), each plain, with
-// SHIFT and with CTRL. HELP and COMPOSE CHARACTER have no slots.
+// CTRL wins when both are held; the order is that of the command tables.
+enum class Modifier : std::uint8_t { kPlain, kShift, kCtrl };
+inline constexpr std::size_t kModifierCount = 3;
+
+constexpr Modifier ModifierOf(KeyCode code) {
+  return code.ctrl() ? Modifier::kCtrl : code.shift() ? Modifier::kShift : Modifier::kPlain;
+}
+
+struct CommandRow {
+  KeyCode key;  // the key alone (KeyCode::bare)
+  Modifier modifier;
+  // Null for a command not built yet: the key beeps for now.
+  Command command;
+  // What the help page says of the key with this modifier, without a "$".
+  std::string_view help;
+};
+
+// Every bound key and modifier, in the order of the keys.
+std::span<const CommandRow> CommandRows();
+
+// The row of a key (modifiers and states of `key` play no part) with
+// `modifier`, or null when the pair is unbound.
+const CommandRow* FindCommandRow(KeyCode key, Modifier modifier);
+
+// The help page's text for an unbound pair.
+inline constexpr std::string_view kUnboundHelp = "Doesn't do anything.";
+// The help page's text for a key with a modifier.
+std::string_view HelpText(KeyCode key, Modifier modifier);
+
+// The dispatcher's tables, one per modifier: the function-key range (101h
+// to 12Dh, odd codes: 23 slots), the keypad range (12Fh to 165h in steps of
+// 3: 19 slots), and HELP and COMPOSE CHAR, which it reaches by comparison.
+// Every entry runs something: an unbound pair beeps.
 struct CommandTable {
   static constexpr int kFunctionSlots = 23;
   static constexpr int kKeypadSlots = 19;
-  std::array<Command, kFunctionSlots> plainFunction{};
-  std::array<Command, kFunctionSlots> shiftFunction{};
-  std::array<Command, kFunctionSlots> ctrlFunction{};
-  std::array<Command, kKeypadSlots> plainKeypad{};
-  std::array<Command, kKeypadSlots> shiftKeypad{};
-  std::array<Command, kKeypadSlots> ctrlKeypad{};
+  using FunctionSlots = std::array<Command, kFunctionSlots>;
+  using KeypadSlots = std::array<Command, kKeypadSlots>;
+  std::array<FunctionSlots, kModifierCount> function{};
+  std::array<KeypadSlots, kModifierCount> keypad{};
+  std::array<Command, kModifierCount> help{};
+  std::array<Command, kModifierCount> compose{};
 };
 
+// Slots of the two ranges; -1 for a key outside the range.
+int FunctionSlot(KeyCode bareKey);
+int KeypadSlot(KeyCode bareKey);
+
+CommandTable BuildCommandTable(std::span<const CommandRow> rows);
 const CommandTable& TheCommandTable();
 
 // Closes the open line unless the key is an unshifted keypad key, then runs

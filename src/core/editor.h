@@ -21,6 +21,7 @@ struct Editor : TextStore {
   Editor(Platform& platform, Console& console, FileService& files)
       : TextStore(files), platform(platform), console(console), storeHost(*this) {
     host = &storeHost;
+    temp.ownFiles = &platform;
   }
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
@@ -50,6 +51,9 @@ struct Editor : TextStore {
   unsigned long pageInsWhenShown = 0;
 
   EditorStoreHost storeHost;
+  // The working file as it was on disk when last loaded or saved; a save
+  // that finds it otherwise asks first.
+  FileStatus fileOnDisk;
 };
 
 // The next key: from the playing macro, else from the keyboard.

@@ -1,13 +1,57 @@
 #include "core/lifecycle.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "console/control_strings.h"
 #include "core/editor.h"
 #include "display/message_area.h"
+#include "core/status_line.h"
+#include "files/emergency_save.h"
 #include "text/temp_files.h"
 
 namespace zek {
+namespace {
+
+constexpr char kTooSmallNotice[] = "ZEK needs a terminal of at least 80 columns and 24 rows.";
+
+// A note as a sentence of its own, after a message that ends with one.
+std::string Sentence(std::string note) {
+  if (!note.empty()) note[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(note[0])));
+  return note + ".";
+}
+
+// An end the user did not choose: the text is kept in the emergency file
+// (when it has edits to keep), then the usual end.
+[[noreturn]] void EndBySignal(Editor& editor, int signal) {
+  editor.platform.EndBegins();
+  const EmergencyOutcome kept = SaveEmergencyCopy(editor);
+  DeleteTempFiles(editor);
+  Terminate(editor, 128 + signal,
+            "ended by signal " + std::to_string(signal) + "; " + EmergencyNote(kept));
+}
+
+// A host smaller than the screen cannot show it: a notice instead, until
+// the terminal is made large enough again (or the editor is asked to end),
+// then everything is drawn anew.
+void FitHost(Editor& editor) {
+  std::pair<int, int> size = editor.platform.HostSize();
+  std::pair<int, int> noticeShownAt{0, 0};
+  while (size.first < Terminal::kRows || size.second < Terminal::kCols) {
+    if (size != noticeShownAt) {
+      editor.console.host().ShowNotice(kTooSmallNotice);
+      noticeShownAt = size;
+    }
+    editor.platform.AwaitSignal();
+    const SignalEvents events = editor.platform.TakeSignals();
+    if (events.terminate) EndBySignal(editor, events.terminateSignal);
+    if (events.resumed) noticeShownAt = {0, 0};  // the shell may have drawn over it
+    size = editor.platform.HostSize();
+  }
+  editor.console.host().SetSize(size.first, size.second);
+}
+
+}  // namespace
 
 std::string PlainText(std::string_view message) {
   std::string out;
@@ -55,8 +99,15 @@ void FatalError(Editor& editor, std::string_view message) {
   c.PutString(vt::kEraseScreen);
   c.PutString(vt::kHome);
   c.PutString(message);
+  std::string farewell = PlainText(message);
+  // Only while the temporary files are held is this an end the user did not
+  // choose; once an end has begun deleting them, the text was saved or given up.
+  if (editor.edit.textChanged && TempFilesHeld(editor.temp)) {
+    editor.platform.EndBegins();
+    farewell += " " + Sentence(EmergencyNote(SaveEmergencyCopy(editor)));
+  }
   DeleteTempFiles(editor);
-  Terminate(editor, 1, PlainText(message));
+  Terminate(editor, 1, farewell);
 }
 
 void NormalExit(Editor& editor) {
@@ -67,52 +118,26 @@ void NormalExit(Editor& editor) {
 
 void HandleSignals(Editor& editor) {
   SignalEvents events = editor.platform.TakeSignals();
-  if (events.terminate) {
-    DeleteTempFiles(editor);
-    Terminate(
-        editor, 128 + events.terminateSignal,
-        "ended by signal " + std::to_string(events.terminateSignal) + "; the text was not saved");
-  }
-  if (events.resized) {
-    auto [rows, cols] = editor.platform.HostSize();
-    editor.console.host().SetSize(rows, cols);
-  }
+  if (events.terminate) EndBySignal(editor, events.terminateSignal);
+  if (events.resized) FitHost(editor);
   if (events.resumed) editor.console.host().Invalidate();
+}
+
+void EndIfAsked(Editor& editor) {
+  if (editor.platform.EndRequested()) HandleSignals(editor);
 }
 
 void CancelCommand(Editor& editor) {
   Console& c = editor.console;
   OpenMessageArea(editor);
   c.PutString("\x1b[4l\x1b[1m Are you sure you want to quit?  \x1b[0m$");
-  for (;;) {
-    KeyCode key = static_cast<KeyCode>(ReadKey(editor) & ~0x0800);
-    bool yes = false;
-    if (IsFunctionKey(key)) {
-      if (key != key::kBreak) {
-        c.Beep();
-        continue;
-      }
-    } else {
-      // A CTRL letter carries its letter in the low byte; it is no answer.
-      std::uint8_t ch = HasCtrl(key) ? 0 : KeyLow(key);
-      if (ch == 'Y' || ch == 'y') {
-        yes = true;
-      } else if (ch != 'N' && ch != 'n') {
-        c.Beep();
-        continue;
-      }
-    }
-    if (yes) {
-      c.PutString("Yes$");
-      DeleteTempFiles(editor);
-      NormalExit(editor);
-    }
-    c.PutString("No$");
-    c.PutString(vt::kEraseLineLeft);
-    c.PutString(vt::kRestoreCursor);
-    RestoreTerminalModes(editor);
-    return;
+  if (AskYesNo(editor, kCancelRules) == Answer::kYes) {
+    DeleteTempFiles(editor);
+    NormalExit(editor);
   }
+  c.PutString(vt::kEraseLineLeft);
+  c.PutString(vt::kRestoreCursor);
+  RestoreTerminalModes(editor);
 }
 
 }  // namespace zek

@@ -11,13 +11,21 @@ struct Editor;
 
 // A message for errors that make going on impossible: shown on a cleared
 // screen, repeated on standard error once the terminal is restored; code 1.
+// When the text has unsaved edits it is first written to the emergency
+// file, which the line on standard error names.
 [[noreturn]] void FatalError(Editor& editor, std::string_view message);
 [[noreturn]] void NormalExit(Editor& editor);
 [[noreturn]] void Terminate(Editor& editor, int code, const std::string& farewell = {});
 
-// Sees to what signals asked for: a repaint after a resize or a stop, or
-// the end (terminated or hung up), which loses the text like CANCEL.
+// Sees to what signals asked for: a repaint after a resize or a stop (with
+// a notice and a wait while the terminal is smaller than the screen), or
+// the end (terminated, hung up, interrupted), which keeps the text in the
+// emergency file and exits with 128 + the signal.
 void HandleSignals(Editor& editor);
+// A safe point of a long operation: when a signal has asked the editor to
+// end, it ends here. Only for points where the text is whole, or is still
+// the file on disk (loading).
+void EndIfAsked(Editor& editor);
 
 // CANCEL: asks, and on Yes ends without writing the text.
 void CancelCommand(Editor& editor);

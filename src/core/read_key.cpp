@@ -1,9 +1,15 @@
 #include "core/editor.h"
+#include "core/lifecycle.h"
 
 namespace zek {
 
 KeyCode ReadKey(Editor& editor) {
-  if (editor.macros.macroPlaying) return NextMacroKey(editor.macros);
+  if (editor.macros.macroPlaying) {
+    // A playing macro never waits for the keyboard, whose wake-ups see to
+    // the signals; between its keys they are seen to here.
+    HandleSignals(editor);
+    return NextMacroKey(editor.macros);
+  }
   return editor.console.ReadKeyboard();
 }
 

@@ -5,17 +5,12 @@
 namespace zek {
 
 struct TabWidth {
-  // Stored as the width plus one (5 or 9) with its mask (FCh or F8h), as the
-  // tab stop arithmetic wants them; 0 until chosen.
+  // Stored as the width plus one (5 or 9); 0 until chosen.
   std::uint8_t widthPlusOne = 0;
-  std::uint8_t mask = 0;
 
   bool isSet() const { return widthPlusOne != 0; }
   int width() const { return widthPlusOne == 0 ? 0 : widthPlusOne - 1; }
-  void Set(int w) {
-    widthPlusOne = static_cast<std::uint8_t>(w + 1);
-    mask = static_cast<std::uint8_t>(w == 4 ? 0xFC : 0xF8);
-  }
+  void Set(int w) { widthPlusOne = static_cast<std::uint8_t>(w + 1); }
 };
 
 struct Settings {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/control_strings.h"
+#include "core/chain_check.h"
 #include "core/command_table.h"
 #include "core/editor.h"
 #include "core/status_line.h"
@@ -119,13 +120,14 @@ void SettleMessageRow(Editor& editor) {
 void RunMainLoop(Editor& editor) {
   for (;;) {
     KeyCode key = ReadKey(editor);
-    if (!IsFunctionKey(key)) {
+    if (!key.isFunction()) {
       TypeChar(editor, key);
     } else {
       DispatchKey(editor, key);
     }
     KeepCursorLineWhole(editor);
     SettleMessageRow(editor);
+    CheckChainAfterKey(editor);
   }
 }
 

@@ -116,27 +116,42 @@ void ShowLineColumn(Editor& editor) {
   }
 }
 
-Answer AskYesNo(Editor& editor) {
+namespace {
+
+// Whether `key` is the BREAK that answers the question.
+bool IsAnsweringBreak(KeyCode key, const YesNoRules& rules) {
+  if (rules.shiftBreakAnswers) return key.bare() == key::kBreak && !key.ctrl();
+  return key.withoutStates(KeyCode::kFirstState) == key::kBreak;
+}
+
+}  // namespace
+
+Answer AskYesNo(Editor& editor, const YesNoRules& rules) {
   Console& c = editor.console;
+  const auto echo = [&](std::string_view text) {
+    if (rules.eraseBeforeEcho) c.PutString(vt::kEraseLineRight);
+    c.PutString(text);
+  };
   for (;;) {
-    KeyCode key = static_cast<KeyCode>(ReadKey(editor) & (0x00FF | kFunctionBit | kCtrlBit));
-    if (key == key::kBreak) return Answer::kCancelled;
-    if (IsFunctionKey(key) || HasCtrl(key)) {
+    const KeyCode key = ReadKey(editor);
+    if (IsAnsweringBreak(key, rules)) {
+      if (!rules.breakAnswersNo) return Answer::kCancelled;
+      echo("No$");
+      return Answer::kNo;
+    }
+    if (key.isFunction() || key.ctrl()) {
       c.Beep();
       continue;
     }
-    switch (KeyLow(key)) {
+    switch (key.low()) {
       case 'y':
-      case 'Y':
-        c.PutString(vt::kEraseLineRight);
-        c.PutString("Yes$");
-        return Answer::kYes;
+      case 'Y': echo("Yes$"); return Answer::kYes;
       case 'n':
-      case 'N':
-        c.PutString(vt::kEraseLineRight);
-        c.PutString("No$");
-        return Answer::kNo;
-      case 0x0D: return Answer::kKeep;
+      case 'N': echo("No$"); return Answer::kNo;
+      case chr::kReturn:
+        if (rules.returnKeeps) return Answer::kKeep;
+        c.Beep();
+        break;
       default: c.Beep(); break;
     }
   }

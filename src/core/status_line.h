@@ -13,8 +13,32 @@ void ShowStatus(Editor& editor);
 void ShowLineColumn(Editor& editor);
 
 enum class Answer { kYes, kNo, kKeep, kCancelled };
+
+// How a yes/no question takes its keys. The defaults are those of the
+// options dialog and the replace commands; CANCEL asks more strictly.
+struct YesNoRules {
+  // RETURN answers keep (the caller leaves its setting as it was); otherwise
+  // RETURN beeps and the question waits again.
+  bool returnKeeps = true;
+  // BREAK answers with SHIFT held and whatever further keyboard states come
+  // with it; otherwise only BREAK alone answers (the first further state
+  // aside), and SHIFT BREAK beeps. CTRL BREAK always beeps.
+  bool shiftBreakAnswers = true;
+  // BREAK answers No, echoed as such, instead of cancelled.
+  bool breakAnswersNo = false;
+  // The rest of the row is erased before the echo; otherwise the echo stands
+  // in front of what the row shows.
+  bool eraseBeforeEcho = true;
+};
+
+// CANCEL's question: y/Y/n/N or BREAK alone, which means No.
+inline constexpr YesNoRules kCancelRules{.returnKeeps = false,
+                                         .shiftBreakAnswers = false,
+                                         .breakAnswersNo = true,
+                                         .eraseBeforeEcho = false};
+
 // The caller has drawn its question; the answer is echoed as "Yes" or "No".
-Answer AskYesNo(Editor& editor);
+Answer AskYesNo(Editor& editor, const YesNoRules& rules = {});
 
 // Shows the message over the cleared text area, waits for a key, repaints.
 void ShowMessageAndWait(Editor& editor, std::string_view message);

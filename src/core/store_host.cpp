@@ -49,4 +49,6 @@ void EditorStoreHost::WarnBlockUndefined() {
 
 void EditorStoreHost::Fatal(std::string_view message) { FatalError(editor_, message); }
 
+bool EditorStoreHost::EndRequested() { return editor_.platform.EndRequested(); }
+
 }  // namespace zek

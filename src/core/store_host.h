@@ -16,6 +16,7 @@ class EditorStoreHost final : public StoreHost {
   void CloseOpenLine() override;
   void WarnBlockUndefined() override;
   [[noreturn]] void Fatal(std::string_view message) override;
+  bool EndRequested() override;
 
  private:
   Editor& editor_;

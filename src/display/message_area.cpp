@@ -1,13 +1,18 @@
 #include "display/message_area.h"
 
+#include "console/charsets.h"
 #include "console/control_strings.h"
 #include "core/editor.h"
 
 namespace zek {
 
 void OpenMessageArea(Editor& editor) {
+  editor.console.PutString(vt::kSaveCursor);
+  ClearMessageArea(editor);
+}
+
+void ClearMessageArea(Editor& editor) {
   Console& c = editor.console;
-  c.PutString(vt::kSaveCursor);
   c.PutString(vt::kNormal);
   c.MoveCursor(24, 37);
   c.PutString(vt::kEraseLineLeft);
@@ -48,13 +53,14 @@ void DrawRowMessage(Editor& editor) {
 
 void EchoTextByte(Editor& editor, std::uint8_t byte) {
   Console& c = editor.console;
-  switch (byte) {
-    case 0x08: c.PutString(vt::kCheckerboard); break;
-    case 0x0A: c.PutString(vt::kLineFeedGlyph); break;
-    case 0x1B: c.PutString(vt::kDiamond); break;
-    case 0x0C: c.PutString(vt::kFormFeedGlyph); break;
-    default: c.PutChar(byte); break;
+  const std::optional<std::uint8_t> symbol = TextSymbolFor(byte);
+  if (!symbol) {
+    c.PutChar(byte);
+    return;
   }
+  c.PutString(vt::kSpecialGraphics);
+  c.PutChar(*symbol);
+  c.PutString(vt::kAscii);
 }
 
 void DrawLineText(Editor& editor, Offset from) {

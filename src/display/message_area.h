@@ -12,6 +12,9 @@ struct Editor;
 // Saves the cursor and leaves it at row 24, column 1 of a cleared message
 // area, in normal rendition, with the terminal's insert mode off.
 void OpenMessageArea(Editor& editor);
+// The same without saving the cursor, for the messages after which the
+// cursor is placed anew (loading, saving).
+void ClearMessageArea(Editor& editor);
 // Erases what was written left of the cursor, restores the cursor, and puts
 // insert mode and the block rendition back.
 void CloseMessageArea(Editor& editor);

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "console/charsets.h"
+
 namespace zek {
 
 inline constexpr int kTextRows = 22;
@@ -12,16 +14,11 @@ inline constexpr int kViewStep = 30;
 
 using ScreenImage = std::array<std::array<std::uint8_t, kTextCols>, kTextRows>;
 
-// Glyph code of a stored text byte: the four storable control characters
-// show as their graphic symbols.
+// Glyph code of a stored text byte: the storable control characters show
+// as their graphic symbols.
 constexpr std::uint8_t TextGlyph(std::uint8_t byte) {
-  switch (byte) {
-    case 0x0C: return 0x04;  // FF symbol
-    case 0x08: return 0x02;  // checkerboard
-    case 0x0A: return 0x06;  // LF symbol
-    case 0x1B: return 0x01;  // diamond
-    default: return byte;
-  }
+  const std::optional<std::uint8_t> symbol = TextSymbolFor(byte);
+  return symbol ? SpecialGraphicsGlyph(*symbol) : byte;
 }
 
 }  // namespace zek

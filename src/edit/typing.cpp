@@ -226,7 +226,7 @@ void AutoIndent(Editor& editor) {
     for (Offset col = kTextStart;; ++col) {
       const Offset prev = text.prevLink(e.curLine);
       if (!IsPrevRecord(prev) || text.byte(At(prev, col)) != ' ') break;
-      TypeChar(editor, ' ');
+      TypeChar(editor, KeyCode::Character(' '));
       if (!e.lineOpen) break;
     }
     return;
@@ -256,12 +256,12 @@ void RowDown(Editor& editor) {
 void TypeChar(Editor& editor, KeyCode key) {
   EditState& e = editor.edit;
   Console& c = editor.console;
-  std::uint8_t ch = KeyLow(key);
-  const std::uint8_t high = static_cast<std::uint8_t>(key >> 8);
+  std::uint8_t ch = key.low();
 
   CheckCapacity(editor);
   RecordsChanged(editor);
   e.wantCol = 0;
+  e.textChanged = true;
 
   // A line the window cannot hold whole shows only its part in memory,
   // whose columns are not the line's: it is not edited.
@@ -284,7 +284,7 @@ void TypeChar(Editor& editor, KeyCode key) {
     c.Beep();  // deleting backwards
     return;
   }
-  if (high == 0x04) {
+  if (key.ctrlAlone()) {
     // CTRL with a character key stores nothing, but the line is opened.
     if (!e.lineOpen && OpenLine(editor)) e.lineOpen = true;
     return;
@@ -311,7 +311,7 @@ void TypeChar(Editor& editor, KeyCode key) {
     return;
   }
 
-  if (ch == chr::kLineFeed && HasShift(key)) ch = 0x0C;
+  if (ch == chr::kLineFeed && key.shift()) ch = chr::kFormFeed;
   editor.text.setByte(At(e.curLine, e.curCol), ch);
   e.curCol = static_cast<Offset>(e.curCol + 1);
   e.bufTop = static_cast<Offset>(e.bufTop + 1);
@@ -323,19 +323,19 @@ void ComposeCharacter(Editor& editor) {
   Console& c = editor.console;
   c.KeyboardLightOn(0x82);
   KeyCode key = ReadKey(editor);
-  if (IsFunctionKey(key) || HasCtrl(key)) {
+  if (key.isFunction() || key.ctrl()) {
     c.Beep();
     c.KeyboardLightOff(0x82);
     return;
   }
   RecordsChanged(editor);
-  const auto composed = static_cast<std::uint8_t>(KeyLow(key) + 0x80);
+  const auto composed = static_cast<std::uint8_t>(key.low() + 0x80);
   if (composed <= 0xA0 || IsComposeReserved(composed)) {
     c.Beep();
     c.KeyboardLightOff(0x82);
     return;
   }
-  TypeChar(editor, composed);
+  TypeChar(editor, KeyCode::Character(composed));
   c.KeyboardLightOff(0x82);
 }
 

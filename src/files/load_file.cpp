@@ -5,10 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "console/control_strings.h"
+#include "display/message_area.h"
 #include "core/editor.h"
 #include "core/lifecycle.h"
 #include "core/status_line.h"
+#include "text/buffered_writer.h"
 #include "text/temp_files.h"
 #include "text/text_reader.h"
 
@@ -56,47 +57,20 @@ class RecordBuilder {
   std::size_t at_ = kTextStart;
 };
 
-// Collects a text stream in a holding area and writes it to a temporary
-// file.
-class StreamWriter {
- public:
-  StreamWriter(Editor& editor, FileHandle target, std::span<std::uint8_t> holding)
-      : editor_(editor), target_(target), holding_(holding) {}
-
-  void Text(std::uint8_t byte) {
-    if (used_ == holding_.size()) WriteOut();
-    holding_[used_++] = byte;
-  }
+// The byte rules' output as a text stream: each line end becomes the line
+// end mark and the record end.
+struct StreamSink {
+  BufferedWriter& out;
+  void Text(std::uint8_t byte) { out.Put(byte); }
   void LineEnd() {
-    Text(kLineEndMark);
-    Text(kRecordEnd);
+    out.Put(kLineEndMark);
+    out.Put(kRecordEnd);
   }
-
-  std::size_t held() const { return used_; }
-  std::int64_t written() const { return written_; }
-
-  void WriteOut() {
-    if (used_ == 0) return;
-    long n = editor_.files.Write(target_, holding_.data(), used_);
-    if (n < 0 || static_cast<std::size_t>(n) != used_)
-      FatalError(editor_, temp_message::kNotEnoughRoom);
-    written_ += n;
-    used_ = 0;
-  }
-
- private:
-  Editor& editor_;
-  FileHandle target_;
-  std::span<std::uint8_t> holding_;
-  std::size_t used_ = 0;
-  std::int64_t written_ = 0;
 };
 
 void ShowReadingMessage(Editor& editor) {
   Console& c = editor.console;
-  c.MoveCursor(24, 37);
-  c.PutString(vt::kEraseLineLeft);
-  c.PutChar(vt::kCarriageReturn);
+  ClearMessageArea(editor);
   c.PutString("\x1b[1m\x1b[5mReading file $");
   c.PutBytes(DisplayableName(editor.fileName));
   c.PutString(". . .\x1b[0m$");
@@ -112,6 +86,8 @@ void ReadIntoMemory(Editor& editor, BlockReader& reader) {
   RecordBuilder records(text);
   LoadPosition at;
   for (;;) {
+    // The text is still the file on disk: a wish to end loses nothing here.
+    EndIfAsked(editor);
     std::span<const std::uint8_t> block = reader.Next();
     if (block.empty()) {
       if (reader.failed()) FatalError(editor, kCouldNotReadMessage);
@@ -194,20 +170,38 @@ std::size_t LoadTabWidth(const TabWidth& tabWidth) {
 std::int64_t WriteRemainder(Editor& editor, BlockReader& source, LoadPosition at, FileHandle target,
                             std::span<std::uint8_t> holding, std::size_t flushLevel) {
   const std::size_t tabWidth = LoadTabWidth(editor.settings.tabWidth);
-  StreamWriter out(editor, target, holding);
+  BufferedWriter out(editor.files, target, holding);
+  StreamSink sink{out};
   for (;;) {
+    EndIfAsked(editor);
     std::span<const std::uint8_t> block = source.Next();
     if (block.empty()) {
       if (source.failed()) FatalError(editor, kCouldNotReadMessage);
       break;
     }
-    if (ConvertBlock(block, at, tabWidth, out)) break;
-    if (out.held() >= flushLevel) out.WriteOut();
+    const bool ended = ConvertBlock(block, at, tabWidth, sink);
+    if (out.held() >= flushLevel) out.Flush();
+    if (out.failed()) FatalError(editor, temp_message::kNotEnoughRoom);
+    if (ended) break;
   }
-  out.Text(kStreamEndMark);
-  out.WriteOut();
+  out.Put(kStreamEndMark);
+  if (!out.Flush()) FatalError(editor, temp_message::kNotEnoughRoom);
   editor.files.Seek(target, 0);
-  return out.written();
+  return out.bytesWritten();
+}
+
+std::optional<std::string> NotEditableReason(FileService& files, const std::string& name) {
+  switch (files.Status(name).kind) {
+    case FileKind::kMissing:
+    case FileKind::kUnreachable:
+    case FileKind::kRegular:
+    case FileKind::kSymbolicLink: return std::nullopt;
+    case FileKind::kDirectory: return "not a regular file (a directory)";
+    case FileKind::kFifo: return "not a regular file (a FIFO)";
+    case FileKind::kDevice: return "not a regular file (a device)";
+    case FileKind::kSocket: return "not a regular file (a socket)";
+  }
+  return std::nullopt;
 }
 
 void LoadFile(Editor& editor) {
@@ -237,6 +231,12 @@ void LoadFile(Editor& editor) {
     FileHandle file;
     ~ClosesFile() { files.Close(file); }
   } closes{editor.files, file};
+
+  // Checked again on the open file: the name may have been given to
+  // something else since start-up looked at it.
+  const FileStatus opened = editor.files.StatusOfOpenFile(file);
+  if (!opened.isRegular()) FatalError(editor, kNotRegularMessage);
+  editor.fileOnDisk = opened;
 
   ShowReadingMessage(editor);
   BlockReader reader(editor.files, file);

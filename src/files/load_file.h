@@ -4,7 +4,9 @@
 // text stream.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +21,8 @@ struct Editor;
 inline constexpr char kInvalidFileNameMessage[] =
     "\x1b[1mSORRY! \x1b[0mYou entered an invalid file name, or too many files are open.\x85$";
 inline constexpr char kCouldNotReadMessage[] = "\x1b[1mSORRY! \x1b[0mCould not read the file.\x85$";
+inline constexpr char kNotRegularMessage[] =
+    "\x1b[1mSORRY! \x1b[0mThe file is not a regular file.\x85$";
 // The remainder's holding area is written out once a block leaves more than
 // 60000 bytes in the swap segment, or 4096 or more in the chunk buffer (while
 // inserting, when the swap segment is busy). One block adds at most
@@ -51,6 +55,13 @@ class BlockReader {
   bool atEnd_ = false;
   bool failed_ = false;
 };
+
+// Why the named file cannot be edited, known before anything is created or
+// read: it is a directory, a FIFO, a device or a socket (reading a FIFO
+// would wait for a writer, a device would never end or would take the
+// keys). Nothing for a regular file, a name that does not exist yet (a new
+// file), or one the loader will report itself.
+std::optional<std::string> NotEditableReason(FileService& files, const std::string& name);
 
 // Takes the name from the command line (exactly as given) and reads the file
 // into the line store. A name that does not exist is a new file; a file

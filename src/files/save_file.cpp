@@ -1,161 +1,54 @@
 #include "files/save_file.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
-#include <optional>
-
 #include "console/control_strings.h"
 #include "core/editor.h"
 #include "core/lifecycle.h"
 #include "core/status_line.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "files/file_replacement.h"
 #include "text/temp_files.h"
-#include "text/text_reader.h"
 
 namespace zek {
 namespace {
 
-// The new version is written under a name of its own in the file's
-// directory and put in place only when all of it is safely out, so that
-// whatever fails, the previous version is still there under its name.
-constexpr int kNewVersionNames = 999;
-
-std::string DirectoryPart(std::string_view fileName) {
-  std::size_t slash = fileName.rfind('/');
-  return slash == std::string_view::npos ? std::string()
-                                         : std::string(fileName.substr(0, slash + 1));
-}
-
-// The permissions: a replaced file keeps its own, so that a chmod survives
-// a save; a new file gets what the umask allows.
-struct Permissions {
-  bool isDirectory = false;
-  mode_t mode = 0;
-};
-
-Permissions PermissionsFor(const std::string& fileName) {
-  Permissions p;
-  struct stat st;
-  if (::stat(fileName.c_str(), &st) == 0) {
-    p.isDirectory = S_ISDIR(st.st_mode);
-    p.mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    p.mode = 0666 & ~mask;
-  }
-  return p;
-}
-
-struct NewVersion {
-  std::string name;
-  FileHandle file = kNoFile;
-};
-
-// A fresh file in the same directory (so that renaming it over the old one
-// is one step), created exclusively so that nothing else is ever touched.
-std::optional<NewVersion> CreateNewVersion(Editor& editor, const std::string& path) {
-  const std::string dir = DirectoryPart(path);
-  for (int n = 1; n <= kNewVersionNames; ++n) {
-    NewVersion v{dir + "ZEK.$S" + std::to_string(n)};
-    v.file = editor.files.CreateExclusive(v.name);
-    if (v.file != kNoFile) return v;
-    // Taken: try the next name. Anything else will not get better.
-    if (!editor.files.Exists(v.name)) return std::nullopt;
-  }
-  return std::nullopt;
-}
-
-void DiscardNewVersion(Editor& editor, const NewVersion& v) {
-  editor.files.Close(v.file);
-  editor.files.Remove(v.name);
-}
-
-// The text in file order, then one Ctrl-Z (whose failure is not reported:
-// the file is then only without its end mark).
-SaveOutcome WriteText(Editor& editor, FileHandle file) {
-  BufferedWriter out(editor.files, file);
-  for (auto piece : {SaveBeforeText, SaveWindowText, SaveAfterText}) {
-    switch (piece(editor, out)) {
-      case SaveResult::kWritten: break;
-      case SaveResult::kWriteFailed: return SaveOutcome::kDiskFull;
-      case SaveResult::kReadFailed: return SaveOutcome::kCannotReadTemp;
-    }
-  }
-  if (!out.Flush()) return SaveOutcome::kDiskFull;
-  const std::uint8_t endMark = kStreamEndMark;
-  editor.files.Write(file, &endMark, 1);
-  return SaveOutcome::kSaved;
-}
-
-// Puts the previous version back under the working name after a failed
-// replacement, and removes the new version.
-void RestoreFromBackup(Editor& editor, const std::string& path, const std::string& backup,
-                       bool oldMoved, const NewVersion& v) {
-  if (oldMoved) editor.files.Rename(backup, path);
-  editor.files.Remove(v.name);
-}
-
 // Where the text goes: the working name, or, when that is a symbolic link,
 // the file it leads to, so that the link stays and the file it names gets
 // the new text (and its backup beside it).
-std::string SavePath(const std::string& fileName) {
-  struct stat st;
-  if (::lstat(fileName.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return fileName;
-  char* target = ::realpath(fileName.c_str(), nullptr);
-  if (target == nullptr) return fileName;  // a dangling link: replaced like a new file
-  std::string path(target);
-  std::free(target);
-  return path;
+std::string SavePath(FileService& files, const std::string& fileName) {
+  if (files.StatusOfName(fileName).kind != FileKind::kSymbolicLink) return fileName;
+  // A dangling link is replaced like a new file.
+  return files.ResolvePath(fileName).value_or(fileName);
 }
 
-SaveOutcome WriteNewVersion(Editor& editor) {
-  FileService& files = editor.files;
-  const std::string path = SavePath(editor.fileName);
-  const Permissions permissions = PermissionsFor(path);
-  if (permissions.isDirectory) return SaveOutcome::kCannotCreate;
+// Whether the backup name can take the previous version: free, or a file
+// or a link that saving may replace. A directory, a FIFO or a device there
+// would make the save lose the previous version without a word.
+bool BackupNameUsable(FileService& files, const std::string& backup) {
+  switch (files.StatusOfName(backup).kind) {
+    case FileKind::kMissing:
+    case FileKind::kUnreachable:  // tried, and a failure is then reported
+    case FileKind::kRegular:
+    case FileKind::kSymbolicLink: return true;
+    case FileKind::kDirectory:
+    case FileKind::kFifo:
+    case FileKind::kDevice:
+    case FileKind::kSocket: return false;
+  }
+  return false;
+}
 
-  std::optional<NewVersion> v = CreateNewVersion(editor, path);
-  if (!v) return SaveOutcome::kCannotCreate;
-
-  SaveOutcome written = WriteText(editor, v->file);
-  if (written != SaveOutcome::kSaved) {
-    DiscardNewVersion(editor, *v);
-    return written;
-  }
-  ::chmod(v->name.c_str(), permissions.mode);
-  // A failed close can lose what was written.
-  if (!files.Close(v->file)) {
-    files.Remove(v->name);
-    return SaveOutcome::kDiskFull;
-  }
-
-  // The file as it is on disk becomes the backup (replacing the old one);
-  // a file whose own name is its backup name is simply replaced. A new file
-  // has no backup.
-  const std::string backup = BackupName(path);
-  bool oldMoved = false;
-  if (backup != path && files.Exists(path)) {
-    oldMoved = files.Rename(path, backup);
-  }
-  if (!files.Rename(v->name, path)) {
-    RestoreFromBackup(editor, path, backup, oldMoved, *v);
-    return SaveOutcome::kCannotCreate;
-  }
-  return SaveOutcome::kSaved;
+// Whether someone else has written the file since it was read or saved: a
+// file now where there was none, another file under the name, or another
+// size or time. A file that has gone since loses nothing by a save.
+bool ChangedOnDisk(const Editor& editor, const FileStatus& now) {
+  return now.exists() && !now.Unchanged(editor.fileOnDisk);
 }
 
 void ShowSavingMessage(Editor& editor) {
-  Console& c = editor.console;
-  c.PutString(vt::kNormal);
-  c.MoveCursor(24, 37);
-  c.PutString(vt::kEraseLineLeft);
-  c.PutChar(vt::kCarriageReturn);
-  c.PutString(vt::kInsertOff);
-  c.PutString(kSavingMessage);
-  c.Flush();
+  ClearMessageArea(editor);
+  editor.console.PutString(kSavingMessage);
+  editor.console.Flush();
 }
 
 // Erases the progress message and puts the editing modes back.
@@ -164,15 +57,61 @@ void EndSavingMessage(Editor& editor) {
   RestoreTerminalModes(editor);
 }
 
-const char* MessageFor(SaveOutcome outcome) {
+// A question on row 24, answered through AskYesNo; only Yes goes on. The
+// question runs over the status, and the answer's echo erases the rest of
+// the row, so both are drawn again; the cursor is left at the start of the
+// message area as after the progress message.
+bool Confirm(Editor& editor, const char* question) {
+  ClearMessageArea(editor);
+  editor.console.PutString(question);
+  const Answer answer = AskYesNo(editor);
+  ClearMessageRow(editor);
+  ShowStatus(editor);
+  ClearMessageArea(editor);
+  return answer == Answer::kYes;
+}
+
+std::string MessageFor(SaveOutcome outcome, const SaveTarget& target) {
   switch (outcome) {
     case SaveOutcome::kCannotCreate: return kCannotCreateMessage;
     case SaveOutcome::kDiskFull: return kDiskFullMessage;
     case SaveOutcome::kCannotReadTemp: return kCannotReadTempMessage;
+    case SaveOutcome::kCutShort:
+      if (!target.keepBackup) return kCutShortNoBackupMessage;
+      return std::string(kCutShortMessage) + DisplayableName(target.backup) + ".\x85$";
     case SaveOutcome::kSaved:
-    case SaveOutcome::kNoFileName: break;
+    case SaveOutcome::kNoFileName:
+    case SaveOutcome::kDeclined: break;
   }
-  return nullptr;
+  return "$";
+}
+
+// The save after its questions, between the progress message and its end.
+SaveOutcome Save(Editor& editor, SaveTarget& target) {
+  FileService& files = editor.files;
+  if (target.file.exists() && !target.file.isRegular()) {
+    ShowSavingMessage(editor);
+    return SaveOutcome::kCannotCreate;
+  }
+  if (ChangedOnDisk(editor, target.file) && !Confirm(editor, kChangedOnDiskQuestion)) {
+    return SaveOutcome::kDeclined;
+  }
+  target.keepBackup = target.file.exists() && target.backup != target.path;
+  if (target.keepBackup && !BackupNameUsable(files, target.backup)) {
+    if (!Confirm(editor, kNoBackupQuestion)) return SaveOutcome::kDeclined;
+    target.keepBackup = false;
+  }
+
+  ShowSavingMessage(editor);
+  const SaveOutcome outcome = ReplaceFile(editor, target, [&editor] {
+    const bool goOn = Confirm(editor, kNoBackupQuestion);
+    if (goOn) ShowSavingMessage(editor);
+    return goOn;
+  });
+  // The file on disk is now what this save made of it (or, after a failure,
+  // what the user agreed to save over), so the next save compares with that.
+  if (outcome != SaveOutcome::kDeclined) editor.fileOnDisk = files.Status(target.path);
+  return outcome;
 }
 
 }  // namespace
@@ -193,19 +132,23 @@ SaveOutcome SaveFile(Editor& editor, bool quit) {
     editor.console.Beep();
     return SaveOutcome::kNoFileName;
   }
-  ShowSavingMessage(editor);
-  const SaveOutcome outcome = WriteNewVersion(editor);
-  if (outcome != SaveOutcome::kSaved) {
-    EndSavingMessage(editor);
-    ShowMessageAndWait(editor, MessageFor(outcome));
-    return outcome;
-  }
-  if (quit) {
+  SaveTarget target;
+  target.path = SavePath(editor.files, editor.fileName);
+  target.backup = BackupName(target.path);
+  target.file = editor.files.Status(target.path);
+
+  const SaveOutcome outcome = Save(editor, target);
+  if (outcome == SaveOutcome::kSaved) editor.edit.textChanged = false;
+  if (outcome == SaveOutcome::kSaved && quit) {
     DeleteTempFiles(editor);
     NormalExit(editor);
   }
   EndSavingMessage(editor);
-  PlaceCursor(editor);
+  if (outcome == SaveOutcome::kSaved || outcome == SaveOutcome::kDeclined) {
+    PlaceCursor(editor);
+  } else {
+    ShowMessageAndWait(editor, MessageFor(outcome, target));
+  }
   return outcome;
 }
 

@@ -15,6 +15,19 @@ inline constexpr char kCannotCreateMessage[] =
 inline constexpr char kDiskFullMessage[] = "\x1b[1mSorry! \x1b[0m The disk ran out of space.\x85$";
 inline constexpr char kCannotReadTempMessage[] =
     "\x1b[1mSORRY!\x1b[0m Can't read temp files. File not saved.\x85$";
+// A rewrite in place that failed and could not be undone; the backup's name
+// and ".\x85$" follow the first.
+inline constexpr char kCutShortMessage[] =
+    "\x1b[1mWARNING:\x1b[0m The file could not be written whole.\x85"
+    "Its previous version is kept in ";
+inline constexpr char kCutShortNoBackupMessage[] =
+    "\x1b[1mWARNING:\x1b[0m The file could not be written whole,\x85"
+    "and no backup of its previous version was made.\x85$";
+// The questions before a save that would lose something, on row 24.
+inline constexpr char kChangedOnDiskQuestion[] =
+    "\x1b[1mWARNING:\x1b[0m Another program has changed the file. Save over it? $";
+inline constexpr char kNoBackupQuestion[] =
+    "\x1b[1mWARNING:\x1b[0m The previous version cannot be kept as backup. Save anyway? $";
 
 // How a save ended.
 enum class SaveOutcome {
@@ -23,6 +36,8 @@ enum class SaveOutcome {
   kCannotCreate,  // the new file could not be made or put in place
   kDiskFull,      // a write was refused or short, or the close failed
   kCannotReadTemp,
+  kDeclined,  // nothing written: the user said no to a question
+  kCutShort,  // rewritten in place, failed, and the previous version not put back
 };
 
 // EXIT: writes the text and stays in the editor.
@@ -34,9 +49,10 @@ void SaveAndQuit(Editor& editor);
 // ends the program after a successful save when `quit` is set.
 SaveOutcome SaveFile(Editor& editor, bool quit);
 
-// The name of the backup: the extension of the file's own name (after the
-// last "." of the part after the last "/", a leading "." not counting)
-// replaced by BAK, or ".BAK" appended when it has none.
+// The name of the backup: the extension of the file's own name (all that
+// follows the first "." of the part after the last "/", a leading "." not
+// counting) replaced by BAK, or ".BAK" appended when it has none; so
+// archive.tar.gz is kept as archive.BAK.
 std::string BackupName(std::string_view fileName);
 
 }  // namespace zek

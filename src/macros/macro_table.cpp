@@ -7,7 +7,7 @@ KeyCode NextMacroKey(MacroTable& macros) {
   ++macros.macroNext;
   // The 50th word of a slot is always zero, so playback never runs into the
   // next slot.
-  if (macros.macroNext >= macros.words.size() || macros.words[macros.macroNext] == 0) {
+  if (macros.macroNext >= macros.words.size() || macros.words[macros.macroNext].word() == 0) {
     macros.macroPlaying = false;
   }
   return key;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zek {
@@ -14,11 +15,58 @@ inline constexpr FileHandle kNoFile = -1;
 
 enum class OpenError { kNone, kNotFound, kOther };
 
+// Which file a name or a handle stands for: the same device and inode is the
+// same file, whatever has been done to the names since.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// What a name stands for on disk.
+enum class FileKind : std::uint8_t {
+  kMissing,      // nothing under that name
+  kUnreachable,  // the system would not say (no permission, a loop of links)
+  kRegular,
+  kDirectory,
+  kSymbolicLink,
+  kFifo,
+  kDevice,
+  kSocket,
+};
+
+// The facts about a file that saving keeps or compares: which file it is,
+// what it holds (size, time of the last change) and who may use it.
+struct FileStatus {
+  FileKind kind = FileKind::kMissing;
+  FileIdentity identity;
+  std::int64_t size = 0;
+  std::int64_t modifiedNanoseconds = 0;
+  std::uint32_t mode = 0;  // the permission bits, 07777
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
+  std::uint64_t links = 0;
+
+  bool exists() const { return kind != FileKind::kMissing && kind != FileKind::kUnreachable; }
+  bool isRegular() const { return kind == FileKind::kRegular; }
+  bool SameFileAs(const FileStatus& other) const {
+    return exists() && other.exists() && identity == other.identity;
+  }
+  // The same file with the same contents, as far as size and time tell.
+  bool Unchanged(const FileStatus& other) const {
+    return SameFileAs(other) && size == other.size &&
+           modifiedNanoseconds == other.modifiedNanoseconds;
+  }
+};
+
 class FileService {
  public:
   virtual ~FileService() = default;
 
-  // Opens an existing file for reading, or for reading and writing.
+  // Opens an existing file for reading, or for reading and writing. Neither
+  // ever waits (a FIFO without a writer, a device: the open comes back at
+  // once and reads do not block), and neither makes a terminal the
+  // program's own.
   virtual FileHandle OpenRead(const std::string& path, OpenError& error) = 0;
   virtual FileHandle OpenReadWrite(const std::string& path, OpenError& error) = 0;
   // Creates a new file for reading and writing, mode 0600, failing if the name
@@ -43,6 +91,38 @@ class FileService {
   virtual bool Remove(const std::string& path) = 0;
   virtual bool Rename(const std::string& from, const std::string& to) = 0;
   virtual bool Exists(const std::string& path) = 0;
+
+  // The file a name leads to, following symbolic links; the name itself
+  // (a link stays a link); an open file.
+  virtual FileStatus Status(const std::string& path) = 0;
+  virtual FileStatus StatusOfName(const std::string& path) = 0;
+  virtual FileStatus StatusOfOpenFile(FileHandle file) = 0;
+  // The identity of an open file, and of the name itself (a link is not
+  // followed); nullopt when the system cannot tell (for a name: none there).
+  std::optional<FileIdentity> IdentityOfOpenFile(FileHandle file) {
+    return IdentityIn(StatusOfOpenFile(file));
+  }
+  std::optional<FileIdentity> IdentityOfName(const std::string& path) {
+    return IdentityIn(StatusOfName(path));
+  }
+  // The absolute name with every link followed, or nothing when some part
+  // of it does not exist.
+  virtual std::optional<std::string> ResolvePath(const std::string& path) = 0;
+  // The permission bits a new file gets from the process (0666 less the
+  // umask).
+  virtual std::uint32_t NewFileMode() = 0;
+  // Changes the permission bits, or the owner and group, of an open file.
+  virtual bool SetMode(FileHandle file, std::uint32_t mode) = 0;
+  virtual bool SetOwner(FileHandle file, std::uint32_t owner, std::uint32_t group) = 0;
+  // Whether what was written is on the disk itself (a file system that has
+  // nothing to flush counts as yes).
+  virtual bool Sync(FileHandle file) = 0;
+
+ private:
+  static std::optional<FileIdentity> IdentityIn(const FileStatus& status) {
+    if (!status.exists()) return std::nullopt;
+    return status.identity;
+  }
 };
 
 // The real one, on POSIX calls.

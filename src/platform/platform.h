@@ -1,12 +1,15 @@
 #pragma once
 // What the editor asks of the operating system, apart from files: the
 // environment, break checking (the terminal's signal keys and flow control),
-// and the end of the process. The real one is the Linux terminal session;
-// tests put in their own, whose end of process returns to the test.
+// the signals, and the end of the process. The real one is the Linux
+// terminal session; tests put in their own, whose end of process returns to
+// the test.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "platform/file_service.h"
 
 namespace zek {
 
@@ -14,9 +17,17 @@ namespace zek {
 struct SignalEvents {
   bool resized = false;    // the host terminal changed size
   bool resumed = false;    // back from a stop: the terminal was the shell's meanwhile
-  bool terminate = false;  // SIGTERM or SIGHUP: end now, restoring the terminal
+  bool terminate = false;  // SIGTERM, SIGHUP, SIGINT or SIGQUIT: end now, keeping the text
   int terminateSignal = 0;
 };
+
+// The files the editor made and must not leave behind: the three temporary
+// files and an emergency file while it is being written. The platform keeps
+// their names so that an end that cannot wait for the editor (a crash, a
+// deadly signal, a stuck operation) still removes them, each only while the
+// name stands for the file that was made.
+enum class OwnFile { kBefore, kAfter, kSpare, kEmergency };
+inline constexpr int kOwnFiles = 4;
 
 class Platform {
  public:
@@ -32,6 +43,21 @@ class Platform {
   virtual void RestoreBreakState() = 0;
 
   virtual SignalEvents TakeSignals() { return {}; }
+  // A signal asked the editor to end and the end has not begun yet. Long
+  // operations look here between blocks: those that can be undone stop, and
+  // the editor ends at its next safe point.
+  virtual bool EndRequested() const { return false; }
+  // The end the editor did not choose is under way (the emergency file is
+  // being written); EndRequested is false from now on.
+  virtual void EndBegins() {}
+  // Sleeps until a signal arrives (or a little while has passed); keys
+  // typed meanwhile are dropped. For waiting while the terminal is too small.
+  virtual void AwaitSignal() {}
+
+  virtual void RememberOwnFile(OwnFile, const std::string& /*name*/,
+                               const FileIdentity& /*identity*/) {}
+  virtual void ForgetOwnFile(OwnFile) {}
+
   // The host terminal's rows and columns.
   virtual std::pair<int, int> HostSize() const { return {24, 80}; }
 

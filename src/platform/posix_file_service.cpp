@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/file_service.h"
 
@@ -88,11 +89,84 @@ class PosixFileService final : public FileService {
     return ::lstat(path.c_str(), &st) == 0;
   }
 
+  FileStatus Status(const std::string& path) override {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? StatusOf(st) : Unknown();
+  }
+  FileStatus StatusOfName(const std::string& path) override {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? StatusOf(st) : Unknown();
+  }
+  FileStatus StatusOfOpenFile(FileHandle file) override {
+    struct stat st;
+    return ::fstat(file, &st) == 0 ? StatusOf(st) : Unknown();
+  }
+
+  std::optional<std::string> ResolvePath(const std::string& path) override {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return std::nullopt;
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+  }
+
+  std::uint32_t NewFileMode() override {
+    // The umask can only be read by setting it; it is put back at once.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+  }
+
+  bool SetMode(FileHandle file, std::uint32_t mode) override {
+    return ::fchmod(file, static_cast<mode_t>(mode & 07777)) == 0;
+  }
+  bool SetOwner(FileHandle file, std::uint32_t owner, std::uint32_t group) override {
+    return ::fchown(file, static_cast<uid_t>(owner), static_cast<gid_t>(group)) == 0;
+  }
+
+  bool Sync(FileHandle file) override {
+    int r;
+    do {
+      r = ::fsync(file);
+    } while (r < 0 && errno == EINTR);
+    return r == 0 || errno == EINVAL || errno == EROFS;
+  }
+
  private:
+  static FileKind KindOf(mode_t mode) {
+    if (S_ISREG(mode)) return FileKind::kRegular;
+    if (S_ISDIR(mode)) return FileKind::kDirectory;
+    if (S_ISLNK(mode)) return FileKind::kSymbolicLink;
+    if (S_ISFIFO(mode)) return FileKind::kFifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return FileKind::kDevice;
+    return FileKind::kSocket;
+  }
+
+  static FileStatus StatusOf(const struct stat& st) {
+    FileStatus id;
+    id.kind = KindOf(st.st_mode);
+    id.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    id.size = static_cast<std::int64_t>(st.st_size);
+    id.modifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+                             static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    id.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
+    id.owner = static_cast<std::uint32_t>(st.st_uid);
+    id.group = static_cast<std::uint32_t>(st.st_gid);
+    id.links = static_cast<std::uint64_t>(st.st_nlink);
+    return id;
+  }
+
+  // After a failed stat: nothing there, or something the system keeps from us.
+  static FileStatus Unknown() {
+    FileStatus id;
+    id.kind = errno == ENOENT || errno == ENOTDIR ? FileKind::kMissing : FileKind::kUnreachable;
+    return id;
+  }
+
   static FileHandle OpenWith(const std::string& path, int flags, OpenError& error) {
     int fd;
     do {
-      fd = ::open(path.c_str(), flags | O_CLOEXEC);
+      fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
       error = errno == ENOENT ? OpenError::kNotFound : OpenError::kOther;

@@ -4,12 +4,15 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,21 +28,55 @@ constexpr char kEnterHost[] = "\x1b[?1049h\x1b=";
 
 // How long a lone ESC waits for the rest of a sequence.
 constexpr int kEscapeTimeoutMs = 50;
+// How long the editor has to reach a safe point after a signal asked it to
+// end, and then to write the emergency file, before the signal state ends it
+// on its own.
+constexpr unsigned kSafePointSeconds = 1;
+constexpr unsigned kEndingSeconds = 10;
+// The longest name of an own file the signal state can keep.
+constexpr std::size_t kOwnFileNameSize = 4096;
+
+// An own file as the signal handlers see it: its name and what it was when
+// it was made. `held` is cleared before the rest changes.
+struct OwnFileSlot {
+  char name[kOwnFileNameSize] = {};
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  volatile std::sig_atomic_t held = 0;
+};
 
 // Signal handlers can reach nothing but this: the terminal's modes as they
-// were found and as the editor runs it, and the flags the handlers raise.
-// It is the program's only static state, set once by Begin.
+// were found and as the editor runs it, the flags the handlers raise, the
+// pipe that wakes a wait, and the files to remove at an end that cannot wait.
+// It is the program's only static state, set up by Begin.
 struct SignalState {
   int out_fd = -1;
   int in_fd = -1;
+  int wake_read = -1;
+  int wake_write = -1;
   termios saved{};
   termios raw{};
   volatile std::sig_atomic_t active = 0;
   volatile std::sig_atomic_t resized = 0;
   volatile std::sig_atomic_t resumed = 0;
-  volatile std::sig_atomic_t terminate = 0;
+  volatile std::sig_atomic_t terminate = 0;  // the first signal that asked for the end
+  volatile std::sig_atomic_t ending = 0;     // the end is under way
+  OwnFileSlot own[kOwnFiles];
 };
 SignalState g_signals;
+
+// Signals whose default would end the editor on the spot and that no one
+// sends to ask for an orderly end: the terminal is put back and the own files
+// removed, then the signal does what it does.
+constexpr int kDeadlySignals[] = {
+    SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, SIGTRAP, SIGSYS,
+    SIGUSR1,   SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// The signals that ask the editor to end; it ends keeping the text.
+constexpr int kTerminateSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 void WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -51,26 +88,110 @@ void WriteAll(int fd, const char* data, std::size_t size) {
   }
 }
 
-// Async-signal-safe: write(2) and tcsetattr(3) only.
+// Everything below down to Install runs in signal handlers: write(2),
+// tcsetattr(3), lstat(2), unlink(2), alarm(2), signal(2), raise(3) and
+// _exit(2) only.
+
+// Makes a wait for a key come back to look at the flags.
+void Wake() {
+  if (g_signals.wake_write < 0) return;
+  const char byte = 1;
+  [[maybe_unused]] ssize_t n = ::write(g_signals.wake_write, &byte, 1);  // full: already woken
+}
+
 void RestoreFromSignal() {
   if (!g_signals.active) return;
+  g_signals.active = 0;
   WriteAll(g_signals.out_fd, kRestoreHost, sizeof kRestoreHost - 1);
   ::tcsetattr(g_signals.in_fd, TCSAFLUSH, &g_signals.saved);
 }
 
-void OnCrash(int sig) {
+// A file is removed only while its name still stands for the file that was
+// made: another program may have taken the name since.
+void RemoveOwnFilesFromSignal() {
+  for (OwnFileSlot& slot : g_signals.own) {
+    if (!slot.held) continue;
+    slot.held = 0;
+    struct stat st;
+    if (::lstat(slot.name, &st) != 0) continue;
+    if (static_cast<std::uint64_t>(st.st_dev) != slot.device ||
+        static_cast<std::uint64_t>(st.st_ino) != slot.inode) {
+      continue;
+    }
+    ::unlink(slot.name);
+  }
+}
+
+std::size_t AppendDecimal(char* out, std::size_t at, std::size_t size, int value) {
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0 && count < 12);
+  while (count > 0 && at < size) out[at++] = digits[--count];
+  return at;
+}
+
+std::size_t AppendText(char* out, std::size_t at, std::size_t size, const char* text) {
+  while (*text != '\0' && at < size) out[at++] = *text++;
+  return at;
+}
+
+// No safe point came in time (a stuck call, or the emergency file took too
+// long): the terminal back, the own files removed, and out.
+[[noreturn]] void EndWithoutTheEditor() {
+  const int sig = g_signals.terminate;
   RestoreFromSignal();
-  g_signals.active = 0;
+  RemoveOwnFilesFromSignal();
+  char line[128];
+  std::size_t at = AppendText(line, 0, sizeof line, "zek: ");
+  if (sig != 0) {
+    at = AppendText(line, at, sizeof line, "ended by signal ");
+    at = AppendDecimal(line, at, sizeof line, sig);
+  } else {
+    at = AppendText(line, at, sizeof line, "the end took too long");
+  }
+  at = AppendText(line, at, sizeof line, "; the text was not saved\n");
+  WriteAll(STDERR_FILENO, line, at);
+  ::_exit(sig != 0 ? 128 + sig : 1);
+}
+
+void OnDeadly(int sig) {
+  RestoreFromSignal();
+  RemoveOwnFilesFromSignal();
   std::signal(sig, SIG_DFL);
   std::raise(sig);
 }
 
-void OnTerminate(int sig) { g_signals.terminate = sig; }
-void OnResize(int) { g_signals.resized = 1; }
+void OnAlarm(int sig) {
+  if (g_signals.terminate || g_signals.ending) EndWithoutTheEditor();
+  OnDeadly(sig);
+}
+
+void OnTerminate(int sig) {
+  int saved_errno = errno;
+  if (!g_signals.terminate) {
+    g_signals.terminate = sig;
+    if (!g_signals.ending) ::alarm(kSafePointSeconds);
+  }
+  Wake();
+  errno = saved_errno;
+}
+
+void OnResize(int) {
+  int saved_errno = errno;
+  g_signals.resized = 1;
+  Wake();
+  errno = saved_errno;
+}
 
 void OnStop(int) {
   int saved_errno = errno;
-  RestoreFromSignal();
+  if (g_signals.active) {
+    WriteAll(g_signals.out_fd, kRestoreHost, sizeof kRestoreHost - 1);
+    ::tcsetattr(g_signals.in_fd, TCSAFLUSH, &g_signals.saved);
+  }
   ::kill(::getpid(), SIGSTOP);
   errno = saved_errno;
 }
@@ -81,6 +202,7 @@ void OnContinue(int) {
     ::tcsetattr(g_signals.in_fd, TCSAFLUSH, &g_signals.raw);
     WriteAll(g_signals.out_fd, kEnterHost, sizeof kEnterHost - 1);
     g_signals.resumed = 1;
+    Wake();
   }
   errno = saved_errno;
 }
@@ -91,6 +213,12 @@ void Install(int sig, void (*handler)(int)) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no restart: a wait for a key wakes up to look
   ::sigaction(sig, &action, nullptr);
+}
+
+void DrainWakePipe() {
+  char buffer[64];
+  while (g_signals.wake_read >= 0 && ::read(g_signals.wake_read, buffer, sizeof buffer) > 0) {
+  }
 }
 
 }  // namespace
@@ -139,12 +267,23 @@ void TerminalSession::Begin() {
   active_ = true;
   g_signals.active = 1;
 
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) Install(sig, OnCrash);
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) Install(sig, OnTerminate);
+  int wake[2];
+  if (::pipe2(wake, O_NONBLOCK | O_CLOEXEC) == 0) {
+    g_signals.wake_read = wake[0];
+    g_signals.wake_write = wake[1];
+  }
+  for (int sig : kDeadlySignals) Install(sig, OnDeadly);
+  // Real-time signals end a process by default too, and nothing here uses them.
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnDeadly);
+  for (int sig : kTerminateSignals) Install(sig, OnTerminate);
+  Install(SIGALRM, OnAlarm);
   Install(SIGWINCH, OnResize);
   Install(SIGTSTP, OnStop);
   Install(SIGCONT, OnContinue);
   Install(SIGPIPE, SIG_IGN);
+  // A write past the file size limit then fails like one on a full disk,
+  // which saving and the temporary files already answer.
+  Install(SIGXFSZ, SIG_IGN);
 }
 
 void TerminalSession::Restore() {
@@ -199,6 +338,46 @@ SignalEvents TerminalSession::TakeSignals() {
   return events;
 }
 
+bool TerminalSession::EndRequested() const {
+  return (g_signals.terminate || input_gone_) && !g_signals.ending;
+}
+
+void TerminalSession::EndBegins() {
+  if (g_signals.ending) return;
+  g_signals.ending = 1;
+  ::alarm(kEndingSeconds);
+}
+
+void TerminalSession::AwaitSignal() {
+  pollfd fds[2] = {{g_signals.wake_read, POLLIN, 0}, {in_fd_, POLLIN, 0}};
+  const nfds_t count = input_gone_ ? 1 : 2;
+  // The pipe wakes this at once; the timeout only bounds a wait without one.
+  if (::poll(fds, count, 1000) <= 0) return;
+  if (fds[0].revents != 0) DrainWakePipe();
+  if (count == 2 && fds[1].revents != 0 && ReadAvailable()) {
+    // Typed at a screen that could not be seen: not taken as keys.
+    while (decoder_.HasEvent()) decoder_.PopEvent();
+  }
+}
+
+void TerminalSession::RememberOwnFile(OwnFile file, const std::string& name,
+                                      const FileIdentity& identity) {
+  OwnFileSlot& slot = g_signals.own[static_cast<int>(file)];
+  slot.held = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (name.empty() || name.size() >= sizeof slot.name) return;  // cannot be kept whole
+  std::memcpy(slot.name, name.c_str(), name.size() + 1);
+  slot.device = identity.device;
+  slot.inode = identity.inode;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  slot.held = 1;
+}
+
+void TerminalSession::ForgetOwnFile(OwnFile file) {
+  g_signals.own[static_cast<int>(file)].held = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
 std::pair<int, int> TerminalSession::HostSize() const {
   winsize size{};
   if (::ioctl(out_fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
@@ -208,6 +387,9 @@ std::pair<int, int> TerminalSession::HostSize() const {
 }
 
 void TerminalSession::EndProcess(int code, const std::string& message) {
+  // The end is here: no signal is to start another.
+  g_signals.ending = 1;
+  ::alarm(0);
   Restore();
   if (!message.empty()) {
     std::string line = "zek: " + message + "\n";
@@ -239,13 +421,16 @@ KeyInput::Event TerminalSession::NextEvent() {
   KeyEvent event = decoder_.PopEvent();
   switch (event.kind) {
     case KeyEvent::Kind::kKey: return {Event::Kind::kKey, event.code};
-    case KeyEvent::Kind::kRefused: return {Event::Kind::kRefused, 0};
-    case KeyEvent::Kind::kUnknown: return {Event::Kind::kOther, 0};
+    case KeyEvent::Kind::kRefused: return {Event::Kind::kRefused, KeyCode()};
+    case KeyEvent::Kind::kUnknown: return {Event::Kind::kOther, KeyCode()};
   }
   return {};
 }
 
 KeyInput::Event TerminalSession::Poll() {
+  // A command that runs until a key is pressed stops for a wish to end as
+  // it would for a key; the wait for the next key then ends the editor.
+  if (EndRequested()) return {Event::Kind::kOther, KeyCode()};
   if (!decoder_.HasEvent()) {
     pollfd fd{in_fd_, POLLIN, 0};
     if (!input_gone_ && ::poll(&fd, 1, 0) > 0) ReadAvailable();
@@ -262,9 +447,11 @@ KeyInput::Event TerminalSession::Poll() {
 KeyInput::Event TerminalSession::Wait() {
   while (!decoder_.HasEvent()) {
     if (input_gone_ || g_signals.terminate || g_signals.resized || g_signals.resumed) return {};
-    pollfd fd{in_fd_, POLLIN, 0};
+    // The wake pipe closes the gap between looking at the flags and
+    // sleeping: a signal in between still ends the sleep.
+    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {g_signals.wake_read, POLLIN, 0}};
     int timeout = decoder_.awaitingMore() ? kEscapeTimeoutMs : -1;
-    int ready = ::poll(&fd, 1, timeout);
+    int ready = ::poll(fds, 2, timeout);
     if (ready < 0) {
       if (errno == EINTR) return {};  // a signal: let the console look
       input_gone_ = true;
@@ -274,7 +461,11 @@ KeyInput::Event TerminalSession::Wait() {
       decoder_.Idle();
       continue;
     }
-    if ((fd.revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !ReadAvailable()) return {};
+    if (fds[1].revents != 0) {
+      DrainWakePipe();
+      return {};
+    }
+    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !ReadAvailable()) return {};
   }
   return NextEvent();
 }

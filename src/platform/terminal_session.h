@@ -36,6 +36,12 @@ class TerminalSession final : public Platform, public KeyInput {
   void DisableBreak() override;
   void RestoreBreakState() override;
   SignalEvents TakeSignals() override;
+  bool EndRequested() const override;
+  void EndBegins() override;
+  void AwaitSignal() override;
+  void RememberOwnFile(OwnFile file, const std::string& name,
+                       const FileIdentity& identity) override;
+  void ForgetOwnFile(OwnFile file) override;
   std::pair<int, int> HostSize() const override;
   [[noreturn]] void EndProcess(int code, const std::string& message) override;
 

@@ -10,9 +10,9 @@ namespace {
 
 // The digit a key stands for: the characters 0 to 9 and KEYPAD 0 to 9.
 std::optional<char> DigitOf(KeyCode key) {
-  const std::uint8_t low = KeyLow(key);
-  if (IsFunctionKey(key)) {
-    const int fromKeypad0 = low - KeyLow(key::kKeypad0);
+  const std::uint8_t low = key.low();
+  if (key.isFunction()) {
+    const int fromKeypad0 = low - key::Keypad(0).low();
     if (fromKeypad0 < 0 || fromKeypad0 % 3 != 0 || fromKeypad0 / 3 > 9) return std::nullopt;
     return static_cast<char>('0' + fromKeypad0 / 3);
   }
@@ -29,10 +29,10 @@ CountEntry ReadCount(Editor& editor, CountField& field) {
   std::size_t typed = 0;
   for (;;) {
     // SHIFT and CTRL make no difference here.
-    const KeyCode key = static_cast<KeyCode>(ReadKey(editor) & (0x00FF | kFunctionBit));
-    if (key == chr::kReturn) return CountEntry::kFinished;
+    const KeyCode key = ReadKey(editor).bare();
+    if (key == key::kReturn) return CountEntry::kFinished;
     if (key == key::kBreak) return CountEntry::kCancelled;
-    if (key == chr::kDelete) {
+    if (key == key::kDelete) {
       if (typed == 0) continue;
       field[--typed] = 0;
       c.PutChar(vt::kBackspace);

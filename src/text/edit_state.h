@@ -20,6 +20,7 @@ struct EditState {
   bool isCompact = true;       // nothing moved since the last compaction
   bool noFileName = false;     // no name given: saving is refused
   bool nothingLoaded = false;  // no file text was read at start-up
+  bool textChanged = false;    // edited since loaded or saved: an unchosen end keeps a copy
 };
 
 // Holding space for the part of the open line from the cursor on, and the

@@ -28,6 +28,9 @@ class StoreHost {
   virtual void WarnBlockUndefined() = 0;
   // A failure of the temporary files: the end of the program.
   [[noreturn]] virtual void Fatal(std::string_view message) = 0;
+  // Whether a signal has asked the editor to end: long reads of the
+  // temporary files stop between blocks, where nothing has changed yet.
+  virtual bool EndRequested() { return false; }
 };
 
 }  // namespace zek

@@ -1,5 +1,6 @@
 #include "text/temp_files.h"
 
+#include <algorithm>
 #include <new>
 
 #include "text/text_store.h"
@@ -31,6 +32,7 @@ SetResult CreateSet(FileService& files, int set, TempFiles& temp) {
   for (int role = 0; role < 3; ++role) {
     temp.names[role] = TempName(set, role);
     temp.handles[role] = made[role];
+    temp.identities[role] = files.IdentityOfOpenFile(made[role]);
   }
   return SetResult::kCreated;
 }
@@ -53,6 +55,12 @@ void CreateTempFiles(TextStore& store) {
     result = CreateSet(store.files, set, temp);
   }
   if (result != SetResult::kCreated) Fatal(store, temp_message::kCantCreate);
+  for (int role = 0; role < 3; ++role) {
+    if (temp.identities[role] && temp.ownFiles != nullptr) {
+      temp.ownFiles->RememberOwnFile(static_cast<OwnFile>(role), temp.names[role],
+                                     *temp.identities[role]);
+    }
+  }
   temp.after = 1;
   temp.afterPosition = 0;
   temp.beforeLength = 0;
@@ -64,6 +72,11 @@ void CreateTempFiles(TextStore& store) {
   }
 }
 
+bool TempFilesHeld(const TempFiles& temp) {
+  return std::any_of(temp.handles.begin(), temp.handles.end(),
+                     [](FileHandle handle) { return handle != kNoFile; });
+}
+
 void DeleteTempFiles(TextStore& store) {
   TempFiles& temp = store.temp;
   bool failed = false;
@@ -71,6 +84,9 @@ void DeleteTempFiles(TextStore& store) {
     if (temp.handles[role] == kNoFile) continue;
     store.files.Close(temp.handles[role]);
     temp.handles[role] = kNoFile;
+    if (temp.ownFiles != nullptr) temp.ownFiles->ForgetOwnFile(static_cast<OwnFile>(role));
+    const std::optional<FileIdentity> now = store.files.IdentityOfName(temp.names[role]);
+    if (!now || now != temp.identities[role]) continue;  // gone, or someone else's now
     if (!store.files.Remove(temp.names[role])) failed = true;
   }
   if (failed) Fatal(store, temp_message::kNotDeleted);

@@ -9,12 +9,17 @@
 // is taken (another editor at work there, or files left behind) the next
 // free set of the same form is used instead, ZEK1.$$1 to ZEK1.$$3, ZEK2.$$1
 // to ZEK2.$$3, and so on up to ZEK99, and the existing files are left alone.
+// The editor deletes only the files it made: a name that no longer stands
+// for the file that was created (removed from outside, perhaps taken by
+// another editor since) is left alone.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/file_service.h"
+#include "platform/platform.h"
 
 namespace zek {
 
@@ -38,6 +43,8 @@ struct TempFiles {
   // [0] the before file, [1] and [2] the two after files.
   std::array<std::string, 3> names;
   std::array<FileHandle, 3> handles{kNoFile, kNoFile, kNoFile};
+  // What each file was when it was made, for the check before deleting.
+  std::array<std::optional<FileIdentity>, 3> identities{};
   int after = 1;  // which of [1], [2] is the after file; the other is the spare
   // Read position of the after file: the unread text starts here. Bytes
   // before it were brought in earlier and are free to be written over (a
@@ -55,6 +62,9 @@ struct TempFiles {
 
   // The service the files were created with, so that they can be closed.
   FileService* service = nullptr;
+  // Told which files are the editor's own, so that an end by signal removes
+  // them and nothing else; set by the editor's core.
+  Platform* ownFiles = nullptr;
 
   FileHandle before() const { return handles[0]; }
   FileHandle afterFile() const { return handles[after]; }
@@ -69,8 +79,12 @@ struct TempFiles {
 void CreateTempFiles(TextStore& store);
 // Closes and deletes the files still held; each handle is forgotten before
 // its file is deleted, so the fatal end of a failed deletion, which calls
-// this again, finds nothing left to do.
+// this again, finds nothing left to do. A name that stands for another file
+// by now is not touched (that is no failure: there is nothing of ours left).
 void DeleteTempFiles(TextStore& store);
+// Whether the files are still held: the run is under way and no end has
+// begun deleting them.
+bool TempFilesHeld(const TempFiles& temp);
 
 // Temporary-file operations that end the program with `message` when the
 // system fails them: positioning, and writing all of `bytes` (`refused` when

@@ -21,12 +21,14 @@ bool TextAfterWindow(const TextStore& store) {
 }
 
 // Reads `file` from where it stands in transfer blocks, at most `limit`
-// bytes (to its end when there is no limit).
+// bytes (to its end when there is no limit). Between blocks the text is
+// whole and nothing has been changed, so a wish to end is honoured there.
 PieceRead ReadBlocks(TextStore& store, FileHandle file, std::int64_t limit,
                      const BlockVisitor& visit) {
   SwapLease lease(store);
   std::span<std::uint8_t> swap = lease.bytes().first(kTransferBlock);
   for (std::int64_t left = limit; limit < 0 || left > 0;) {
+    if (store.host != nullptr && store.host->EndRequested()) return PieceRead::kEndRequested;
     std::size_t want = swap.size();
     if (limit >= 0) want = static_cast<std::size_t>(std::min<std::int64_t>(left, want));
     long n = store.files.Read(file, swap.data(), want);
@@ -50,7 +52,14 @@ SaveResult SavePiece(BufferedWriter& out, PieceRead (*read)(TextStore&, const Bl
     return more && !out.failed();
   });
   if (out.failed()) return SaveResult::kWriteFailed;
-  return result == PieceRead::kReadFailed ? SaveResult::kReadFailed : SaveResult::kWritten;
+  switch (result) {
+    case PieceRead::kComplete:
+    case PieceRead::kStopped: return SaveResult::kWritten;
+    case PieceRead::kReadFailed:
+    case PieceRead::kDamaged:
+    case PieceRead::kEndRequested: break;
+  }
+  return SaveResult::kReadFailed;
 }
 
 }  // namespace
@@ -64,29 +73,6 @@ std::string ToDiskForm(std::span<const std::uint8_t> stream) {
   return out;
 }
 
-BufferedWriter::BufferedWriter(FileService& files, FileHandle file)
-    : files_(files), file_(file), buffer_(kBufferSize) {}
-
-bool BufferedWriter::Write(std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty() && !failed_) {
-    if (used_ == buffer_.size()) Flush();
-    const std::size_t n = std::min(bytes.size(), buffer_.size() - used_);
-    std::memcpy(buffer_.data() + used_, bytes.data(), n);
-    used_ += n;
-    bytes = bytes.subspan(n);
-  }
-  return !failed_;
-}
-
-bool BufferedWriter::Flush() {
-  if (failed_ || used_ == 0) return !failed_;
-  long n = files_.Write(file_, buffer_.data(), used_);
-  if (n > 0) written_ += n;
-  if (n < 0 || static_cast<std::size_t>(n) != used_) failed_ = true;
-  used_ = 0;
-  return !failed_;
-}
-
 PieceRead ReadBeforeText(TextStore& store, const BlockVisitor& visit) {
   const TempFiles& temp = store.temp;
   if (!TextBeforeWindow(store) || temp.beforeLength <= 0) return PieceRead::kComplete;
@@ -94,7 +80,7 @@ PieceRead ReadBeforeText(TextStore& store, const BlockVisitor& visit) {
   if (store.files.Seek(before, 0) != 0) return PieceRead::kReadFailed;
   PieceRead result = ReadBlocks(store, before, temp.beforeLength, visit);
   if (result == PieceRead::kComplete && store.files.Tell(before) != temp.beforeLength) {
-    result = PieceRead::kReadFailed;  // the file ended before its text did
+    result = PieceRead::kDamaged;  // the file ended before its text did
   }
   store.files.Seek(before, temp.beforeLength);
   return result;
@@ -107,7 +93,15 @@ PieceRead ReadAfterText(TextStore& store, const BlockVisitor& visit) {
   if (store.files.Seek(after, temp.afterPosition) != temp.afterPosition) {
     return PieceRead::kReadFailed;
   }
-  PieceRead result = ReadBlocks(store, after, kToTheEnd, visit);
+  // The unread text always ends with an end mark; a file that runs out
+  // before one was cut, and what it still holds is not the whole text.
+  bool endMarkSeen = false;
+  PieceRead result = ReadBlocks(store, after, kToTheEnd, [&](std::span<const std::uint8_t> block) {
+    endMarkSeen =
+        endMarkSeen || std::find(block.begin(), block.end(), kStreamEndMark) != block.end();
+    return visit(block);
+  });
+  if (result == PieceRead::kComplete && !endMarkSeen) result = PieceRead::kDamaged;
   store.files.Seek(after, temp.afterPosition);
   return result;
 }

@@ -10,9 +10,9 @@
 #include <functional>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "platform/file_service.h"
+#include "text/buffered_writer.h"
 #include "text/temp_files.h"
 #include "text/text_segment.h"
 
@@ -60,43 +60,22 @@ class DiskForm {
 // The file form of one whole piece.
 std::string ToDiskForm(std::span<const std::uint8_t> stream);
 
-// An output file written through a buffer, so that a large text costs few
-// system calls. A write that is refused or short marks it failed; nothing
-// more is written then.
-class BufferedWriter {
- public:
-  static constexpr std::size_t kBufferSize = 0x10000;
-
-  BufferedWriter(FileService& files, FileHandle file);
-
-  bool Write(std::span<const std::uint8_t> bytes);
-  // Writes out what is buffered; false if any write has failed.
-  bool Flush();
-  bool failed() const { return failed_; }
-  std::int64_t bytesWritten() const { return written_; }
-
- private:
-  FileService& files_;
-  FileHandle file_;
-  std::vector<std::uint8_t> buffer_;
-  std::size_t used_ = 0;
-  std::int64_t written_ = 0;
-  bool failed_ = false;
-};
-
 // How reading a piece ended: all of it handed out, stopped by the visitor,
-// or a read that the system refused.
-enum class PieceRead { kComplete, kStopped, kReadFailed };
+// a read that the system refused, a file that ends before its text does
+// (cut from outside: damage, never the end of the text), or stopped between
+// two blocks because a signal asked the editor to end.
+enum class PieceRead { kComplete, kStopped, kReadFailed, kDamaged, kEndRequested };
 
 // Gets each block of a piece in turn; returns false to stop.
 using BlockVisitor = std::function<bool(std::span<const std::uint8_t>)>;
 
 // The before file's text (its first beforeLength bytes), in blocks through
-// the swap segment; left positioned at its end, where spills append.
+// the swap segment; left positioned at its end, where spills append. Fewer
+// bytes than that is damage.
 PieceRead ReadBeforeText(TextStore& store, const BlockVisitor& visit);
 // The after file from its read position to its physical end (the text ends
 // at the first end mark; only further end marks follow it); left at its
-// read position.
+// read position. A file that ends before an end mark is damage.
 PieceRead ReadAfterText(TextStore& store, const BlockVisitor& visit);
 
 // The window's text as a text stream in the swap segment: every record
@@ -110,7 +89,10 @@ std::span<const std::uint8_t> GatherWindow(TextStore& store, SwapLease& swap);
 enum class SaveResult { kWritten, kWriteFailed, kReadFailed };
 
 // Each piece appended in file form to `out`: a write refused or short, or a
-// temporary file that could not be read, is reported and ends the piece.
+// temporary file that could not be read, is reported and ends the piece. A
+// damaged temporary file, and a save stopped because the editor is to end,
+// are reported as kReadFailed too: either way the text in hand is not the
+// whole text, and it must not replace the user's file.
 SaveResult SaveBeforeText(TextStore& store, BufferedWriter& out);
 SaveResult SaveWindowText(TextStore& store, BufferedWriter& out);
 SaveResult SaveAfterText(TextStore& store, BufferedWriter& out);

@@ -15,74 +15,41 @@ namespace {
 using Kind = KeyEvent::Kind;
 
 KeyEvent K(KeyCode code) { return {Kind::kKey, code}; }
-KeyEvent Shift(KeyCode code) { return K(WithShift(code)); }
-KeyEvent Ctrl(KeyCode code) { return K(WithCtrl(code)); }
-KeyEvent ShiftCtrl(KeyCode code) { return K(WithShift(WithCtrl(code))); }
-const KeyEvent kUnknown{Kind::kUnknown, 0};
-const KeyEvent kRefused{Kind::kRefused, 0};
+KeyEvent Shift(KeyCode code) { return K(code.withShift()); }
+KeyEvent Ctrl(KeyCode code) { return K(code.withCtrl()); }
+KeyEvent ShiftCtrl(KeyCode code) { return K(code.withShift().withCtrl()); }
+// Character keys, by byte or by character; a plain int is ambiguous, so that
+// no wider number is cut to a byte unseen.
+KeyEvent K(std::uint8_t ch) { return K(KeyCode::Character(ch)); }
+KeyEvent Shift(std::uint8_t ch) { return Shift(KeyCode::Character(ch)); }
+KeyEvent Ctrl(std::uint8_t ch) { return Ctrl(KeyCode::Character(ch)); }
+KeyEvent ShiftCtrl(std::uint8_t ch) { return ShiftCtrl(KeyCode::Character(ch)); }
+KeyEvent K(char ch) { return K(static_cast<std::uint8_t>(ch)); }
+[[maybe_unused]] KeyEvent Shift(char ch) { return Shift(static_cast<std::uint8_t>(ch)); }
+KeyEvent Ctrl(char ch) { return Ctrl(static_cast<std::uint8_t>(ch)); }
+KeyEvent ShiftCtrl(char ch) { return ShiftCtrl(static_cast<std::uint8_t>(ch)); }
+const KeyEvent kUnknown{Kind::kUnknown, KeyCode()};
+const KeyEvent kRefused{Kind::kRefused, KeyCode()};
 
 std::string Esc(std::string_view rest) { return "\x1b" + std::string(rest); }
 
 // Names for failure messages.
 std::string Describe(const KeyEvent& e) {
-  static const struct {
-    KeyCode code;
-    const char* name;
-  } kNames[] = {
-      {key::kHelp, "HELP"},
-      {key::kDo, "DO"},
-      {key::kCompose, "COMPOSE"},
-      {key::kPrintScreen, "PRINT SCREEN"},
-      {key::kF4, "F4"},
-      {key::kInterrupt, "INTERRUPT"},
-      {key::kResume, "RESUME"},
-      {key::kCancel, "CANCEL"},
-      {key::kMainScreen, "MAIN SCREEN"},
-      {key::kExit, "EXIT"},
-      {key::kAddtnlOptions, "ADDTNL OPTIONS"},
-      {key::kF17, "F17"},
-      {key::kF18, "F18"},
-      {key::kF19, "F19"},
-      {key::kF20, "F20"},
-      {key::kFind, "FIND"},
-      {key::kInsert, "INSERT HERE"},
-      {key::kRemove, "REMOVE"},
-      {key::kSelect, "SELECT"},
-      {key::kPrevScreen, "PREV SCREEN"},
-      {key::kNextScreen, "NEXT SCREEN"},
-      {key::kUp, "UP"},
-      {key::kDown, "DOWN"},
-      {key::kRight, "RIGHT"},
-      {key::kLeft, "LEFT"},
-      {key::kKeypadDash, "KEYPAD DASH"},
-      {key::kKeypadComma, "KEYPAD COMMA"},
-      {key::kKeypadPeriod, "KEYPAD PERIOD"},
-      {key::kKeypadEnter, "KEYPAD ENTER"},
-      {key::kPF1, "PF1"},
-      {key::kPF2, "PF2"},
-      {key::kPF3, "PF3"},
-      {key::kPF4, "PF4"},
-      {key::kBreak, "BREAK"},
-  };
-  if (e.kind == Kind::kUnknown) return "unknown(" + std::to_string(e.code) + ")";
-  if (e.kind == Kind::kRefused) return "refused(" + std::to_string(e.code) + ")";
+  if (e.kind == Kind::kUnknown) return "unknown(" + std::to_string(e.code.word()) + ")";
+  if (e.kind == Kind::kRefused) return "refused(" + std::to_string(e.code.word()) + ")";
   std::string text;
-  if (HasShift(e.code)) text += "SHIFT ";
-  if (HasCtrl(e.code)) text += "CTRL ";
-  const auto plain = static_cast<KeyCode>(e.code & (kFunctionBit | 0xFF));
-  const auto named = std::find_if(std::begin(kNames), std::end(kNames),
-                                  [plain](const auto& n) { return n.code == plain; });
+  if (e.code.shift()) text += "SHIFT ";
+  if (e.code.ctrl()) text += "CTRL ";
+  const KeyCode plain = e.code.bare();
   char buffer[16];
-  if (named != std::end(kNames)) {
-    text += named->name;
-  } else if (plain >= key::kKeypad0 && plain <= key::Keypad(9) &&
-             (plain - key::kKeypad0) % 3 == 0) {
-    text += "KEYPAD " + std::to_string((plain - key::kKeypad0) / 3);
+  if (!KeyName(plain).empty()) {
+    text += KeyName(plain);
   } else {
-    std::snprintf(buffer, sizeof buffer, IsFunctionKey(plain) ? "fn %03Xh" : "char %02Xh", plain);
+    std::snprintf(buffer, sizeof buffer, plain.isFunction() ? "fn %03Xh" : "char %02Xh",
+                  plain.word());
     text += buffer;
   }
-  if ((e.code & 0xF800) != 0) text += " +" + std::to_string(e.code & 0xF800);
+  if (e.code.states() != 0) text += " +states " + std::to_string(e.code.states());
   return text;
 }
 
@@ -214,7 +181,7 @@ const Case kCases[] = {
     {"CTRL RETURN", Esc("[27;5;13~"), {Ctrl(chr::kReturn)}},
     {"SHIFT TAB", Esc("[27;2;9~"), {Shift(chr::kTab)}},
     {"SHIFT+CTRL a", Esc("[27;6;97~"), {ShiftCtrl('a')}},
-    {"CTRL e-acute", Esc("[27;5;233~"), {Ctrl(0xE9)}},
+    {"CTRL e-acute", Esc("[27;5;233~"), {Ctrl(std::uint8_t{0xE9})}},
     {"CTRL euro", Esc("[27;5;8364~"), {kRefused}},
     {"character past Unicode", Esc("[27;5;1114112~"), {kUnknown}},
     {"Alt h is HELP", Esc("[27;3;104~"), {K(key::kHelp)}},
@@ -248,9 +215,9 @@ const Case kCases[] = {
     {"ESC after a key", Esc("[A") + Esc(""), {K(key::kUp), K(chr::kEscape)}, true},
 
     // UTF-8.
-    {"e-acute", "\xc3\xa9", {K(0xE9)}},
-    {"y-diaeresis", "\xc3\xbf", {K(0xFD)}},
-    {"OE ligature", "\xc5\x92", {K(0xD7)}},
+    {"e-acute", "\xc3\xa9", {K(std::uint8_t{0xE9})}},
+    {"y-diaeresis", "\xc3\xbf", {K(std::uint8_t{0xFD})}},
+    {"OE ligature", "\xc5\x92", {K(std::uint8_t{0xD7})}},
     {"no-break space has no DEC form", "\xc2\xa0", {kRefused}},
     {"euro refused", "\xe2\x82\xac", {kRefused}},
     {"emoji refused", "\xf0\x9f\x98\x80", {kRefused}},
@@ -285,7 +252,7 @@ const Case kCases[] = {
     {"Linux console broken", Esc("[[\x01"), {kUnknown, Ctrl('a')}},
     {"CSI broken by ESC", Esc("[1") + Esc("[A"), {kUnknown, K(key::kUp)}},
     {"CSI broken by control byte", Esc("[1;\x01"), {kUnknown, Ctrl('a')}},
-    {"CSI broken by UTF-8", Esc("[1\xc3\xa9"), {kUnknown, K(0xE9)}},
+    {"CSI broken by UTF-8", Esc("[1\xc3\xa9"), {kUnknown, K(std::uint8_t{0xE9})}},
     {"SS3 broken by RETURN", Esc("O\r"), {kUnknown, K(chr::kReturn)}},
     {"partial CSI at the pause", Esc("[1;5"), {kUnknown}, true},
     {"partial SS3 at the pause", Esc("O"), {kUnknown}, true},
@@ -355,7 +322,7 @@ const Case kCases[] = {
     {"Ctrl-Alt b", Esc("\x02"), {Ctrl(key::kBreak)}},
     {"Ctrl-Alt z", Esc("\x1a"), {Ctrl(key::kF20)}},
     {"Ctrl-Alt c", Esc("\x03"), {Ctrl(key::kCompose)}},
-    {"Ctrl-Alt j is shifted LF", Esc("\n"), {K(0x20A)}},
+    {"Ctrl-Alt j is shifted LF", Esc("\n"), {Shift(chr::kLineFeed)}},
     {"Alt 0", Esc("0"), {K(key::Keypad(0))}},
     {"Alt 5", Esc("5"), {K(key::Keypad(5))}},
     {"Alt 9", Esc("9"), {K(key::Keypad(9))}},
@@ -388,7 +355,7 @@ const Case kCases[] = {
     // Several keys together.
     {"mixed run",
      "a" + Esc("[1;5C") + "\xc3\xa9" + Esc("k") + "\r",
-     {K('a'), Ctrl(key::kRight), K(0xE9), K(key::kRemove), K(chr::kReturn)}},
+     {K('a'), Ctrl(key::kRight), K(std::uint8_t{0xE9}), K(key::kRemove), K(chr::kReturn)}},
 };
 
 void FeedWhole(KeyDecoder& decoder, const Case& c) {

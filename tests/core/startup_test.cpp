@@ -162,13 +162,75 @@ TEST(Cancel, OtherKeysBeepUntilAnAnswer) {
   h.Keys({"CANCEL", "SHIFT BREAK", "CTRL y", "x", "FIND", "BREAK"}).Run();
   std::string sent = h.TakeTranscript();
   EXPECT_FALSE(h.ended());
-  EXPECT_EQ(std::count(sent.begin(), sent.end(), '\x07'), 4);
+  EXPECT_EQ(Bells(sent), 4);
   EXPECT_NE(sent.find("No"), std::string::npos);
   // Editing goes on as before: the cursor and the modes are back.
   EXPECT_EQ(h.CursorRow(), 1);
   EXPECT_EQ(h.CursorCol(), 1);
   EXPECT_TRUE(h.terminal().insertMode());
   EXPECT_EQ(h.RowTrimmed(24), StatusRow("1", "1", "", true));
+}
+
+TEST(Cancel, ReturnIsNoAnswerAndNoPutsTheModesBack) {
+  Harness h;
+  h.Start();
+  h.TakeTranscript();
+  h.Keys({"CANCEL", "RETURN", "n"}).Run();
+  const std::string sent = h.TakeTranscript();
+  EXPECT_FALSE(h.ended());
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), '\x07'), 1);
+  // The echo stands in front of the status, which stays; then the question is
+  // erased and the cursor and insert mode come back.
+  const std::string question = "\x1b[1m Are you sure you want to quit?  \x1b[0m";
+  ASSERT_NE(sent.find(question), std::string::npos);
+  EXPECT_EQ(sent.substr(sent.find(question) + question.size()), "\x07No\x1b[1K\x1b\x38\x1b[4h");
+  EXPECT_EQ(h.RowTrimmed(24), StatusRow("1", "1", "", true));
+}
+
+// The question watched while it waits: a refused key leaves it standing,
+// and the answer ends the program or gives the text back as it was.
+TEST(Cancel, TheQuestionStandsOnRowTwentyFourUntilItIsAnswered) {
+  struct Case {
+    const char* answer;
+    bool ends;
+  } const cases[] = {{"y", true}, {"Y", true}, {"n", false}, {"BREAK", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Harness h;
+    h.Start();
+    h.Type("abc").Run();
+    const std::string status = h.RowTrimmed(24);
+    auto asking = [](Harness& h) {
+      EXPECT_FALSE(h.ended());
+      EXPECT_EQ(h.Row(24).substr(0, 33), " Are you sure you want to quit?  ");
+      EXPECT_EQ(h.CursorRow(), 24);
+      EXPECT_FALSE(h.terminal().insertMode());
+      EXPECT_EQ(h.RowTrimmed(1), "abc");
+    };
+    h.Key("CANCEL")
+        .Checkpoint([&](Harness& h) {
+          asking(h);
+          h.TakeTranscript();
+          h.Key("x");
+        })
+        .Checkpoint([&](Harness& h) {
+          asking(h);
+          EXPECT_EQ(h.TakeTranscript(), "\x07");
+          h.Key(c.answer);
+        });
+    h.Run();
+    ASSERT_EQ(h.ended(), c.ends);
+    if (c.ends) {
+      EXPECT_EQ(h.exitCode(), 0);
+      continue;
+    }
+    EXPECT_EQ(h.RowTrimmed(24), status);
+    EXPECT_TRUE(h.terminal().insertMode());
+    EXPECT_EQ(h.CursorRow(), 1);
+    EXPECT_EQ(h.CursorCol(), 4);
+    h.Type("d").Run();
+    EXPECT_EQ(h.RowTrimmed(1), "abcd");
+  }
 }
 
 TEST(Cancel, NoKeepsTheTextAndRestoresReverseVideoInABlock) {

@@ -8,6 +8,7 @@
 
 #include "console/attributes.h"
 #include "harness/harness.h"
+#include "harness/records.h"
 #include "harness/text_builder.h"
 
 namespace zek::testing {
@@ -83,9 +84,79 @@ TEST(AskYesNo, AnswersAndRefusals) {
     for (auto k : c.keys) h.Key(k);
     EXPECT_EQ(AskYesNo(h.editor()), c.answer);
     std::string sent = h.TakeTranscript();
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), '\x07'), c.beeps);
+    EXPECT_EQ(Bells(sent), c.beeps);
     EXPECT_EQ(sent.find("Yes") != std::string::npos || sent.find("No") != std::string::npos,
               std::string(c.echo) != "");
+  }
+}
+
+// The bytes each answer sends, under the ordinary rules and CANCEL's.
+TEST(AskYesNo, RulesDecideWhichKeysAnswer) {
+  const KeyCode breakKey = key::kBreak;
+  struct Case {
+    const char* name;
+    const YesNoRules* rules;
+    std::vector<KeyCode> keys;
+    Answer answer;
+    const char* sent;
+  };
+  const YesNoRules ordinary;
+  const Case cases[] = {
+      {"y erases, then echoes", &ordinary, {KeyByName("y")}, Answer::kYes, "\x1b[0KYes"},
+      {"SHIFT y is y", &ordinary, {KeyByName("SHIFT y")}, Answer::kYes, "\x1b[0KYes"},
+      {"BREAK with every state cancels",
+       &ordinary,
+       {breakKey.withStates(0x1F)},
+       Answer::kCancelled,
+       ""},
+      {"SHIFT BREAK with a state cancels",
+       &ordinary,
+       {breakKey.withShift().withStates(KeyCode::kFirstState)},
+       Answer::kCancelled,
+       ""},
+      {"CTRL SHIFT BREAK beeps",
+       &ordinary,
+       {KeyByName("CTRL SHIFT BREAK"), KeyByName("n")},
+       Answer::kNo,
+       "\x07\x1b[0KNo"},
+      {"CANCEL: y echoes in place", &kCancelRules, {KeyByName("y")}, Answer::kYes, "Yes"},
+      {"CANCEL: N", &kCancelRules, {KeyByName("N")}, Answer::kNo, "No"},
+      {"CANCEL: BREAK is No", &kCancelRules, {breakKey}, Answer::kNo, "No"},
+      {"CANCEL: the first state is ignored",
+       &kCancelRules,
+       {breakKey.withStates(KeyCode::kFirstState)},
+       Answer::kNo,
+       "No"},
+      {"CANCEL: another state makes BREAK no answer",
+       &kCancelRules,
+       {breakKey.withStates(0x02), KeyByName("Y")},
+       Answer::kYes,
+       "\x07Yes"},
+      {"CANCEL: SHIFT and CTRL BREAK beep",
+       &kCancelRules,
+       {KeyByName("SHIFT BREAK"), KeyByName("CTRL BREAK"), breakKey},
+       Answer::kNo,
+       "\x07\x07No"},
+      {"CANCEL: RETURN beeps",
+       &kCancelRules,
+       {KeyByName("RETURN"), KeyByName("y")},
+       Answer::kYes,
+       "\x07Yes"},
+      {"CANCEL: CTRL letters and other keys beep",
+       &kCancelRules,
+       {KeyByName("CTRL y"), KeyByName("KEYPAD 1"), KeyByName("x"), KeyByName("n")},
+       Answer::kNo,
+       "\x07\x07\x07No"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    h.Start();
+    h.editor().console.MoveCursor(24, 1);
+    h.TakeTranscript();
+    for (const KeyCode k : c.keys) h.Code(k);
+    EXPECT_EQ(AskYesNo(h.editor(), *c.rules), c.answer);
+    EXPECT_EQ(h.TakeTranscript(), c.sent);
   }
 }
 
@@ -105,24 +176,24 @@ TEST(ShowMessageAndWait, ShowsWaitsAndRepaints) {
 TEST(ShowMessageAndWait, MessageStandsUntilAKey) {
   Harness h;
   h.Start();
-  try {
-    ShowMessageAndWait(h.editor(), "\x1b[1mSORRY!\x1b[0m Can't open the file.$");
-  } catch (const ScriptExhausted&) {
-  }
-  EXPECT_EQ(h.RowTrimmed(10), "         SORRY! Can't open the file.");
-  EXPECT_EQ(h.RowTrimmed(22), "                        Press any key to continue.");
-  EXPECT_TRUE(AttrBold(h.Attr(10, 10)));
+  h.Checkpoint([](Harness& h) {
+    EXPECT_EQ(h.RowTrimmed(10), "         SORRY! Can't open the file.");
+    EXPECT_EQ(h.RowTrimmed(22), "                        Press any key to continue.");
+    EXPECT_TRUE(AttrBold(h.Attr(10, 10)));
+    h.Key("a");
+  });
+  ShowMessageAndWait(h.editor(), "\x1b[1mSORRY!\x1b[0m Can't open the file.$");
+  EXPECT_TRUE(h.keys().empty());
+  EXPECT_EQ(h.RowTrimmed(10), "");
+  EXPECT_EQ(h.RowTrimmed(22), "");
 }
 
 TEST(ShowMessageAndWait, TypingInsideTheBlockIsReverseAgain) {
   Harness h;
   h.Start();
   SetLines(h.editor(), {"abc"});
-  BlockMarks& b = h.editor().block;
-  b.blockBeginLine = b.blockEndLine = 0;
-  b.blockBeginCol = 4;
-  b.blockEndCol = 6;
-  b.blockBegun = b.blockEnded = true;
+  SetBlock(h.editor(), 1, 1, 1, 3);
+  const BlockMarks& b = h.editor().block;
   h.editor().edit.curCol = 5;
   h.Key("a");
   ShowMessageAndWait(h.editor(), "message$");

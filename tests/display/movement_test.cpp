@@ -12,24 +12,12 @@
 #include "console/attributes.h"
 #include "display/redisplay.h"
 #include "harness/harness.h"
+#include "harness/records.h"
 #include "harness/text_builder.h"
 #include "text/line_store.h"
 
 namespace zek::testing {
 namespace {
-
-std::vector<std::string> Numbered(int count) {
-  std::vector<std::string> lines;
-  for (int i = 1; i <= count; ++i) lines.push_back("line " + std::to_string(i));
-  return lines;
-}
-
-// A line whose columns can be told apart: a to z over and over.
-std::string Letters(int length) {
-  std::string s;
-  for (int i = 0; i < length; ++i) s += static_cast<char>('a' + i % 26);
-  return s;
-}
 
 // Where the cursor stands: line number, text column, screen row, view
 // offset, and the remembered column of vertical moves (0 for none).
@@ -49,39 +37,12 @@ class MovementTest : public ::testing::Test {
   // would have drawn it.
   void Open(const std::vector<std::string>& lines, Spot at) {
     EXPECT_LE(at.row, at.line) << "the screen's top line must exist";
-    SetLines(h.editor(), lines);
-    EditState& e = h.editor().edit;
-    e.curLine = LineAt(at.line);
-    e.lineNumber = static_cast<std::uint16_t>(at.line);
-    e.curCol = static_cast<Offset>(at.col + 3);
-    e.cursorRow = static_cast<std::uint16_t>(at.row);
-    e.hOffset = static_cast<std::uint16_t>(at.hOffset);
-    e.wantCol = static_cast<Offset>(at.wantCol == 0 ? 0 : at.wantCol + 3);
-    Redisplay(h.editor());
-    PlaceCursor(h.editor());
+    ShowText(h.editor(), lines, {at.line, at.col, at.row, at.hOffset});
+    h.editor().edit.wantCol = static_cast<Offset>(at.wantCol == 0 ? 0 : at.wantCol + 3);
     h.TakeTranscript();
   }
 
-  void Press(const std::vector<std::string_view>& keys) {
-    for (std::string_view k : keys) h.Key(k);
-    h.Run();
-  }
-
-  // Record of line n (1-based) of the text laid out by Open.
-  Offset LineAt(int n) {
-    Offset line = 0;
-    for (int i = 1; i < n; ++i) line = h.editor().text.nextLink(line);
-    return line;
-  }
-
-  void SetBlock(int beginLine, int beginCol, int endLine, int endCol) {
-    BlockMarks& b = h.editor().block;
-    b.blockBeginLine = LineAt(beginLine);
-    b.blockBeginCol = static_cast<Offset>(beginCol + 3);
-    b.blockEndLine = LineAt(endLine);
-    b.blockEndCol = static_cast<Offset>(endCol + 3);
-    b.blockBegun = b.blockEnded = true;
-  }
+  void Press(const std::vector<std::string_view>& keys) { h.Keys(keys).Run(); }
 
   using TextCells = std::array<std::uint8_t, 22 * 80>;
   TextCells TextArea() {
@@ -114,7 +75,7 @@ class MovementTest : public ::testing::Test {
   void ExpectAt(Spot at) {
     const EditState& e = h.editor().edit;
     EXPECT_EQ(e.lineNumber, at.line);
-    EXPECT_EQ(e.curLine, LineAt(at.line));
+    EXPECT_EQ(e.curLine, RecordOfLine(h.editor(), at.line));
     EXPECT_EQ(e.curCol - 3, at.col);
     EXPECT_EQ(e.cursorRow, at.row);
     EXPECT_EQ(e.hOffset, at.hOffset);
@@ -147,8 +108,8 @@ const MoveCase kMoveCases[] = {
     {"UP onto a short line and back", kColumns, {3, 50, 3}, {"UP", "UP"}, {1, 50, 1}},
     {"UP on the first line does nothing", kColumns, {1, 5, 1}, {"UP"}, {1, 5, 1}},
     {"DOWN on the last line does nothing", kColumns, {3, 5, 3}, {"DOWN"}, {3, 5, 3}},
-    {"DOWN on row 22 scrolls", Numbered(30), {22, 1, 22}, {"DOWN"}, {23, 1, 22}},
-    {"UP on row 1 scrolls", Numbered(30), {10, 1, 1}, {"UP"}, {9, 1, 1}},
+    {"DOWN on row 22 scrolls", NumberedLines(30), {22, 1, 22}, {"DOWN"}, {23, 1, 22}},
+    {"UP on row 1 scrolls", NumberedLines(30), {10, 1, 1}, {"UP"}, {9, 1, 1}},
     {"DOWN onto a short line brings the view back",
      {Letters(120), "abc", Letters(120)},
      {1, 100, 1, 61},
@@ -161,20 +122,24 @@ const MoveCase kMoveCases[] = {
      {3, 100, 3, 31}},
     {"DOWN on row 22 onto a short line in a shifted view",
      [] {
-       auto t = Numbered(30);
+       auto t = NumberedLines(30);
        t[21] = Letters(100);
        return t;
      }(),
      {22, 90, 22, 31},
      {"DOWN"},
      {23, 8, 22, 1, 90}},
-    {"CTRL DOWN moves ten lines", Numbered(30), {1, 1, 1}, {"CTRL DOWN"}, {11, 1, 11}},
-    {"CTRL UP moves ten lines", Numbered(30), {25, 1, 15}, {"CTRL UP"}, {15, 1, 5}},
-    {"CTRL DOWN stops at the last line", Numbered(5), {1, 1, 1}, {"CTRL DOWN"}, {5, 1, 5}},
-    {"SHIFT UP goes to row 1", Numbered(30), {15, 3, 8}, {"SHIFT UP"}, {8, 3, 1}},
-    {"SHIFT UP on row 1 does nothing", Numbered(30), {15, 3, 1}, {"SHIFT UP"}, {15, 3, 1}},
-    {"SHIFT DOWN goes to row 22", Numbered(30), {15, 3, 8}, {"SHIFT DOWN"}, {29, 3, 22}},
-    {"SHIFT DOWN stops at the last line", Numbered(10), {3, 3, 3}, {"SHIFT DOWN"}, {10, 3, 10}},
+    {"CTRL DOWN moves ten lines", NumberedLines(30), {1, 1, 1}, {"CTRL DOWN"}, {11, 1, 11}},
+    {"CTRL UP moves ten lines", NumberedLines(30), {25, 1, 15}, {"CTRL UP"}, {15, 1, 5}},
+    {"CTRL DOWN stops at the last line", NumberedLines(5), {1, 1, 1}, {"CTRL DOWN"}, {5, 1, 5}},
+    {"SHIFT UP goes to row 1", NumberedLines(30), {15, 3, 8}, {"SHIFT UP"}, {8, 3, 1}},
+    {"SHIFT UP on row 1 does nothing", NumberedLines(30), {15, 3, 1}, {"SHIFT UP"}, {15, 3, 1}},
+    {"SHIFT DOWN goes to row 22", NumberedLines(30), {15, 3, 8}, {"SHIFT DOWN"}, {29, 3, 22}},
+    {"SHIFT DOWN stops at the last line",
+     NumberedLines(10),
+     {3, 3, 3},
+     {"SHIFT DOWN"},
+     {10, 3, 10}},
     {"SHIFT DOWN onto a shorter line",
      {"abcdef", "ab"},
      {1, 6, 1},
@@ -182,22 +147,26 @@ const MoveCase kMoveCases[] = {
      {2, 3, 2, 1, 6}},
 
     // Screens and the ends of the file.
-    {"PREV SCREEN from row 12 of line 15", Numbered(40), {15, 1, 12}, {"PREV SCREEN"}, {1, 1, 1}},
-    {"PREV SCREEN keeps the row", Numbered(40), {40, 1, 5}, {"PREV SCREEN"}, {18, 1, 5}},
+    {"PREV SCREEN from row 12 of line 15",
+     NumberedLines(40),
+     {15, 1, 12},
+     {"PREV SCREEN"},
+     {1, 1, 1}},
+    {"PREV SCREEN keeps the row", NumberedLines(40), {40, 1, 5}, {"PREV SCREEN"}, {18, 1, 5}},
     {"PREV SCREEN puts the first line on row 1",
-     Numbered(40),
+     NumberedLines(40),
      {30, 1, 12},
      {"PREV SCREEN"},
      {8, 1, 8}},
-    {"NEXT SCREEN moves 22 lines", Numbered(50), {1, 1, 1}, {"NEXT SCREEN"}, {23, 1, 1}},
+    {"NEXT SCREEN moves 22 lines", NumberedLines(50), {1, 1, 1}, {"NEXT SCREEN"}, {23, 1, 1}},
     {"NEXT SCREEN near the end stops on the last line",
-     Numbered(30),
+     NumberedLines(30),
      {20, 1, 10},
      {"NEXT SCREEN"},
      {30, 1, 10}},
     {"NEXT SCREEN keeps the column rule",
      [] {
-       auto t = Numbered(30);
+       auto t = NumberedLines(30);
        t[0] = Letters(40);
        t[22] = Letters(40);
        return t;
@@ -205,8 +174,12 @@ const MoveCase kMoveCases[] = {
      {1, 30, 1},
      {"NEXT SCREEN", "PREV SCREEN"},
      {1, 30, 1}},
-    {"SHIFT NEXT SCREEN in 50 lines", Numbered(50), {1, 1, 1}, {"SHIFT NEXT SCREEN"}, {50, 8, 11}},
-    {"SHIFT NEXT SCREEN in 5 lines", Numbered(5), {1, 1, 1}, {"SHIFT NEXT SCREEN"}, {5, 7, 5}},
+    {"SHIFT NEXT SCREEN in 50 lines",
+     NumberedLines(50),
+     {1, 1, 1},
+     {"SHIFT NEXT SCREEN"},
+     {50, 8, 11}},
+    {"SHIFT NEXT SCREEN in 5 lines", NumberedLines(5), {1, 1, 1}, {"SHIFT NEXT SCREEN"}, {5, 7, 5}},
     {"SHIFT NEXT SCREEN onto a long last line",
      {"a", Letters(100)},
      {1, 1, 1},
@@ -223,14 +196,14 @@ const MoveCase kMoveCases[] = {
      {1, 1, 1, 1, 30},
      {"SHIFT NEXT SCREEN"},
      {3, 61, 3}},
-    {"SHIFT PREV SCREEN", Numbered(40), {40, 5, 22, 1, 6}, {"SHIFT PREV SCREEN"}, {1, 1, 1}},
+    {"SHIFT PREV SCREEN", NumberedLines(40), {40, 5, 22, 1, 6}, {"SHIFT PREV SCREEN"}, {1, 1, 1}},
     {"CTRL NEXT SCREEN runs to the end",
-     Numbered(30),
+     NumberedLines(30),
      {1, 1, 1},
      {"CTRL NEXT SCREEN"},
      {30, 1, 22}},
     {"CTRL PREV SCREEN runs to the top",
-     Numbered(30),
+     NumberedLines(30),
      {30, 1, 22},
      {"CTRL PREV SCREEN"},
      {1, 1, 1}},
@@ -254,7 +227,11 @@ const MoveCase kMoveCases[] = {
      {1, 101, 1, 31},
      {"RIGHT"},
      {2, 1, 2}},
-    {"RIGHT at the end of the line on row 22", Numbered(30), {22, 8, 22}, {"RIGHT"}, {23, 1, 22}},
+    {"RIGHT at the end of the line on row 22",
+     NumberedLines(30),
+     {22, 8, 22},
+     {"RIGHT"},
+     {23, 1, 22}},
     {"RIGHT forgets the column",
      {Letters(60), Letters(10), Letters(60)},
      {1, 5, 1, 1, 50},
@@ -262,7 +239,7 @@ const MoveCase kMoveCases[] = {
      {2, 6, 2}},
     {"LEFT at column 1 goes to the end of the line before", kWords, {2, 1, 2}, {"LEFT"}, {1, 6, 1}},
     {"LEFT at the start of the file does nothing", kWords, {1, 1, 1}, {"LEFT"}, {1, 1, 1}},
-    {"LEFT at column 1 on row 1", Numbered(30), {10, 1, 1}, {"LEFT"}, {9, 7, 1}},
+    {"LEFT at column 1 on row 1", NumberedLines(30), {10, 1, 1}, {"LEFT"}, {9, 7, 1}},
     {"LEFT at column 1 onto a long line",
      {Letters(120), "x"},
      {2, 1, 2},
@@ -314,16 +291,24 @@ const MoveCase kMoveCases[] = {
      {1, 3, 1}},
 
     // RESUME.
-    {"RESUME 15", Numbered(30), {1, 1, 1}, {"RESUME", "1", "5", "RETURN"}, {15, 1, 11}},
-    {"RESUME 3 from below", Numbered(30), {20, 4, 15, 1}, {"RESUME", "3", "RETURN"}, {3, 1, 3}},
-    {"RESUME 0 goes to line 1", Numbered(30), {20, 4, 15}, {"RESUME", "0", "RETURN"}, {1, 1, 1}},
+    {"RESUME 15", NumberedLines(30), {1, 1, 1}, {"RESUME", "1", "5", "RETURN"}, {15, 1, 11}},
+    {"RESUME 3 from below",
+     NumberedLines(30),
+     {20, 4, 15, 1},
+     {"RESUME", "3", "RETURN"},
+     {3, 1, 3}},
+    {"RESUME 0 goes to line 1",
+     NumberedLines(30),
+     {20, 4, 15},
+     {"RESUME", "0", "RETURN"},
+     {1, 1, 1}},
     {"RESUME beyond the end goes to the last line",
-     Numbered(30),
+     NumberedLines(30),
      {2, 1, 2},
      {"RESUME", "9", "9", "RETURN"},
      {30, 1, 11}},
     {"RESUME with RETURN alone goes to line 1",
-     Numbered(30),
+     NumberedLines(30),
      {20, 4, 15},
      {"RESUME", "RETURN"},
      {1, 1, 1}},
@@ -333,7 +318,7 @@ const MoveCase kMoveCases[] = {
      {"RESUME", "2", "RETURN"},
      {2, 30, 2, 1, 40}},
     {"RESUME BREAK does not move",
-     Numbered(30),
+     NumberedLines(30),
      {20, 4, 15},
      {"RESUME", "3", "BREAK"},
      {20, 4, 15}},
@@ -343,32 +328,32 @@ const MoveCase kMoveCases[] = {
      {"RESUME", "2", "RETURN"},
      {2, 1, 2}},
     {"RESUME with keypad digits",
-     Numbered(30),
+     NumberedLines(30),
      {1, 1, 1},
      {"RESUME", "KEYPAD 1", "SHIFT KEYPAD 2", "RETURN"},
      {12, 1, 11}},
     {"RESUME: DEL removes a digit",
-     Numbered(30),
+     NumberedLines(30),
      {1, 1, 1},
      {"RESUME", "2", "5", "DEL", "RETURN"},
      {2, 1, 2}},
     {"RESUME: DEL of every digit leaves 0",
-     Numbered(30),
+     NumberedLines(30),
      {20, 1, 5},
      {"RESUME", "7", "DEL", "RETURN"},
      {1, 1, 1}},
     {"RESUME: other keys are refused",
-     Numbered(30),
+     NumberedLines(30),
      {1, 1, 1},
      {"RESUME", "x", "DOWN", "4", "RETURN"},
      {4, 1, 4}},
     {"RESUME: a seventh digit is refused",
-     Numbered(30),
+     NumberedLines(30),
      {1, 1, 1},
      {"RESUME", "0", "0", "0", "0", "0", "5", "9", "RETURN"},
      {5, 1, 5}},
     {"RESUME: counts wrap in 16 bits",
-     Numbered(30),
+     NumberedLines(30),
      {9, 1, 9},
      {"RESUME", "6", "5", "5", "4", "0", "RETURN"},
      {4, 1, 4}},
@@ -385,13 +370,30 @@ TEST_F(MovementTest, EachCommandLeavesCursorLineAndView) {
 }
 
 TEST_F(MovementTest, UntilKeyStopsOnAKeyAndConsumesIt) {
-  Open(Numbered(30), {1, 1, 1});
+  Open(NumberedLines(30), {1, 1, 1});
   Press({"CTRL NEXT SCREEN", "x"});
   ExpectAt({2, 1, 2});
-  EXPECT_EQ(Lines(h.editor()), Numbered(30));
+  EXPECT_EQ(Lines(h.editor()), NumberedLines(30));
 
   Press({"CTRL PREV SCREEN", "DOWN"});
   ExpectAt({1, 1, 1});
+}
+
+// The command looks for a key after every line; a checkpoint there sees it
+// on its way and can let it take one more step before stopping it.
+TEST_F(MovementTest, UntilKeyCanBeWatchedOnItsWay) {
+  Open(NumberedLines(30), {1, 1, 1});
+  h.Key("CTRL NEXT SCREEN").Checkpoint([](Harness& h) {
+    EXPECT_EQ(h.editor().edit.lineNumber, 2);
+    EXPECT_EQ(h.RowTrimmed(24).substr(0, 8), " Line: 2");
+    h.Checkpoint([](Harness& h) {
+      EXPECT_EQ(h.editor().edit.lineNumber, 3);
+      h.Key("x");
+    });
+  });
+  h.Run();
+  ExpectAt({3, 1, 3});
+  EXPECT_TRUE(h.keys().empty());
 }
 
 // The cheap updates: each one compared byte for byte with what it should
@@ -407,30 +409,35 @@ struct UpdateCase {
 
 const UpdateCase kUpdateCases[] = {
     {"a line move inside the screen is a cursor move",
-     Numbered(30),
+     NumberedLines(30),
      {5, 1, 5},
      "DOWN",
      {6, 1, 6},
      "\x1b[06;01f"},
-    {"UP inside the screen", Numbered(30), {5, 3, 5}, "UP", {4, 3, 4}, "\x1b[04;03f"},
-    {"RIGHT is one column", Numbered(30), {5, 3, 5}, "RIGHT", {5, 4, 5}, "\x1b[1C"},
-    {"LEFT is one column", Numbered(30), {5, 3, 5}, "LEFT", {5, 2, 5}, "\x1b[1D"},
-    {"SHIFT LEFT is a carriage return", Numbered(30), {5, 3, 5}, "SHIFT LEFT", {5, 1, 5}, "\r"},
+    {"UP inside the screen", NumberedLines(30), {5, 3, 5}, "UP", {4, 3, 4}, "\x1b[04;03f"},
+    {"RIGHT is one column", NumberedLines(30), {5, 3, 5}, "RIGHT", {5, 4, 5}, "\x1b[1C"},
+    {"LEFT is one column", NumberedLines(30), {5, 3, 5}, "LEFT", {5, 2, 5}, "\x1b[1D"},
+    {"SHIFT LEFT is a carriage return",
+     NumberedLines(30),
+     {5, 3, 5},
+     "SHIFT LEFT",
+     {5, 1, 5},
+     "\r"},
     {"DOWN on row 22 scrolls with next line and draws the new row",
-     Numbered(30),
+     NumberedLines(30),
      {22, 1, 22},
      "DOWN",
      {23, 1, 22},
      "\x85line 23\x1b[22;01f"},
     {"UP on row 1 scrolls with reverse index and draws the new row",
-     Numbered(30),
+     NumberedLines(30),
      {10, 2, 1},
      "UP",
      {9, 2, 1},
      "\x8d\rline 9\x1b[01;02f"},
     {"the scrolled-in row is drawn from the view offset with its symbols",
      [] {
-       auto t = Numbered(30);
+       auto t = NumberedLines(30);
        t[22] = std::string(40, '-') +
                "a\x1b"
                "b\x08"
@@ -448,12 +455,17 @@ const UpdateCase kUpdateCases[] = {
      "e\x1b(Bd\x1b(0"
      "c\x1b(Be\x1b[22;05f"},
     {"RIGHT at the end of the line on row 22",
-     Numbered(30),
+     NumberedLines(30),
      {22, 8, 22},
      "RIGHT",
      {23, 1, 22},
      "\x85line 23\r"},
-    {"LEFT at column 1 on row 1", Numbered(30), {10, 1, 1}, "LEFT", {9, 7, 1}, "\x1bM\rline 9"},
+    {"LEFT at column 1 on row 1",
+     NumberedLines(30),
+     {10, 1, 1},
+     "LEFT",
+     {9, 7, 1},
+     "\x1bM\rline 9"},
     {"RIGHT on column 80 redraws and shifts",
      {Letters(120)},
      {1, 80, 1},
@@ -489,7 +501,7 @@ TEST_F(MovementTest, EachScreenUpdatePathDrawsWhatARedisplayWould) {
 TEST_F(MovementTest, BlockRenditionFollowsTheCursorLine) {
   const std::vector<std::string> text = {"one", "two", "three", "", "five", "six"};
   Open(text, {1, 1, 1});
-  SetBlock(3, 1, 5, 2);
+  SetBlock(h.editor(), 3, 1, 5, 2);
   Redisplay(h.editor());
   h.TakeTranscript();
   const BlockMarks& b = h.editor().block;
@@ -535,13 +547,13 @@ TEST_F(MovementTest, EmptyBlockLinesShowOneReverseCell) {
       {"UP on row 1", {11, 1, 1}, "UP", 10, "\x8d\r\x1b[01;01f \b"},
       {"DOWN on row 22", {22, 1, 22}, "DOWN", 23, "\x85\x1b[22;01f \b"},
   };
-  auto text = Numbered(30);
+  auto text = NumberedLines(30);
   text[9] = "";
   text[22] = "";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Open(text, c.start);
-    SetBlock(5, 1, 25, 3);
+    SetBlock(h.editor(), 5, 1, 25, 3);
     Redisplay(h.editor());
     PlaceCursor(h.editor());
     h.TakeTranscript();
@@ -555,8 +567,8 @@ TEST_F(MovementTest, EmptyBlockLinesShowOneReverseCell) {
 }
 
 TEST_F(MovementTest, GoToLineIntoABlockSetsTheRendition) {
-  Open(Numbered(30), {1, 1, 1});
-  SetBlock(10, 1, 20, 3);
+  Open(NumberedLines(30), {1, 1, 1});
+  SetBlock(h.editor(), 10, 1, 20, 3);
   Press({"RESUME", "1", "5", "RETURN"});
   EXPECT_TRUE(h.editor().block.reverseOn);
   Press({"RESUME", "2", "5", "RETURN"});
@@ -565,14 +577,37 @@ TEST_F(MovementTest, GoToLineIntoABlockSetsTheRendition) {
 
 TEST_F(MovementTest, GoToLineAsksOnTheStatusRow) {
   h.editor().fileName = "NOTES.TXT";
-  Open(Numbered(30), {5, 3, 5});
+  Open(NumberedLines(30), {5, 3, 5});
   Press({"RESUME", "1", "2"});  // the entry is still waiting
   EXPECT_EQ(h.RowTrimmed(24), "Go to what line? 12");
 }
 
+// The entry watched while it waits, key by key, and then answered: the
+// keys a checkpoint gives come before the rest of the script.
+TEST_F(MovementTest, GoToLineIsWatchedWhileItWaitsAndThenAnswered) {
+  h.editor().fileName = "NOTES.TXT";
+  Open(NumberedLines(30), {5, 3, 5});
+  h.Keys({"RESUME", "1"})
+      .Checkpoint([](Harness& h) {
+        EXPECT_EQ(h.RowTrimmed(24), "Go to what line? 1");
+        EXPECT_EQ(h.CursorRow(), 24);
+        EXPECT_EQ(h.editor().edit.lineNumber, 5);  // nothing has moved yet
+        h.Key("2");
+      })
+      .Checkpoint([](Harness& h) {
+        EXPECT_EQ(h.RowTrimmed(24), "Go to what line? 12");
+        EXPECT_EQ(h.RowTrimmed(5), "line 5");
+      })
+      .Key("RETURN");
+  h.Run();
+  EXPECT_NE(h.RowTrimmed(24).find("Line: 12"), std::string::npos);
+  ExpectAt({12, 1, 11});
+  EXPECT_TRUE(h.keys().empty());
+}
+
 TEST_F(MovementTest, GoToLinePutsTheStatusRowBack) {
   h.editor().fileName = "NOTES.TXT";
-  Open(Numbered(30), {5, 3, 5});
+  Open(NumberedLines(30), {5, 3, 5});
   Press({"RESUME", "1", "2", "RETURN"});
   EXPECT_EQ(h.RowTrimmed(24).find("Go to"), std::string::npos);
   EXPECT_NE(h.RowTrimmed(24).find("File: NOTES.TXT"), std::string::npos);
@@ -629,9 +664,7 @@ TEST_F(MovementTest, RandomMovesKeepScreenAndStateInStep) {
       history += std::string(key) + ", ";
       Press({key});
       const EditState& e = h.editor().edit;
-      Offset line = 0;
-      int number = 1;
-      for (; line != e.curLine && number <= 60; ++number) line = h.editor().text.nextLink(line);
+      const int number = LineNumberFromChain(h.editor());
       ASSERT_EQ(e.lineNumber, number) << history;
       ASSERT_GE(e.cursorRow, 1) << history;
       ASSERT_LE(e.cursorRow, std::min(22, number)) << history;

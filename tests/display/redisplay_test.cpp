@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "console/attributes.h"
+#include "console/charsets.h"
+#include "display/message_area.h"
+#include "display/screen_image.h"
 #include "harness/harness.h"
+#include "harness/records.h"
 #include "harness/text_builder.h"
 
 namespace zek::testing {
@@ -19,22 +23,6 @@ class RedisplayTest : public ::testing::Test {
     SetLines(h.editor(), lines);
     h.editor().edit.hOffset = static_cast<std::uint16_t>(hOffset);
     Redisplay(h.editor());
-  }
-
-  void SetBlock(Offset beginLine, Offset beginCol, Offset endLine, Offset endCol) {
-    BlockMarks& b = h.editor().block;
-    b.blockBeginLine = beginLine;
-    b.blockBeginCol = beginCol;
-    b.blockEndLine = endLine;
-    b.blockEndCol = endCol;
-    b.blockBegun = b.blockEnded = true;
-  }
-
-  // Record offset of line n (1-based) of the text built by Show.
-  Offset LineAt(int n) {
-    Offset line = 0;
-    for (int i = 1; i < n; ++i) line = h.editor().text.nextLink(line);
-    return line;
   }
 
   // The reverse cells of a row as a string of '#' and '.'.
@@ -61,6 +49,21 @@ TEST_F(RedisplayTest, ControlCharactersShowAsSymbols) {
   EXPECT_EQ(h.Glyph(1, 8), 0x04);
 }
 
+// A typed character's echo and the redisplayed line come from one table, so
+// the terminal shows the same glyph for every byte a line can hold.
+TEST_F(RedisplayTest, EchoAndRedisplayShowEveryStorableByteAlike) {
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    const bool storable =
+        (byte >= 0x20 && byte < 0x7F) || (byte >= 0xA0 && byte <= 0xFD) || TextSymbolFor(byte);
+    if (!storable) continue;
+    SCOPED_TRACE(b);
+    h.editor().console.MoveCursor(1, 1);
+    EchoTextByte(h.editor(), byte);
+    EXPECT_EQ(h.Glyph(1, 1), TextGlyph(byte));
+  }
+}
+
 TEST_F(RedisplayTest, ExtendedCharactersShowAsThemselves) {
   Show({"caf\xe9 \xc6"});
   EXPECT_EQ(h.RowTrimmed(1), "caf\u00e9 \u00c6");
@@ -69,8 +72,7 @@ TEST_F(RedisplayTest, ExtendedCharactersShowAsThemselves) {
 TEST_F(RedisplayTest, ViewOffsetCutsTheLines) {
   std::string line31(30, 'x');
   line31 += 'Z';
-  std::string line100;
-  for (int i = 0; i < 100; ++i) line100 += static_cast<char>('a' + i % 26);
+  const std::string line100 = Letters(100);
   Show({std::string(20, 'y'), line31, line100, ""}, 31);
   EXPECT_EQ(h.RowTrimmed(1), "");
   EXPECT_EQ(h.RowTrimmed(2), "Z");
@@ -96,10 +98,8 @@ TEST_F(RedisplayTest, EmptyLastLineAndRowsBelowStayEmpty) {
 }
 
 TEST_F(RedisplayTest, TopLineFollowsTheCursorRow) {
-  std::vector<std::string> lines;
-  for (int i = 1; i <= 40; ++i) lines.push_back("line " + std::to_string(i));
-  SetLines(h.editor(), lines);
-  h.editor().edit.curLine = LineAt(15);
+  SetLines(h.editor(), NumberedLines(40));
+  h.editor().edit.curLine = RecordOfLine(h.editor(), 15);
   h.editor().edit.lineNumber = 15;
   h.editor().edit.cursorRow = 5;
   Redisplay(h.editor());
@@ -116,7 +116,7 @@ TEST_F(RedisplayTest, DoesNotMoveTheCursor) {
 
 TEST_F(RedisplayTest, BlockCellsOnBeginMiddleAndEndLines) {
   SetLines(h.editor(), {"abcdef", "ghi", "", "jklmno", "after"});
-  SetBlock(LineAt(1), 6, LineAt(4), 6);
+  SetBlock(h.editor(), 1, 3, 4, 3);
   Redisplay(h.editor());
   EXPECT_EQ(ReverseCells(1), "..####......");
   EXPECT_EQ(ReverseCells(2), "###.........");
@@ -128,7 +128,7 @@ TEST_F(RedisplayTest, BlockCellsOnBeginMiddleAndEndLines) {
 
 TEST_F(RedisplayTest, OneLineBlockAndTheCursorInside) {
   SetLines(h.editor(), {"abcdef"});
-  SetBlock(0, 5, 0, 7);
+  SetBlock(h.editor(), 1, 2, 1, 4);
   h.editor().edit.curCol = 6;
   Redisplay(h.editor());
   EXPECT_EQ(ReverseCells(1), ".###........");
@@ -139,7 +139,7 @@ TEST_F(RedisplayTest, OneLineBlockAndTheCursorInside) {
 TEST_F(RedisplayTest, BlockBeginningOnRowTwentyTwo) {
   std::vector<std::string> lines(30, "text");
   SetLines(h.editor(), lines);
-  SetBlock(LineAt(22), 4, LineAt(25), 7);
+  SetBlock(h.editor(), 22, 1, 25, 4);
   Redisplay(h.editor());
   EXPECT_EQ(ReverseCells(21, 5), ".....");
   EXPECT_EQ(ReverseCells(22, 5), "####.");
@@ -148,8 +148,8 @@ TEST_F(RedisplayTest, BlockBeginningOnRowTwentyTwo) {
 TEST_F(RedisplayTest, BlockRunningThroughRowOne) {
   std::vector<std::string> lines(40, "text");
   SetLines(h.editor(), lines);
-  SetBlock(LineAt(2), 4, LineAt(12), 5);
-  h.editor().edit.curLine = LineAt(20);
+  SetBlock(h.editor(), 2, 1, 12, 2);
+  h.editor().edit.curLine = RecordOfLine(h.editor(), 20);
   h.editor().edit.cursorRow = 11;  // row 1 shows line 10
   Redisplay(h.editor());
   EXPECT_EQ(ReverseCells(1, 5), "####.");
@@ -161,8 +161,8 @@ TEST_F(RedisplayTest, BlockRunningThroughRowOne) {
 TEST_F(RedisplayTest, BlockEndingAboveTheScreenDrawsNothing) {
   std::vector<std::string> lines(40, "text");
   SetLines(h.editor(), lines);
-  SetBlock(LineAt(2), 4, LineAt(5), 5);
-  h.editor().edit.curLine = LineAt(20);
+  SetBlock(h.editor(), 2, 1, 5, 2);
+  h.editor().edit.curLine = RecordOfLine(h.editor(), 20);
   h.editor().edit.cursorRow = 1;
   Redisplay(h.editor());
   for (int row = 1; row <= 22; ++row) EXPECT_EQ(ReverseCells(row, 5), ".....");
@@ -171,7 +171,7 @@ TEST_F(RedisplayTest, BlockEndingAboveTheScreenDrawsNothing) {
 TEST_F(RedisplayTest, ScrolledViewStillHighlightsBeginAndMiddleLines) {
   std::string longLine(60, 'w');
   SetLines(h.editor(), {longLine, longLine, "short"});
-  SetBlock(LineAt(1), 4, LineAt(3), 5);
+  SetBlock(h.editor(), 1, 1, 3, 2);
   h.editor().edit.hOffset = 31;
   Redisplay(h.editor());
   EXPECT_EQ(ReverseCells(1, 32), std::string(30, '#') + "..");
@@ -181,7 +181,7 @@ TEST_F(RedisplayTest, ScrolledViewStillHighlightsBeginAndMiddleLines) {
 
 TEST_F(RedisplayTest, EmptyLineInBlockGetsNoCellWhenScrolled) {
   SetLines(h.editor(), {"abc", "", "def"});
-  SetBlock(LineAt(1), 4, LineAt(3), 6);
+  SetBlock(h.editor(), 1, 1, 3, 3);
   h.editor().edit.hOffset = 31;
   Redisplay(h.editor());
   EXPECT_EQ(ReverseCells(2, 3), "...");
@@ -189,8 +189,8 @@ TEST_F(RedisplayTest, EmptyLineInBlockGetsNoCellWhenScrolled) {
 
 TEST_F(RedisplayTest, CursorOnEmptyBlockLineSetsReverse) {
   SetLines(h.editor(), {"abc", "", "def"});
-  SetBlock(LineAt(1), 4, LineAt(3), 6);
-  h.editor().edit.curLine = LineAt(2);
+  SetBlock(h.editor(), 1, 1, 3, 3);
+  h.editor().edit.curLine = RecordOfLine(h.editor(), 2);
   h.editor().edit.cursorRow = 2;
   Redisplay(h.editor());
   EXPECT_TRUE(h.editor().block.reverseOn);

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Ends by signal leave the terminal as it was; a resize repaints the screen.
+# Ends by signal leave the terminal as it was; a resize repaints the screen,
+# and a terminal made smaller than the screen shows a notice until it is
+# large enough again.
 source "$(dirname "$0")/lib.sh"
 
 restored() {
@@ -31,11 +33,26 @@ sleep 0.5
 check "resize keeps the text" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '1p' | grep -qx 'hello'"
 check "resize keeps the rule on row 23" bash -c "[ \"\$(tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '23p' | sed 's/ *\$//')\" = \"$(printf '\u2500%.0s' $(seq 80))\" ]"
 check "nothing beyond row 24" bash -c "[ -z \"\$(tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '25,30p' | tr -d ' \n')\" ]"
+
+# Too small: the notice alone, then the screen again once there is room.
+tm resize-window -t e2e -x 60 -y 20
+wait_for 'ZEK needs a terminal of at least 80 columns and 24 rows.'
+check "too small: nothing but the notice" bash -c "[ \"\$(tmux -S '$SOCKET' capture-pane -p -t e2e | grep -v '^ *\$' | grep -vc 'ZEK needs\\|80 columns\\|24 rows')\" = 0 ]"
+tm send-keys -t e2e -l "ignored"
+sleep 0.3
+tm resize-window -t e2e -x 70 -y 30
+sleep 0.3
+check "still too narrow: still the notice" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'ZEK needs a terminal'"
+tm resize-window -t e2e -x 80 -y 24
+wait_for '^hello'
+check "large enough: the text again, without the keys typed meanwhile" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '1p' | grep -qx 'hello'"
+check "large enough: the rule on row 23" bash -c "[ \"\$(tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '23p')\" = \"$(printf '\u2500%.0s' $(seq 80))\" ]"
+check "large enough: the status row" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '24p' | grep -q 'Insert ON'"
+check "large enough: no notice" bash -c "! tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'ZEK needs'"
 tm send-keys -t e2e F8
 wait_for 'Are you sure'
 tm send-keys -t e2e y
 wait_for 'EXIT=0'
-tm resize-window -t e2e -x 80 -y 24
 sleep 0.3
 
 run_and_signal TERM 143

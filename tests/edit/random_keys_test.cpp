@@ -13,6 +13,7 @@
 #include "display/redisplay.h"
 #include "edit/page_in_watchdog.h"
 #include "harness/harness.h"
+#include "harness/records.h"
 #include "harness/screen_check.h"
 #include "harness/text_builder.h"
 #include "text/line_store.h"
@@ -64,21 +65,12 @@ std::vector<std::string> LinesOfSeveralKB(std::mt19937& random) {
   return lines;
 }
 
-// The cursor's line number worked out from the chain.
-int LineNumberFromChain(const Editor& editor) {
-  int n = 1;
-  for (Offset line = editor.edit.curLine; IsPrevRecord(editor.text.prevLink(line));
-       line = editor.text.prevLink(line))
-    ++n;
-  return n;
-}
-
 std::optional<std::string> Violation(Harness& h) {
   const Editor& e = h.editor();
   if (auto chain = CheckChain(e)) return "chain: " + *chain;
   // Lines shown but moved out to a temporary file cannot be checked here.
   if (ScreenLinesInMemory(e)) {
-    if (auto screen = TextAreaMismatch(e)) return "screen: " + *screen;
+    if (auto screen = TextAreaMismatch(h.editor())) return "screen: " + *screen;
   }
   // Beyond column 80 (right after typing into it) the terminal's cursor
   // stays on 80; anything further out is a cursor outside the view.
@@ -120,7 +112,7 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps)
     int pick = static_cast<int>(random() % 100);
     if (pick < 45) {
       key = std::string(1, static_cast<char>(' ' + random() % 95));
-      h.Code(static_cast<KeyCode>(static_cast<unsigned char>(key[0])));
+      h.Code(KeyCode::Character(static_cast<unsigned char>(key[0])));
     } else {
       key = kKeys[random() % std::size(kKeys)];
       h.Key(key);
@@ -154,10 +146,8 @@ TEST_P(RandomKeys, KeepTheInvariants) {
   std::mt19937 random(seed);
   Harness h;
   h.Start();
-  SetLines(h.editor(), StartingText(random));
   h.editor().settings.autoIndent = seed % 2 == 1;
-  Redisplay(h.editor());
-  PlaceCursor(h.editor());
+  ShowText(h.editor(), StartingText(random));
   PressRandomKeys(h, random, seed, 3000);
 }
 
@@ -171,8 +161,7 @@ TEST_P(RandomKeys, KeepTheInvariantsThroughTheWindow) {
     for (const std::string& line : StartingText(random)) file += line + "\r\n";
   }
   Harness h;
-  h.WriteFile("big.txt", file);
-  h.Start("big.txt");
+  h.Open("big.txt", file);
   h.editor().settings.autoIndent = seed % 2 == 1;
   PressRandomKeys(h, random, seed, 2000);
 }
@@ -187,8 +176,25 @@ TEST_P(RandomKeys, KeepTheInvariantsWithLongLines) {
     for (const std::string& line : StartingText(random, true)) file += line + "\r\n";
   }
   Harness h;
-  h.WriteFile("long.txt", file);
-  h.Start("long.txt");
+  h.Open("long.txt", file);
+  PressRandomKeys(h, random, seed, 2000);
+}
+
+// Lines of one to three KB, so that the screen holds much of the window: a
+// spill at the window's beginning cuts lines the screen shows, and the top
+// row is often only the part of a line that the seam leaves in memory.
+TEST_P(RandomKeys, KeepTheInvariantsWithTheScreenAcrossTheSeam) {
+  const unsigned seed = GetParam();
+  std::mt19937 random(seed + 2000);
+  std::string file;
+  while (file.size() < 250'000) {
+    const std::size_t length = 1000 + random() % 2000;
+    for (std::size_t c = 0; c < length; ++c)
+      file += static_cast<char>(random() % 4 == 0 ? ' ' : 'a' + random() % 26);
+    file += "\r\n";
+  }
+  Harness h;
+  h.Open("wide.txt", file);
   PressRandomKeys(h, random, seed, 2000);
 }
 

@@ -10,6 +10,7 @@
 #include "core/status_line.h"
 #include "display/redisplay.h"
 #include "harness/harness.h"
+#include "harness/records.h"
 #include "harness/screen_check.h"
 #include "harness/text_builder.h"
 #include "text/line_store.h"
@@ -31,18 +32,10 @@ struct Setup {
 void Prepare(Harness& h, const Setup& s) {
   h.Start();
   Editor& e = h.editor();
-  SetLines(e, s.lines);
-  Offset line = 0;
-  for (int i = 1; i < s.line; ++i) line = e.text.nextLink(line);
-  e.edit.curLine = line;
-  e.edit.lineNumber = static_cast<std::uint16_t>(s.line);
-  e.edit.curCol = static_cast<Offset>(s.col + 3);
-  e.edit.cursorRow = static_cast<std::uint16_t>(s.row);
   e.settings.autoIndent = s.autoIndent;
   e.settings.tabWidth.Set(s.tab);
   if (!s.insert) ToggleInsertMode(e);
-  Redisplay(e);
-  PlaceCursor(e);
+  ShowText(e, s.lines, {s.line, s.col, s.row});
 }
 
 void ExpectConsistent(Harness& h) {
@@ -61,7 +54,7 @@ std::vector<std::string> ClosedText(Harness& h) {
 struct Case {
   const char* name;
   Setup setup;
-  std::vector<const char*> keys;
+  std::vector<std::string_view> keys;
   std::vector<std::string> text;  // after closing the line
   int col;                        // the cursor's column in the line
   int lineNumber;
@@ -185,8 +178,7 @@ TEST(Typing, Cases) {
     SCOPED_TRACE(c.name);
     Harness h;
     Prepare(h, c.setup);
-    for (const char* k : c.keys) h.Key(k);
-    h.Run();
+    h.Keys(c.keys).Run();
     ExpectConsistent(h);
     EXPECT_EQ(h.editor().edit.curCol - 3, c.col);
     EXPECT_EQ(h.editor().edit.lineNumber, c.lineNumber);
@@ -270,8 +262,7 @@ TEST(Typing, ReturnResetsAShiftedView) {
 }
 
 TEST(Typing, ReturnOnRowTwentyTwoScrollsTheRegion) {
-  std::vector<std::string> lines;
-  for (int i = 1; i <= 30; ++i) lines.push_back("line " + std::to_string(i));
+  const std::vector<std::string> lines = NumberedLines(30);
   for (bool insert : {true, false}) {
     SCOPED_TRACE(insert ? "insert" : "overwrite");
     Harness h;
@@ -286,12 +277,8 @@ TEST(Typing, ReturnOnRowTwentyTwoScrollsTheRegion) {
 TEST(Typing, BlockMarksFollowTheirCharacters) {
   Harness h;
   Prepare(h, {{"abcdef", "ghi"}, 1, 1});
-  BlockMarks& b = h.editor().block;
-  b.blockBeginLine = 0;
-  b.blockBeginCol = 4;
-  b.blockEndLine = 0;
-  b.blockEndCol = 7;  // "d"
-  b.blockBegun = b.blockEnded = true;
+  SetBlock(h.editor(), 1, 1, 1, 4);  // "abcd"
+  const BlockMarks& b = h.editor().block;
   h.Type("XY").Run();
   CloseLine(h.editor());
   EXPECT_EQ(b.blockBeginCol, 6);  // still on "a"
@@ -308,8 +295,7 @@ TEST(Typing, BlockMarksFollowTheirCharacters) {
 TEST(Typing, AVeryLongLineSurvivesMovingAwayAndBack) {
   Harness h;
   Prepare(h, {{"before", "after"}, 1, 7});
-  std::string typed;
-  for (int i = 0; i < 3000; ++i) typed += static_cast<char>('a' + i % 26);
+  const std::string typed = Letters(3000);
   h.Type(typed).Run();
   ExpectConsistent(h);
   h.Keys({"DOWN", "UP"}).Run();

@@ -10,6 +10,7 @@
 #include "files/save_file.h"
 #include "harness/failing_file_service.h"
 #include "harness/harness.h"
+#include "harness/temp_file_bytes.h"
 #include "text/line_store.h"
 #include "text/temp_files.h"
 #include "text/text_reader.h"
@@ -73,18 +74,6 @@ std::size_t WritePositionAfter(const std::string& file, std::size_t n) {
   return kTextStart + text + 6 * lineEnds;
 }
 
-std::string AfterFileBytes(Editor& editor) {
-  FileService& files = editor.files;
-  const FileHandle after = editor.temp.afterFile();
-  const std::int64_t kept = files.Tell(after);
-  files.Seek(after, editor.temp.afterPosition);
-  std::string bytes;
-  char buffer[4096];
-  for (long n; (n = files.Read(after, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-  files.Seek(after, kept);
-  return bytes;
-}
-
 std::string WindowFileForm(Editor& editor) {
   SwapLease swap(editor);
   return ToDiskForm(GatherWindow(editor, swap));
@@ -93,8 +82,7 @@ std::string WindowFileForm(Editor& editor) {
 TEST(LargeFile, MemoryHoldsTheTextUpToTheFirstBlockPastTheLimit) {
   const std::string file = MakeFile(1, 300000, false, true);
   Harness h;
-  h.WriteFile("BIG.TXT", file);
-  h.Start("BIG.TXT");
+  h.Open("BIG.TXT", file);
   ASSERT_FALSE(h.ended()) << h.exitMessage();
   Editor& e = h.editor();
   EXPECT_EQ(CheckChain(e), std::nullopt);
@@ -115,7 +103,7 @@ TEST(LargeFile, MemoryHoldsTheTextUpToTheFirstBlockPastTheLimit) {
 
   // The after file holds the rest as a text stream: line ends as 85h 01h,
   // no CR, ended by one end mark.
-  const std::string after = AfterFileBytes(e);
+  const std::string after = UnreadAfterBytes(e);
   ASSERT_FALSE(after.empty());
   EXPECT_EQ(after.back(), '\x1a');
   EXPECT_EQ(after.find('\x1a'), after.size() - 1);
@@ -150,8 +138,7 @@ TEST(LargeFile, SavesBackByteForByte) {
     for (const char* key : {"EXIT", "SHIFT EXIT"}) {
       SCOPED_TRACE(std::string(c.what) + ", " + key);
       Harness h;
-      h.WriteFile("BIG.TXT", c.file);
-      h.Start("BIG.TXT");
+      h.Open("BIG.TXT", c.file);
       h.Key(key).Run();
       EXPECT_EQ(h.ended(), std::string(key) == "SHIFT EXIT");
       EXPECT_EQ(h.exitCode(), h.ended() ? 0 : -1);
@@ -174,8 +161,7 @@ TEST(LargeFile, SavesBackByteForByte) {
 TEST(LargeFile, SavesTheSameFromAnywhereInTheText) {
   const std::string file = MakeFile(6, 400000, false, true);
   Harness h;
-  h.WriteFile("BIG.TXT", file);
-  h.Start("BIG.TXT");
+  h.Open("BIG.TXT", file);
   for (const char* move : {"SHIFT NEXT SCREEN", "SHIFT PREV SCREEN", "SHIFT NEXT SCREEN"}) {
     SCOPED_TRACE(move);
     h.Keys({move, "EXIT"}).Run();
@@ -189,8 +175,7 @@ TEST(LargeFile, ARemainderThatCannotBeWrittenEndsTheProgram) {
   auto service = std::make_unique<FailingFileService>();
   service->FailWriteAfterBytes(1000);
   Harness h({}, std::move(service));
-  h.WriteFile("BIG.TXT", MakeFile(7, 200000, false, true));
-  h.Start("BIG.TXT");
+  h.Open("BIG.TXT", MakeFile(7, 200000, false, true));
   ASSERT_TRUE(h.ended());
   EXPECT_EQ(h.exitCode(), 1);
   EXPECT_EQ(h.exitMessage(), "SORRY! Not enough room for temporary files.");
@@ -217,17 +202,23 @@ TEST(LargeFile, AFailureHalfWayKeepsTheFileAndTheText) {
     auto service = std::make_unique<FailingFileService>();
     FailingFileService& failing = *service;
     Harness h({}, std::move(service));
-    h.WriteFile("BIG.TXT", file);
-    h.Start("BIG.TXT");
-    const std::string afterBefore = AfterFileBytes(h.editor());
+    h.Open("BIG.TXT", file);
+    const std::string afterBefore = UnreadAfterBytes(h.editor());
     c.arm(failing, h.editor());
-    h.Key("SHIFT EXIT").Run();
-    failing.Reset();
+    // The message waits for a key: a look at it, then the key.
+    h.Key("SHIFT EXIT").Checkpoint([&](Harness& h) {
+      failing.Reset();
+      EXPECT_EQ(h.RowTrimmed(10), c.message);
+      EXPECT_TRUE(h.ReadFile("BIG.TXT") == file);
+      EXPECT_FALSE(h.FileExists("BIG.BAK"));
+      h.Key("SPACE");
+    });
+    h.Run();
     ASSERT_FALSE(h.ended());
-    EXPECT_EQ(h.RowTrimmed(10), c.message);
-    EXPECT_TRUE(h.ReadFile("BIG.TXT") == file);
-    EXPECT_FALSE(h.FileExists("BIG.BAK"));
-    EXPECT_TRUE(AfterFileBytes(h.editor()) == afterBefore);
+    EXPECT_TRUE(h.keys().empty());
+    const std::string firstRow = file.substr(0, std::min(file.find("\r\n"), std::size_t{80}));
+    EXPECT_EQ(h.Row(1).substr(0, firstRow.size()), firstRow);  // the text drawn again
+    EXPECT_TRUE(UnreadAfterBytes(h.editor()) == afterBefore);
     h.Key("EXIT").Run();
     EXPECT_TRUE(h.ReadFile("BIG.TXT") == file + "\x1a");
   }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "harness/harness.h"
-#include "harness/text_builder.h"
+#include "harness/records.h"
 #include "text/line_store.h"
 
 namespace zek::testing {
@@ -110,8 +110,7 @@ TEST(RoundTrip, LoadsByTheByteRulesAndSavesTheFileForm) {
     SCOPED_TRACE(c.what);
     Harness h(c.env);
     std::filesystem::create_directories(h.dir() / std::filesystem::path(c.name).parent_path());
-    h.WriteFile(c.name, c.file);
-    h.Start(c.name);
+    h.Open(c.name, c.file);
     ASSERT_FALSE(h.ended()) << h.exitMessage();
     EXPECT_EQ(Lines(h.editor()), c.lines);
     EXPECT_EQ(CheckChain(h.editor()), std::nullopt);
@@ -129,8 +128,7 @@ TEST(RoundTrip, LoadsByTheByteRulesAndSavesTheFileForm) {
 // nothing after bufTop.
 TEST(Load, LaysRecordsEndToEndFromTheStart) {
   Harness h;
-  h.WriteFile("F.TXT", "ab\r\ncd\r\n");
-  h.Start("F.TXT");
+  h.Open("F.TXT", "ab\r\ncd\r\n");
   const Editor& e = h.editor();
   std::vector<std::uint8_t> got(e.text.data(), e.text.data() + 21);
   const std::vector<std::uint8_t> laid = {
@@ -149,8 +147,7 @@ TEST(Load, LaysRecordsEndToEndFromTheStart) {
 
 TEST(Load, LastLineWithoutLineEndHasNoEmptyRecord) {
   Harness h;
-  h.WriteFile("F.TXT", "ab\r\ncd");
-  h.Start("F.TXT");
+  h.Open("F.TXT", "ab\r\ncd");
   const Editor& e = h.editor();
   Offset last = LastRecordInMemory(e);
   EXPECT_EQ(last, 8);
@@ -161,8 +158,7 @@ TEST(Load, LastLineWithoutLineEndHasNoEmptyRecord) {
 
 TEST(Load, ShowsTheNameWhileReading) {
   Harness h;
-  h.WriteFile("my notes.txt", "x");
-  h.Start("my notes.txt");
+  h.Open("my notes.txt", "x");
   const std::string sent = h.TakeTranscript();
   EXPECT_NE(sent.find("\x1b[1m\x1b[5mReading file my notes.txt. . .\x1b[0m"), std::string::npos);
   // The name is taken exactly as given, spaces and all.
@@ -191,7 +187,7 @@ TEST(Load, FilesThatCannotBeOpenedOrReadEndTheProgram) {
   } const cases[] = {
       {"a name below a plain file", "PLAIN/X.TXT",
        "SORRY! You entered an invalid file name, or too many files are open."},
-      {"a directory reads with an error", "DIR", "SORRY! Could not read the file."},
+      {"a directory is not a regular file", "DIR", "SORRY! The file is not a regular file."},
   };
   for (const Fatal& c : cases) {
     SCOPED_TRACE(c.what);

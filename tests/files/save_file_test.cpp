@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -18,7 +19,7 @@
 
 #include "harness/failing_file_service.h"
 #include "harness/harness.h"
-#include "harness/text_builder.h"
+#include "harness/records.h"
 
 namespace zek::testing {
 namespace {
@@ -31,16 +32,6 @@ std::set<std::string> FilesIn(const std::filesystem::path& dir) {
     if (!name.starts_with("ZEK.$$")) names.insert(name);
   }
   return names;
-}
-
-mode_t ModeOf(const std::filesystem::path& path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(path.c_str(), &st), 0);
-  return st.st_mode & 07777;
-}
-
-int Bells(const std::string& sent) {
-  return static_cast<int>(std::count(sent.begin(), sent.end(), '\x07'));
 }
 
 TEST(BackupName, ReplacesTheExtensionOfTheFilesOwnName) {
@@ -90,8 +81,7 @@ TEST(Save, ExitWritesTheTextKeepsTheOldFileAsBackupAndStays) {
 
 TEST(Save, SavingTwiceKeepsTheFirstSavesOutputAsBackup) {
   Harness h;
-  h.WriteFile("F.TXT", "a");
-  h.Start("F.TXT");
+  h.Open("F.TXT", "a");
   h.Type("1").Key("EXIT").Type("2").Key("EXIT").Run();
   EXPECT_EQ(h.ReadFile("F.TXT"), "12a\x1a");
   EXPECT_EQ(h.ReadFile("F.BAK"), "1a\x1a");
@@ -99,8 +89,7 @@ TEST(Save, SavingTwiceKeepsTheFirstSavesOutputAsBackup) {
 
 TEST(Save, AFileNamedLikeItsBackupIsReplacedWithoutBackup) {
   Harness h;
-  h.WriteFile("FOO.BAK", "old\r\n");
-  h.Start("FOO.BAK");
+  h.Open("FOO.BAK", "old\r\n");
   h.Type("new ").Key("EXIT").Run();
   EXPECT_EQ(h.ReadFile("FOO.BAK"), "new old\r\n\x1a");
   EXPECT_EQ(FilesIn(h.dir()), std::set<std::string>{"FOO.BAK"});
@@ -109,8 +98,7 @@ TEST(Save, AFileNamedLikeItsBackupIsReplacedWithoutBackup) {
 TEST(Save, BackupLiesBesideTheFileInItsDirectory) {
   Harness h;
   std::filesystem::create_directory(h.dir() / "sub.d");
-  h.WriteFile("sub.d/NOTES", "x");
-  h.Start("sub.d/NOTES");
+  h.Open("sub.d/NOTES", "x");
   h.Key("EXIT").Run();
   EXPECT_EQ(h.ReadFile("sub.d/NOTES"), "x\x1a");
   EXPECT_EQ(h.ReadFile("sub.d/NOTES.BAK"), "x");
@@ -137,7 +125,7 @@ TEST(Save, KeepsThePermissionsOfTheFileItReplaces) {
   std::filesystem::permissions(h.dir() / "F.TXT", std::filesystem::perms(0640));
   h.Start("F.TXT");
   h.Key("EXIT").Run();
-  EXPECT_EQ(ModeOf(h.dir() / "F.TXT"), 0640u);
+  EXPECT_EQ(h.FileMode("F.TXT"), 0640u);
 }
 
 TEST(Save, ANewFileGetsThePermissionsTheUmaskAllows) {
@@ -147,7 +135,7 @@ TEST(Save, ANewFileGetsThePermissionsTheUmaskAllows) {
   h.Type("x").Key("EXIT").Run();
   ::umask(previous);
   EXPECT_EQ(h.ReadFile("NEW.TXT"), "x\x1a");
-  EXPECT_EQ(ModeOf(h.dir() / "NEW.TXT"), 0640u);
+  EXPECT_EQ(h.FileMode("NEW.TXT"), 0640u);
 }
 
 TEST(Save, WithoutAFileNameBothKeysBeepAndWriteNothing) {
@@ -170,8 +158,7 @@ TEST(Save, WithoutAFileNameBothKeysBeepAndWriteNothing) {
 
 TEST(Save, ShiftExitSavesAndEndsWithCodeZero) {
   Harness h;
-  h.WriteFile("F.TXT", "a\r\n");
-  h.Start("F.TXT");
+  h.Open("F.TXT", "a\r\n");
   h.Type("b").Key("SHIFT EXIT").Run();
   ASSERT_TRUE(h.ended());
   EXPECT_EQ(h.exitCode(), 0);
@@ -189,7 +176,12 @@ TEST(Save, EveryFailureKeepsThePreviousFileAndTheText) {
     int row;
     std::string message;
   } const cases[] = {
-      {"the new file cannot be created", [](FailingFileService& f) { f.FailCreate(); }, 10,
+      {"no new file can be created, nor the file itself written",
+       [](FailingFileService& f) {
+         f.FailCreate();
+         f.RefuseOpenForWriting("F.TXT");
+       },
+       10,
        std::string(6, ' ') +
            "WARNING: Out of directory space, or invalid file name. File not saved."},
       {"the new file cannot be put in place", [](FailingFileService& f) { f.FailRename(); }, 10,
@@ -200,6 +192,8 @@ TEST(Save, EveryFailureKeepsThePreviousFileAndTheText) {
       {"a write comes back short", [](FailingFileService& f) { f.FailWriteAfterBytes(5); }, 10,
        std::string(9, ' ') + "Sorry!  The disk ran out of space."},
       {"the close fails", [](FailingFileService& f) { f.FailClose(); }, 10,
+       std::string(9, ' ') + "Sorry!  The disk ran out of space."},
+      {"the data cannot be brought to the disk", [](FailingFileService& f) { f.FailSync(); }, 10,
        std::string(9, ' ') + "Sorry!  The disk ran out of space."},
   };
   const std::string original = "first line\r\nsecond\r\n";
@@ -214,14 +208,23 @@ TEST(Save, EveryFailureKeepsThePreviousFileAndTheText) {
       h.Start("F.TXT");
       h.Type("new ").Run();
       c.arm(failing);
-      // The message waits for a key: the script ends there.
-      h.Key(key).Run();
-      failing.Reset();
+      // The message waits for a key; a look at it, then the key.
+      h.Key(key).Checkpoint([&](Harness& h) {
+        failing.Reset();
+        EXPECT_EQ(h.RowTrimmed(c.row), c.message);
+        EXPECT_EQ(h.ReadFile("F.TXT"), original);
+        EXPECT_EQ(h.ReadFile("F.BAK"), "older");
+        EXPECT_EQ(FilesIn(h.dir()), (std::set<std::string>{"F.TXT", "F.BAK"}));
+        h.Key("SPACE");
+      });
+      h.Run();
       ASSERT_FALSE(h.ended());
-      EXPECT_EQ(h.RowTrimmed(c.row), c.message);
-      EXPECT_EQ(h.ReadFile("F.TXT"), original);
-      EXPECT_EQ(h.ReadFile("F.BAK"), "older");
-      EXPECT_EQ(FilesIn(h.dir()), (std::set<std::string>{"F.TXT", "F.BAK"}));
+      EXPECT_TRUE(h.keys().empty());
+      // The text is drawn again and editing goes on where it was.
+      EXPECT_EQ(h.RowTrimmed(1), "new first line");
+      EXPECT_EQ(h.RowTrimmed(c.row), "");
+      EXPECT_EQ(h.CursorRow(), 1);
+      EXPECT_EQ(h.CursorCol(), 5);
       EXPECT_EQ(Lines(h.editor()), (std::vector<std::string>{"new first line", "second", ""}));
 
       // Once the disk is well again, the same text saves.
@@ -232,12 +235,120 @@ TEST(Save, EveryFailureKeepsThePreviousFileAndTheText) {
   }
 }
 
+// A directory under the backup name would leave the previous version
+// nowhere: the user is asked first, and No keeps everything.
+TEST(Save, ABackupNameTakenByADirectoryAsksFirst) {
+  for (const char* answer : {"n", "BREAK", "RETURN", "y"}) {
+    for (const char* key : {"EXIT", "SHIFT EXIT"}) {
+      SCOPED_TRACE(std::string(answer) + ", " + key);
+      Harness h;
+      h.WriteFile("F.TXT", "old\r\n");
+      std::filesystem::create_directory(h.dir() / "F.BAK");
+      h.WriteFile("F.BAK/inside", "kept");
+      h.Start("F.TXT");
+      h.Type("new ").Run();
+      h.TakeTranscript();
+      h.Key(key).Key(answer).Run();
+      const std::string sent = h.TakeTranscript();
+      EXPECT_NE(sent.find("\x1b[1mWARNING:\x1b[0m The previous version cannot be kept as backup. "
+                          "Save anyway? "),
+                std::string::npos);
+      const bool yes = answer[0] == 'y';
+      EXPECT_EQ(h.ReadFile("F.TXT"), yes ? "new old\r\n\x1a" : "old\r\n");
+      EXPECT_EQ(h.ReadFile("F.BAK/inside"), "kept");
+      EXPECT_EQ(FilesIn(h.dir()), (std::set<std::string>{"F.TXT", "F.BAK"}));
+      if (yes && std::string(key) == "SHIFT EXIT") {
+        EXPECT_TRUE(h.ended());
+        continue;
+      }
+      ASSERT_FALSE(h.ended());
+      EXPECT_EQ(Lines(h.editor()), (std::vector<std::string>{"new old", ""}));
+      // Row 24 is the status row again and the cursor back in the text.
+      EXPECT_EQ(h.Row(24).find("WARNING"), std::string::npos);
+      EXPECT_NE(h.Row(24).find("File: F.TXT"), std::string::npos);
+      EXPECT_EQ(h.CursorRow(), 1);
+      EXPECT_EQ(h.CursorCol(), 5);
+      EXPECT_TRUE(h.terminal().insertMode());
+    }
+  }
+}
+
+// Another program wrote the file after it was loaded (or after this
+// editor's last save): the user is asked before it is saved over.
+TEST(Save, AFileChangedOnDiskIsOnlySavedOverWhenTheUserSaysYes) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    const char* name;
+    std::function<void(Harness&)> change;
+    std::string onDisk;
+  } const cases[] = {
+      {"written longer", "F.TXT", [](Harness& h) { h.WriteFile("F.TXT", "theirs, longer\r\n"); },
+       "theirs, longer\r\n"},
+      {"written with the same size, at another time", "F.TXT",
+       [](Harness& h) {
+         const auto when = fs::last_write_time(h.dir() / "F.TXT");
+         h.WriteFile("F.TXT", "OLD\r\n");
+         fs::last_write_time(h.dir() / "F.TXT", when + std::chrono::seconds(2));
+       },
+       "OLD\r\n"},
+      {"replaced by another file of the same size and time", "F.TXT",
+       [](Harness& h) {
+         const auto when = fs::last_write_time(h.dir() / "F.TXT");
+         h.WriteFile("OTHER", "OLD\r\n");
+         fs::last_write_time(h.dir() / "OTHER", when);
+         fs::rename(h.dir() / "OTHER", h.dir() / "F.TXT");
+       },
+       "OLD\r\n"},
+      {"made where there was none", "NEW.TXT", [](Harness& h) { h.WriteFile("NEW.TXT", "theirs"); },
+       "theirs"},
+  };
+  for (const Case& c : cases) {
+    for (const char* answer : {"n", "y"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + answer);
+      Harness h;
+      h.WriteFile("F.TXT", "old\r\n");
+      h.Start(c.name);
+      h.Type("mine ").Run();
+      c.change(h);
+      h.TakeTranscript();
+      h.Key("EXIT").Key(answer).Run();
+      ASSERT_FALSE(h.ended());
+      EXPECT_NE(h.TakeTranscript().find(
+                    "\x1b[1mWARNING:\x1b[0m Another program has changed the file. Save over it? "),
+                std::string::npos);
+      const std::string mine = h.ReadFile(c.name);
+      if (answer[0] == 'n') {
+        EXPECT_EQ(mine, c.onDisk);
+        continue;
+      }
+      EXPECT_TRUE(mine.starts_with("mine ")) << mine;
+      EXPECT_EQ(h.ReadFile(BackupName(c.name)), c.onDisk);
+      // Saved over once, the file is this editor's again: no more questions.
+      h.TakeTranscript();
+      h.Type("again ").Key("EXIT").Run();
+      EXPECT_EQ(h.TakeTranscript().find("WARNING"), std::string::npos);
+      EXPECT_TRUE(h.ReadFile(c.name).starts_with("mine again ")) << h.ReadFile(c.name);
+    }
+  }
+}
+
+TEST(Save, AFileRemovedMeanwhileIsSavedWithoutAQuestion) {
+  Harness h;
+  h.WriteFile("F.TXT", "old\r\n");
+  h.Start("F.TXT");
+  std::filesystem::remove(h.dir() / "F.TXT");
+  h.TakeTranscript();
+  h.Type("x").Key("EXIT").Run();
+  EXPECT_EQ(h.TakeTranscript().find("WARNING"), std::string::npos);
+  EXPECT_EQ(h.ReadFile("F.TXT"), "xold\r\n\x1a");
+}
+
 TEST(Save, TheFinalCtrlZFailingIsNotReported) {
   auto service = std::make_unique<FailingFileService>();
   FailingFileService& failing = *service;
   Harness h({}, std::move(service));
-  h.WriteFile("F.TXT", "abc");
-  h.Start("F.TXT");
+  h.Open("F.TXT", "abc");
   failing.FailWriteAfterBytes(3);
   h.Key("SHIFT EXIT").Run();
   EXPECT_TRUE(h.ended());
@@ -268,6 +379,48 @@ TEST(Save, ARealShortWriteFromTheFileSizeLimitRestoresTheFile) {
       if (h.ended()) return "the editor ended";
       if (h.ReadFile("F.TXT") != original) return "the file changed";
       if (FilesIn(h.dir()) != std::set<std::string>{"F.TXT"}) return "a file was left behind";
+      if (h.RowTrimmed(10) != std::string(9, ' ') + "Sorry!  The disk ran out of space.") {
+        return "no message";
+      }
+      return nullptr;
+    }();
+    if (failure != nullptr) std::fprintf(stderr, "in the child: %s\n", failure);
+    std::fflush(nullptr);
+    ::_exit(failure == nullptr ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The same limit for a file rewritten in place (it has a second name): the
+// copy to the backup fits, the longer new text does not, and the backup is
+// copied back.
+TEST(Save, ARealShortWriteInARewriteInPlacePutsTheBackupBack) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const char* failure = []() -> const char* {
+      Harness h;
+      const std::string original(5000, 'o');
+      h.WriteFile("F.TXT", original);
+      std::filesystem::create_hard_link(h.dir() / "F.TXT", h.dir() / "OTHER");
+      std::signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit {
+        5001, 5001
+      };
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return "setrlimit";
+      h.Start("F.TXT");
+      h.Type("xy").Key("SHIFT EXIT").Run();
+      if (h.ended()) return "the editor ended";
+      if (h.ReadFile("F.TXT") != original) return "the file was not put back";
+      if (h.ReadFile("OTHER") != original) return "the other name differs";
+      if (h.ReadFile("F.BAK") != original) return "no backup";
+      if (FilesIn(h.dir()) != std::set<std::string>{"F.TXT", "OTHER", "F.BAK"}) {
+        return "a file was left behind";
+      }
       if (h.RowTrimmed(10) != std::string(9, ' ') + "Sorry!  The disk ran out of space.") {
         return "no message";
       }

@@ -17,6 +17,7 @@ void FailingFileService::FailWriteAfterBytes(std::size_t bytes, FileHandle file)
 void FailingFileService::Reset() {
   writeBudget_.reset();
   budgetFile_ = kNoFile;
+  budgetOnOpenOf_.reset();
   refuseWrite_.clear();
   refuseRead_.clear();
   failCreate_ = false;
@@ -27,6 +28,11 @@ void FailingFileService::Reset() {
   failRemove_ = false;
   failRemoveOf_.clear();
   failRename_ = false;
+  refuseOpenForWriting_.clear();
+  failSetOwner_ = false;
+  failSetMode_ = false;
+  failSync_ = false;
+  pretendOwner_.clear();
 }
 
 bool FailingFileService::CreateFails(const std::string& path) const {
@@ -38,7 +44,16 @@ FileHandle FailingFileService::OpenRead(const std::string& path, OpenError& erro
 }
 
 FileHandle FailingFileService::OpenReadWrite(const std::string& path, OpenError& error) {
-  return inner_->OpenReadWrite(path, error);
+  if (refuseOpenForWriting_.count(path) > 0) {
+    error = OpenError::kOther;
+    return kNoFile;
+  }
+  const FileHandle file = inner_->OpenReadWrite(path, error);
+  if (file != kNoFile && budgetOnOpenOf_ && budgetOnOpenOf_->first == path) {
+    FailWriteAfterBytes(budgetOnOpenOf_->second, file);
+    budgetOnOpenOf_.reset();
+  }
+  return file;
 }
 
 FileHandle FailingFileService::CreateExclusive(const std::string& path) {
@@ -96,5 +111,42 @@ bool FailingFileService::Rename(const std::string& from, const std::string& to) 
 }
 
 bool FailingFileService::Exists(const std::string& path) { return inner_->Exists(path); }
+
+FileStatus FailingFileService::Pretended(const std::string& path, FileStatus identity) const {
+  auto it = pretendOwner_.find(path);
+  if (it != pretendOwner_.end() && identity.exists()) {
+    identity.owner = it->second.first;
+    identity.group = it->second.second;
+  }
+  return identity;
+}
+
+FileStatus FailingFileService::Status(const std::string& path) {
+  return Pretended(path, inner_->Status(path));
+}
+
+FileStatus FailingFileService::StatusOfName(const std::string& path) {
+  return Pretended(path, inner_->StatusOfName(path));
+}
+
+FileStatus FailingFileService::StatusOfOpenFile(FileHandle file) {
+  return inner_->StatusOfOpenFile(file);
+}
+
+std::optional<std::string> FailingFileService::ResolvePath(const std::string& path) {
+  return inner_->ResolvePath(path);
+}
+
+std::uint32_t FailingFileService::NewFileMode() { return inner_->NewFileMode(); }
+
+bool FailingFileService::SetMode(FileHandle file, std::uint32_t mode) {
+  return !failSetMode_ && inner_->SetMode(file, mode);
+}
+
+bool FailingFileService::SetOwner(FileHandle file, std::uint32_t owner, std::uint32_t group) {
+  return !failSetOwner_ && inner_->SetOwner(file, owner, group);
+}
+
+bool FailingFileService::Sync(FileHandle file) { return !failSync_ && inner_->Sync(file); }
 
 }  // namespace zek::testing

@@ -10,10 +10,12 @@
 //   failing.RefuseReadOn(editor.temp.before());
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "platform/file_service.h"
 
@@ -29,6 +31,11 @@ class FailingFileService final : public FileService {
   // writes only what is left of it and reports that count, and every later
   // write reports 0 bytes: short writes, as on a full disk.
   void FailWriteAfterBytes(std::size_t bytes, FileHandle file = kNoFile);
+  // The same for the file that the next OpenReadWrite of `path` opens, and
+  // only for that one.
+  void FailWriteAfterBytesOnNextOpenOf(const std::string& path, std::size_t bytes) {
+    budgetOnOpenOf_ = {path, bytes};
+  }
   // Every write to `file` is refused (-1) and writes nothing.
   void RefuseWriteOn(FileHandle file) { refuseWrite_.insert(file); }
   // Every read of `file` is refused (-1).
@@ -44,6 +51,18 @@ class FailingFileService final : public FileService {
   void FailRemove(bool on = true) { failRemove_ = on; }
   void FailRemoveOf(const std::string& path) { failRemoveOf_.insert(path); }
   void FailRename(bool on = true) { failRename_ = on; }
+  // OpenReadWrite of one name fails as a file without write permission does
+  // (even for root, whom permissions do not stop).
+  void RefuseOpenForWriting(const std::string& path) { refuseOpenForWriting_.insert(path); }
+  // SetOwner, SetMode and Sync report failure and change nothing.
+  void FailSetOwner(bool on = true) { failSetOwner_ = on; }
+  void FailSetMode(bool on = true) { failSetMode_ = on; }
+  void FailSync(bool on = true) { failSync_ = on; }
+  // Status and StatusOfName report this owner and group for one name, as
+  // for a file of another user.
+  void PretendOwner(const std::string& path, std::uint32_t owner, std::uint32_t group) {
+    pretendOwner_[path] = {owner, group};
+  }
   // Disarms every failure.
   void Reset();
 
@@ -64,13 +83,24 @@ class FailingFileService final : public FileService {
   bool Remove(const std::string& path) override;
   bool Rename(const std::string& from, const std::string& to) override;
   bool Exists(const std::string& path) override;
+  FileStatus Status(const std::string& path) override;
+  FileStatus StatusOfName(const std::string& path) override;
+  FileStatus StatusOfOpenFile(FileHandle file) override;
+  std::optional<std::string> ResolvePath(const std::string& path) override;
+  std::uint32_t NewFileMode() override;
+  bool SetMode(FileHandle file, std::uint32_t mode) override;
+  bool SetOwner(FileHandle file, std::uint32_t owner, std::uint32_t group) override;
+  bool Sync(FileHandle file) override;
 
  private:
+  FileStatus Pretended(const std::string& path, FileStatus identity) const;
+
   bool CreateFails(const std::string& path) const;
 
   std::unique_ptr<FileService> inner_;
   std::optional<std::size_t> writeBudget_;
   FileHandle budgetFile_ = kNoFile;
+  std::optional<std::pair<std::string, std::size_t>> budgetOnOpenOf_;
   std::set<FileHandle> refuseWrite_;
   std::set<FileHandle> refuseRead_;
   bool failCreate_ = false;
@@ -81,6 +111,11 @@ class FailingFileService final : public FileService {
   bool failRemove_ = false;
   std::set<std::string> failRemoveOf_;
   bool failRename_ = false;
+  std::set<std::string> refuseOpenForWriting_;
+  bool failSetOwner_ = false;
+  bool failSetMode_ = false;
+  bool failSync_ = false;
+  std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> pretendOwner_;
   std::uint64_t bytesWritten_ = 0;
 };
 

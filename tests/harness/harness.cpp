@@ -1,10 +1,13 @@
 #include "harness/harness.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -70,51 +73,88 @@ constexpr Named kNames[] = {
     {"PF3", key::kPF3},
     {"PF4", key::kPF4},
     {"BREAK", key::kBreak},
-    {"RETURN", chr::kReturn},
-    {"TAB", chr::kTab},
-    {"BS", chr::kBackspace},
-    {"LF", chr::kLineFeed},
-    {"ESC", chr::kEscape},
-    {"DEL", chr::kDelete},
-    {"SPACE", ' '},
+    {"RETURN", key::kReturn},
+    {"TAB", key::kTab},
+    {"BS", key::kBackspace},
+    {"LF", key::kLineFeed},
+    {"ESC", key::kEscape},
+    {"DEL", key::kDelete},
+    {"SPACE", KeyCode::Character(' ')},
 };
 
 }  // namespace
 
 KeyCode KeyByName(std::string_view name) {
-  KeyCode modifiers = 0;
+  Modifiers modifiers;
   for (;;) {
     if (name.starts_with("SHIFT ")) {
-      modifiers |= kShiftBit;
+      modifiers.shift = true;
       name.remove_prefix(6);
     } else if (name.starts_with("CTRL ")) {
-      modifiers |= kCtrlBit;
+      modifiers.ctrl = true;
       name.remove_prefix(5);
     } else {
       break;
     }
   }
   for (const Named& n : kNames) {
-    if (n.name == name) return static_cast<KeyCode>(n.code | modifiers);
+    if (n.name == name) return n.code.with(modifiers);
   }
   if (name.size() == 1) {
     auto ch = static_cast<unsigned char>(name[0]);
-    if (modifiers & kCtrlBit) ch = static_cast<unsigned char>(std::tolower(ch));
-    return static_cast<KeyCode>(ch | modifiers);
+    if (modifiers.ctrl) ch = static_cast<unsigned char>(std::tolower(ch));
+    return KeyCode::Character(ch).with(modifiers);
   }
   throw std::invalid_argument("no key is named '" + std::string(name) + "'");
 }
 
-KeyInput::Event ScriptKeys::Poll() {
-  if (queue_.empty()) return {};
-  Event event = queue_.front();
+int Bells(std::string_view sent) {
+  return static_cast<int>(std::count(sent.begin(), sent.end(), '\x07'));
+}
+
+void ScriptKeys::Add(Entry entry) {
+  if (pushedByCheckpoint_ != nullptr) {
+    pushedByCheckpoint_->push_back(std::move(entry));
+  } else {
+    queue_.push_back(std::move(entry));
+  }
+}
+
+bool ScriptKeys::RunCheckpoint() {
+  if (queue_.empty() || !queue_.front().look) return false;
+  std::function<void()> look = std::move(queue_.front().look);
+  queue_.pop_front();
+  std::deque<Entry> pushed;
+  struct Collect {
+    std::deque<Entry>*& target;
+    Collect(std::deque<Entry>*& t, std::deque<Entry>* into) : target(t) { target = into; }
+    ~Collect() { target = nullptr; }
+  } collect(pushedByCheckpoint_, &pushed);
+  look();
+  queue_.insert(queue_.begin(), std::make_move_iterator(pushed.begin()),
+                std::make_move_iterator(pushed.end()));
+  return true;
+}
+
+KeyInput::Event ScriptKeys::TakeKey() {
+  if (queue_.empty() || queue_.front().look) return {};
+  Event event = queue_.front().event;
   queue_.pop_front();
   return event;
 }
 
+// A poll is one look: one checkpoint, then the key after it if there is one.
+KeyInput::Event ScriptKeys::Poll() {
+  RunCheckpoint();
+  return TakeKey();
+}
+
+// A wait ends with a key: every checkpoint before it runs.
 KeyInput::Event ScriptKeys::Wait() {
+  while (RunCheckpoint()) {
+  }
   if (queue_.empty()) throw ScriptExhausted{};
-  return Poll();
+  return TakeKey();
 }
 
 std::optional<std::string> TestPlatform::Environment(std::string_view name) const {
@@ -127,6 +167,20 @@ SignalEvents TestPlatform::TakeSignals() {
   SignalEvents events = pendingSignals;
   pendingSignals = {};
   return events;
+}
+
+void TestPlatform::AwaitSignal() {
+  ++waits;
+  if (signalWhileWaiting != 0) {
+    pendingSignals.terminate = true;
+    pendingSignals.terminateSignal = signalWhileWaiting;
+    signalWhileWaiting = 0;
+    return;
+  }
+  if (sizesWhileWaiting.empty()) throw ScriptExhausted{};
+  hostSize = sizesWhileWaiting.front();
+  sizesWhileWaiting.pop_front();
+  pendingSignals.resized = true;
 }
 
 void TestPlatform::EndProcess(int code, const std::string& message) {
@@ -176,6 +230,12 @@ bool Harness::FileExists(const std::string& name) const {
   return std::filesystem::exists(dir() / name);
 }
 
+unsigned Harness::FileMode(const std::string& name) const {
+  struct stat st {};
+  if (::lstat((dir() / name).c_str(), &st) != 0) return 0;
+  return st.st_mode & 07777;
+}
+
 Harness& Harness::Key(std::string_view name) {
   keys_.Push(KeyByName(name));
   return *this;
@@ -186,18 +246,38 @@ Harness& Harness::Keys(std::initializer_list<std::string_view> names) {
   return *this;
 }
 
+Harness& Harness::Keys(const std::vector<std::string_view>& names) {
+  for (std::string_view name : names) Key(name);
+  return *this;
+}
+
 Harness& Harness::Code(KeyCode code) {
   keys_.Push(code);
   return *this;
 }
 
 Harness& Harness::Type(std::string_view text) {
-  for (char c : text) keys_.Push(static_cast<KeyCode>(static_cast<unsigned char>(c)));
+  for (char c : text) keys_.Push(KeyCode::Character(static_cast<unsigned char>(c)));
+  return *this;
+}
+
+Harness& Harness::Checkpoint(std::function<void(Harness&)> look) {
+  keys_.PushCheckpoint([this, look = std::move(look)] {
+    inCheckpoint_ = true;
+    struct Leave {
+      bool& flag;
+      ~Leave() { flag = false; }
+    } leave{inCheckpoint_};
+    look(*this);
+  });
   return *this;
 }
 
 template <typename Body>
 void Harness::RunGuarded(Body body) {
+  // The editor is in the middle of a command below the checkpoint; a second
+  // main loop on top of it would not be the program's behaviour.
+  if (inCheckpoint_) throw std::logic_error("the editor cannot run inside a checkpoint");
   if (ended_) return;
   try {
     body();
@@ -214,6 +294,11 @@ void Harness::Start(const std::string& fileName) {
 
 void Harness::Run() {
   RunGuarded([this] { RunMainLoop(*editor_); });
+}
+
+void Harness::Open(const std::string& fileName, std::string_view bytes) {
+  WriteFile(fileName, bytes);
+  Start(fileName);
 }
 
 const std::string& Harness::exitMessage() const {

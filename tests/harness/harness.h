@@ -4,6 +4,7 @@
 // keeps open to inspection.
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -33,16 +34,36 @@ struct ScriptExhausted {};
 // "RETURN", "TAB", "BS", "LF", "ESC", "DEL", "SPACE", or one character.
 KeyCode KeyByName(std::string_view name);
 
+// The bells among bytes sent to the terminal.
+int Bells(std::string_view sent);
+
+// The keys of a test, in order, and checkpoints among them. A checkpoint
+// runs when the editor next looks for a key, so the test sees the screen and
+// the state in the middle of a command and may give it further keys; what a
+// checkpoint pushes comes right after it, before the rest of the script. A
+// wait for a key runs every checkpoint before the next key; a poll (the
+// commands that run until a key is pressed) is one look and runs one.
 class ScriptKeys : public KeyInput {
  public:
-  void Push(KeyCode key) { queue_.push_back({Event::Kind::kKey, key}); }
-  void PushEvent(Event event) { queue_.push_back(event); }
+  void Push(KeyCode key) { PushEvent({Event::Kind::kKey, key}); }
+  void PushEvent(Event event) { Add({event, nullptr}); }
+  void PushCheckpoint(std::function<void()> look) { Add({{}, std::move(look)}); }
+  // Nothing left: no key and no checkpoint.
   bool empty() const { return queue_.empty(); }
   Event Poll() override;
   Event Wait() override;
 
  private:
-  std::deque<Event> queue_;
+  struct Entry {
+    Event event;
+    std::function<void()> look;  // set for a checkpoint
+  };
+  void Add(Entry entry);
+  bool RunCheckpoint();  // the one at the front, if any
+  Event TakeKey();       // the key at the front, if any
+
+  std::deque<Entry> queue_;
+  std::deque<Entry>* pushedByCheckpoint_ = nullptr;
 };
 
 class TestPlatform : public Platform {
@@ -52,12 +73,28 @@ class TestPlatform : public Platform {
   bool breakOff = false;
   SignalEvents pendingSignals;
   std::pair<int, int> hostSize{24, 80};
+  // Host sizes that AwaitSignal brings in turn, each as a resize; when none
+  // is left, the wait ends the run like a used-up key script.
+  std::deque<std::pair<int, int>> sizesWhileWaiting;
+  // A terminating signal that arrives during the first such wait.
+  int signalWhileWaiting = 0;
+  int waits = 0;
+  bool endBegun = false;
+  // The own files the signal state would remove, by slot.
+  std::map<int, std::string> ownFiles;
 
   std::optional<std::string> Environment(std::string_view name) const override;
   void SaveBreakState() override { breakSaved = true; }
   void DisableBreak() override { breakOff = true; }
   void RestoreBreakState() override { breakOff = false; }
   SignalEvents TakeSignals() override;
+  bool EndRequested() const override { return pendingSignals.terminate && !endBegun; }
+  void EndBegins() override { endBegun = true; }
+  void AwaitSignal() override;
+  void RememberOwnFile(OwnFile file, const std::string& name, const FileIdentity&) override {
+    ownFiles[static_cast<int>(file)] = name;
+  }
+  void ForgetOwnFile(OwnFile file) override { ownFiles.erase(static_cast<int>(file)); }
   std::pair<int, int> HostSize() const override { return hostSize; }
   [[noreturn]] void EndProcess(int code, const std::string& message) override;
 };
@@ -86,19 +123,28 @@ class Harness {
   void WriteFile(const std::string& name, std::string_view bytes) const;
   std::string ReadFile(const std::string& name) const;
   bool FileExists(const std::string& name) const;
+  // The permission bits of a file (not following a link), 0 when missing.
+  unsigned FileMode(const std::string& name) const;
 
   // Keys for the next run.
   Harness& Key(std::string_view name);
   Harness& Keys(std::initializer_list<std::string_view> names);
+  Harness& Keys(const std::vector<std::string_view>& names);
   Harness& Code(KeyCode code);
   // Each character of the text as a character key.
   Harness& Type(std::string_view text);
+  // Calls `look` with the harness when the editor comes to this point of
+  // the script and looks for its next key; `look` may add keys for the
+  // command that is waiting, but may not run the editor itself.
+  Harness& Checkpoint(std::function<void(Harness&)> look);
 
   // Start-up with `fileName` on the command line, then the main loop until
   // the script is used up or the program ends.
   void Start(const std::string& fileName = "");
   // The main loop again, with the keys given since.
   void Run();
+  // A file of these bytes written, and the editor started on it.
+  void Open(const std::string& fileName, std::string_view bytes);
 
   bool ended() const { return ended_.has_value(); }
   int exitCode() const { return ended_ ? ended_->code : -1; }
@@ -138,6 +184,7 @@ class Harness {
   std::unique_ptr<FileService> files_;
   std::unique_ptr<Editor> editor_;
   std::optional<ProgramEnded> ended_;
+  bool inCheckpoint_ = false;
 };
 
 }  // namespace zek::testing

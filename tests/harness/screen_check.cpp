@@ -4,53 +4,42 @@
 
 #include "console/charsets.h"
 #include "display/screen_image.h"
+#include "harness/records.h"
+#include "harness/temp_file_bytes.h"
 
 namespace zek::testing {
 
-std::string LineText(const Editor& editor, Offset record) {
-  const TextSegment& text = editor.text;
-  const EditState& e = editor.edit;
-  std::string out;
-  if (e.lineOpen && record == e.curLine) {
-    for (Offset p = kTextStart; p < e.curCol; ++p) {
-      out += static_cast<char>(text.byte(static_cast<Offset>(record + p)));
-    }
-    if (e.insertMode) {
-      for (std::uint8_t c : editor.lineTail.bytes) {
-        if (c == kRecordEnd || c == kLineEndMark || c == 0) break;
-        if (c == kBeginMarker || c == kEndMarker) continue;
-        out += static_cast<char>(c);
-      }
-    } else {
-      for (Offset p = e.curCol; !IsEndByte(text.byte(static_cast<Offset>(record + p))); ++p) {
-        out += static_cast<char>(text.byte(static_cast<Offset>(record + p)));
-      }
-    }
-    return out;
-  }
-  Offset end = text.lineEnd(record);
-  for (Offset p = static_cast<Offset>(record + kTextStart); p != end; ++p) {
-    out += static_cast<char>(text.byte(p));
-  }
-  return out;
-}
-
 namespace {
 
-// Glyph codes of rows 1 to 22 as the records say they should be (blank 0).
-std::vector<std::array<std::uint8_t, kTextCols>> ExpectedGlyphs(const Editor& editor) {
+using Row = std::array<std::uint8_t, kTextCols>;
+
+// The screen's top line, found from the cursor's as a redisplay finds it.
+Offset TopLine(const Editor& editor) {
   const TextSegment& text = editor.text;
-  const EditState& e = editor.edit;
-  Offset line = e.curLine;
-  for (int i = 1; i < e.cursorRow && IsPrevRecord(text.prevLink(line)); ++i)
+  Offset line = editor.edit.curLine;
+  for (int i = 1; i < editor.edit.cursorRow && IsPrevRecord(text.prevLink(line)); ++i)
     line = text.prevLink(line);
-  std::vector<std::array<std::uint8_t, kTextCols>> rows(kTextRows);
+  return line;
+}
+
+// The glyphs of a line's text shown from text column `hOffset`.
+Row RowOf(std::string_view text, int hOffset) {
+  Row row;
+  row.fill(0);
+  for (std::size_t c = hOffset - 1u, col = 0; c < text.size() && col < kTextCols; ++c, ++col) {
+    row[col] = TextGlyph(static_cast<std::uint8_t>(text[c]));
+  }
+  return row;
+}
+
+// Glyph codes of rows 1 to 22 as the records say they should be (blank 0).
+std::vector<Row> ExpectedGlyphs(const Editor& editor) {
+  const TextSegment& text = editor.text;
+  Offset line = TopLine(editor);
+  std::vector<Row> rows(kTextRows);
+  for (Row& row : rows) row.fill(0);
   for (int row = 0; row < kTextRows; ++row) {
-    rows[row].fill(0);
-    std::string t = LineText(editor, line);
-    for (std::size_t c = e.hOffset - 1u, col = 0; c < t.size() && col < kTextCols; ++c, ++col) {
-      rows[row][col] = TextGlyph(static_cast<std::uint8_t>(t[c]));
-    }
+    rows[row] = RowOf(LineText(editor, line), editor.edit.hOffset);
     Offset next = text.nextLink(line);
     if (!IsNextRecord(next)) break;
     line = next;
@@ -58,16 +47,56 @@ std::vector<std::array<std::uint8_t, kTextCols>> ExpectedGlyphs(const Editor& ed
   return rows;
 }
 
-std::string RowString(const std::array<std::uint8_t, kTextCols>& glyphs) {
+std::string RowString(const Row& glyphs) {
   std::string out;
   for (std::uint8_t g : glyphs) out += GlyphUtf8(g);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }
 
-// Blank, space and unassigned positions all look alike.
-bool LooksAlike(std::uint8_t a, std::uint8_t b) {
-  return a == b || GlyphCodePoint(a).value_or(U' ') == GlyphCodePoint(b).value_or(U' ');
+// How a glyph looks: blank, space and unassigned positions all alike.
+char32_t Look(std::uint8_t glyph) { return GlyphCodePoint(glyph).value_or(U' '); }
+
+bool SameLook(const Row& a, const Row& b) {
+  for (int col = 0; col < kTextCols; ++col) {
+    if (a[col] != b[col] && Look(a[col]) != Look(b[col])) return false;
+  }
+  return true;
+}
+
+// Whether `drawn` shows `line` from some cut at or before `lastCut` (the
+// line's text from byte cut on), at the view offset `hOffset`.
+bool ShowsLineFromACut(const Row& drawn, std::string_view line, std::size_t lastCut, int hOffset) {
+  std::u32string looks;
+  for (char c : line) looks += Look(TextGlyph(static_cast<std::uint8_t>(c)));
+  std::u32string shown;
+  for (std::uint8_t g : drawn) shown += Look(g);
+  while (!shown.empty() && shown.back() == U' ') shown.pop_back();
+  // The drawn row begins at byte cut + hOffset - 1 of the line.
+  const std::size_t first = hOffset - 1u;
+  const std::size_t last = lastCut + first;
+  auto restBlank = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to && i < looks.size(); ++i) {
+      if (looks[i] != U' ') return false;
+    }
+    return true;
+  };
+  if (shown.empty()) {
+    for (std::size_t at = first; at <= last; ++at) {
+      if (restBlank(at, at + kTextCols)) return true;
+    }
+    return false;
+  }
+  for (std::size_t at = looks.find(shown, first); at != std::u32string::npos && at <= last;
+       at = looks.find(shown, at + 1)) {
+    if (restBlank(at + shown.size(), at + kTextCols)) return true;
+  }
+  return false;
+}
+
+std::string Difference(int row, const Row& drawn, const Row& expected) {
+  return "row " + std::to_string(row + 1) + ": drawn '" + RowString(drawn) + "', expected '" +
+         RowString(expected) + "'";
 }
 
 }  // namespace
@@ -78,20 +107,23 @@ std::vector<std::string> ExpectedTextRows(const Editor& editor) {
   return rows;
 }
 
-std::optional<std::string> TextAreaMismatch(const Editor& editor) {
+std::optional<std::string> TextAreaMismatch(Editor& editor) {
   const auto expected = ExpectedGlyphs(editor);
   const Terminal& t = editor.console.terminal();
+  const Offset top = TopLine(editor);
   for (int row = 0; row < kTextRows; ++row) {
-    std::array<std::uint8_t, kTextCols> drawn{};
-    bool same = true;
-    for (int col = 0; col < kTextCols; ++col) {
-      drawn[col] = t.At(row, col).glyph;
-      if (!LooksAlike(drawn[col], expected[row][col])) same = false;
+    Row drawn{};
+    for (int col = 0; col < kTextCols; ++col) drawn[col] = t.At(row, col).glyph;
+    if (SameLook(drawn, expected[row])) continue;
+    if (row == 0 && editor.text.prevLink(top) == kPrevPagedOut) {
+      const std::string beginning = BeforeFileLineBeginning(editor);
+      const std::string line = beginning + LineText(editor, top);
+      if (ShowsLineFromACut(drawn, line, beginning.size(), editor.edit.hOffset)) continue;
+      return Difference(row, drawn, expected[row]) + " (the part after the seam) or its line '" +
+             RowString(RowOf(line, editor.edit.hOffset)) + "' from a cut at or before byte " +
+             std::to_string(beginning.size());
     }
-    if (!same) {
-      return "row " + std::to_string(row + 1) + ": drawn '" + RowString(drawn) + "', expected '" +
-             RowString(expected[row]) + "'";
-    }
+    return Difference(row, drawn, expected[row]);
   }
   return std::nullopt;
 }
@@ -105,7 +137,6 @@ bool ScreenLinesInMemory(const Editor& editor) {
     if (!IsPrevRecord(prev)) return prev == kNoPrev;
     line = prev;
   }
-  if (text.prevLink(line) == kPrevPagedOut) return false;  // the top line may be a part
   for (int row = 1; row < kTextRows; ++row) {
     const Offset next = text.nextLink(line);
     if (next == kNoNext) return true;

@@ -7,24 +7,29 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "harness/records.h"
 
 namespace zek::testing {
-
-// The logical text of a record: for the open line, its text before the
-// cursor and the rest from the line tail (insert mode) or the record.
-std::string LineText(const Editor& editor, Offset record);
 
 // Rows 1 to 22 as the records say they should look (UTF-8, trailing blanks
 // trimmed).
 std::vector<std::string> ExpectedTextRows(const Editor& editor);
 
 // The first difference between the drawn text area and the expected one.
-std::optional<std::string> TextAreaMismatch(const Editor& editor);
+//
+// When the screen's top line is the window's first record and the seam with
+// the before file cuts it, the records hold only the part after the cut, and
+// the row may rightly show more: it was drawn whole before a spill cut it,
+// and a spill does not redraw, while a redisplay since shows the part. So
+// that row may show its line from any cut at or before the records' own
+// (the beginning read from the before file), never from a later one: that
+// would be a part since joined to its beginning and not drawn again.
+std::optional<std::string> TextAreaMismatch(Editor& editor);
 
-// Whether every line the text area shows is in memory (the screen's top line
-// is reached from the cursor's without leaving the window, and the rows
-// below end at the file's end or are all filled), so that the records alone
-// say what it should show.
+// Whether every line the text area shows is in memory, the top one perhaps
+// only as the part the seam leaves (the screen's top line is reached from
+// the cursor's without leaving the window, and the rows below end at the
+// file's end or are all filled), so that the check above applies.
 bool ScreenLinesInMemory(const Editor& editor);
 
 }  // namespace zek::testing

@@ -1,8 +1,35 @@
 #include "harness/text_builder.h"
 
+#include "display/redisplay.h"
+#include "harness/records.h"
 #include "text/line_store.h"
 
 namespace zek::testing {
+
+std::vector<std::string> NumberedLines(int count) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= count; ++i) lines.push_back("line " + std::to_string(i));
+  return lines;
+}
+
+std::string Letters(std::size_t length) {
+  std::string s;
+  for (std::size_t i = 0; i < length; ++i) s += static_cast<char>('a' + i % 26);
+  return s;
+}
+
+std::vector<std::string> Filled(std::size_t count, std::size_t length, std::size_t from) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < count; ++i) {
+    out.emplace_back(length, static_cast<char>('a' + (from + i) % 26));
+  }
+  return out;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 void SetLines(Editor& editor, const std::vector<std::string>& lines) {
   TextSegment& text = editor.text;
@@ -31,21 +58,16 @@ void SetLines(Editor& editor, const std::vector<std::string>& lines) {
   e.nothingLoaded = false;
 }
 
-std::vector<std::string> Lines(const Editor& editor) {
-  std::vector<std::string> out;
-  Offset line = FirstRecordInMemory(editor);
-  for (std::size_t n = 0; n < TextSegment::kSize; ++n) {
-    std::string s;
-    Offset end = editor.text.lineEnd(line);
-    for (Offset p = static_cast<Offset>(line + kTextStart); p != end; ++p) {
-      s += static_cast<char>(editor.text.byte(p));
-    }
-    out.push_back(s);
-    Offset next = editor.text.nextLink(line);
-    if (!IsNextRecord(next)) break;
-    line = next;
-  }
-  return out;
+void ShowText(Editor& editor, const std::vector<std::string>& lines, TextCursor at) {
+  SetLines(editor, lines);
+  EditState& e = editor.edit;
+  e.curLine = RecordOfLine(editor, at.line);
+  e.lineNumber = static_cast<std::uint16_t>(at.line);
+  e.curCol = static_cast<Offset>(at.col + 3);
+  e.cursorRow = static_cast<std::uint16_t>(at.row);
+  e.hOffset = static_cast<std::uint16_t>(at.hOffset);
+  Redisplay(editor);
+  PlaceCursor(editor);
 }
 
 }  // namespace zek::testing

@@ -12,54 +12,13 @@
 #include <vector>
 
 #include "harness/harness.h"
+#include "harness/records.h"
 #include "harness/screen_check.h"
+#include "harness/text_model.h"
 #include "text/line_store.h"
 
 namespace zek::testing {
 namespace {
-
-struct Model {
-  std::vector<std::string> lines;
-  int line = 0;  // 0-based
-  int col = 1;   // 1-based column in the line
-  bool insert = true;
-
-  std::string FileForm() const {
-    std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      out += lines[i];
-      if (i + 1 < lines.size()) out += "\r\n";
-    }
-    return out + "\x1a";
-  }
-
-  void Type(char c) {
-    std::string& l = lines[line];
-    if (insert || col - 1 >= static_cast<int>(l.size())) {
-      l.insert(static_cast<std::size_t>(col - 1), 1, c);
-    } else {
-      l[col - 1] = c;
-    }
-    ++col;
-  }
-
-  void Tab(int width) {
-    int n = width - (col - 1) % width;
-    for (int i = 0; i < n; ++i) Type(' ');
-  }
-
-  void Return() {
-    if (insert) {
-      std::string rest = lines[line].substr(static_cast<std::size_t>(col - 1));
-      lines[line].resize(static_cast<std::size_t>(col - 1));
-      lines.insert(lines.begin() + line + 1, rest);
-    } else if (line + 1 == static_cast<int>(lines.size())) {
-      lines.emplace_back();
-    }
-    ++line;
-    col = 1;
-  }
-};
 
 // A text file of mixed line lengths, CR LF line ends, no tabs and no bytes
 // that loading would change.
@@ -79,20 +38,6 @@ std::string GenerateFile(std::mt19937& random, std::size_t size, bool finalLineE
   return out;
 }
 
-std::vector<std::string> SplitLines(const std::string& file) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t end = file.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(file.substr(start));
-      return lines;
-    }
-    lines.push_back(file.substr(start, end - start));
-    start = end + 2;
-  }
-}
-
 struct ModelRun {
   unsigned seed;
   std::size_t size;
@@ -110,11 +55,9 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
   const std::string original = GenerateFile(random, run.size, run.seed % 2 == 0);
 
   Harness h;
-  h.WriteFile("big.txt", original);
-  h.Start("big.txt");
+  h.Open("big.txt", original);
   ASSERT_FALSE(h.ended()) << h.exitMessage();
-  Model model;
-  model.lines = SplitLines(original);
+  TextModel model = TextModel::FromFile(original);
   // Typing's tab width: 8 until one is chosen.
   const TabWidth& width = h.editor().settings.tabWidth;
   const int tab = width.isSet() ? width.width() : 8;
@@ -137,7 +80,7 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
     if (pick < 40) {
       char c = static_cast<char>('a' + random() % 26);
       name = std::string(1, c);
-      h.Code(static_cast<KeyCode>(c));
+      h.Code(KeyCode::Character(static_cast<unsigned char>(c)));
       model.Type(c);
       edits = true;
     } else if (pick < 47) {

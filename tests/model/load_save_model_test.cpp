@@ -93,8 +93,7 @@ TEST_P(LoadSaveModel, SavedFileFollowsTheLoadingRules) {
     const std::string file = RandomFile(random, size, size <= 5000 && random() % 2 == 0);
     const std::string name = seed % 2 ? "F.C" : "F.TXT";
     Harness h;
-    h.WriteFile(name, file);
-    h.Start(name);
+    h.Open(name, file);
     ASSERT_FALSE(h.ended()) << "seed " << seed << ", size " << size << ": " << h.exitMessage();
     // Through the whole text and back, so that every seam is crossed.
     h.Keys({"SHIFT NEXT SCREEN", "SHIFT PREV SCREEN", "EXIT"}).Run();

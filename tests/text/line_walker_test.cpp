@@ -20,7 +20,7 @@ TEST_F(LineWalkerTest, WalksForwardThroughTheAfterFileToTheLastLine) {
   while (walk.Next()) {
     ++steps;
     ASSERT_TRUE(walk.BringWhole()) << "step " << steps;
-    ASSERT_EQ(RecordText(walk.line()), lines[steps]) << "step " << steps;
+    ASSERT_EQ(RecordText(editor(), walk.line()), lines[steps]) << "step " << steps;
   }
   EXPECT_TRUE(walk.atTextEnd());
   EXPECT_EQ(steps, lines.size() - 1);
@@ -37,7 +37,7 @@ TEST_F(LineWalkerTest, WalksBackThroughTheBeforeFileToTheFirstLine) {
   while (walk.Prev()) {
     --at;
     ASSERT_TRUE(walk.BringWhole()) << "line " << at;
-    ASSERT_EQ(RecordText(editor().edit.curLine), lines[at]) << "line " << at;
+    ASSERT_EQ(RecordText(editor(), editor().edit.curLine), lines[at]) << "line " << at;
     ASSERT_EQ(editor().edit.curCol, kTextStart);
   }
   EXPECT_TRUE(walk.atTextEnd());
@@ -47,7 +47,7 @@ TEST_F(LineWalkerTest, WalksBackThroughTheBeforeFileToTheFirstLine) {
 
 TEST_F(LineWalkerTest, AStepInMemoryBringsNothingIn) {
   LoadSplit(Filled(50, 100), 10);
-  LineWalker walk(editor(), RecordAt(editor(), 9));
+  LineWalker walk(editor(), RecordOfLine(editor(), 10));
   EXPECT_FALSE(walk.NextInMemory());
   EXPECT_FALSE(walk.atTextEnd()) << "the window ends here, not the text";
   EXPECT_EQ(walk.pageIns(), 0);

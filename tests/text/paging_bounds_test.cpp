@@ -105,14 +105,14 @@ TEST_F(PagingBoundsTest, MakeRoomNeverTakesTheCurrentLongLine) {
       lines.push_back(std::string(56000, 'L'));
     }
     SetLines(w.editor(), lines);
-    w.SetCursor(c.longLineFirst ? 0 : lines.size() - 1);
+    w.SetCursor(c.longLineFirst ? 1 : static_cast<int>(lines.size()));
     w.editor().edit.isCompact = false;
     ASSERT_GE(w.editor().edit.bufTop, kSpillLevel);
 
     MakeRoom(w.editor());
     const EditState& e = w.editor().edit;
     EXPECT_EQ(RecordCount(w.editor()), 1u);
-    EXPECT_EQ(w.RecordText(e.curLine), std::string(56000, 'L'));
+    EXPECT_EQ(RecordText(w.editor(), e.curLine), std::string(56000, 'L'));
     EXPECT_EQ(c.longLineFirst ? w.text().nextLink(e.curLine) : w.text().prevLink(e.curLine),
               c.expectedLink);
     w.ExpectText(Joined(lines));
@@ -130,7 +130,7 @@ TEST_F(PagingBoundsTest, AVeryLongCurrentLineLetsInOnlyWhatFits) {
       std::vector<std::string>{std::string(60000, 'L')} + Filled(2000, 10);
   LoadSplit(lines, 1);
   FillUp(*this, PageInAfter, Joined(lines));
-  EXPECT_EQ(RecordText(editor().edit.curLine), std::string(60000, 'L'));
+  EXPECT_EQ(RecordText(editor(), editor().edit.curLine), std::string(60000, 'L'));
 
   // And backwards: the long line first in memory with short lines before it.
   PagingWorld w;
@@ -138,7 +138,7 @@ TEST_F(PagingBoundsTest, AVeryLongCurrentLineLetsInOnlyWhatFits) {
       Filled(2000, 10) + std::vector<std::string>{std::string(60000, 'L')};
   w.LoadBehind(behind, 2000);
   FillUp(w, PageInBefore, Joined(behind));
-  EXPECT_EQ(w.RecordText(w.editor().edit.curLine), std::string(60000, 'L'));
+  EXPECT_EQ(RecordText(w.editor(), w.editor().edit.curLine), std::string(60000, 'L'));
 }
 
 TEST_F(PagingBoundsTest, ANewRecordWithRoomForNothingIsTakenBackAgain) {
@@ -162,7 +162,8 @@ TEST_F(PagingBoundsTest, ALongLineCutBySpillsAtTheBeginningJoinsWhenPagedBackIn)
     ASSERT_EQ(SpillBefore(editor()), kChunkSize);
     ExpectText(Joined(lines));
   }
-  EXPECT_EQ(RecordText(FirstRecordInMemory(editor())), std::string(30000 - 4 * 5120, 'L'));
+  EXPECT_EQ(RecordText(editor(), FirstRecordInMemory(editor())),
+            std::string(30000 - 4 * 5120, 'L'));
   PageEverythingIn();
   EXPECT_EQ(testing::Lines(editor()), lines);
 }
@@ -171,21 +172,21 @@ TEST_F(PagingBoundsTest, MakeRoomSpillsAtTheEndOrTheBeginningAsTheCursorStands) 
   struct Case {
     const char* name;
     std::size_t lineCount;
-    std::size_t cursor;
+    int cursorLine;
     std::int64_t beforeLength;
     bool afterFileUsed;
   };
   const Case kCases[] = {
-      {"cursor at 7000h or less: the end goes", 600, 10, 0, true},
-      {"cursor above 7000h: the beginning goes", 600, 500, 5120, false},
-      {"below E000h after compacting: nothing goes", 500, 10, 0, false},
+      {"cursor at 7000h or less: the end goes", 600, 11, 0, true},
+      {"cursor above 7000h: the beginning goes", 600, 501, 5120, false},
+      {"below E000h after compacting: nothing goes", 500, 11, 0, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     PagingWorld w;
     const std::vector<std::string> lines = Filled(c.lineCount, 98);
     SetLines(w.editor(), lines);
-    w.SetCursor(c.cursor, kTextStart + 3);
+    w.SetCursor(c.cursorLine, kTextStart + 3);
     w.editor().edit.cursorRow = 5;
     w.editor().edit.isCompact = false;
     w.harness().TakeTranscript();

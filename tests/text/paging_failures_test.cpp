@@ -91,7 +91,7 @@ TEST(PagingFailureTest, EachFailureEndsTheProgramWithItsMessageAndDeletesTheFile
     switch (c.setup) {
       case Setup::kWholeWindow:
         SetLines(w.editor(), Filled(100, 98));
-        w.SetCursor(80);
+        w.SetCursor(81);
         break;
       case Setup::kFreshLoad: w.LoadSplit(lines, 300); break;
       case Setup::kPagedIn:

@@ -9,6 +9,7 @@
 
 #include "harness/failing_file_service.h"
 #include "harness/harness.h"
+#include "harness/records.h"
 #include "harness/text_builder.h"
 #include "text/line_store.h"
 #include "text/paging.h"
@@ -16,23 +17,6 @@
 #include "text/temp_files.h"
 
 namespace zek::testing {
-
-// `count` lines of `length` characters, each line of one letter, the letters
-// in turn, so that a line joined wrongly shows.
-inline std::vector<std::string> Filled(std::size_t count, std::size_t length,
-                                       std::size_t from = 0) {
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < count; ++i) {
-    out.emplace_back(length, static_cast<char>('a' + (from + i) % 26));
-  }
-  return out;
-}
-
-inline std::vector<std::string> operator+(std::vector<std::string> a,
-                                          const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 // An editor with its temporary files, and texts laid out for it.
 class PagingWorld {
@@ -110,16 +94,6 @@ class PagingWorld {
   std::string AfterFileBytes() { return FileBytes(editor(), editor().temp.afterFile()); }
   std::string BeforeFileBytes() { return FileBytes(editor(), editor().temp.before()); }
 
-  // The text of a record in memory.
-  std::string RecordText(Offset record) {
-    std::string out;
-    const Offset lineEnd = text().lineEnd(record);
-    for (Offset p = static_cast<Offset>(record + kTextStart); p != lineEnd; ++p) {
-      out += static_cast<char>(text().byte(p));
-    }
-    return out;
-  }
-
   // Pages in at both ends until the whole text is in memory.
   void PageEverythingIn() {
     for (int n = 0; n < 1000; ++n) {
@@ -134,8 +108,9 @@ class PagingWorld {
     FAIL() << "paging in did not end";
   }
 
-  void SetCursor(std::size_t record, Offset col = kTextStart) {
-    editor().edit.curLine = RecordAt(editor(), record);
+  // The cursor on line n of the window (from 1, the first record in memory).
+  void SetCursor(int line, Offset col = kTextStart) {
+    editor().edit.curLine = RecordOfLine(editor(), line);
     editor().edit.curCol = col;
   }
 

@@ -154,7 +154,10 @@ class RandomRun {
 
  private:
   const TextSegment& Text() { return w_.editor().text; }
-  Offset RandomRecord() { return RecordAt(w_.editor(), random_.Below(RecordCount(w_.editor()))); }
+  Offset RandomRecord() {
+    const auto index = random_.Below(RecordCount(w_.editor()));
+    return RecordOfLine(w_.editor(), static_cast<int>(index) + 1);
+  }
 
   // Copies a record to bufTop and links it there, leaving a gap behind, as
   // opening a line does.
@@ -188,12 +191,10 @@ class RandomRun {
     std::size_t a = random_.Below(count);
     std::size_t b = random_.Below(count);
     if (a > b) std::swap(a, b);
-    BlockMarks& m = w_.editor().block;
-    m.blockBeginLine = RecordAt(w_.editor(), a);
-    m.blockBeginCol = kTextStart;
-    m.blockEndLine = RecordAt(w_.editor(), b);
-    m.blockEndCol = static_cast<Offset>(Text().lineEnd(m.blockEndLine) - m.blockEndLine);
-    m.blockBegun = m.blockEnded = true;
+    // From the first character of one line to the line end of the other.
+    const int endLine = static_cast<int>(b) + 1;
+    const int endLength = Text().textLength(RecordOfLine(w_.editor(), endLine));
+    SetBlock(w_.editor(), static_cast<int>(a) + 1, 1, endLine, endLength + 1);
   }
 
   PagingWorld& w_;
@@ -212,7 +213,8 @@ Anchor TakeAnchor(PagingWorld& w) {
   const Editor& editor = w.editor();
   const Offset line = editor.edit.curLine;
   const BlockMarks& b = editor.block;
-  return {w.RecordText(line), editor.text.byte(static_cast<Offset>(line + editor.edit.curCol)),
+  return {RecordText(editor, line),
+          editor.text.byte(static_cast<Offset>(line + editor.edit.curCol)),
           b.blockBegun && b.blockEnded,
           editor.text.byte(static_cast<Offset>(b.blockBeginLine + b.blockBeginCol))};
 }

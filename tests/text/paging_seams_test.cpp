@@ -42,18 +42,18 @@ TEST_F(SeamTest, SpillCutsWhereTheChunkEndsAndPagingInJoinsAgain) {
   for (const SeamCase& c : kSeamCases) {
     SCOPED_TRACE(c.name);
     SetLines(editor(), c.lines);
-    SetCursor(c.atEnd ? 0 : c.lines.size() - 1);
-    const std::string cursorText = RecordText(editor().edit.curLine);
+    SetCursor(c.atEnd ? 1 : static_cast<int>(c.lines.size()));
+    const std::string cursorText = RecordText(editor(), editor().edit.curLine);
 
     const std::size_t spilled = c.atEnd ? SpillAfter(editor()) : SpillBefore(editor());
     EXPECT_EQ(spilled, kChunkSize);
     ExpectText(Joined(c.lines));
-    EXPECT_EQ(RecordText(editor().edit.curLine), cursorText);
+    EXPECT_EQ(RecordText(editor(), editor().edit.curLine), cursorText);
 
     if (c.atEnd) {
       const Offset last = LastRecordInMemory(editor());
       EXPECT_EQ(text().nextLink(last), kNextPagedOut);
-      EXPECT_EQ(RecordText(last), c.seamRecord);
+      EXPECT_EQ(RecordText(editor(), last), c.seamRecord);
       EXPECT_EQ(text().hasLineEndMark(last), c.seamHasLineEnd);
       const std::string after = AfterFileBytes();
       ASSERT_FALSE(after.empty());
@@ -64,7 +64,7 @@ TEST_F(SeamTest, SpillCutsWhereTheChunkEndsAndPagingInJoinsAgain) {
     } else {
       const Offset first = FirstRecordInMemory(editor());
       EXPECT_EQ(text().prevLink(first), kPrevPagedOut);
-      EXPECT_EQ(RecordText(first), c.seamRecord);
+      EXPECT_EQ(RecordText(editor(), first), c.seamRecord);
       EXPECT_EQ(text().hasLineEndMark(first), c.seamHasLineEnd);
       const std::string before = BeforeFileBytes();
       ASSERT_EQ(before.size(), kChunkSize);
@@ -76,7 +76,7 @@ TEST_F(SeamTest, SpillCutsWhereTheChunkEndsAndPagingInJoinsAgain) {
     EXPECT_EQ(text().prevLink(FirstRecordInMemory(editor())), kNoPrev);
     EXPECT_EQ(text().nextLink(LastRecordInMemory(editor())), kNoNext);
     EXPECT_EQ(editor().temp.beforeLength, 0);
-    EXPECT_EQ(RecordText(editor().edit.curLine), cursorText);
+    EXPECT_EQ(RecordText(editor(), editor().edit.curLine), cursorText);
     EXPECT_EQ(CheckChain(editor()), std::nullopt);
   }
 }
@@ -112,7 +112,7 @@ TEST_F(SeamTest, ASecondSpillAfterACutBetweenLineEndMarkAndRecordEndWritesOneRec
   const std::vector<std::string> lines =
       Filled(120, 98) + std::vector<std::string>{std::string(18, '#')};
   SetLines(editor(), lines);
-  SetCursor(0);
+  SetCursor(1);
   ASSERT_EQ(SpillAfter(editor()), kChunkSize);
   ASSERT_TRUE(UnreadStartsWithRecordEnd(editor()));
   EXPECT_EQ(SpillableAfter(editor()), kChunkSize);
@@ -164,14 +164,14 @@ TEST_F(SeamTest, PagingInTheLastChunkOfTheBeforeFileGivesNoPrev) {
 TEST_F(SeamTest, AnEmptyLastLineSurvivesASpillAndAPageIn) {
   const std::vector<std::string> lines = Filled(150, 98) + std::vector<std::string>{""};
   SetLines(editor(), lines);
-  SetCursor(0);
+  SetCursor(1);
   ASSERT_EQ(SpillAfter(editor()), kChunkSize);
   ASSERT_EQ(SpillAfter(editor()), kChunkSize);
   ExpectText(Joined(lines));
   PageEverythingIn();
   EXPECT_EQ(testing::Lines(editor()), lines);
   const Offset last = LastRecordInMemory(editor());
-  EXPECT_EQ(RecordText(last), "");
+  EXPECT_EQ(RecordText(editor(), last), "");
   EXPECT_FALSE(text().hasLineEndMark(last));
 }
 
@@ -181,7 +181,7 @@ TEST_F(SeamTest, PagingInThroughALoneRecordEndBringsNoExtraLine) {
   const std::vector<std::string> lines =
       Filled(60, 98) + std::vector<std::string>{std::string(18, '#')};
   SetLines(editor(), lines);
-  SetCursor(0);
+  SetCursor(1);
   ASSERT_EQ(SpillAfter(editor()), kChunkSize);
   ASSERT_EQ(AfterFileBytes().front(), '\x01');
   const std::size_t records = RecordCount(editor());
@@ -199,14 +199,14 @@ TEST_F(SeamTest, TheCursorAndABlockMarkStayOnTheirCharactersWhenTheCutLineJoins)
   std::vector<std::string> distinct = lines;
   for (std::size_t k = 0; k < 98; ++k) {
     distinct[51][k] = static_cast<char>('0' + k % 64);
-    editor().text.setByte(static_cast<Offset>(RecordAt(editor(), 51) + kTextStart + k),
+    editor().text.setByte(static_cast<Offset>(RecordOfLine(editor(), 52) + kTextStart + k),
                           static_cast<std::uint8_t>(distinct[51][k]));
   }
-  const std::string line51 = RecordText(RecordAt(editor(), 51));
-  SetCursor(59);
+  const std::string line51 = RecordText(editor(), RecordOfLine(editor(), 52));
+  SetCursor(60);
   ASSERT_EQ(SpillBefore(editor()), kChunkSize);  // line 51 cut after 20 characters
   const Offset first = FirstRecordInMemory(editor());
-  ASSERT_EQ(RecordText(first), line51.substr(20));
+  ASSERT_EQ(RecordText(editor(), first), line51.substr(20));
 
   editor().edit.curLine = first;
   editor().edit.curCol = kTextStart + 5;  // on line51[25]
@@ -219,7 +219,7 @@ TEST_F(SeamTest, TheCursorAndABlockMarkStayOnTheirCharactersWhenTheCutLineJoins)
 
   ASSERT_TRUE(PageInBefore(editor()));
   const EditState& e = editor().edit;
-  EXPECT_EQ(RecordText(e.curLine), line51);
+  EXPECT_EQ(RecordText(editor(), e.curLine), line51);
   EXPECT_EQ(e.curCol, kTextStart + 25);
   EXPECT_EQ(editor().block.blockBeginLine, e.curLine);
   EXPECT_EQ(editor().block.blockBeginCol, kTextStart + 27);
@@ -231,11 +231,11 @@ TEST_F(SeamTest, TheCursorAndABlockMarkStayOnTheirCharactersWhenTheCutLineJoins)
 TEST_F(SeamTest, ACursorOnTheRecordEndOfACutLineEndLandsOnThatLineEnd) {
   const std::vector<std::string> lines = Filled(12, 567);
   SetLines(editor(), lines);
-  SetCursor(11);
+  SetCursor(12);
   ASSERT_EQ(SpillBefore(editor()), kChunkSize);
-  SetCursor(0);  // the record holding only the record end of line 8
+  SetCursor(1);  // the record holding only the record end of line 8
   ASSERT_TRUE(PageInBefore(editor()));
-  EXPECT_EQ(RecordText(editor().edit.curLine), lines[8]);
+  EXPECT_EQ(RecordText(editor(), editor().edit.curLine), lines[8]);
   EXPECT_EQ(editor().edit.curCol, kTextStart + 567);
   ExpectText(Joined(lines));
 }
@@ -245,31 +245,27 @@ TEST_F(SeamTest, ACursorOnTheRecordEndOfACutLineEndLandsOnThatLineEnd) {
 TEST_F(SeamTest, ALoneRecordEndFirstAndLastInMemoryIsFollowedByANewLine) {
   const std::vector<std::string> lines = Filled(12, 567);
   SetLines(editor(), lines);
-  SetCursor(11);
+  SetCursor(12);
   ASSERT_EQ(SpillBefore(editor()), kChunkSize);
-  SetCursor(0);
+  SetCursor(1);
   ASSERT_GT(SpillAfter(editor()), 0u);
   ASSERT_EQ(RecordCount(editor()), 1u);
-  ASSERT_EQ(RecordText(editor().edit.curLine), "");
+  ASSERT_EQ(RecordText(editor(), editor().edit.curLine), "");
   ExpectText(Joined(lines));
 
   ASSERT_TRUE(PageInAfter(editor()));
   ExpectText(Joined(lines));
-  EXPECT_EQ(RecordText(RecordAt(editor(), 1)), lines[9]);
+  EXPECT_EQ(RecordText(editor(), RecordOfLine(editor(), 2)), lines[9]);
   PageEverythingIn();
   EXPECT_EQ(testing::Lines(editor()), lines);
 }
 
 class BlockSpillTest : public PagingTest {
  protected:
-  void Mark(std::size_t beginRecord, std::size_t endRecord) {
-    BlockMarks& b = editor().block;
-    b.blockBeginLine = RecordAt(editor(), beginRecord);
-    b.blockBeginCol = kTextStart;
-    b.blockBegun = true;
-    b.blockEndLine = RecordAt(editor(), endRecord);
-    b.blockEndCol = editor().text.lineEnd(b.blockEndLine) - b.blockEndLine;
-    b.blockEnded = true;
+  // From the first character of one line to the line end of the other.
+  void Mark(int beginLine, int endLine) {
+    const int endLength = editor().text.textLength(RecordOfLine(editor(), endLine));
+    SetBlock(editor(), beginLine, 1, endLine, endLength + 1);
   }
   int Warnings() {
     const std::string sent = harness().TakeTranscript();
@@ -286,21 +282,21 @@ TEST_F(BlockSpillTest, ABlockLineSpilledIsWarnedOnceAndTheBlockUndefined) {
   struct Case {
     const char* name;
     bool atEnd;
-    std::size_t begin, end;
+    int beginLine, endLine;
   };
   const Case kCases[] = {
-      {"begin and end in the chunk at the beginning", false, 2, 30},
-      {"the begin mark in the cut record at the beginning", false, 51, 55},
-      {"end on the last line, spilled at the end", true, 5, 59},
-      {"a one-line block in the cut record at the end", true, 8, 8},
+      {"begin and end in the chunk at the beginning", false, 3, 31},
+      {"the begin mark in the cut record at the beginning", false, 52, 56},
+      {"end on the last line, spilled at the end", true, 6, 60},
+      {"a one-line block in the cut record at the end", true, 9, 9},
   };
   const std::vector<std::string> lines = Filled(60, 98);
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     SetLines(editor(), lines);
-    SetCursor(c.atEnd ? 0 : 59);
+    SetCursor(c.atEnd ? 1 : 60);
     editor().temp.beforeLength = 0;
-    Mark(c.begin, c.end);
+    Mark(c.beginLine, c.endLine);
     harness().TakeTranscript();
     harness().Key("SPACE");
     const std::size_t spilled = c.atEnd ? SpillAfter(editor()) : SpillBefore(editor());
@@ -321,20 +317,20 @@ TEST_F(BlockSpillTest, ABlockLineSpilledIsWarnedOnceAndTheBlockUndefined) {
 TEST_F(BlockSpillTest, ABlockOutsideTheChunkStaysOnItsLines) {
   const std::vector<std::string> lines = Filled(60, 98);
   SetLines(editor(), lines);
-  SetCursor(59);
-  Mark(52, 55);  // line 51 is the last one touched
+  SetCursor(60);
+  Mark(53, 56);  // line 52 is the last one touched
   harness().TakeTranscript();
   ASSERT_EQ(SpillBefore(editor()), kChunkSize);
   EXPECT_EQ(Warnings(), 0);
   const BlockMarks& b = editor().block;
   EXPECT_TRUE(b.blockBegun && b.blockEnded);
-  EXPECT_EQ(b.blockBeginLine, RecordAt(editor(), 1));
-  EXPECT_EQ(b.blockEndLine, RecordAt(editor(), 4));
+  EXPECT_EQ(b.blockBeginLine, RecordOfLine(editor(), 2));
+  EXPECT_EQ(b.blockEndLine, RecordOfLine(editor(), 5));
   ExpectText(Joined(lines));
 
   PageEverythingIn();
-  EXPECT_EQ(b.blockBeginLine, RecordAt(editor(), 52));
-  EXPECT_EQ(b.blockEndLine, RecordAt(editor(), 55));
+  EXPECT_EQ(b.blockBeginLine, RecordOfLine(editor(), 53));
+  EXPECT_EQ(b.blockEndLine, RecordOfLine(editor(), 56));
   EXPECT_EQ(b.blockEndCol, kTextStart + 98);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "harness/harness.h"
+#include "harness/temp_file_bytes.h"
 #include "text/line_store.h"
 #include "text/paging.h"
 #include "text/temp_files.h"
@@ -26,21 +27,6 @@ std::string StreamOf(const std::vector<std::string>& lines) {
     out += lines[i];
   }
   return out + '\x1a';
-}
-
-std::string FileBytes(Editor& editor, FileHandle file, std::int64_t from) {
-  FileService& files = editor.files;
-  const std::int64_t kept = files.Tell(file);
-  std::string out;
-  if (files.Seek(file, from) != from) return out;
-  char block[65536];
-  for (;;) {
-    long n = files.Read(file, block, sizeof block);
-    if (n <= 0) break;
-    out.append(block, static_cast<std::size_t>(n));
-  }
-  files.Seek(file, kept);
-  return out;
 }
 
 WholeText ReadWholeText(Editor& editor, bool decode) {
@@ -163,23 +149,6 @@ std::string FatalMessageOf(const std::function<void()>& body) {
     return end.message;
   }
   return {};
-}
-
-Offset RecordAt(const Editor& editor, std::size_t steps) {
-  Offset line = FirstRecordInMemory(editor);
-  for (std::size_t i = 0; i < steps && IsNextRecord(editor.text.nextLink(line)); ++i) {
-    line = editor.text.nextLink(line);
-  }
-  return line;
-}
-
-std::size_t RecordCount(const Editor& editor) {
-  std::size_t count = 1;
-  for (Offset line = FirstRecordInMemory(editor); IsNextRecord(editor.text.nextLink(line));
-       line = editor.text.nextLink(line)) {
-    ++count;
-  }
-  return count;
 }
 
 }  // namespace zek::testing

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "harness/temp_file_bytes.h"
 
 namespace zek::testing {
 
@@ -17,10 +18,6 @@ std::string Joined(const std::vector<std::string>& lines);
 // The text stream of the lines: each line's bytes and 85h 01h for each line
 // break, then the end mark 1Ah.
 std::string StreamOf(const std::vector<std::string>& lines);
-
-// The bytes of a temporary file from `from` to its end; the file's position
-// is put back.
-std::string FileBytes(Editor& editor, FileHandle file, std::int64_t from = 0);
 
 struct WholeText {
   std::string stream;   // as one text stream: line breaks as 85h 01h, no end mark
@@ -39,10 +36,5 @@ WholeText ReadWholeText(Editor& editor, bool decode = true);
 // The message of the fatal end that `body` runs into, as shown in plain
 // text, or empty when it ends normally.
 std::string FatalMessageOf(const std::function<void()>& body);
-
-// The record `steps` records after the first in memory (the last if fewer).
-Offset RecordAt(const Editor& editor, std::size_t steps);
-// Number of records in memory.
-std::size_t RecordCount(const Editor& editor);
 
 }  // namespace zek::testing

@@ -67,29 +67,29 @@ class SurvivingPositions : public PagingTest {};
 TEST_F(SurvivingPositions, ATrackedPositionFollowsCompactionAndPageIns) {
   const auto lines = Filled(40, 300);
   LoadBehind(lines, 20);
-  SetCursor(10, 7);
-  const Offset far = RecordAt(editor(), 15);
+  SetCursor(11, 7);
+  const Offset far = RecordOfLine(editor(), 16);
   TrackedPosition tracked(editor(), far, 9);
   RecordsChanged(editor());
   CompactText(editor());
   ASSERT_TRUE(PageInBefore(editor()));
   ASSERT_TRUE(tracked.inMemory());
-  EXPECT_EQ(RecordText(tracked.line()), lines[20 + 15]);
+  EXPECT_EQ(RecordText(editor(), tracked.line()), lines[20 + 15]);
   EXPECT_EQ(tracked.column(), 9);
-  EXPECT_EQ(RecordText(editor().edit.curLine), lines[20 + 10]);
+  EXPECT_EQ(RecordText(editor(), editor().edit.curLine), lines[20 + 10]);
   EXPECT_EQ(editor().edit.curCol, 7);
 }
 
 TEST_F(SurvivingPositions, APositionOnASpilledRecordNamesNoRecord) {
   const auto lines = Filled(60, 300);
   SetLines(editor(), lines);
-  SetCursor(50);
-  TrackedPosition first(editor(), RecordAt(editor(), 0));
-  TrackedPosition kept(editor(), RecordAt(editor(), 45));
+  SetCursor(51);
+  TrackedPosition first(editor(), RecordOfLine(editor(), 1));
+  TrackedPosition kept(editor(), RecordOfLine(editor(), 46));
   ASSERT_GT(SpillBefore(editor()), 0u);
   EXPECT_FALSE(first.inMemory());
   ASSERT_TRUE(kept.inMemory());
-  EXPECT_EQ(RecordText(kept.line()), lines[45]);
+  EXPECT_EQ(RecordText(editor(), kept.line()), lines[45]);
 }
 
 TEST(SwapLeaseDeathTest, ASecondLeaseWhileOneIsOutAborts) {

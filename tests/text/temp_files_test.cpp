@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "core/lifecycle.h"
 #include "text/paging_fixture.h"
@@ -12,12 +14,6 @@ namespace zek::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-unsigned Mode(const std::string& name) {
-  struct stat st {};
-  if (::lstat(name.c_str(), &st) != 0) return 0;
-  return st.st_mode & 0777;
-}
 
 class TempFilesTest : public ::testing::Test {
  protected:
@@ -36,7 +32,7 @@ TEST_F(TempFilesTest, ThreeNewFilesOnlyTheOwnerMayUseAndAZeroedSwapSegment) {
   EXPECT_EQ(temp.names, expected);
   for (int role = 0; role < 3; ++role) {
     EXPECT_NE(temp.handles[role], kNoFile);
-    EXPECT_EQ(Mode(expected[role]), 0600u) << expected[role];
+    EXPECT_EQ(h_.FileMode(expected[role]), 0600u) << expected[role];
     EXPECT_EQ(fs::file_size(expected[role]), 0u);
   }
   EXPECT_EQ(temp.after, 1);
@@ -90,6 +86,64 @@ TEST_F(TempFilesTest, DeletingForgetsEachFileFirstSoAFailedDeletionEnds) {
   failing_.Reset();
   EXPECT_EQ(FatalMessageOf([&] { DeleteTempFiles(editor()); }), "");
   EXPECT_TRUE(fs::exists("ZEK.$$2"));
+}
+
+// Another editor's files under the same names: ours were removed from
+// outside and a second editor took the names; the first one's end must not
+// delete the second's files, nor what a link at the name points to.
+TEST_F(TempFilesTest, OnlyTheFilesItMadeAreDeleted) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> replace;  // what happens to a name from outside
+    bool leftThere;
+  } const cases[] = {
+      {"removed from outside", [](const std::string& name) { fs::remove(name); }, false},
+      {"removed, then made again by another editor",
+       [](const std::string& name) {
+         fs::remove(name);
+         std::ofstream(name) << "another editor's";
+       },
+       true},
+      {"replaced by a link",
+       [](const std::string& name) {
+         fs::remove(name);
+         fs::create_symlink("victim", name);
+       },
+       true},
+      {"renamed over by another file",
+       [](const std::string& name) {
+         std::ofstream("incoming") << "another editor's";
+         fs::rename("incoming", name);
+       },
+       true},
+  };
+  h_.WriteFile("victim", "keep me");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CreateTempFiles(editor());
+    const std::array<std::string, 3> names = editor().temp.names;
+    ASSERT_EQ(names[0], "ZEK.$$1");
+    c.replace(names[1]);
+    EXPECT_EQ(FatalMessageOf([&] { DeleteTempFiles(editor()); }), "");
+    EXPECT_FALSE(fs::exists(names[0]));
+    EXPECT_FALSE(fs::exists(names[2]));
+    EXPECT_EQ(fs::is_symlink(names[1]) || fs::exists(names[1]), c.leftThere);
+    if (c.leftThere && !fs::is_symlink(names[1])) {
+      EXPECT_EQ(h_.ReadFile(names[1]), "another editor's");
+    }
+    EXPECT_EQ(h_.ReadFile("victim"), "keep me");
+    fs::remove(names[1]);
+  }
+}
+
+TEST_F(TempFilesTest, ThePlatformKnowsTheFilesUntilTheyAreDeleted) {
+  CreateTempFiles(editor());
+  const std::map<int, std::string> expected{{0, "ZEK.$$1"}, {1, "ZEK.$$2"}, {2, "ZEK.$$3"}};
+  EXPECT_EQ(h_.platform().ownFiles, expected);
+  EXPECT_TRUE(TempFilesHeld(editor().temp));
+  DeleteTempFiles(editor());
+  EXPECT_TRUE(h_.platform().ownFiles.empty());
+  EXPECT_FALSE(TempFilesHeld(editor().temp));
 }
 
 TEST(TempFilesLifeTest, EveryEndOfTheProgramDeletesThem) {

@@ -1,0 +1,44 @@
+#pragma once
+// The emergency file: when the editor ends without the user's leave (a
+// signal asks it to end, the terminal goes away, the temporary files fail)
+// the text that can still be read is written beside the edited file, in the
+// form saving writes, so that no edit is lost. A text with no edits since it
+// was loaded or saved needs none: the file on disk holds it.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zek {
+
+struct Editor;
+
+// Numbered names tried after NAME.save: NAME.save.1 to NAME.save.99.
+inline constexpr int kEmergencyNumbers = 99;
+
+struct EmergencyOutcome {
+  enum class Kind {
+    kNotNeeded,    // the text had no unsaved edits
+    kSaved,        // all of it is in `name`
+    kPartlySaved,  // what could be read is in `name`; a temporary file failed
+    kFailed,       // no file could be made or written; nothing was left behind
+  };
+  Kind kind = Kind::kNotNeeded;
+  std::string name;
+};
+
+// The names an emergency file may take, in order: NAME.save, NAME.save.1
+// and so on beside the edited file, then the same with ZEK in the
+// current (start-up) directory, which is all there is for a text without a
+// name.
+std::vector<std::string> EmergencyNames(std::string_view fileName);
+
+// Writes the emergency file when the text has unsaved edits; at most once
+// in a run. The file is created new (never over an existing file, never
+// through a link). An open line is closed first.
+EmergencyOutcome SaveEmergencyCopy(Editor& editor);
+
+// What to tell on standard error: "the text was saved in NAME.save" and
+// the like.
+std::string EmergencyNote(const EmergencyOutcome& outcome);
+
+}  // namespace zek

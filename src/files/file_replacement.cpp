@@ -1,0 +1,207 @@
+#include "files/file_replacement.h"
+
+#include <optional>
+#include <vector>
+
+#include "core/editor.h"
+#include "text/buffered_writer.h"
+#include "text/temp_files.h"
+#include "text/text_reader.h"
+
+namespace zek {
+namespace {
+
+// Names tried for the new version beside the file.
+constexpr int kNewVersionNames = 999;
+constexpr std::size_t kCopyBlock = 0x10000;
+
+std::string DirectoryPart(std::string_view fileName) {
+  std::size_t slash = fileName.rfind('/');
+  return slash == std::string_view::npos ? std::string()
+                                         : std::string(fileName.substr(0, slash + 1));
+}
+
+// The text in file order, then one Ctrl-Z (whose failure is not reported:
+// the file is then only without its end mark).
+SaveOutcome WriteText(Editor& editor, FileHandle file) {
+  BufferedWriter out(editor.files, file);
+  for (auto piece : {SaveBeforeText, SaveWindowText, SaveAfterText}) {
+    switch (piece(editor, out)) {
+      case SaveResult::kWritten: break;
+      case SaveResult::kWriteFailed: return SaveOutcome::kDiskFull;
+      case SaveResult::kReadFailed: return SaveOutcome::kCannotReadTemp;
+    }
+  }
+  if (!out.Flush()) return SaveOutcome::kDiskFull;
+  const std::uint8_t endMark = kStreamEndMark;
+  editor.files.Write(file, &endMark, 1);
+  return SaveOutcome::kSaved;
+}
+
+// The text, then the data on the disk and the file closed: a failed sync or
+// close can lose what was written.
+SaveOutcome WriteTextAndClose(Editor& editor, FileHandle file) {
+  SaveOutcome written = WriteText(editor, file);
+  if (written == SaveOutcome::kSaved && !editor.files.Sync(file)) written = SaveOutcome::kDiskFull;
+  if (!editor.files.Close(file) && written == SaveOutcome::kSaved) written = SaveOutcome::kDiskFull;
+  return written;
+}
+
+// Copies `from` (from its start) to `to`, as many bytes as `from` holds
+// now: a file that grows meanwhile cannot keep the copy going.
+bool CopyBytes(FileService& files, FileHandle from, FileHandle to) {
+  const FileStatus source = files.StatusOfOpenFile(from);
+  if (!source.exists() || files.Seek(from, 0) != 0) return false;
+  std::vector<std::uint8_t> block(kCopyBlock);
+  for (std::int64_t left = source.size; left > 0;) {
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(left, kCopyBlock));
+    const long n = files.Read(from, block.data(), want);
+    if (n < 0) return false;
+    if (n == 0) break;  // cut short meanwhile: all there is has been copied
+    const auto got = std::min(static_cast<std::size_t>(n), want);
+    if (files.Write(to, block.data(), got) != static_cast<long>(got)) return false;
+    left -= static_cast<std::int64_t>(got);
+  }
+  return true;
+}
+
+// Gives an open file the owner, group and mode of `like`, each as far as
+// the system allows; false when it refused any. The owner first: changing it
+// clears the set-ID bits, which the mode then puts back.
+bool GiveIdentity(FileService& files, FileHandle file, const FileStatus& like) {
+  const FileStatus now = files.StatusOfOpenFile(file);
+  const bool owned = (now.owner == like.owner && now.group == like.group) ||
+                     files.SetOwner(file, like.owner, like.group);
+  const bool moded = files.SetMode(file, like.mode);
+  return now.exists() && owned && moded;
+}
+
+struct NewVersion {
+  std::string name;
+  FileHandle file = kNoFile;
+};
+
+// A fresh file in the same directory (so that renaming it over the old one
+// is one step), created exclusively so that nothing else is ever touched.
+std::optional<NewVersion> CreateNewVersion(FileService& files, const std::string& path) {
+  const std::string dir = DirectoryPart(path);
+  for (int n = 1; n <= kNewVersionNames; ++n) {
+    NewVersion v{dir + "ZEK.$S" + std::to_string(n)};
+    v.file = files.CreateExclusive(v.name);
+    if (v.file != kNoFile) return v;
+    // Taken: try the next name. Anything else will not get better.
+    if (!files.Exists(v.name)) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+void DiscardNewVersion(FileService& files, const NewVersion& v) {
+  files.Close(v.file);
+  files.Remove(v.name);
+}
+
+// The previous version copied to the backup name, with the file's owner,
+// group and mode where the system allows (a copy that only the editor's
+// user could read would still hold the text). The copy is made under a name
+// of its own and renamed to the backup name only when complete, so that a
+// failure leaves an older backup as it was.
+bool CopyToBackup(FileService& files, FileHandle file, const SaveTarget& target) {
+  std::optional<NewVersion> copy = CreateNewVersion(files, target.path);
+  if (!copy) return false;
+  GiveIdentity(files, copy->file, target.file);
+  bool copied = CopyBytes(files, file, copy->file) && files.Sync(copy->file);
+  if (!files.Close(copy->file)) copied = false;
+  if (copied) copied = files.Rename(copy->name, target.backup);
+  if (!copied) files.Remove(copy->name);
+  return copied;
+}
+
+// After a failed rewrite: the backup's bytes back into the file.
+bool CopyBackFromBackup(FileService& files, const SaveTarget& target) {
+  OpenError error = OpenError::kNone;
+  const FileHandle backup = files.OpenRead(target.backup, error);
+  if (backup == kNoFile) return false;
+  const FileHandle file = files.OpenReadWrite(target.path, error);
+  bool copied = file != kNoFile && files.Truncate(file, 0) && files.Seek(file, 0) == 0 &&
+                CopyBytes(files, backup, file) && files.Sync(file);
+  if (file != kNoFile && !files.Close(file)) copied = false;
+  files.Close(backup);
+  return copied;
+}
+
+// The file keeps its inode, and with it its owner, group, mode and every
+// hard link: the previous version is copied to the backup, then the file
+// is cut to nothing and written.
+SaveOutcome RewriteInPlace(Editor& editor, SaveTarget& target, const AskGoOnWithoutBackup& ask) {
+  FileService& files = editor.files;
+  OpenError error = OpenError::kNone;
+  const FileHandle file = files.OpenReadWrite(target.path, error);
+  if (file == kNoFile) return SaveOutcome::kCannotCreate;
+
+  if (target.keepBackup && !CopyToBackup(files, file, target)) {
+    if (!ask()) {
+      files.Close(file);
+      return SaveOutcome::kDeclined;
+    }
+    target.keepBackup = false;
+  }
+  if (files.Seek(file, 0) != 0 || !files.Truncate(file, 0)) {
+    files.Close(file);
+    return SaveOutcome::kCannotCreate;  // nothing of the file has changed
+  }
+  const SaveOutcome written = WriteTextAndClose(editor, file);
+  if (written == SaveOutcome::kSaved) return written;
+  if (target.keepBackup && CopyBackFromBackup(files, target)) return written;
+  return SaveOutcome::kCutShort;
+}
+
+// The new version beside the file, renamed over it when complete; the file
+// as it was becomes the backup. Returns nothing when this cannot keep what
+// the file is, so that it is rewritten in place instead.
+std::optional<SaveOutcome> ReplaceByRenaming(Editor& editor, const SaveTarget& target) {
+  FileService& files = editor.files;
+  const bool replacing = target.file.exists();
+  std::optional<NewVersion> v = CreateNewVersion(files, target.path);
+  if (!v) {
+    if (replacing) return std::nullopt;  // the directory cannot take a new file
+    return SaveOutcome::kCannotCreate;
+  }
+  if (replacing) {
+    if (!GiveIdentity(files, v->file, target.file)) {
+      DiscardNewVersion(files, *v);
+      return std::nullopt;
+    }
+  } else {
+    files.SetMode(v->file, files.NewFileMode());
+  }
+
+  const SaveOutcome written = WriteTextAndClose(editor, v->file);
+  if (written != SaveOutcome::kSaved) {
+    files.Remove(v->name);
+    return written;
+  }
+  // The previous version must be safe under the backup name before the new
+  // one takes the file's name; when it cannot be moved, nothing is.
+  if (target.keepBackup && !files.Rename(target.path, target.backup)) {
+    files.Remove(v->name);
+    return SaveOutcome::kCannotCreate;
+  }
+  if (!files.Rename(v->name, target.path)) {
+    if (target.keepBackup) files.Rename(target.backup, target.path);
+    files.Remove(v->name);
+    return SaveOutcome::kCannotCreate;
+  }
+  return SaveOutcome::kSaved;
+}
+
+}  // namespace
+
+SaveOutcome ReplaceFile(Editor& editor, SaveTarget& target, const AskGoOnWithoutBackup& ask) {
+  // A second name for the file would keep the old text if a new file took
+  // this one.
+  if (target.file.exists() && target.file.links > 1) return RewriteInPlace(editor, target, ask);
+  if (std::optional<SaveOutcome> renamed = ReplaceByRenaming(editor, target)) return *renamed;
+  return RewriteInPlace(editor, target, ask);
+}
+
+}  // namespace zek

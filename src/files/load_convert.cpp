@@ -1,0 +1,243 @@
+#include "files/load_convert.h"
+
+#include <algorithm>
+
+#include "console/charsets.h"
+
+namespace zek {
+namespace {
+
+// What a byte met outside a UTF-8 character is, before the form has a say.
+enum class ByteKind : std::uint8_t {
+  kKept,     // stored as itself (text, and the controls shown as symbols)
+  kNul,      // 00h: a space, and a warning
+  kSlotted,  // 01h..03h: the line store's own bytes, kept in a slot
+  kTab,      // 09h: the tab and its fillers
+  kLf,       // 0Ah
+  kCr,       // 0Dh
+  kCtrlZ,    // 1Ah
+  kHigh,     // 80h..FFh: decided by the encoding
+};
+
+constexpr std::array<ByteKind, 256> MakeByteKinds() {
+  std::array<ByteKind, 256> kinds{};
+  for (auto& k : kinds) k = ByteKind::kKept;
+  for (int b = 0x80; b <= 0xFF; ++b) kinds[b] = ByteKind::kHigh;
+  kinds[0x00] = ByteKind::kNul;
+  kinds[0x01] = kinds[0x02] = kinds[0x03] = ByteKind::kSlotted;
+  kinds[0x09] = ByteKind::kTab;
+  kinds[0x0A] = ByteKind::kLf;
+  kinds[0x0D] = ByteKind::kCr;
+  kinds[0x1A] = ByteKind::kCtrlZ;
+  return kinds;
+}
+
+constexpr std::array<ByteKind, 256> kByteKinds = MakeByteKinds();
+
+constexpr std::uint8_t kCr = 0x0D;
+constexpr std::uint8_t kLf = 0x0A;
+constexpr std::uint8_t kTab = 0x09;
+constexpr std::uint8_t kCtrlZ = 0x1A;
+constexpr std::uint8_t kUnkept = '?';
+
+}  // namespace
+
+LoadConverter::LoadConverter(std::size_t tabWidth, FileForm defaultForm, CharTable& table)
+    : tabWidth_(std::max<std::size_t>(tabWidth, 1)), defaultForm_(defaultForm), table_(table) {}
+
+void LoadConverter::Feed(std::span<const std::uint8_t> bytes, LoadSink& sink) {
+  for (const std::uint8_t b : bytes) Step(b, sink);
+}
+
+void LoadConverter::Finish(LoadSink& sink) {
+  if (finished_) return;
+  if (pendingCr_) {
+    pendingCr_ = false;
+    Store(kCr, sink);
+  }
+  if (sequenceHave_ > 0) BreakSequence(sink);
+  if (pendingCtrlZ_) {
+    // The file's last byte: the Ctrl-Z that ends it, written back on saving.
+    pendingCtrlZ_ = false;
+    endsWithCtrlZ_ = true;
+  }
+  finished_ = true;
+  sink.End();
+}
+
+FileForm LoadConverter::form() const {
+  return {lineEnd_.value_or(defaultForm_.lineEnd), encoding_.value_or(TextEncoding::kUtf8),
+          endsWithCtrlZ_};
+}
+
+void LoadConverter::Step(std::uint8_t b, LoadSink& sink) {
+  if (finished_) return;
+  if (afterCtrlZ_) {
+    warnings_.Raise(FormWarning::kTextAfterCtrlZ);
+    return;
+  }
+  if (pendingCtrlZ_) {
+    // Not the last byte, so the Ctrl-Z was text.
+    pendingCtrlZ_ = false;
+    StoreKeptBySlot(kCtrlZ, sink);
+  }
+  if (pendingCr_) {
+    pendingCr_ = false;
+    if (b == kLf) {
+      if (!lineEnd_) lineEnd_ = LineEndForm::kCrLf;
+      EndLine(sink);
+      return;
+    }
+    Store(kCr, sink);
+  }
+  if (sequenceHave_ > 0) {
+    if (IsUtf8Continuation(sequence_[0], sequenceHave_, b)) {
+      sequence_[sequenceHave_++] = b;
+      if (sequenceHave_ == sequenceLength_) CompleteSequence(sink);
+      return;
+    }
+    // The byte that breaks a sequence is not part of it: it is read afresh.
+    BreakSequence(sink);
+  }
+  Fresh(b, sink);
+}
+
+void LoadConverter::Fresh(std::uint8_t b, LoadSink& sink) {
+  switch (kByteKinds[b]) {
+    case ByteKind::kKept: Store(b, sink); break;
+    case ByteKind::kNul:
+      warnings_.Raise(FormWarning::kNul);
+      Store(' ', sink);
+      break;
+    case ByteKind::kSlotted: StoreKeptBySlot(b, sink); break;
+    case ByteKind::kTab: StoreTab(sink); break;
+    case ByteKind::kLf:
+      // In a CR LF text a lone LF is a character, shown as its symbol.
+      if (lineEnd_ == LineEndForm::kCrLf) {
+        Store(kLf, sink);
+      } else {
+        if (!lineEnd_) lineEnd_ = LineEndForm::kLf;
+        EndLine(sink);
+      }
+      break;
+    case ByteKind::kCr:
+      if (lineEnd_ == LineEndForm::kLf) {
+        Store(kCr, sink);
+      } else {
+        pendingCr_ = true;
+      }
+      break;
+    case ByteKind::kCtrlZ:
+      // A CR LF text ends at its Ctrl-Z, as such files always have; in any
+      // other text only the last byte may be the end mark.
+      if (lineEnd_ == LineEndForm::kCrLf) {
+        afterCtrlZ_ = true;
+        endsWithCtrlZ_ = true;
+      } else {
+        pendingCtrlZ_ = true;
+      }
+      break;
+    case ByteKind::kHigh: HighByte(b, sink); break;
+  }
+}
+
+void LoadConverter::HighByte(std::uint8_t b, LoadSink& sink) {
+  if (encoding_ == TextEncoding::kEightBit) {
+    StoreEightBit(b, sink);
+    return;
+  }
+  const std::size_t length = Utf8SequenceLength(b);
+  if (length == 0) {
+    // No UTF-8 character begins with this byte.
+    if (!encoding_) {
+      encoding_ = TextEncoding::kEightBit;
+      StoreEightBit(b, sink);
+    } else {
+      StoreSlot(std::span<const std::uint8_t>(&b, 1), sink);
+    }
+    return;
+  }
+  sequence_[0] = b;
+  sequenceHave_ = 1;
+  sequenceLength_ = length;
+}
+
+void LoadConverter::CompleteSequence(LoadSink& sink) {
+  const std::span<const std::uint8_t> bytes(sequence_.data(), sequenceHave_);
+  sequenceHave_ = 0;
+  if (!encoding_) encoding_ = TextEncoding::kUtf8;
+  const auto codePoint = DecodeUtf8(bytes);
+  const auto multinational = codePoint ? MultinationalByte(*codePoint) : std::nullopt;
+  if (multinational) {
+    Store(*multinational, sink);
+  } else {
+    StoreSlot(bytes, sink);
+  }
+}
+
+void LoadConverter::BreakSequence(LoadSink& sink) {
+  const std::array<std::uint8_t, kMaxUtf8Length> bytes = sequence_;
+  const std::size_t count = sequenceHave_;
+  sequenceHave_ = 0;
+  // The first high byte of the text began no valid character: 8-bit text.
+  if (!encoding_) encoding_ = TextEncoding::kEightBit;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (encoding_ == TextEncoding::kEightBit) {
+      StoreEightBit(bytes[i], sink);
+    } else {
+      StoreSlot(std::span<const std::uint8_t>(&bytes[i], 1), sink);
+    }
+  }
+}
+
+void LoadConverter::StoreKeptBySlot(std::uint8_t b, LoadSink& sink) {
+  if (encoding_ == TextEncoding::kEightBit) {
+    warnings_.Raise(FormWarning::kUnkeepable);
+    Store(kUnkept, sink);
+    return;
+  }
+  // Once a slot stands in the text, the text must be saved as UTF-8 to get
+  // it back, so the encoding is decided here if it was still open.
+  encoding_ = TextEncoding::kUtf8;
+  StoreSlot(std::span<const std::uint8_t>(&b, 1), sink);
+}
+
+void LoadConverter::StoreEightBit(std::uint8_t b, LoadSink& sink) {
+  // 85h is the line end mark and FFh the deletion mark of the line store.
+  if (b == 0x85 || b == 0xFF) {
+    warnings_.Raise(FormWarning::kUnkeepable);
+    Store(kUnkept, sink);
+    return;
+  }
+  Store(b, sink);
+}
+
+void LoadConverter::StoreSlot(std::span<const std::uint8_t> original, LoadSink& sink) {
+  const auto slot = table_.SlotFor(original);
+  if (!slot) {
+    warnings_.Raise(FormWarning::kTooManyCharacters);
+    Store(kUnkept, sink);
+    return;
+  }
+  Store(*slot, sink);
+}
+
+void LoadConverter::StoreTab(LoadSink& sink) {
+  // The tab and its fillers reach the next stop: N - ((col - 1) mod N) columns.
+  const std::size_t columns = tabWidth_ - (column_ - 1) % tabWidth_;
+  sink.Text(kTab);
+  for (std::size_t i = 1; i < columns; ++i) sink.Text(kTabFiller);
+  column_ += columns;
+}
+
+void LoadConverter::Store(std::uint8_t b, LoadSink& sink) {
+  sink.Text(b);
+  ++column_;
+}
+
+void LoadConverter::EndLine(LoadSink& sink) {
+  sink.LineEnd();
+  column_ = 1;
+}
+
+}  // namespace zek

@@ -1,0 +1,84 @@
+#pragma once
+// Reading a text file into the line store's form, one byte per column,
+// while finding out the file's form (its line ends, its encoding, a final
+// Ctrl-Z). The converter takes the file in pieces of any size and keeps what
+// a piece leaves open (a CR waiting for its LF, part of a UTF-8 character, a
+// Ctrl-Z that may be the last byte, the column for tab stops), so the result
+// is the same however the file is cut, also where the loader hands over from
+// memory to the after file.
+//
+// What it stores never holds 00h, 01h, 03h, 1Ah, 85h or FFh, and 02h only as
+// a tab filler.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "console/char_table.h"
+#include "files/file_form.h"
+
+namespace zek {
+
+// Where the converted text goes: the loader's records, or the after file's
+// text stream.
+class LoadSink {
+ public:
+  virtual ~LoadSink() = default;
+  virtual void Text(std::uint8_t stored) = 0;
+  virtual void LineEnd() = 0;
+  // The file is read to its end; nothing follows.
+  virtual void End() = 0;
+};
+
+class LoadConverter {
+ public:
+  // `tabWidth` is 4 or 8; `defaultForm` gives the line end of a file that has
+  // none. Characters outside DEC Multinational take slots of `table`.
+  LoadConverter(std::size_t tabWidth, FileForm defaultForm, CharTable& table);
+
+  void Feed(std::span<const std::uint8_t> bytes, LoadSink& sink);
+  // The end of the file: settles what is pending and ends the text.
+  void Finish(LoadSink& sink);
+
+  // The form found; final once Finish has run.
+  FileForm form() const;
+  FormWarnings warnings() const { return warnings_; }
+  // The column (from 1) the next stored byte of the current line takes.
+  std::size_t column() const { return column_; }
+
+ private:
+  void Step(std::uint8_t b, LoadSink& sink);
+  void Fresh(std::uint8_t b, LoadSink& sink);
+  void HighByte(std::uint8_t b, LoadSink& sink);
+  void CompleteSequence(LoadSink& sink);
+  void BreakSequence(LoadSink& sink);
+  void StoreKeptBySlot(std::uint8_t b, LoadSink& sink);
+  void StoreEightBit(std::uint8_t b, LoadSink& sink);
+  void StoreSlot(std::span<const std::uint8_t> original, LoadSink& sink);
+  void StoreTab(LoadSink& sink);
+  void Store(std::uint8_t b, LoadSink& sink);
+  void EndLine(LoadSink& sink);
+
+  std::size_t tabWidth_;
+  FileForm defaultForm_;
+  CharTable& table_;
+
+  // Decided by the first line end, and by the first byte that needs an
+  // encoding; open until then.
+  std::optional<LineEndForm> lineEnd_;
+  std::optional<TextEncoding> encoding_;
+  bool endsWithCtrlZ_ = false;
+
+  bool pendingCr_ = false;     // a CR whose next byte decides what it is
+  bool pendingCtrlZ_ = false;  // a Ctrl-Z that is text unless it is the last byte
+  bool afterCtrlZ_ = false;    // a CR LF text has ended at a Ctrl-Z
+  std::array<std::uint8_t, kMaxUtf8Length> sequence_{};
+  std::size_t sequenceHave_ = 0;  // bytes of a UTF-8 character read so far
+  std::size_t sequenceLength_ = 0;
+  std::size_t column_ = 1;
+  bool finished_ = false;
+  FormWarnings warnings_;
+};
+
+}  // namespace zek

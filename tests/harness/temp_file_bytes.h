@@ -1,0 +1,23 @@
+#pragma once
+// The bytes of the editor's temporary files, read without disturbing them.
+#include <cstdint>
+#include <string>
+
+#include "core/editor.h"
+
+namespace zek::testing {
+
+// The bytes of a temporary file from `from` to its end; the file's position
+// is put back.
+std::string FileBytes(Editor& editor, FileHandle file, std::int64_t from = 0);
+
+// The after file's unread text, from its read position on.
+std::string UnreadAfterBytes(Editor& editor);
+
+// The beginning of the line that the seam with the before file cuts: the
+// before file's bytes after its last record end, without the line end mark
+// when the cut came right after it. Empty when the before file ends with a
+// whole line (or is empty).
+std::string BeforeFileLineBeginning(Editor& editor);
+
+}  // namespace zek::testing

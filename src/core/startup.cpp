@@ -79,6 +79,8 @@ void StartUp(Editor& editor) {
   if (!e.nothingLoaded) TopOfFile(editor);
 }
 
+namespace {
+
 // A seam of the window may cut the first or the last line in memory; a
 // cursor left on such a part would count its columns from the part and edit
 // the line where the file does not have it. So after every key the cursor's
@@ -116,6 +118,8 @@ void SettleMessageRow(Editor& editor) {
   DrawRowMessage(editor);
   ShowLineColumn(editor);
 }
+
+}  // namespace
 
 void RunMainLoop(Editor& editor) {
   for (;;) {

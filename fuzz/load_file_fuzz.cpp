@@ -6,7 +6,7 @@
 // Input: a set-up byte, then the file's bytes. Bits 0-1 of the set-up byte
 // choose the name and the environment, and so the tab width; bit 2 walks to
 // the end of the text and back before saving, so that every seam of the
-// window is crossed; bits 5-7 choose a size that the file is repeated up to,
+// window is crossed; bits 4-7 choose a size that the file is repeated up to,
 // which takes some files past the window and its temporary files.
 #include <cstddef>
 #include <cstdint>
@@ -36,9 +36,12 @@ constexpr NameChoice kNameChoices[] = {
 };
 
 // Sizes a file is repeated up to; 0 leaves it as it is.
-// The window holds about E000h bytes; beyond, the rest goes to the after
-// file, and walking the text spills and pages it.
-constexpr std::size_t kRepeatSizes[] = {0, 0, 0, 0, 0, 0, 0xE000, 0x14000};
+// Sizes a file is repeated up to; 0 leaves it as it is. The window holds
+// about E000h bytes; beyond, the rest goes to the after file, and walking the
+// text spills and pages it. Large files cost much more than small ones, so
+// few inputs ask for them.
+constexpr std::size_t kRepeatSizes[] = {0, 0, 0, 0, 0, 0,      0,       0,
+                                        0, 0, 0, 0, 0, 0xE000, 0x10000, 0x14000};
 
 // The positions of the extended set that read as spaces, besides DEL and the
 // C1 controls.
@@ -102,7 +105,7 @@ void Run(std::span<const std::uint8_t> input) {
   const NameChoice& choice = kNameChoices[setup & 3];
   const std::string file =
       Repeated(std::string_view(reinterpret_cast<const char*>(input.data() + 1), input.size() - 1),
-               kRepeatSizes[setup >> 5]);
+               kRepeatSizes[setup >> 4]);
 
   std::map<std::string, std::string> env;
   if (choice.zektab != nullptr) env["ZEKTAB"] = choice.zektab;

@@ -112,6 +112,8 @@ class Rig {
     const int col = terminal_.cursorCol();
     if (row < 0 || row >= Terminal::kRows || col < 0 || col >= Terminal::kCols)
       Fail("cursor off the screen at " + std::to_string(row) + "," + std::to_string(col));
+    if (terminal_.lineSize(row) != LineSize::kSingle && col >= Terminal::kCols / 2)
+      Fail("cursor beyond the end of a double-size line at column " + std::to_string(col));
     const int top = terminal_.scrollTop();
     const int bottom = terminal_.scrollBottom();
     if (top < 0 || top >= bottom || bottom >= Terminal::kRows)

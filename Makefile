@@ -2,13 +2,16 @@
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 CHECKED_DIR ?= build-checked
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_CXX ?= clang++
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DZEK_WERROR=ON
 endif
 
-.PHONY: all deps build run test test-sanitize test-checked bench format clean
+.PHONY: all deps deps-fuzz build run test test-sanitize test-checked fuzz bench format clean
 
 all: build
 
@@ -44,6 +47,18 @@ test-checked: deps
 	@cmake --build $(CHECKED_DIR) -j $(JOBS) --target zek_tests
 	@cd $(CHECKED_DIR) && ctest --output-on-failure -j $(JOBS) -LE e2e
 
+# clang and libFuzzer, needed by the fuzz targets only.
+deps-fuzz:
+	@bash tools/install-deps.sh fuzz
+
+# The fuzz targets (key decoder, emulator and renderer, loader), built with
+# libFuzzer and the sanitizers, each run for FUZZ_SECONDS from its seeds in
+# fuzz/corpus/; fails on a finding.
+fuzz: deps-fuzz
+	@cmake -S fuzz -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS)
+	@bash fuzz/run_targets.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
 
@@ -51,4 +66,4 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(CHECKED_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(CHECKED_DIR) $(FUZZ_DIR)

@@ -1,0 +1,186 @@
+// Any bytes into the emulator, direct writes of its row memory among them,
+// and flushes to the host renderer, whose output drives the reference host
+// terminal of the renderer's tests. After every byte the emulator's cursor,
+// region and rendition are in range, and before every flush its cells; after
+// every flush the host shows exactly the emulator's screen, and a second
+// flush sends nothing.
+//
+// Input: a set-up byte (bits 0-1 the host's size, bit 2 an ASCII host, bit 3
+// a host full of junk at the start), then operations, each an operation byte
+// b and its operands, chosen by b % 16:
+//   12          a direct write: row, column and value bytes; bit 4 of b
+//               writes the attribute, else the glyph (bit 5: any code, even
+//               those that are no glyph)
+//   13          a flush
+//   14          the cursor is shown or hidden as bit 4 says
+//   15          with bit 4, the host's content is lost (junk, then
+//               Invalidate); without, as 0..11
+//   0..11       the next 1 + b / 16 bytes go to the emulator
+// A flush ends every input.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/attributes.h"
+#include "console/host_model.h"
+#include "console/host_screen.h"
+#include "console/terminal.h"
+
+namespace zek {
+namespace {
+
+struct HostSize {
+  int rows;
+  int cols;
+};
+constexpr HostSize kHostSizes[] = {{24, 80}, {30, 100}, {24, 81}, {25, 80}};
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "emulator and renderer: %s\n", what.c_str());
+  std::abort();
+}
+
+constexpr bool IsGlyph(std::uint8_t code) { return code < 0x80 || code >= 0xA0; }
+
+class Rig {
+ public:
+  Rig(std::uint8_t setup)
+      : size_(kHostSizes[setup & 3]),
+        model_(size_.rows, size_.cols, (setup & 4) == 0),
+        junk_(setup),
+        host_([this](std::string_view bytes) { Sent(bytes); }, (setup & 4) == 0) {
+    host_.SetSize(size_.rows, size_.cols);
+    if ((setup & 8) != 0) model_.Scribble(junk_);
+  }
+
+  void Put(std::span<const std::uint8_t> bytes) {
+    for (std::uint8_t b : bytes) {
+      terminal_.Put(b);
+      CheckTerminal();
+    }
+  }
+
+  void Write(std::uint8_t how, std::uint8_t row, std::uint8_t col, std::uint8_t value) {
+    const int r = row % Terminal::kRows;
+    const int c = col % Terminal::kCols;
+    if ((how & 0x10) != 0) {
+      terminal_.SetAttr(r, c, value);
+      return;
+    }
+    if ((how & 0x20) != 0) {
+      any_glyphs_ = true;
+    } else if (!IsGlyph(value)) {
+      value = ' ';
+    }
+    terminal_.SetGlyph(r, c, value);
+  }
+
+  void Flush() {
+    CheckCells();
+    flushing_ = true;
+    writes_ = 0;
+    host_.Flush(terminal_);
+    if (writes_ > 1) Fail("a flush wrote more than once");
+    if (auto difference = HostDiffers(model_, terminal_)) Fail("host differs: " + *difference);
+    writes_ = 0;
+    host_.Flush(terminal_);
+    if (writes_ != 0) Fail("a flush without changes sent something");
+    flushing_ = false;
+  }
+
+  void LoseHost() {
+    model_.Scribble(junk_);
+    host_.Invalidate();
+  }
+
+  void ShowCursor(bool shown) { terminal_.SetCursorVisible(shown); }
+
+ private:
+  void Sent(std::string_view bytes) {
+    if (!flushing_) Fail("the renderer wrote outside a flush");
+    ++writes_;
+    model_.Feed(bytes);
+  }
+
+  void CheckTerminal() const {
+    const int row = terminal_.cursorRow();
+    const int col = terminal_.cursorCol();
+    if (row < 0 || row >= Terminal::kRows || col < 0 || col >= Terminal::kCols)
+      Fail("cursor off the screen at " + std::to_string(row) + "," + std::to_string(col));
+    if (terminal_.lineSize(row) != LineSize::kSingle && col >= Terminal::kCols / 2)
+      Fail("cursor beyond the end of a double-size line at column " + std::to_string(col));
+    const int top = terminal_.scrollTop();
+    const int bottom = terminal_.scrollBottom();
+    if (top < 0 || top >= bottom || bottom >= Terminal::kRows)
+      Fail("scrolling region " + std::to_string(top) + ".." + std::to_string(bottom));
+    // New text takes the rendition; its bits are those of the attribute byte.
+    if (terminal_.rendition() > 0x0F) Fail("a rendition beyond the attribute bits");
+  }
+
+  // Too slow for every byte: checked before each flush.
+  void CheckCells() const {
+    for (int r = 0; r < Terminal::kRows; ++r) {
+      const LineSize size = terminal_.lineSize(r);
+      if (size != LineSize::kSingle && size != LineSize::kDoubleTop &&
+          size != LineSize::kDoubleBottom && size != LineSize::kDoubleWidth)
+        Fail("a line size of no kind in row " + std::to_string(r));
+      if (any_glyphs_) continue;
+      for (int c = 0; c < Terminal::kCols; ++c) {
+        if (!IsGlyph(terminal_.At(r, c).glyph))
+          Fail("a C1 control stored as a glyph at " + std::to_string(r) + "," + std::to_string(c));
+      }
+    }
+  }
+
+  HostSize size_;
+  HostModel model_;
+  std::mt19937 junk_;
+  Terminal terminal_;
+  HostScreen host_;
+  bool flushing_ = false;
+  int writes_ = 0;
+  bool any_glyphs_ = false;  // direct writes stored codes that are no glyph
+};
+
+void Run(std::span<const std::uint8_t> input) {
+  if (input.empty()) return;
+  Rig rig(input[0]);
+  std::size_t at = 1;
+  while (at < input.size()) {
+    const std::uint8_t op = input[at++];
+    const std::size_t left = input.size() - at;
+    switch (op % 16) {
+      case 12:
+        if (left < 3) return rig.Flush();
+        rig.Write(op, input[at], input[at + 1], input[at + 2]);
+        at += 3;
+        continue;
+      case 13: rig.Flush(); continue;
+      case 14: rig.ShowCursor((op & 0x10) != 0); continue;
+      case 15:
+        if ((op & 0x10) != 0) {
+          rig.LoseHost();
+          continue;
+        }
+        break;
+      default: break;
+    }
+    const std::size_t count = std::min<std::size_t>(1 + op / 16, left);
+    rig.Put(input.subspan(at, count));
+    at += count;
+  }
+  rig.Flush();
+}
+
+}  // namespace
+}  // namespace zek
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  zek::Run(std::span<const std::uint8_t>(data, size));
+  return 0;
+}

@@ -7,6 +7,7 @@
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "edit/open_line.h"
+#include "text/temp_files.h"
 
 namespace zek {
 namespace {
@@ -50,5 +51,9 @@ void EditorStoreHost::WarnBlockUndefined() {
 void EditorStoreHost::Fatal(std::string_view message) { FatalError(editor_, message); }
 
 bool EditorStoreHost::EndRequested() { return editor_.platform.EndRequested(); }
+
+void EditorStoreHost::TempFilesFull() { ShowRowMessage(editor_, temp_message::kFull); }
+
+void EditorStoreHost::TempFilesDamaged() { ShowRowMessage(editor_, temp_message::kDamaged); }
 
 }  // namespace zek

@@ -17,6 +17,8 @@ class EditorStoreHost final : public StoreHost {
   void WarnBlockUndefined() override;
   [[noreturn]] void Fatal(std::string_view message) override;
   bool EndRequested() override;
+  void TempFilesFull() override;
+  void TempFilesDamaged() override;
 
  private:
   Editor& editor_;

@@ -93,6 +93,9 @@ SaveOutcome Save(Editor& editor, SaveTarget& target) {
     ShowSavingMessage(editor);
     return SaveOutcome::kCannotCreate;
   }
+  if (editor.temp.damaged && !Confirm(editor, kDamagedTextQuestion)) {
+    return SaveOutcome::kDeclined;
+  }
   if (ChangedOnDisk(editor, target.file) && !Confirm(editor, kChangedOnDiskQuestion)) {
     return SaveOutcome::kDeclined;
   }

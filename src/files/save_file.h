@@ -26,6 +26,10 @@ inline constexpr char kCutShortNoBackupMessage[] =
 // The questions before a save that would lose something, on row 24.
 inline constexpr char kChangedOnDiskQuestion[] =
     "\x1b[1mWARNING:\x1b[0m Another program has changed the file. Save over it? $";
+// The temporary files were found damaged: the text in hand lacks what they
+// lost, and would replace the whole file.
+inline constexpr char kDamagedTextQuestion[] =
+    "\x1b[1mWARNING:\x1b[0m Text lost in damaged temporary files. Save anyway? $";
 inline constexpr char kNoBackupQuestion[] =
     "\x1b[1mWARNING:\x1b[0m The previous version cannot be kept as backup. Save anyway? $";
 

@@ -41,6 +41,10 @@ void LineWalker::BroughtIn() {
   if (carriesCursor_) store_->edit.curCol = kTextStart;
 }
 
+bool LineWalker::EndWished() const {
+  return store_->host != nullptr && store_->host->EndRequested();
+}
+
 bool LineWalker::BringWhole() {
   const TextSegment& text = store_->text;
   for (int tries = 0; inMemory() && text.prevLink(*line_) == kPrevPagedOut; ++tries) {
@@ -77,8 +81,10 @@ bool LineWalker::Step(bool forward, bool bringIn) {
       return false;
     }
     // The window ends here: the rest comes in, then the walk goes on from
-    // where it stands (its record may have moved).
-    if (!bringIn || tries >= kPageInsPerStep) return false;
+    // where it stands (its record may have moved). A wish to end stops the
+    // walk first, so that a jump across a large text gives way at once and
+    // the editor ends with the text whole.
+    if (!bringIn || tries >= kPageInsPerStep || EndWished()) return false;
     if (forward ? PageInAfter(*store_) : PageInBefore(*store_)) {
       BroughtIn();
       continue;

@@ -8,7 +8,8 @@
 //
 // Every step is bounded: it brings text in at most kPageInsPerStep times
 // (enough for the longest line the window can hold), and a step that could
-// not be taken reports so and leaves the walk where it was.
+// not be taken reports so and leaves the walk where it was. No step brings
+// text in once a signal has asked the editor to end.
 #include <cstddef>
 
 #include "text/text_store.h"
@@ -69,6 +70,7 @@ class LineWalker {
   LineWalker(TextStore& store, Carry carry);
   bool Step(bool forward, bool bringIn);
   bool MoveSeamThrough(bool forward);
+  bool EndWished() const;
   void BroughtIn();
 
   TextStore* store_;

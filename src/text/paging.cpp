@@ -133,8 +133,13 @@ bool AppendFromAfterFile(TextStore& store) {
     }
     ++stored;
   }
-  // A file that ends without its end mark ends the text all the same.
-  if (next == size && size < kChunkSize) ended = true;
+  // A file that ends without its end mark ends the text here, but what it
+  // lost is gone: the user is told, and saving asks first.
+  if (next == size && size < kChunkSize && !ended) {
+    ended = true;
+    temp.damaged = true;
+    if (store.host != nullptr) store.host->TempFilesDamaged();
+  }
 
   if (stored == 0 && !ended) {
     // Not one byte fits: the window stays as it was.

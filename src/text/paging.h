@@ -57,11 +57,12 @@ bool UnreadStartsWithRecordEnd(TextStore& store);
 
 // The first 5120 bytes of the window's text appended to the before file;
 // fewer when the text before the current record is shorter. Returns the
-// bytes moved out.
+// bytes moved out. A full disk moves nothing: the text stays whole in
+// memory, the host is told, and 0 comes back as when nothing could go.
 std::size_t SpillBefore(TextStore& store, CurrentRecord current = CurrentRecord::kKeep);
 // The last 5120 bytes of the window's text put in front of the after file's
 // unread text; fewer when the text after the current record is shorter.
-// Returns the bytes moved out.
+// Returns the bytes moved out; 0, with the host told, on a full disk.
 std::size_t SpillAfter(TextStore& store, CurrentRecord current = CurrentRecord::kKeep);
 
 enum class AfterFileUse {
@@ -74,8 +75,12 @@ enum class AfterFileUse {
 // Otherwise the spare gets the bytes (at its current position, which is its
 // start unless the inserting code has written there already), then the old
 // unread text, then 1Ah, the old after file is cut to nothing, and the roles
-// swap. Fatal when a write fails or the after file cannot be read.
-void RebuildAfterFile(TextStore& store, std::span<const std::uint8_t> first,
+// swap. The end mark is written before the old file is cut, so a write that
+// fails leaves the after file as it was: while spilling that is reported
+// (false) and the spill taken back; while inserting it is fatal. A read of
+// the after file that fails, or a file that cannot be positioned or cut, is
+// fatal either way.
+bool RebuildAfterFile(TextStore& store, std::span<const std::uint8_t> first,
                       AfterFileUse use = AfterFileUse::kSpilling);
 
 // Up to 5120 bytes of the unread after file appended to the window (the walk

@@ -174,6 +174,18 @@ std::size_t SpillBefore(TextStore& store, CurrentRecord current) {
     line = text.nextLink(line);
   }
 
+  // The chunk goes to the file before a record is cut, so that a full disk
+  // leaves the window as it was, and the file its length.
+  const FileHandle before = temp.before();
+  SeekTempFile(store, before, temp.beforeLength, temp_message::kCantWrite);
+  if (!TryWriteTempFile(store, before, temp.chunk.data(), size)) {
+    if (!store.files.Truncate(before, temp.beforeLength)) Fatal(store, temp_message::kCantWrite);
+    SeekTempFile(store, before, temp.beforeLength, temp_message::kCantWrite);
+    if (store.host != nullptr) store.host->TempFilesFull();
+    return 0;
+  }
+  temp.beforeLength += static_cast<std::int64_t>(size);
+
   const Offset next = text.nextLink(line);
   if (taken == given) {
     // The copy ended with a record end: the next record is first now.
@@ -188,12 +200,6 @@ std::size_t SpillBefore(TextStore& store, CurrentRecord current) {
     relocation.Moved(line, rest, -static_cast<std::ptrdiff_t>(taken));
   }
   relocation.Commit(text);
-
-  const FileHandle before = temp.before();
-  SeekTempFile(store, before, temp.beforeLength, temp_message::kCantWrite);
-  WriteTempFile(store, before, temp.chunk.data(), size, temp_message::kNotEnoughRoom,
-                temp_message::kNotEnoughRoom);
-  temp.beforeLength += static_cast<std::int64_t>(size);
 
   RecordsChanged(store);
   CompactText(store);
@@ -234,6 +240,13 @@ std::size_t SpillAfter(TextStore& store, CurrentRecord current) {
   }
   if (endsText) temp.chunk[kChunkSize - 1] = kStreamEndMark;
 
+  // The after file takes the chunk before a record is cut, so that a full
+  // disk leaves the window as it was.
+  if (!RebuildAfterFile(store, std::span<const std::uint8_t>(temp.chunk.data() + start, size))) {
+    if (store.host != nullptr) store.host->TempFilesFull();
+    return 0;
+  }
+
   if (cut.taken == cut.contribution) {
     text.setNextLink(text.prevLink(cut.record), kNextPagedOut);
   } else {
@@ -248,14 +261,12 @@ std::size_t SpillAfter(TextStore& store, CurrentRecord current) {
     relocation.Shortened(cut.record);
   }
   relocation.Commit(text);
-
-  RebuildAfterFile(store, std::span<const std::uint8_t>(temp.chunk.data() + start, size));
   RecordsChanged(store);
   CompactText(store);
   return size;
 }
 
-void RebuildAfterFile(TextStore& store, std::span<const std::uint8_t> first, AfterFileUse use) {
+bool RebuildAfterFile(TextStore& store, std::span<const std::uint8_t> first, AfterFileUse use) {
   TempFiles& temp = store.temp;
   FileService& files = store.files;
   const bool spilling = use == AfterFileUse::kSpilling;
@@ -264,6 +275,18 @@ void RebuildAfterFile(TextStore& store, std::span<const std::uint8_t> first, Aft
   const FileHandle after = temp.afterFile();
   const FileHandle spare = temp.spare();
   const auto size = static_cast<std::int64_t>(first.size());
+
+  // A write that fails: spilling takes its move back, inserting cannot.
+  auto writeFailed = [&](const char* message) {
+    if (!spilling) Fatal(store, message);
+    return false;
+  };
+  auto write = [&](FileHandle file, const std::uint8_t* bytes, std::size_t n) {
+    const long written = n == 0 ? 0 : files.Write(file, bytes, n);
+    if (written < 0) return writeFailed(refused);
+    if (static_cast<std::size_t>(written) != n) return writeFailed(cutShort);
+    return true;
+  };
 
   std::int64_t spareStart = 0;
   if (!spilling) {
@@ -276,14 +299,25 @@ void RebuildAfterFile(TextStore& store, std::span<const std::uint8_t> first, Aft
   if (spareStart == 0 && temp.afterPosition >= size) {
     const std::int64_t at = temp.afterPosition - size;
     SeekTempFile(store, after, at, temp_message::kCantWrite);
-    WriteTempFile(store, after, first.data(), first.size(), refused, cutShort);
+    // Bytes a failed write leaves there lie before the read position: free.
+    if (!write(after, first.data(), first.size())) {
+      SeekTempFile(store, after, temp.afterPosition, temp_message::kCantWrite);
+      return false;
+    }
     temp.afterPosition = at;
     SeekTempFile(store, after, at, temp_message::kCantWrite);
-    return;
+    return true;
   }
 
+  // The spare is given up again when a write fails: empty, as before.
+  auto giveUpSpare = [&] {
+    if (!files.Truncate(spare, spareStart)) Fatal(store, temp_message::kCantWrite);
+    SeekTempFile(store, spare, spareStart, temp_message::kCantWrite);
+    SeekTempFile(store, after, temp.afterPosition, temp_message::kCantRead);
+    return false;
+  };
   SeekTempFile(store, spare, spareStart, temp_message::kCantWrite);
-  WriteTempFile(store, spare, first.data(), first.size(), refused, cutShort);
+  if (!write(spare, first.data(), first.size())) return giveUpSpare();
 
   // The old unread text after them. The bytes put first have been written,
   // so their buffer is free for the copy.
@@ -296,17 +330,21 @@ void RebuildAfterFile(TextStore& store, std::span<const std::uint8_t> first, Aft
     const long got = files.Read(after, buffer.data(), buffer.size());
     if (got < 0) Fatal(store, temp_message::kCantRead);
     if (got == 0) break;
-    WriteTempFile(store, spare, buffer.data(),
-                  std::min(static_cast<std::size_t>(got), buffer.size()), refused, cutShort);
+    if (!write(spare, buffer.data(), std::min(static_cast<std::size_t>(got), buffer.size()))) {
+      return giveUpSpare();
+    }
+  }
+  if (!write(spare, &kStreamEndMark, 1)) {
+    if (!spilling) Fatal(store, cutShort);
+    return giveUpSpare();
   }
 
   if (!files.Truncate(after, 0)) Fatal(store, temp_message::kCantWrite);
   SeekTempFile(store, after, 0, temp_message::kCantWrite);
   temp.after = 3 - temp.after;
-
-  WriteTempFile(store, spare, &kStreamEndMark, 1, cutShort, cutShort);
   SeekTempFile(store, spare, 0, temp_message::kCantWrite);
   temp.afterPosition = 0;
+  return true;
 }
 
 }  // namespace zek

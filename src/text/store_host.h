@@ -31,6 +31,13 @@ class StoreHost {
   // Whether a signal has asked the editor to end: long reads of the
   // temporary files stop between blocks, where nothing has changed yet.
   virtual bool EndRequested() { return false; }
+  // A temporary file took fewer bytes than it was given (its disk is full):
+  // the text moved nowhere and stays whole in memory, but no room could be
+  // made. The user is told, and can still save.
+  virtual void TempFilesFull() {}
+  // A temporary file ended before its end mark: what followed is gone. The
+  // user is told, and saving asks before it writes the text over the file.
+  virtual void TempFilesDamaged() {}
 };
 
 }  // namespace zek

@@ -96,6 +96,13 @@ void SeekTempFile(TextStore& store, FileHandle file, std::int64_t position, cons
   if (store.files.Seek(file, position) != position) Fatal(store, message);
 }
 
+bool TryWriteTempFile(TextStore& store, FileHandle file, const std::uint8_t* bytes,
+                      std::size_t size) {
+  if (size == 0) return true;
+  const long written = store.files.Write(file, bytes, size);
+  return written >= 0 && static_cast<std::size_t>(written) == size;
+}
+
 void WriteTempFile(TextStore& store, FileHandle file, const std::uint8_t* bytes, std::size_t size,
                    const char* refused, const char* cutShort) {
   if (size == 0) return;

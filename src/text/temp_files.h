@@ -65,6 +65,9 @@ struct TempFiles {
   // Told which files are the editor's own, so that an end by signal removes
   // them and nothing else; set by the editor's core.
   Platform* ownFiles = nullptr;
+  // A temporary file ended before its end mark while text was brought in:
+  // the text in hand is not the whole text, and saving asks first.
+  bool damaged = false;
 
   FileHandle before() const { return handles[0]; }
   FileHandle afterFile() const { return handles[after]; }
@@ -90,6 +93,10 @@ bool TempFilesHeld(const TempFiles& temp);
 // system fails them: positioning, and writing all of `bytes` (`refused` when
 // the write is refused, `cutShort` when fewer bytes are written).
 void SeekTempFile(TextStore& store, FileHandle file, std::int64_t position, const char* message);
+// Writes all of `bytes`; false when the system refuses or writes fewer (the
+// caller takes its move back: nothing has changed yet).
+bool TryWriteTempFile(TextStore& store, FileHandle file, const std::uint8_t* bytes,
+                      std::size_t size);
 void WriteTempFile(TextStore& store, FileHandle file, const std::uint8_t* bytes, std::size_t size,
                    const char* refused, const char* cutShort);
 
@@ -109,6 +116,11 @@ inline constexpr char kCantRead[] = "\x1b[1mSORRY!\x1b[0m Can't read temp files.
 // A temporary file that cannot be positioned or cut: going on would mix
 // old bytes into the text.
 inline constexpr char kCantWrite[] = "\x1b[1mSORRY!\x1b[0m Can't write temp files.\x85$";
+// Shown on row 24 from column 38 (at most 42 cells), not fatal: a spill that
+// a full disk refused left the text whole in memory; a temporary file that
+// ended before its end mark lost what followed.
+inline constexpr char kFull[] = "\x1b[1mSORRY!\x1b[0m Temporary files full: save now.$";
+inline constexpr char kDamaged[] = "\x1b[1mSORRY!\x1b[0m The temporary files are damaged.$";
 inline constexpr char kNotDeleted[] = "\x1b[1mWARNING:\x1b[0m Temporary files not deleted.\x85$";
 }  // namespace temp_message
 

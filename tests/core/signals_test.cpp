@@ -64,6 +64,29 @@ TEST(SafePoints, APlayingMacroEndsWhenASignalAsks) {
   EXPECT_EQ(h.ReadFile("ZEK.save"), "b\x1a");
 }
 
+// A jump across a large text brings it in a chunk at a time; a signal
+// stops the walk between two chunks, and the edit made before is kept.
+TEST(SafePoints, AJumpAcrossALargeTextGivesWayToASignal) {
+  std::string file;
+  int lines = 0;
+  for (; file.size() < 2'000'000; ++lines)
+    file += "a line of the file " + std::to_string(lines) + "\r\n";
+  Harness h;
+  h.WriteFile("F.TXT", file);
+  h.Start("F.TXT");
+  h.Type("x").Run();
+  // The signal comes once the walk has brought text in a few times.
+  h.platform().signalAfterLooks = 10;
+  h.Keys({"SHIFT NEXT SCREEN", "y"}).Run();
+  ASSERT_TRUE(h.ended());
+  EXPECT_EQ(h.exitCode(), 143);
+  EXPECT_EQ(h.exitMessage(), "ended by signal 15; the text was saved in F.TXT.save");
+  EXPECT_TRUE(h.ReadFile("F.TXT.save") == "x" + file + "\x1a");
+  // It stopped on the way: far from the last line.
+  EXPECT_GT(h.editor().edit.lineNumber, 1);
+  EXPECT_LT(h.editor().edit.lineNumber, lines / 2);
+}
+
 TEST(SmallTerminal, ANoticeUntilTheTerminalIsLargeEnoughThenEverythingAgain) {
   Harness h;
   h.WriteFile("F.TXT", "one\r\ntwo\r\n");

@@ -88,7 +88,18 @@ class TestPlatform : public Platform {
   void DisableBreak() override { breakOff = true; }
   void RestoreBreakState() override { breakOff = false; }
   SignalEvents TakeSignals() override;
-  bool EndRequested() const override { return pendingSignals.terminate && !endBegun; }
+  // A signal that arrives in the middle of a command: after this many more
+  // looks at EndRequested (none while negative), the signal is there.
+  mutable int signalAfterLooks = -1;
+  int signalAfterLooksNumber = 15;
+  bool EndRequested() const override {
+    if (signalAfterLooks >= 0 && signalAfterLooks-- == 0) {
+      auto& pending = const_cast<SignalEvents&>(pendingSignals);
+      pending.terminate = true;
+      pending.terminateSignal = signalAfterLooksNumber;
+    }
+    return pendingSignals.terminate && !endBegun;
+  }
   void EndBegins() override { endBegun = true; }
   void AwaitSignal() override;
   void RememberOwnFile(OwnFile file, const std::string& name, const FileIdentity&) override {

@@ -1,6 +1,8 @@
-// Temporary files that cannot be written, read or cut end the program with
-// a message that says so, and the temporary files are deleted on the way
-// out; nothing goes on with garbage.
+// Temporary files that cannot be read, positioned or cut end the program
+// with a message that says so, and the temporary files are deleted on the
+// way out; nothing goes on with garbage. A write that a full disk refuses
+// is different: the spill is taken back before anything moved, the text
+// stays whole, the user is told and can still save.
 #include <filesystem>
 
 #include "text/paging_fixture.h"
@@ -36,40 +38,38 @@ void RunInsertingRebuild(Editor& e) {
   RebuildAfterFile(e, kTail, AfterFileUse::kInserting);
 }
 
-constexpr char kNotEnoughRoom[] = "SORRY! Not enough room for temporary files.";
-constexpr char kNoMoreSpace[] = "SORRY! No more space for temporary files.";
 constexpr char kCantRead[] = "SORRY! Can't read temp files.";
 constexpr char kCantWrite[] = "SORRY! Can't write temp files.";
 
-const FailureCase kFailureCases[] = {
+const FailureCase kFullDiskCases[] = {
     {"spill at the beginning, write refused", Setup::kWholeWindow,
-     [](PagingWorld& w) { w.failing().RefuseWriteOn(Before(w)); }, RunSpillBefore, kNotEnoughRoom},
+     [](PagingWorld& w) { w.failing().RefuseWriteOn(Before(w)); }, RunSpillBefore, ""},
     {"spill at the beginning, write short", Setup::kWholeWindow,
-     [](PagingWorld& w) { w.failing().FailWriteAfterBytes(100, Before(w)); }, RunSpillBefore,
-     kNotEnoughRoom},
+     [](PagingWorld& w) { w.failing().FailWriteAfterBytes(100, Before(w)); }, RunSpillBefore, ""},
     {"spill at the end, write refused", Setup::kFreshLoad,
-     [](PagingWorld& w) { w.failing().RefuseWriteOn(Spare(w)); }, RunSpillAfter, kNotEnoughRoom},
+     [](PagingWorld& w) { w.failing().RefuseWriteOn(Spare(w)); }, RunSpillAfter, ""},
     {"spill at the end, write short", Setup::kFreshLoad,
-     [](PagingWorld& w) { w.failing().FailWriteAfterBytes(100, Spare(w)); }, RunSpillAfter,
-     kNoMoreSpace},
+     [](PagingWorld& w) { w.failing().FailWriteAfterBytes(100, Spare(w)); }, RunSpillAfter, ""},
     {"spill at the end, old text copied short", Setup::kFreshLoad,
      [](PagingWorld& w) { w.failing().FailWriteAfterBytes(kChunkSize + 10, Spare(w)); },
-     RunSpillAfter, kNoMoreSpace},
+     RunSpillAfter, ""},
     {"spill at the end, final end mark not written", Setup::kFreshLoad,
      [](PagingWorld& w) {
        const std::size_t unread = w.AfterFileBytes().size();
        w.failing().FailWriteAfterBytes(kChunkSize + unread, Spare(w));
      },
-     RunSpillAfter, kNoMoreSpace},
+     RunSpillAfter, ""},
+    {"spill before the read position, write refused", Setup::kPagedIn,
+     [](PagingWorld& w) { w.failing().RefuseWriteOn(After(w)); }, RunSpillAfter, ""},
+    {"spill before the read position, write short", Setup::kPagedIn,
+     [](PagingWorld& w) { w.failing().FailWriteAfterBytes(10, After(w)); }, RunSpillAfter, ""},
+};
+
+const FailureCase kFailureCases[] = {
     {"spill at the end, old text unreadable", Setup::kFreshLoad,
      [](PagingWorld& w) { w.failing().RefuseReadOn(After(w)); }, RunSpillAfter, kCantRead},
     {"spill at the end, old after file not cut", Setup::kFreshLoad,
      [](PagingWorld& w) { w.failing().FailTruncate(); }, RunSpillAfter, kCantWrite},
-    {"spill before the read position, write refused", Setup::kPagedIn,
-     [](PagingWorld& w) { w.failing().RefuseWriteOn(After(w)); }, RunSpillAfter, kNotEnoughRoom},
-    {"spill before the read position, write short", Setup::kPagedIn,
-     [](PagingWorld& w) { w.failing().FailWriteAfterBytes(10, After(w)); }, RunSpillAfter,
-     kNoMoreSpace},
     {"inserting, write short", Setup::kFreshLoad,
      [](PagingWorld& w) { w.failing().FailWriteAfterBytes(10, Spare(w)); }, RunInsertingRebuild,
      "SORRY! Fatal error: No more disk space."},
@@ -83,23 +83,27 @@ const FailureCase kFailureCases[] = {
      [](PagingWorld& w) { w.failing().FailTruncate(); }, RunPageInBefore, kCantWrite},
 };
 
+void Arrange(PagingWorld& w, Setup setup, const std::vector<std::string>& lines) {
+  switch (setup) {
+    case Setup::kWholeWindow:
+      SetLines(w.editor(), Filled(100, 98));
+      w.SetCursor(81);
+      break;
+    case Setup::kFreshLoad: w.LoadSplit(lines, 300); break;
+    case Setup::kPagedIn:
+      w.LoadSplit(lines, 300);
+      ASSERT_TRUE(PageInAfter(w.editor()));
+      break;
+    case Setup::kBehind: w.LoadBehind(lines, 100); break;
+  }
+}
+
 TEST(PagingFailureTest, EachFailureEndsTheProgramWithItsMessageAndDeletesTheFiles) {
   const std::vector<std::string> lines = Filled(400, 98);
   for (const FailureCase& c : kFailureCases) {
     SCOPED_TRACE(c.name);
     PagingWorld w;
-    switch (c.setup) {
-      case Setup::kWholeWindow:
-        SetLines(w.editor(), Filled(100, 98));
-        w.SetCursor(81);
-        break;
-      case Setup::kFreshLoad: w.LoadSplit(lines, 300); break;
-      case Setup::kPagedIn:
-        w.LoadSplit(lines, 300);
-        ASSERT_TRUE(PageInAfter(w.editor()));
-        break;
-      case Setup::kBehind: w.LoadBehind(lines, 100); break;
-    }
+    Arrange(w, c.setup, lines);
     const std::array<std::string, 3> names = w.editor().temp.names;
     c.arm(w);
     EXPECT_EQ(FatalMessageOf([&] { c.run(w.editor()); }), c.message);
@@ -108,9 +112,34 @@ TEST(PagingFailureTest, EachFailureEndsTheProgramWithItsMessageAndDeletesTheFile
   }
 }
 
-// A read of the after file that comes back with nothing is its end, even
-// without the end mark: the last line ends there.
-TEST(PagingFailureTest, AnAfterFileCutShortEndsTheText) {
+// A spill that a full disk refuses moves nothing: the whole text is still
+// there, in memory and in the files as before, the user is told on row 24,
+// and the next spill, once there is room, works as ever.
+TEST(PagingFailureTest, AFullDiskTakesTheSpillBackAndTheTextStaysWhole) {
+  const std::vector<std::string> lines = Filled(400, 98);
+  for (const FailureCase& c : kFullDiskCases) {
+    SCOPED_TRACE(c.name);
+    PagingWorld w;
+    Arrange(w, c.setup, lines);
+    const std::string before = ReadWholeText(w.editor(), false).stream;
+    const Offset cursorText = w.editor().edit.curCol;
+    const std::string cursorLine = RecordText(w.editor(), w.editor().edit.curLine);
+    c.arm(w);
+    EXPECT_EQ(FatalMessageOf([&] { c.run(w.editor()); }), "");
+    w.ExpectStream(before);
+    EXPECT_EQ(RecordText(w.editor(), w.editor().edit.curLine), cursorLine);
+    EXPECT_EQ(w.editor().edit.curCol, cursorText);
+    EXPECT_EQ(w.editor().rowMessage, temp_message::kFull);
+    // Room again: the same spill goes through.
+    w.failing().Reset();
+    c.run(w.editor());
+    w.ExpectStream(before);
+  }
+}
+
+// An after file that ends before its end mark has lost text: what it holds
+// comes in and ends the text, the user is told, and saving asks first.
+TEST(PagingFailureTest, AnAfterFileCutShortIsDamage) {
   PagingWorld w;
   w.LoadSplit(Filled(10, 20), 5);
   std::string stream = w.AfterFileBytes();
@@ -119,6 +148,8 @@ TEST(PagingFailureTest, AnAfterFileCutShortEndsTheText) {
   ASSERT_TRUE(PageInAfter(w.editor()));
   EXPECT_EQ(testing::Lines(w.editor()), Filled(10, 20));
   EXPECT_EQ(w.text().nextLink(LastRecordInMemory(w.editor())), kNoNext);
+  EXPECT_TRUE(w.editor().temp.damaged);
+  EXPECT_EQ(w.editor().rowMessage, temp_message::kDamaged);
 }
 
 }  // namespace

@@ -40,10 +40,9 @@ test-sanitize: deps
 	@cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) -LE e2e
 
 # The unit tests once more, in a build that checks the chain of line records
-# after every key and aborts at the first fault (no debug information, to
-# build sooner: the message names the fault).
+# after every key and aborts at the first fault.
 test-checked: deps
-	@cmake -S . -B $(CHECKED_DIR) -DZEK_CHECK_CHAIN=ON -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(CHECKED_DIR) -DZEK_CHECK_CHAIN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(CHECKED_DIR) -j $(JOBS) --target zek_tests
 	@cd $(CHECKED_DIR) && ctest --output-on-failure -j $(JOBS) -LE e2e
 

@@ -68,6 +68,12 @@ class Terminal {
   void Put(std::uint8_t byte);
   void Put(std::string_view bytes);
 
+  // A glyph code written as printed text is: into the cell the cursor
+  // writes, with insert mode, the pending wrap and the rendition as for any
+  // printed byte. For the codes no output byte can print (the slots of the
+  // character table in the C1 range), which the parser would act on.
+  void PrintGlyph(std::uint8_t glyph);
+
   // Cells, rows 0..23, columns 0..79.
   const Cell& At(int row, int col) const { return cells_[row][col]; }
   // Direct writes of the row memory: no control string, the cursor stays.

@@ -59,6 +59,29 @@ int CupCost(int row, int col) {
   return 3 + Digits(row + 1) + (col > 0 ? 1 + Digits(col + 1) : 0);
 }
 
+// What the host shows for a character it cannot give one cell of its own.
+constexpr char kStandInUtf8[] = "\xEF\xBF\xBD";  // U+FFFD replacement character
+constexpr char kStandInAscii = '?';
+
+// How a host that speaks UTF-8 shows a slot's character.
+enum class SlotShown : std::uint8_t { kItself, kControl, kStandIn };
+
+SlotShown HowSlotShows(const CharTable& table, std::uint8_t slot) {
+  const std::optional<char32_t> point = table.CodePoint(slot);
+  if (!point) {
+    // A stray byte of the file; a control byte kept in a slot shows as the
+    // other controls of a line do.
+    const auto original = table.Original(slot);
+    return original.size() == 1 && IsTextControl(original[0]) ? SlotShown::kControl
+                                                              : SlotShown::kStandIn;
+  }
+  // A C1 control written as a character would still be acted on by hosts.
+  if (*point >= 0x80 && *point < 0xA0) return SlotShown::kControl;
+  // Line and paragraph separators move the host's cursor on some hosts.
+  if (*point == 0x2028 || *point == 0x2029) return SlotShown::kStandIn;
+  return DisplayWidth(*point) == 1 ? SlotShown::kItself : SlotShown::kStandIn;
+}
+
 int RowWidth(LineSize size) { return size == LineSize::kSingle ? kCols : kCols / 2; }
 
 char LineSizeFinal(LineSize size) {
@@ -91,6 +114,52 @@ HostScreen::HostScreen(Writer writer, bool utf8) : writer_(std::move(writer)), u
       glyph_text_[glyph] = std::string(1, ascii);
     }
   }
+  // The C1 codes are no character of the terminal's sets: a slot, or an
+  // 8-bit text's own byte; never sent as themselves.
+  for (int code = 0x80; code < 0xA0; ++code) {
+    if (utf8_) {
+      ShowGlyphAs(static_cast<std::uint8_t>(code), kStandInGlyph, kStandInUtf8);
+    } else {
+      ShowGlyphAs(static_cast<std::uint8_t>(code), kStandInAscii, std::string(1, kStandInAscii));
+    }
+  }
+  ShowSlotsAsTable();
+}
+
+void HostScreen::ShowGlyphAs(std::uint8_t glyph, std::uint8_t folded, std::string text) {
+  folded_glyph_[glyph] = folded;
+  glyph_text_[glyph] = std::move(text);
+}
+
+// A slot's look changes only once, when it is taken (a taken slot keeps its
+// character for the run), so a cell the shadow holds under the stand-in's
+// code is drawn again by the comparison as soon as its character is known.
+void HostScreen::ShowSlotsAsTable() {
+  slots_shown_ = table_ == nullptr ? 0 : table_->slotsTaken();
+  const std::uint8_t control = SpecialGraphicsGlyph(kOtherControlGraphic);
+  for (std::uint8_t slot : CharTable::kSlotBytes) {
+    if (!utf8_) {
+      ShowGlyphAs(slot, kStandInAscii, std::string(1, kStandInAscii));
+      continue;
+    }
+    const SlotShown shown = table_ == nullptr ? SlotShown::kStandIn : HowSlotShows(*table_, slot);
+    switch (shown) {
+      case SlotShown::kItself: {
+        std::array<std::uint8_t, kMaxUtf8Length> bytes{};
+        const std::size_t length = EncodeUtf8(*table_->CodePoint(slot), bytes);
+        ShowGlyphAs(slot, slot, std::string(bytes.begin(), bytes.begin() + length));
+        break;
+      }
+      case SlotShown::kControl: ShowGlyphAs(slot, control, glyph_text_[control]); break;
+      case SlotShown::kStandIn: ShowGlyphAs(slot, kStandInGlyph, kStandInUtf8); break;
+    }
+  }
+}
+
+void HostScreen::SetCharTable(const CharTable* table) {
+  table_ = table;
+  ShowSlotsAsTable();
+  valid_ = false;
 }
 
 void HostScreen::SetSize(int rows, int cols) {
@@ -118,6 +187,7 @@ HostScreen::HostCell HostScreen::Seen(const Cell& cell) const {
 
 void HostScreen::Flush(Terminal& terminal) {
   out_.clear();
+  if (table_ != nullptr && table_->slotsTaken() != slots_shown_) ShowSlotsAsTable();
   Terminal::Changes changes = terminal.TakeChanges();
   if (!valid_) {
     StartOver();

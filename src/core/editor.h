@@ -24,7 +24,10 @@ struct Editor : TextStore {
       : TextStore(files), platform(platform), console(console), storeHost(*this) {
     host = &storeHost;
     temp.ownFiles = &platform;
+    // The screen shows each slot as the character this run's table holds.
+    console.host().SetCharTable(&charTable);
   }
+  ~Editor() { console.host().SetCharTable(nullptr); }
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 

@@ -164,6 +164,34 @@ TEST_F(TextCellsTest, SlotEchoActsLikeAnyCharacter) {
   EXPECT_EQ(h.RowTrimmed(5), "");
 }
 
+// The host is drawn through the editor's own character table: a line of
+// characters the terminal's sets lack reaches it as UTF-8, one cell each,
+// whether Redisplay laid the line out or DrawLineText sent it.
+TEST_F(TextCellsTest, HostShowsTheTableCharactersOfALine) {
+  Editor& e = h.editor();
+  std::string line = "caf\xE9 ";
+  for (char32_t point : {0x20AC, 0x201C, 0x201D, 0x2014, 0x1F600, 0x4E2D}) {
+    line += static_cast<char>(*e.charTable.SlotForCodePoint(point));
+  }
+  line += "!";
+  const std::string expected =
+      "caf\xC3\xA9 \xE2\x82\xAC\xE2\x80\x9C\xE2\x80\x9D\xE2\x80\x94"
+      "\xEF\xBF\xBD\xEF\xBF\xBD!";
+  SetLines(e, {line});
+  Redisplay(e);
+  const std::size_t before = h.hostBytes().size();
+  e.console.Flush();
+  EXPECT_NE(h.hostBytes().find(expected, before), std::string::npos);
+
+  e.console.PutString("\x1b[1;1f\x1b[2K$");
+  e.console.Flush();
+  e.console.MoveCursor(1, 1);
+  DrawLineText(e, static_cast<Offset>(RecordOfLine(e, 1) + kTextStart));
+  const std::size_t echoed = h.hostBytes().size();
+  e.console.Flush();
+  EXPECT_NE(h.hostBytes().find(expected, echoed), std::string::npos);
+}
+
 // Random lines of every storable byte (tabs with their fillers, slots, 8-bit
 // bytes, controls) at random view offsets: the rows Redisplay stores are the
 // rows DrawLineText draws.

@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+#include "console/char_table.h"
+
 namespace zek {
 
 // Glyph code of the DEC Special Graphics character sent as `byte` (5Fh..7Eh);
@@ -92,6 +94,20 @@ std::optional<char32_t> GlyphCodePoint(std::uint8_t glyph);
 
 // UTF-8 text for a glyph (a single space for blanks and unassigned positions).
 std::string GlyphUtf8(std::uint8_t glyph);
+
+// Whether a glyph code is one of the codes the character table's slots use,
+// or another of the C1 range: shown through the table (HowSlotShows).
+inline bool IsSlotGlyph(std::uint8_t glyph) {
+  return (glyph >= 0x80 && glyph < 0xA0) || CharTable::IsSlot(glyph);
+}
+
+// The replacement character, the stand-in of a slot whose character the host
+// cannot show in one cell.
+inline constexpr char kStandInUtf8[] = "\xEF\xBF\xBD";  // U+FFFD
+
+// UTF-8 text a host shows for a glyph, slots through `table` (none: every
+// slot a stand-in).
+std::string ShownGlyphUtf8(std::uint8_t glyph, const CharTable* table);
 
 // A plain ASCII look-alike for a glyph, for hosts whose locale is not UTF-8.
 char GlyphAscii(std::uint8_t glyph);

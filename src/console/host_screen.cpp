@@ -59,28 +59,8 @@ int CupCost(int row, int col) {
   return 3 + Digits(row + 1) + (col > 0 ? 1 + Digits(col + 1) : 0);
 }
 
-// What the host shows for a character it cannot give one cell of its own.
-constexpr char kStandInUtf8[] = "\xEF\xBF\xBD";  // U+FFFD replacement character
+// What an ASCII host shows for every slot.
 constexpr char kStandInAscii = '?';
-
-// How a host that speaks UTF-8 shows a slot's character.
-enum class SlotShown : std::uint8_t { kItself, kControl, kStandIn };
-
-SlotShown HowSlotShows(const CharTable& table, std::uint8_t slot) {
-  const std::optional<char32_t> point = table.CodePoint(slot);
-  if (!point) {
-    // A stray byte of the file; a control byte kept in a slot shows as the
-    // other controls of a line do.
-    const auto original = table.Original(slot);
-    return original.size() == 1 && IsTextControl(original[0]) ? SlotShown::kControl
-                                                              : SlotShown::kStandIn;
-  }
-  // A C1 control written as a character would still be acted on by hosts.
-  if (*point >= 0x80 && *point < 0xA0) return SlotShown::kControl;
-  // Line and paragraph separators move the host's cursor on some hosts.
-  if (*point == 0x2028 || *point == 0x2029) return SlotShown::kStandIn;
-  return DisplayWidth(*point) == 1 ? SlotShown::kItself : SlotShown::kStandIn;
-}
 
 int RowWidth(LineSize size) { return size == LineSize::kSingle ? kCols : kCols / 2; }
 
@@ -142,14 +122,8 @@ void HostScreen::ShowSlotsAsTable() {
       ShowGlyphAs(slot, kStandInAscii, std::string(1, kStandInAscii));
       continue;
     }
-    const SlotShown shown = table_ == nullptr ? SlotShown::kStandIn : HowSlotShows(*table_, slot);
-    switch (shown) {
-      case SlotShown::kItself: {
-        std::array<std::uint8_t, kMaxUtf8Length> bytes{};
-        const std::size_t length = EncodeUtf8(*table_->CodePoint(slot), bytes);
-        ShowGlyphAs(slot, slot, std::string(bytes.begin(), bytes.begin() + length));
-        break;
-      }
+    switch (HowSlotShows(table_, slot)) {
+      case SlotShown::kItself: ShowGlyphAs(slot, slot, ShownGlyphUtf8(slot, table_)); break;
       case SlotShown::kControl: ShowGlyphAs(slot, control, glyph_text_[control]); break;
       case SlotShown::kStandIn: ShowGlyphAs(slot, kStandInGlyph, kStandInUtf8); break;
     }

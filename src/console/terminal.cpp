@@ -72,9 +72,9 @@ Terminal::Changes Terminal::TakeChanges() {
   return taken;
 }
 
-std::string Terminal::RowText(int row) const {
+std::string Terminal::RowText(int row, const CharTable* table) const {
   std::string text;
-  for (const Cell& cell : cells_[row]) text += GlyphUtf8(cell.glyph);
+  for (const Cell& cell : cells_[row]) text += ShownGlyphUtf8(cell.glyph, table);
   return text;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "console/attributes.h"
+#include "console/char_table.h"
 
 namespace zek {
 
@@ -103,8 +104,9 @@ class Terminal {
   };
   Changes TakeChanges();
 
-  // A row as readable text (UTF-8; blanks as spaces), for tests and debugging.
-  std::string RowText(int row) const;
+  // A row as readable text (UTF-8; blanks as spaces), for tests and debugging;
+  // slot glyphs as a UTF-8 host shows them through `table`.
+  std::string RowText(int row, const CharTable* table = nullptr) const;
 
  private:
   // The parser's states (terminal.cpp). A byte that no state expects is dropped.

@@ -14,12 +14,16 @@
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/screen_image.h"
+#include "files/file_form.h"
 #include "harness/harness.h"
 #include "harness/records.h"
 #include "harness/text_builder.h"
 
 namespace zek::testing {
 namespace {
+
+// The screen's filler is the store's.
+static_assert(kTabFillerByte == kTabFiller);
 
 // The bytes the line store may hold in a line's text: all but the free byte,
 // the record end, the end marker, Ctrl-Z, the line end mark and the deletion
@@ -179,6 +183,7 @@ TEST_F(TextCellsTest, HostShowsTheTableCharactersOfALine) {
       "\xEF\xBF\xBD\xEF\xBF\xBD!";
   SetLines(e, {line});
   Redisplay(e);
+  EXPECT_EQ(h.RowTrimmed(1), "caf\u00e9 \u20ac\u201c\u201d\u2014\ufffd\ufffd!");
   const std::size_t before = h.hostBytes().size();
   e.console.Flush();
   EXPECT_NE(h.hostBytes().find(expected, before), std::string::npos);

@@ -6,13 +6,17 @@
 // flush sends nothing.
 //
 // Input: a set-up byte (bits 0-1 the host's size, bit 2 an ASCII host, bit 3
-// a host full of junk at the start), then operations, each an operation byte
+// a host full of junk at the start, bit 4 a renderer without a character
+// table), then operations, each an operation byte
 // b and its operands, chosen by b % 16:
 //   12          a direct write: row, column and value bytes; bit 4 of b
 //               writes the attribute, else the glyph (bit 5: any code, even
 //               those that are no glyph)
 //   13          a flush
-//   14          the cursor is shown or hidden as bit 4 says
+//   14          with bit 5, the next byte is a glyph code printed as text
+//               (Terminal::PrintGlyph, as the echo puts a slot); with bit 6,
+//               the character table takes a slot for a character the next
+//               byte chooses; else the cursor is shown or hidden as bit 4 says
 //   15          with bit 4, the host's content is lost (junk, then
 //               Invalidate); without, as 0..11
 //   0..11       the next 1 + b / 16 bytes go to the emulator
@@ -27,6 +31,7 @@
 #include <string_view>
 
 #include "console/attributes.h"
+#include "console/char_table.h"
 #include "console/host_model.h"
 #include "console/host_screen.h"
 #include "console/terminal.h"
@@ -55,7 +60,28 @@ class Rig {
         junk_(setup),
         host_([this](std::string_view bytes) { Sent(bytes); }, (setup & 4) == 0) {
     host_.SetSize(size_.rows, size_.cols);
+    if ((setup & 0x10) == 0) host_.SetCharTable(&table_);
+    table_used_ = (setup & 0x10) == 0;
     if ((setup & 8) != 0) model_.Scribble(junk_);
+  }
+
+  void PrintGlyph(std::uint8_t glyph) {
+    if (glyph >= 0x80 && glyph < 0xA0) glyph_codes_printed_ = true;
+    terminal_.PrintGlyph(glyph);
+    CheckTerminal();
+  }
+
+  // Characters of every kind a slot may hold: one column, wide, zero-width,
+  // C1 controls, separators; and stray or control bytes of their own.
+  void TakeSlot(std::uint8_t choice) {
+    static constexpr char32_t kPoints[] = {0x20AC, 0x4E2D, 0x1F600, 0x0301,
+                                           0x0080, 0x2028, 0x00E9,  0x0416};
+    if ((choice & 0x80) != 0) {
+      const std::uint8_t byte = choice & 0x7F;
+      table_.SlotFor(std::span<const std::uint8_t>(&byte, 1));
+      return;
+    }
+    table_.SlotForCodePoint(kPoints[choice % 8] + static_cast<char32_t>(choice / 8));
   }
 
   void Put(std::span<const std::uint8_t> bytes) {
@@ -86,7 +112,8 @@ class Rig {
     writes_ = 0;
     host_.Flush(terminal_);
     if (writes_ > 1) Fail("a flush wrote more than once");
-    if (auto difference = HostDiffers(model_, terminal_)) Fail("host differs: " + *difference);
+    if (auto difference = HostDiffers(model_, terminal_, table_used_ ? &table_ : nullptr))
+      Fail("host differs: " + *difference);
     writes_ = 0;
     host_.Flush(terminal_);
     if (writes_ != 0) Fail("a flush without changes sent something");
@@ -129,7 +156,7 @@ class Rig {
       if (size != LineSize::kSingle && size != LineSize::kDoubleTop &&
           size != LineSize::kDoubleBottom && size != LineSize::kDoubleWidth)
         Fail("a line size of no kind in row " + std::to_string(r));
-      if (any_glyphs_) continue;
+      if (any_glyphs_ || glyph_codes_printed_) continue;
       for (int c = 0; c < Terminal::kCols; ++c) {
         if (!IsGlyph(terminal_.At(r, c).glyph))
           Fail("a C1 control stored as a glyph at " + std::to_string(r) + "," + std::to_string(c));
@@ -138,13 +165,16 @@ class Rig {
   }
 
   HostSize size_;
+  CharTable table_;
+  bool table_used_ = false;
   HostModel model_;
   std::mt19937 junk_;
   Terminal terminal_;
   HostScreen host_;
   bool flushing_ = false;
   int writes_ = 0;
-  bool any_glyphs_ = false;  // direct writes stored codes that are no glyph
+  bool any_glyphs_ = false;           // direct writes stored codes that are no glyph
+  bool glyph_codes_printed_ = false;  // C1 codes printed as slots would be
 };
 
 void Run(std::span<const std::uint8_t> input) {
@@ -161,7 +191,19 @@ void Run(std::span<const std::uint8_t> input) {
         at += 3;
         continue;
       case 13: rig.Flush(); continue;
-      case 14: rig.ShowCursor((op & 0x10) != 0); continue;
+      case 14:
+        if ((op & 0x60) != 0) {
+          if (left < 1) return rig.Flush();
+          if ((op & 0x20) != 0) {
+            rig.PrintGlyph(input[at]);
+          } else {
+            rig.TakeSlot(input[at]);
+          }
+          ++at;
+          continue;
+        }
+        rig.ShowCursor((op & 0x10) != 0);
+        continue;
       case 15:
         if ((op & 0x10) != 0) {
           rig.LoseHost();

@@ -183,4 +183,19 @@ std::optional<char32_t> CharTable::CodePoint(std::uint8_t slot) const {
   return DecodeUtf8(original);
 }
 
+SlotShown HowSlotShows(const CharTable* table, std::uint8_t slot) {
+  if (table == nullptr) return SlotShown::kStandIn;
+  const std::optional<char32_t> point = table->CodePoint(slot);
+  if (!point) {
+    const auto original = table->Original(slot);
+    const bool control = original.size() == 1 && (original[0] < 0x20 || original[0] == 0x7F);
+    return control ? SlotShown::kControl : SlotShown::kStandIn;
+  }
+  // A C1 control written as a character would still be acted on by hosts.
+  if (*point >= 0x80 && *point < 0xA0) return SlotShown::kControl;
+  // Line and paragraph separators move the cursor on some hosts.
+  if (*point == 0x2028 || *point == 0x2029) return SlotShown::kStandIn;
+  return DisplayWidth(*point) == 1 ? SlotShown::kItself : SlotShown::kStandIn;
+}
+
 }  // namespace zek

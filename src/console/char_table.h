@@ -85,4 +85,14 @@ class CharTable {
   std::size_t taken_ = 0;
 };
 
+// How a host that speaks UTF-8 shows the glyph code of a slot (or any code
+// of the C1 range), in one cell: the character itself when it takes one
+// column and is no control; the checkerboard of the other controls for a
+// control byte kept in a slot or a C1 control met as a character; else a
+// stand-in (a wide or zero-width character, a line or paragraph separator,
+// a stray byte, a slot not taken, no table at all). Control characters never
+// reach the host as text, raw or as UTF-8.
+enum class SlotShown : std::uint8_t { kItself, kControl, kStandIn };
+SlotShown HowSlotShows(const CharTable* table, std::uint8_t slot);
+
 }  // namespace zek

@@ -114,6 +114,20 @@ std::string GlyphUtf8(std::uint8_t glyph) {
   return out;
 }
 
+std::string ShownGlyphUtf8(std::uint8_t glyph, const CharTable* table) {
+  if (!IsSlotGlyph(glyph)) return GlyphUtf8(glyph);
+  switch (HowSlotShows(table, glyph)) {
+    case SlotShown::kItself: {
+      std::string out;
+      AppendUtf8(out, *table->CodePoint(glyph));
+      return out;
+    }
+    case SlotShown::kControl: return GlyphUtf8(SpecialGraphicsGlyph(kOtherControlGraphic));
+    case SlotShown::kStandIn: break;
+  }
+  return kStandInUtf8;
+}
+
 char GlyphAscii(std::uint8_t glyph) {
   if (glyph < 0x20) return kSpecialGraphicsAscii[glyph];
   if (glyph < 0x7F) return static_cast<char>(glyph);

@@ -4,12 +4,18 @@
 //   01h..1Fh   DEC Special Graphics, the glyphs of 60h..7Eh under "\e(0"
 //   20h..7Eh   ASCII
 //   A0h..FFh   DEC Multinational (the extended characters)
-// 80h..9Fh are never glyphs. The host renderer and the key decoder translate
-// between these and Unicode.
+//   80h..9Fh and the positions DEC Multinational leaves empty: the slots of
+//              the run's character table (console/char_table.h), shown by
+//              the host renderer as the characters they stand for; these
+//              codes reach the row memory only by direct writes, never as
+//              output bytes, which the terminal would act on.
+// The host renderer and the key decoder translate between these and Unicode.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "console/char_table.h"
 
 namespace zek {
 
@@ -21,26 +27,66 @@ constexpr std::uint8_t SpecialGraphicsGlyph(std::uint8_t byte) {
 
 // The control characters a line of text may hold, each shown as a symbol of
 // DEC Special Graphics: the stored byte and the character sent for it under
-// "\e(0". Redisplay's image and the echo of typed text both come from here.
+// "\e(0". A control not listed here shows the checkerboard.
 struct TextSymbol {
   std::uint8_t stored;
   std::uint8_t graphic;
 };
-inline constexpr std::array<TextSymbol, 4> kTextSymbols = {{
+inline constexpr std::array<TextSymbol, 6> kTextSymbols = {{
     {0x08, 'a'},  // BS: checkerboard
     {0x0A, 'e'},  // LF: LF symbol
+    {0x0B, 'i'},  // VT: VT symbol
     {0x0C, 'c'},  // FF: FF symbol
+    {0x0D, 'd'},  // CR: CR symbol
     {0x1B, '`'},  // ESC: diamond
 }};
+inline constexpr std::uint8_t kOtherControlGraphic = 'a';  // checkerboard
+
+// The tab byte and the fillers that follow it up to its tab stop.
+inline constexpr std::uint8_t kTabByte = 0x09;
+inline constexpr std::uint8_t kTabFillerByte = 0x02;
+
+// How a stored text byte is shown, in one cell: the glyph code of the cell,
+// and how the echo puts it there. Redisplay stores `glyph`; the echo sends
+// the byte itself, a blank, the symbol under "\e(0", or writes the glyph
+// code into the cell the cursor writes (the C1 range, which the terminal
+// would act on: slots, or an 8-bit text's own bytes, which the host renderer
+// shows through the run's character table).
+struct TextLook {
+  enum class Kind : std::uint8_t { kItself, kBlank, kSymbol, kGlyphCode };
+  Kind kind;
+  std::uint8_t glyph;
+  std::uint8_t graphic;  // kSymbol: the character sent under "\e(0"
+};
+
+constexpr bool IsTextControl(std::uint8_t byte) { return byte < 0x20 || byte == 0x7F; }
+
+constexpr TextLook TextLookFor(std::uint8_t byte) {
+  using Kind = TextLook::Kind;
+  if (byte == kTabByte || byte == kTabFillerByte) return {Kind::kBlank, ' ', 0};
+  if (IsTextControl(byte)) {
+    std::uint8_t graphic = kOtherControlGraphic;
+    for (const TextSymbol& symbol : kTextSymbols) {
+      if (symbol.stored == byte) graphic = symbol.graphic;
+    }
+    return {Kind::kSymbol, SpecialGraphicsGlyph(graphic), graphic};
+  }
+  if (byte >= 0x80 && byte < 0xA0) return {Kind::kGlyphCode, byte, 0};
+  return {Kind::kItself, byte, 0};
+}
 
 // The Special Graphics character shown for a stored byte, or nothing when the
-// byte shows as itself.
+// byte does not show as a symbol.
 constexpr std::optional<std::uint8_t> TextSymbolFor(std::uint8_t byte) {
-  for (const TextSymbol& symbol : kTextSymbols) {
-    if (symbol.stored == byte) return symbol.graphic;
-  }
-  return std::nullopt;
+  const TextLook look = TextLookFor(byte);
+  if (look.kind != TextLook::Kind::kSymbol) return std::nullopt;
+  return look.graphic;
 }
+
+// The glyph code standing for whatever the host cannot show in one cell of
+// its own (a character of no single width, a slot holding a stray byte, a C1
+// byte of an 8-bit text): never a slot, so no character is ever shown for it.
+inline constexpr std::uint8_t kStandInGlyph = 0x85;
 
 // Unicode code point shown for a glyph code; nullopt for the empty cell and
 // for the positions the DEC sets leave unassigned (shown as a blank).
@@ -48,6 +94,20 @@ std::optional<char32_t> GlyphCodePoint(std::uint8_t glyph);
 
 // UTF-8 text for a glyph (a single space for blanks and unassigned positions).
 std::string GlyphUtf8(std::uint8_t glyph);
+
+// Whether a glyph code is one of the codes the character table's slots use,
+// or another of the C1 range: shown through the table (HowSlotShows).
+inline bool IsSlotGlyph(std::uint8_t glyph) {
+  return (glyph >= 0x80 && glyph < 0xA0) || CharTable::IsSlot(glyph);
+}
+
+// The replacement character, the stand-in of a slot whose character the host
+// cannot show in one cell.
+inline constexpr char kStandInUtf8[] = "\xEF\xBF\xBD";  // U+FFFD
+
+// UTF-8 text a host shows for a glyph, slots through `table` (none: every
+// slot a stand-in).
+std::string ShownGlyphUtf8(std::uint8_t glyph, const CharTable* table);
 
 // A plain ASCII look-alike for a glyph, for hosts whose locale is not UTF-8.
 char GlyphAscii(std::uint8_t glyph);

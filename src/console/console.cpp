@@ -13,6 +13,11 @@ void Console::PutChar(std::uint8_t byte) {
   if (keep_transcript_) transcript_ += static_cast<char>(byte);
 }
 
+void Console::PutGlyph(std::uint8_t glyph) {
+  terminal_.PrintGlyph(glyph);
+  if (keep_transcript_) transcript_ += ' ';
+}
+
 void Console::PutString(std::string_view text) {
   for (char c : text) {
     if (c == '$') break;

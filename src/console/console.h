@@ -29,6 +29,11 @@ class Console {
   void PutString(std::string_view text);
   // Sends every byte; for text that may hold a "$" of its own.
   void PutBytes(std::string_view bytes);
+  // Puts a glyph code on the screen as printed text would be: the cell the
+  // cursor writes gets it, insert mode and the cursor act as for any
+  // character. For the slots of the character table, which no output byte
+  // can print; the transcript records a space in its place.
+  void PutGlyph(std::uint8_t glyph);
   // ESC [ rr ; cc f, both as two digits.
   void MoveCursor(int row, int col);
   void Beep() { PutChar(0x07); }

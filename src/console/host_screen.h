@@ -5,7 +5,9 @@
 // operations that the emulator reports are mirrored as the same operation on
 // the host (a region scroll, inserted or deleted characters), then the cells
 // that still differ are drawn, then the cursor is put in place. Glyphs go out
-// as UTF-8 (or ASCII look-alikes when the host's locale is not UTF-8).
+// as UTF-8 (or ASCII look-alikes when the host's locale is not UTF-8); the
+// slot glyphs as the characters the run's character table holds for them,
+// where the host shows those in one cell, else as a stand-in.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/char_table.h"
 #include "console/terminal.h"
 
 namespace zek {
@@ -26,6 +29,12 @@ class HostScreen {
   // The host terminal's size; a larger host shows the 80 x 24 screen at its
   // top left and nothing else. A change of size forgets the host's content.
   void SetSize(int rows, int cols);
+
+  // The character table whose slots the glyph codes of the C1 range and of
+  // the empty DEC Multinational positions stand for; none (nullptr) shows
+  // them all as the stand-in. The table must outlive its use here. Slots
+  // taken later are seen at the next flush.
+  void SetCharTable(const CharTable* table);
 
   // The host's content is unknown (start, resize, return from a child
   // program): the next Flush clears it and draws everything.
@@ -82,9 +91,13 @@ class HostScreen {
   int RewriteCost(int row, int from, int to, int limit) const;
   void SendCount(int count, char final_byte);
   HostCell Seen(const Cell& cell) const;
+  void ShowSlotsAsTable();
+  void ShowGlyphAs(std::uint8_t glyph, std::uint8_t folded, std::string text);
 
   std::array<std::uint8_t, 256> folded_glyph_{};  // glyph code -> the code of what is sent
   std::array<std::string, 256> glyph_text_;       // bytes sent for a glyph code
+  const CharTable* table_ = nullptr;
+  std::size_t slots_shown_ = 0;  // the table's slots taken when last looked at
   Shadow shadow_;
   std::string out_;  // the output of one flush
 };

@@ -72,9 +72,9 @@ Terminal::Changes Terminal::TakeChanges() {
   return taken;
 }
 
-std::string Terminal::RowText(int row) const {
+std::string Terminal::RowText(int row, const CharTable* table) const {
   std::string text;
-  for (const Cell& cell : cells_[row]) text += GlyphUtf8(cell.glyph);
+  for (const Cell& cell : cells_[row]) text += ShownGlyphUtf8(cell.glyph, table);
   return text;
 }
 
@@ -314,7 +314,10 @@ void Terminal::SelectRendition() {
 }
 
 void Terminal::Print(std::uint8_t byte) {
-  const std::uint8_t glyph = byte < 0x80 && specialGraphics() ? SpecialGraphicsGlyph(byte) : byte;
+  PrintGlyph(byte < 0x80 && specialGraphics() ? SpecialGraphicsGlyph(byte) : byte);
+}
+
+void Terminal::PrintGlyph(std::uint8_t glyph) {
   if (wrap_pending_) {
     // Auto-wrap may have been switched off since: then the last column is
     // written again.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "console/attributes.h"
+#include "console/char_table.h"
 
 namespace zek {
 
@@ -68,6 +69,12 @@ class Terminal {
   void Put(std::uint8_t byte);
   void Put(std::string_view bytes);
 
+  // A glyph code written as printed text is: into the cell the cursor
+  // writes, with insert mode, the pending wrap and the rendition as for any
+  // printed byte. For the codes no output byte can print (the slots of the
+  // character table in the C1 range), which the parser would act on.
+  void PrintGlyph(std::uint8_t glyph);
+
   // Cells, rows 0..23, columns 0..79.
   const Cell& At(int row, int col) const { return cells_[row][col]; }
   // Direct writes of the row memory: no control string, the cursor stays.
@@ -97,8 +104,9 @@ class Terminal {
   };
   Changes TakeChanges();
 
-  // A row as readable text (UTF-8; blanks as spaces), for tests and debugging.
-  std::string RowText(int row) const;
+  // A row as readable text (UTF-8; blanks as spaces), for tests and debugging;
+  // slot glyphs as a UTF-8 host shows them through `table`.
+  std::string RowText(int row, const CharTable* table = nullptr) const;
 
  private:
   // The parser's states (terminal.cpp). A byte that no state expects is dropped.

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "console/char_table.h"
 #include "console/console.h"
 #include "core/settings.h"
 #include "core/store_host.h"
+#include "files/file_form.h"
 #include "macros/macro_table.h"
 #include "platform/file_service.h"
 #include "platform/platform.h"
@@ -22,7 +24,10 @@ struct Editor : TextStore {
       : TextStore(files), platform(platform), console(console), storeHost(*this) {
     host = &storeHost;
     temp.ownFiles = &platform;
+    // The screen shows each slot as the character this run's table holds.
+    console.host().SetCharTable(&charTable);
   }
+  ~Editor() { console.host().SetCharTable(nullptr); }
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 
@@ -54,6 +59,15 @@ struct Editor : TextStore {
   // The working file as it was on disk when last loaded or saved; a save
   // that finds it otherwise asks first.
   FileStatus fileOnDisk;
+
+  // What the text's bytes mean on disk: its line ends, UTF-8 or 8-bit, a
+  // final Ctrl-Z. A text keeps the form of the file it was loaded from; a new
+  // one takes the default form (start-up reads ZEKEOL).
+  FileForm form = DefaultForm(false);
+  // The characters this run met that the terminal's sets lack, each kept in
+  // a byte of its own (a slot); read by loading, saving, the screen and the
+  // keyboard.
+  CharTable charTable;
 };
 
 // The next key: from the playing macro, else from the keyboard.

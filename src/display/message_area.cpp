@@ -53,14 +53,17 @@ void DrawRowMessage(Editor& editor) {
 
 void EchoTextByte(Editor& editor, std::uint8_t byte) {
   Console& c = editor.console;
-  const std::optional<std::uint8_t> symbol = TextSymbolFor(byte);
-  if (!symbol) {
-    c.PutChar(byte);
-    return;
+  const TextLook look = TextLookFor(byte);
+  switch (look.kind) {
+    case TextLook::Kind::kItself: c.PutChar(byte); return;
+    case TextLook::Kind::kBlank: c.PutChar(' '); return;
+    case TextLook::Kind::kGlyphCode: c.PutGlyph(look.glyph); return;
+    case TextLook::Kind::kSymbol:
+      c.PutString(vt::kSpecialGraphics);
+      c.PutChar(look.graphic);
+      c.PutString(vt::kAscii);
+      return;
   }
-  c.PutString(vt::kSpecialGraphics);
-  c.PutChar(*symbol);
-  c.PutString(vt::kAscii);
 }
 
 void DrawLineText(Editor& editor, Offset from) {

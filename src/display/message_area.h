@@ -32,7 +32,8 @@ void ShowRowMessage(Editor& editor, const char* message);
 void DrawRowMessage(Editor& editor);
 
 // Sends the line from record byte `from`, at most 80 characters, stopping at
-// the line end; BS, LF, ESC and FF go out as their symbols.
+// the line end; each byte takes one cell, shown as Redisplay shows it
+// (console/charsets.h TextLookFor).
 void DrawLineText(Editor& editor, Offset from);
 // Echo of one stored byte the way DrawLineText draws it.
 void EchoTextByte(Editor& editor, std::uint8_t byte);

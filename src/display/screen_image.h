@@ -14,11 +14,9 @@ inline constexpr int kViewStep = 30;
 
 using ScreenImage = std::array<std::array<std::uint8_t, kTextCols>, kTextRows>;
 
-// Glyph code of a stored text byte: the storable control characters show
-// as their graphic symbols.
-constexpr std::uint8_t TextGlyph(std::uint8_t byte) {
-  const std::optional<std::uint8_t> symbol = TextSymbolFor(byte);
-  return symbol ? SpecialGraphicsGlyph(*symbol) : byte;
-}
+// Glyph code of a stored text byte, as the echo puts it on the screen too:
+// controls as their graphic symbols, a tab and its fillers as blanks, slots
+// as their own values.
+constexpr std::uint8_t TextGlyph(std::uint8_t byte) { return TextLookFor(byte).glyph; }
 
 }  // namespace zek

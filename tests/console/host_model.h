@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/attributes.h"
+#include "console/char_table.h"
 #include "console/charsets.h"
 #include "console/terminal.h"
 
@@ -175,6 +176,8 @@ class HostModel {
   }
 
   void Print(char32_t ch) {
+    // A C1 control, even written as a character, is acted on by hosts.
+    if (ch >= 0x80 && ch < 0xA0) Error("a C1 control sent as a character");
     int width = VisibleCols(row_);
     if (pending_wrap_ && wrap_) {
       pending_wrap_ = false;
@@ -382,13 +385,40 @@ class HostModel {
   int bells_ = 0;
 };
 
+// The character a host should show for a glyph code. A slot (a code of the
+// C1 range or an empty DEC Multinational position) shows the character the
+// table holds for it when that takes one column and is no control; a
+// control byte kept in a slot, or a C1 control as a character, shows the
+// checkerboard as the other controls do; anything else in those codes is
+// U+FFFD. An ASCII host shows "?" for all of them.
+inline char32_t ExpectedHostChar(std::uint8_t glyph, bool utf8, const CharTable* table) {
+  const bool slotCode = (glyph >= 0x80 && glyph < 0xA0) || CharTable::IsSlot(glyph);
+  if (!slotCode) {
+    if (!utf8) return static_cast<unsigned char>(GlyphAscii(glyph));
+    return GlyphCodePoint(glyph).value_or(U' ');
+  }
+  if (!utf8) return U'?';
+  constexpr char32_t kCheckerboard = 0x2592;
+  constexpr char32_t kReplacement = 0xFFFD;
+  if (table == nullptr) return kReplacement;
+  if (const auto point = table->CodePoint(glyph)) {
+    if (*point >= 0x80 && *point < 0xA0) return kCheckerboard;
+    if (*point == 0x2028 || *point == 0x2029 || DisplayWidth(*point) != 1) return kReplacement;
+    return *point;
+  }
+  const auto original = table->Original(glyph);
+  if (original.size() == 1 && (original[0] < 0x20 || original[0] == 0x7F)) return kCheckerboard;
+  return kReplacement;
+}
+
 // What differs between the host and the emulator's screen, which the host
 // shows at its top left with blanks elsewhere; nullopt when nothing does.
-inline std::optional<std::string> HostDiffers(const HostModel& model, const Terminal& terminal) {
+// `table` is the character table the renderer was given.
+inline std::optional<std::string> HostDiffers(const HostModel& model, const Terminal& terminal,
+                                              const CharTable* table = nullptr) {
   if (!model.errors().empty()) return model.errors().front();
-  auto expected_char = [&model](std::uint8_t glyph) -> char32_t {
-    if (!model.utf8()) return static_cast<unsigned char>(GlyphAscii(glyph));
-    return GlyphCodePoint(glyph).value_or(U' ');
+  auto expected_char = [&model, table](std::uint8_t glyph) -> char32_t {
+    return ExpectedHostChar(glyph, model.utf8(), table);
   };
   for (int row = 0; row < model.rows(); ++row) {
     bool on_screen = row < Terminal::kRows;

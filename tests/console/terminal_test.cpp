@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/char_table.h"
 #include "console/charsets.h"
 
 namespace zek {
@@ -446,10 +447,45 @@ TEST(TerminalTest, Glyphs) {
   }
 }
 
+// A glyph code printed directly takes the cell the next printed byte would:
+// insert mode pushes the row, the cursor moves on, and in the last column
+// with wrap off the cell is written again; with wrap on the pending wrap
+// takes it to the next row first.
+TEST(TerminalTest, PrintedGlyphCodesActAsPrintedBytes) {
+  Terminal t;
+  t.Put("\e[?7labc\e[1;2H\e[4h\e[7m");
+  t.PrintGlyph(0x81);
+  EXPECT_EQ(t.At(0, 1), (Cell{0x81, kAttrReverse}));
+  EXPECT_EQ(t.At(0, 2).glyph, 'b');
+  EXPECT_EQ(t.At(0, 3).glyph, 'c');
+  EXPECT_EQ(t.cursorCol(), 2);
+  t.Put("\e[4l\e[m\e[2;80H");
+  t.PrintGlyph(0x82);
+  t.PrintGlyph(0x83);
+  EXPECT_EQ(t.At(1, 79).glyph, 0x83);
+  EXPECT_EQ(t.cursorRow(), 1);
+  EXPECT_EQ(t.cursorCol(), 79);
+  EXPECT_EQ(t.At(2, 0).glyph, 0);
+  t.Put("\e[?7h\e[3;80H");
+  t.PrintGlyph(0x84);
+  t.PrintGlyph(0x86);
+  EXPECT_EQ(t.At(2, 79).glyph, 0x84);
+  EXPECT_EQ(t.At(3, 0).glyph, 0x86);
+  EXPECT_EQ(t.cursorCol(), 1);
+}
+
 TEST(TerminalTest, RowTextShowsGlyphsAsUtf8) {
   Terminal t;
   t.Put("a\e(0a\e(B\xe9");
   EXPECT_EQ(t.RowText(0), "a" + GlyphUtf8(0x02) + GlyphUtf8(0xE9) + Spaces(77));
+  // Slot glyphs as the table holds them; without one, as stand-ins.
+  CharTable table;
+  const std::uint8_t euro = *table.SlotForCodePoint(0x20AC);
+  t.Put("\e[2;1H");
+  t.PrintGlyph(euro);
+  t.PrintGlyph(0x9F);
+  EXPECT_EQ(t.RowText(1, &table), "\u20ac\ufffd" + Spaces(78));
+  EXPECT_EQ(t.RowText(1), "\ufffd\ufffd" + Spaces(78));
 }
 
 // The opening screen: rule on row 23, the double-height banner, then the

@@ -1,0 +1,246 @@
+// Every byte a line may hold takes one cell, and that cell is the same
+// whether Redisplay laid the line out or the echo (DrawLineText, typing)
+// sent it through the terminal.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/char_table.h"
+#include "console/charsets.h"
+#include "console/control_strings.h"
+#include "display/message_area.h"
+#include "display/redisplay.h"
+#include "display/screen_image.h"
+#include "files/file_form.h"
+#include "harness/harness.h"
+#include "harness/records.h"
+#include "harness/text_builder.h"
+
+namespace zek::testing {
+namespace {
+
+// The screen's filler is the store's.
+static_assert(kTabFillerByte == kTabFiller);
+
+// The bytes the line store may hold in a line's text: all but the free byte,
+// the record end, the end marker, Ctrl-Z, the line end mark and the deletion
+// mark; the tab filler only after a tab.
+bool Storable(std::uint8_t byte) {
+  switch (byte) {
+    case 0x00:
+    case 0x01:
+    case 0x02:
+    case 0x03:
+    case 0x1A:
+    case 0x85:
+    case 0xFF: return false;
+    default: return true;
+  }
+}
+
+// The text that shows `byte` in its last cell.
+std::string WithByte(std::uint8_t byte) {
+  if (byte == kTabFillerByte) return "\x09\x02";
+  return std::string(1, static_cast<char>(byte));
+}
+
+class TextCellsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { h.Start(); }
+
+  // Row `row` of the text area, 80 glyph codes.
+  std::vector<std::uint8_t> Glyphs(int row) {
+    std::vector<std::uint8_t> glyphs;
+    for (int col = 1; col <= 80; ++col) glyphs.push_back(h.Glyph(row, col));
+    return glyphs;
+  }
+
+  // Draws the screen's lines again as the echo does, row by row, from the
+  // first byte in view, on cleared rows.
+  void DrawRowsByEcho() {
+    Editor& e = h.editor();
+    Console& c = e.console;
+    c.PutString(vt::kNormal);
+    for (int row = 1; row <= 22; ++row) {
+      c.MoveCursor(row, 1);
+      c.PutString("\x1b[2K$");
+    }
+    Offset line = RecordOfLine(e, 1);
+    for (int row = 1; row <= 22; ++row) {
+      const std::string text = LineText(e, line);
+      if (text.size() >= e.edit.hOffset) {
+        c.MoveCursor(row, 1);
+        DrawLineText(e, static_cast<Offset>(line + kTextStart + e.edit.hOffset - 1));
+      }
+      const Offset next = e.text.nextLink(line);
+      if (!IsNextRecord(next)) break;
+      line = next;
+    }
+  }
+
+  Harness h;
+};
+
+// What the chosen bytes look like, by the glyph code of their cell.
+TEST_F(TextCellsTest, ControlsTabsAndSlotsHaveTheirCells) {
+  struct Case {
+    std::uint8_t byte;
+    std::uint8_t glyph;
+    const char* what;
+  };
+  const Case cases[] = {
+      {0x08, 0x02, "BS: checkerboard"},
+      {0x0A, 0x06, "LF: LF symbol"},
+      {0x0B, 0x0A, "VT: VT symbol"},
+      {0x0C, 0x04, "FF: FF symbol"},
+      {0x0D, 0x05, "CR: CR symbol"},
+      {0x1B, 0x01, "ESC: diamond"},
+      {0x04, 0x02, "another control: checkerboard"},
+      {0x1F, 0x02, "another control: checkerboard"},
+      {0x7F, 0x02, "DEL: checkerboard"},
+      {0x09, ' ', "tab: blank"},
+      {0x02, ' ', "tab filler: blank"},
+      {0x80, 0x80, "slot in the C1 range: itself"},
+      {0x9F, 0x9F, "slot in the C1 range: itself"},
+      {0xA4, 0xA4, "slot at an empty DEC Multinational position: itself"},
+      {0xE9, 0xE9, "DEC Multinational: itself"},
+      {'q', 'q', "ASCII: itself"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(TextGlyph(c.byte), c.glyph);
+  }
+}
+
+// The table of every storable byte: Redisplay's cell and the echo's cell
+// agree, and the terminal never holds a C1 code but for a byte that is one.
+TEST_F(TextCellsTest, EveryStorableByteShowsTheSameCellBothWays) {
+  Editor& e = h.editor();
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    if (!Storable(byte) && byte != kTabFillerByte) continue;
+    SCOPED_TRACE(b);
+    const std::string text = "<" + WithByte(byte) + ">";
+    SetLines(e, {text});
+    Redisplay(e);
+    const std::vector<std::uint8_t> redisplayed = Glyphs(1);
+    DrawRowsByEcho();
+    const std::vector<std::uint8_t> echoed = Glyphs(1);
+    EXPECT_EQ(echoed, redisplayed);
+    const int col = static_cast<int>(text.size()) - 1;  // the byte's own cell
+    EXPECT_EQ(redisplayed[col - 1], TextGlyph(byte));
+    EXPECT_EQ(redisplayed[col], '>');  // one cell, no more
+    for (std::uint8_t glyph : echoed) {
+      if (glyph >= 0x80 && glyph < 0xA0) {
+        EXPECT_EQ(glyph, byte) << "a C1 code in the row";
+      }
+    }
+  }
+}
+
+// The echo of typing goes through the same path: a slot typed in insert
+// mode pushes the row right like any character, and in the last column with
+// wrap off it stays there.
+TEST_F(TextCellsTest, SlotEchoActsLikeAnyCharacter) {
+  Editor& e = h.editor();
+  Console& c = e.console;
+  c.MoveCursor(3, 1);
+  c.PutString("abc$");
+  c.MoveCursor(3, 2);
+  c.PutString(vt::kInsertOn);
+  EchoTextByte(e, 0x81);
+  c.PutString(vt::kInsertOff);
+  EXPECT_EQ(h.Glyph(3, 1), 'a');
+  EXPECT_EQ(h.Glyph(3, 2), 0x81);
+  EXPECT_EQ(h.Glyph(3, 3), 'b');
+  EXPECT_EQ(h.Glyph(3, 4), 'c');
+  EXPECT_EQ(h.CursorCol(), 3);
+
+  c.MoveCursor(4, 80);
+  EchoTextByte(e, 0x82);
+  EchoTextByte(e, 0x83);
+  EXPECT_EQ(h.Glyph(4, 80), 0x83);
+  EXPECT_EQ(h.CursorRow(), 4);
+  EXPECT_EQ(h.CursorCol(), 80);
+  EXPECT_EQ(h.RowTrimmed(5), "");
+}
+
+// The host is drawn through the editor's own character table: a line of
+// characters the terminal's sets lack reaches it as UTF-8, one cell each,
+// whether Redisplay laid the line out or DrawLineText sent it.
+TEST_F(TextCellsTest, HostShowsTheTableCharactersOfALine) {
+  Editor& e = h.editor();
+  std::string line = "caf\xE9 ";
+  for (char32_t point : {0x20AC, 0x201C, 0x201D, 0x2014, 0x1F600, 0x4E2D}) {
+    line += static_cast<char>(*e.charTable.SlotForCodePoint(point));
+  }
+  line += "!";
+  const std::string expected =
+      "caf\xC3\xA9 \xE2\x82\xAC\xE2\x80\x9C\xE2\x80\x9D\xE2\x80\x94"
+      "\xEF\xBF\xBD\xEF\xBF\xBD!";
+  SetLines(e, {line});
+  Redisplay(e);
+  EXPECT_EQ(h.RowTrimmed(1), "caf\u00e9 \u20ac\u201c\u201d\u2014\ufffd\ufffd!");
+  const std::size_t before = h.hostBytes().size();
+  e.console.Flush();
+  EXPECT_NE(h.hostBytes().find(expected, before), std::string::npos);
+
+  e.console.PutString("\x1b[1;1f\x1b[2K$");
+  e.console.Flush();
+  e.console.MoveCursor(1, 1);
+  DrawLineText(e, static_cast<Offset>(RecordOfLine(e, 1) + kTextStart));
+  const std::size_t echoed = h.hostBytes().size();
+  e.console.Flush();
+  EXPECT_NE(h.hostBytes().find(expected, echoed), std::string::npos);
+}
+
+// Random lines of every storable byte (tabs with their fillers, slots, 8-bit
+// bytes, controls) at random view offsets: the rows Redisplay stores are the
+// rows DrawLineText draws.
+class TextCellsPropertyTest : public TextCellsTest,
+                              public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(TextCellsPropertyTest, RedisplayRowsEqualDrawnRows) {
+  const unsigned seed = GetParam();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  std::vector<std::uint8_t> bytes;
+  for (int b = 0; b < 256; ++b) {
+    if (Storable(static_cast<std::uint8_t>(b))) bytes.push_back(static_cast<std::uint8_t>(b));
+  }
+  Editor& e = h.editor();
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::string> lines;
+    const int count = 1 + static_cast<int>(rng() % 30);
+    for (int n = 0; n < count; ++n) {
+      std::string line;
+      const int length = static_cast<int>(rng() % 160);
+      while (static_cast<int>(line.size()) < length) {
+        if (rng() % 8 == 0) {
+          line += '\x09';
+          line.append(rng() % 8, '\x02');
+        } else {
+          line += static_cast<char>(bytes[rng() % bytes.size()]);
+        }
+      }
+      lines.push_back(line);
+    }
+    SetLines(e, lines);
+    e.edit.hOffset = static_cast<std::uint16_t>(1 + 30 * (rng() % 3));
+    Redisplay(e);
+    std::vector<std::vector<std::uint8_t>> redisplayed;
+    for (int row = 1; row <= 22; ++row) redisplayed.push_back(Glyphs(row));
+    DrawRowsByEcho();
+    for (int row = 1; row <= 22; ++row) {
+      ASSERT_EQ(Glyphs(row), redisplayed[row - 1]) << "round " << round << ", row " << row;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TextCellsPropertyTest, ::testing::Values(1u, 7u, 42u, 2026u));
+
+}  // namespace
+}  // namespace zek::testing

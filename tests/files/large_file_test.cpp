@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "files/disk_form.h"
 #include "files/save_file.h"
 #include "harness/failing_file_service.h"
 #include "harness/harness.h"
@@ -39,22 +40,6 @@ std::string MakeFile(unsigned seed, std::size_t size, bool tabs, bool finalLineE
   return file;
 }
 
-// The file as it should be saved: tabs expanded to stops every 8 columns.
-std::string Expanded(const std::string& file) {
-  std::string out;
-  std::size_t column = 0;
-  for (char c : file) {
-    if (c == '\t') {
-      do out += ' ';
-      while (++column % 8 != 0);
-    } else {
-      out += c;
-      column = c == '\n' ? 0 : c == '\r' ? column : column + 1;
-    }
-  }
-  return out;
-}
-
 // The write position loading reaches after the first `n` bytes of a file
 // of CR LF lines without tabs: the text bytes and six bytes per line end
 // (line end mark, record end, the next record's links), after the first
@@ -74,9 +59,17 @@ std::size_t WritePositionAfter(const std::string& file, std::size_t n) {
   return kTextStart + text + 6 * lineEnds;
 }
 
+// A text stream in the file form the text was loaded in.
+std::string FileFormOf(const Editor& editor, std::span<const std::uint8_t> stream) {
+  SaveConverter convert(editor.form, editor.charTable);
+  std::vector<std::uint8_t> out;
+  convert.Convert(stream, out);
+  return std::string(out.begin(), out.end());
+}
+
 std::string WindowFileForm(Editor& editor) {
   SwapLease swap(editor);
-  return ToDiskForm(GatherWindow(editor, swap));
+  return FileFormOf(editor, GatherWindow(editor, swap));
 }
 
 TEST(LargeFile, MemoryHoldsTheTextUpToTheFirstBlockPastTheLimit) {
@@ -108,9 +101,31 @@ TEST(LargeFile, MemoryHoldsTheTextUpToTheFirstBlockPastTheLimit) {
   EXPECT_EQ(after.back(), '\x1a');
   EXPECT_EQ(after.find('\x1a'), after.size() - 1);
   EXPECT_EQ(after.find('\r'), std::string::npos);
-  EXPECT_EQ(window + ToDiskForm(std::span<const std::uint8_t>(
-                         reinterpret_cast<const std::uint8_t*>(after.data()), after.size())),
+  EXPECT_EQ(window + FileFormOf(
+                         e, std::span<const std::uint8_t>(
+                                reinterpret_cast<const std::uint8_t*>(after.data()), after.size())),
             file);
+}
+
+// A line begun at an odd offset and cut by the fill limit long before its
+// tab: the tab's stop depends on the column reached in memory.
+std::string CutBeforeTab() {
+  std::string file = std::string(78, 'a') + "\r\n";
+  for (int i = 1; i < 600; ++i) file += std::string(77, 'a') + "\r\n";
+  return file + std::string(20000, 'b') + "\tZ\r\n";
+}
+
+// The tab stands at column 20001 of its line, whatever column the after
+// file's part of the line begins at: its fillers reach the stop at 20009.
+TEST(LargeFile, ATabAfterTheCutKeepsItsColumn) {
+  Harness h;
+  h.Open("BIG.TXT", CutBeforeTab());
+  ASSERT_FALSE(h.ended()) << h.exitMessage();
+  const std::string after = UnreadAfterBytes(h.editor());
+  ASSERT_EQ(after.substr(0, 1), "b") << "the cut lies inside the long line";
+  const std::size_t tab = after.find('\t');
+  ASSERT_NE(tab, std::string::npos);
+  EXPECT_EQ(after.substr(tab), "\t" + std::string(7, '\x02') + "Z\x85\x01\x1a");
 }
 
 TEST(LargeFile, SavesBackByteForByte) {
@@ -122,17 +137,13 @@ TEST(LargeFile, SavesBackByteForByte) {
   const std::string plain = MakeFile(2, 500000, false, true);
   const std::string unended = MakeFile(3, 400000, false, false);
   const std::string tabbed = MakeFile(4, 400000, true, true);
-  // A line begun at an odd offset and cut by the fill limit long before its
-  // tab: the tab's stop depends on the column reached in memory.
-  std::string cutBeforeTab = std::string(78, 'a') + "\r\n";
-  for (int i = 1; i < 600; ++i) cutBeforeTab += std::string(77, 'a') + "\r\n";
-  cutBeforeTab += std::string(20000, 'b') + "\tZ\r\n";
+  const std::string cutBeforeTab = CutBeforeTab();
   const Case cases[] = {
-      {"CR LF lines", plain, plain + "\x1a"},
+      {"CR LF lines", plain, plain},
       {"already ending with Ctrl-Z", plain + "\x1a", plain + "\x1a"},
-      {"without a final line end", unended, unended + "\x1a"},
-      {"tabs on both sides of the cut", tabbed, Expanded(tabbed) + "\x1a"},
-      {"a tab after the cut continues the column", cutBeforeTab, Expanded(cutBeforeTab) + "\x1a"},
+      {"without a final line end", unended, unended},
+      {"tabs on both sides of the cut", tabbed, tabbed},
+      {"a tab after the cut continues the column", cutBeforeTab, cutBeforeTab},
   };
   for (const Case& c : cases) {
     for (const char* key : {"EXIT", "SHIFT EXIT"}) {
@@ -166,7 +177,7 @@ TEST(LargeFile, SavesTheSameFromAnywhereInTheText) {
     SCOPED_TRACE(move);
     h.Keys({move, "EXIT"}).Run();
     ASSERT_FALSE(h.ended()) << h.exitMessage();
-    EXPECT_TRUE(h.ReadFile("BIG.TXT") == file + "\x1a");
+    EXPECT_TRUE(h.ReadFile("BIG.TXT") == file);
   }
   EXPECT_EQ(h.editor().text.prevLink(FirstRecordInMemory(h.editor())), kPrevPagedOut);
 }
@@ -220,7 +231,7 @@ TEST(LargeFile, AFailureHalfWayKeepsTheFileAndTheText) {
     EXPECT_EQ(h.Row(1).substr(0, firstRow.size()), firstRow);  // the text drawn again
     EXPECT_TRUE(UnreadAfterBytes(h.editor()) == afterBefore);
     h.Key("EXIT").Run();
-    EXPECT_TRUE(h.ReadFile("BIG.TXT") == file + "\x1a");
+    EXPECT_TRUE(h.ReadFile("BIG.TXT") == file);
   }
 }
 

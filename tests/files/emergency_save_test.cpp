@@ -139,6 +139,20 @@ TEST(EmergencySave, NeverOverAnExistingFileNorThroughALink) {
   EXPECT_FALSE(fs::exists(h.dir() / "nowhere"));
 }
 
+// The copy is written as a save would write it: the file's own line ends,
+// tabs and characters, and its final Ctrl-Z only when it had one.
+TEST(EmergencySave, TheCopyKeepsTheFileForm) {
+  const std::string files[] = {"caf\u00e9\n\tx \u20ac\n", "a\tb\r\n\xe9\r\n\x1a"};
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    Harness h;
+    h.Open("F.TXT", file);
+    h.Type("X").Run();
+    EndBySignal(h, 15);
+    EXPECT_EQ(h.ReadFile("F.TXT.save"), "X" + file);
+  }
+}
+
 TEST(EmergencySave, ATextWithoutANameGoesToZekSave) {
   Harness h;
   h.Start();

@@ -128,6 +128,46 @@ TEST(LargeFile, ATabAfterTheCutKeepsItsColumn) {
   EXPECT_EQ(after.substr(tab), "\t" + std::string(7, '\x02') + "Z\x85\x01\x1a");
 }
 
+// A first line long enough to reach the fill limit, with what a block may
+// leave open (a CR waiting for its LF, part of a UTF-8 character, a Ctrl-Z
+// that may be the last byte, a tab's column) put at each offset around the
+// block where loading hands over to the after file: the converter goes on
+// where the records stopped, so the file saves back byte for byte.
+TEST(LargeFile, WhatABlockLeavesOpenCrossesTheHandOver) {
+  struct Open {
+    const char* what;
+    std::string start;  // the first line end decides the text's line ends
+    std::string bytes;
+  } const cases[] = {
+      {"a CR LF", "x\r\n", "\r\n"},
+      {"a lone CR in an LF text", "x\n", "\ry"},
+      {"a CR before an LF in an LF text", "x\n", "\r\n"},
+      {"a two-byte character", "x\n", "\xc3\xa9"},
+      {"a three-byte character", "x\n", "\xe2\x82\xac"},
+      {"a four-byte character", "x\n", "\xf0\x9f\x98\x80"},
+      {"a Ctrl-Z inside an LF text", "x\n", "\x1a"},
+      {"a tab", "x\n", "ab\tc"},
+  };
+  for (const Open& c : cases) {
+    for (std::size_t at = 57330; at < 57350; ++at) {
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(at));
+      std::string file = c.start + std::string(at - c.start.size(), 'a') + c.bytes;
+      file += std::string(4000, 'b') + "\n";
+      // More than the screen can bring in, so that the window still ends
+      // before the text once the first screen is drawn.
+      for (int line = 0; line < 100; ++line) file += std::string(1000, 'c') + "\n";
+      file += "the end";
+      Harness h;
+      h.Open("BIG.TXT", file);
+      ASSERT_FALSE(h.ended()) << h.exitMessage();
+      ASSERT_EQ(h.editor().text.nextLink(LastRecordInMemory(h.editor())), kNextPagedOut);
+      EXPECT_FALSE(h.editor().lossOnLoad);
+      h.Key("EXIT").Run();
+      ASSERT_TRUE(h.ReadFile("BIG.TXT") == file);
+    }
+  }
+}
+
 TEST(LargeFile, SavesBackByteForByte) {
   struct Case {
     const char* what;

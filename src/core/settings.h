@@ -25,8 +25,9 @@ struct Settings {
 };
 
 class Platform;
-// Reads ZEKTAB=, ZEKIND=, ZEKBUF=, ZEKPAG= and ZEKEOL=: only the first character of a
-// value counts; anything unlisted leaves the setting as it was.
+// Reads ZEKTAB=, ZEKIND=, ZEKBUF=, ZEKPAG= and ZEKEOL=: only the first
+// character of a value counts; anything unlisted leaves the setting as it
+// was.
 void ReadEnvironmentOptions(Settings& settings, const Platform& platform);
 
 }  // namespace zek

@@ -77,6 +77,12 @@ class StreamSink : public LoadSink {
   BufferedWriter& out_;
 };
 
+// A CR LF text has ended at its Ctrl-Z and the converter has met a byte
+// after it: the rest of the file is only dropped, so it is not read.
+bool RestDropped(const LoadConverter& converter) {
+  return converter.warnings().has(FormWarning::kTextAfterCtrlZ);
+}
+
 void ShowReadingMessage(Editor& editor) {
   Console& c = editor.console;
   ClearMessageArea(editor);
@@ -104,6 +110,11 @@ void ReadIntoMemory(Editor& editor, BlockReader& reader, LoadConverter& converte
       break;
     }
     converter.Feed(block, records);
+    if (RestDropped(converter)) {
+      converter.Finish(records);
+      e.bufTop = records.Finish(kNoNext);
+      break;
+    }
     if (records.writePosition() > kLoadLimit) {
       e.bufTop = records.Finish(kNextPagedOut);
       TempFiles& temp = editor.temp;
@@ -187,6 +198,7 @@ std::int64_t WriteRemainder(Editor& editor, BlockReader& source, LoadConverter& 
     converter.Feed(block, sink);
     if (out.held() >= flushLevel) out.Flush();
     if (out.failed()) FatalError(editor, temp_message::kNotEnoughRoom);
+    if (RestDropped(converter)) break;
   }
   converter.Finish(sink);
   if (!out.Flush()) FatalError(editor, temp_message::kNotEnoughRoom);

@@ -168,6 +168,21 @@ TEST(LargeFile, WhatABlockLeavesOpenCrossesTheHandOver) {
   }
 }
 
+// A CR LF text ends at its Ctrl-Z also where it lies in the after file's
+// part: what follows is dropped with the warning, and Yes saves the text up
+// to it with its Ctrl-Z.
+TEST(LargeFile, TextAfterTheCtrlZOfACrLfTextIsDroppedAcrossTheHandOver) {
+  const std::string text = MakeFile(8, 200000, false, true) + "\x1a";
+  const std::string file = text + MakeFile(9, 100000, true, false);
+  Harness h;
+  h.Open("BIG.TXT", file);
+  ASSERT_FALSE(h.ended()) << h.exitMessage();
+  EXPECT_TRUE(h.editor().lossOnLoad);
+  h.Keys({"EXIT", "y"}).Run();
+  EXPECT_TRUE(h.keys().empty());
+  EXPECT_TRUE(h.ReadFile("BIG.TXT") == text);
+}
+
 TEST(LargeFile, SavesBackByteForByte) {
   struct Case {
     const char* what;

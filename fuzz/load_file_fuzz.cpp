@@ -1,7 +1,9 @@
 // Any file, loaded by a fresh editor in a temporary directory and saved
-// again. The chain of records is sound after loading and after saving, and
-// the saved file is what the loading rules make of the file, compared byte
-// for byte with a plain conversion written from those rules.
+// again. The chain of records is sound after loading and after saving. A
+// file that raised no warning saves back byte for byte; one that did warns,
+// its save asks (answered Yes), and the saved file is what the converters
+// alone make of it: the file in one piece through the load converter, the
+// stream in one piece through the save converter.
 //
 // Input: a set-up byte, then the file's bytes. Bits 0-1 of the set-up byte
 // choose the name and the environment, and so the tab width; bit 2 walks to
@@ -17,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/form_support.h"
 #include "harness/harness.h"
 #include "text/line_store.h"
 
@@ -35,7 +38,6 @@ constexpr NameChoice kNameChoices[] = {
     {"unit.pas", "8", 8},
 };
 
-// Sizes a file is repeated up to; 0 leaves it as it is.
 // Sizes a file is repeated up to; 0 leaves it as it is. The window holds
 // about E000h bytes; beyond, the rest goes to the after file, and walking the
 // text spills and pages it. Large files cost much more than small ones, so
@@ -43,45 +45,15 @@ constexpr NameChoice kNameChoices[] = {
 constexpr std::size_t kRepeatSizes[] = {0, 0, 0, 0, 0, 0,      0,       0,
                                         0, 0, 0, 0, 0, 0xE000, 0x10000, 0x14000};
 
-// The positions of the extended set that read as spaces, besides DEL and the
-// C1 controls.
-constexpr std::uint8_t kEmptyPositions[] = {0xA4, 0xA6, 0xAC, 0xAD, 0xAE, 0xAF, 0xB4,
-                                            0xB8, 0xBE, 0xD0, 0xDE, 0xF0, 0xFE, 0xFF};
+struct Reference {
+  std::string saved;
+  bool warned;
+};
 
-bool ReadsAsSpace(std::uint8_t b) {
-  if (b >= 0x7F && b <= 0x9F) return true;
-  for (std::uint8_t empty : kEmptyPositions) {
-    if (b == empty) return true;
-  }
-  // The control bytes the line store keeps, the line end and the tab aside.
-  return b < 0x20 && b != 0x08 && b != 0x0A && b != 0x0C && b != 0x1B && b != 0x09 && b != 0x0D &&
-         b != 0x1A;
-}
-
-// The file as saving writes it: CR LF for each CR (whose next byte is
-// dropped, whatever it is), spaces to the next tab stop for a tab, a space
-// for each byte that reads as one, nothing from a Ctrl-Z on, and one Ctrl-Z
-// at the end.
-std::string SavedForm(std::string_view file, int tab_width) {
-  std::string out;
-  int column = 1;
-  for (std::size_t i = 0; i < file.size(); ++i) {
-    const auto b = static_cast<std::uint8_t>(file[i]);
-    if (b == 0x1A) break;
-    if (b == 0x0D) {
-      out += "\r\n";
-      column = 1;
-      ++i;
-    } else if (b == 0x09) {
-      const int spaces = tab_width - (column - 1) % tab_width;
-      out.append(static_cast<std::size_t>(spaces), ' ');
-      column += spaces;
-    } else {
-      out += ReadsAsSpace(b) ? ' ' : static_cast<char>(b);
-      ++column;
-    }
-  }
-  return out + '\x1a';
+Reference ConvertersAlone(const std::string& file, std::size_t tabWidth) {
+  CharTable table;
+  const testing::Loaded loaded = testing::LoadBytes(file, tabWidth, table);
+  return {testing::SaveStream(loaded.stream, loaded.form, table), loaded.warnings.any()};
 }
 
 std::string Repeated(std::string_view body, std::size_t size) {
@@ -115,18 +87,24 @@ void Run(std::span<const std::uint8_t> input) {
   if (h.ended()) Fail("loading ended the program: " + h.exitMessage());
   CheckChainOf(h, "after loading");
 
+  const Reference expected = ConvertersAlone(file, static_cast<std::size_t>(choice.tab_width));
+  if (!expected.warned && expected.saved != file) Fail("a file without warning converts otherwise");
+  if (h.editor().lossOnLoad != expected.warned) Fail("the warning differs from the converter's");
+
   if ((setup & 4) != 0) h.Keys({"SHIFT NEXT SCREEN", "SHIFT PREV SCREEN"});
-  h.Key("EXIT").Run();
+  h.Key("EXIT");
+  if (expected.warned) h.Key("y");
+  h.Run();
   if (h.ended()) Fail("saving ended the program: " + h.exitMessage());
   CheckChainOf(h, "after saving");
 
+  if (!h.keys().empty()) Fail("the save asked otherwise than the warning says");
   const std::string saved = h.ReadFile(choice.name);
-  const std::string expected = SavedForm(file, choice.tab_width);
-  if (saved != expected) {
+  if (saved != expected.saved) {
     std::size_t at = 0;
-    while (at < saved.size() && at < expected.size() && saved[at] == expected[at]) ++at;
+    while (at < saved.size() && at < expected.saved.size() && saved[at] == expected.saved[at]) ++at;
     Fail("a file of " + std::to_string(file.size()) + " bytes saved as " +
-         std::to_string(saved.size()) + " bytes, " + std::to_string(expected.size()) +
+         std::to_string(saved.size()) + " bytes, " + std::to_string(expected.saved.size()) +
          " expected; first difference at byte " + std::to_string(at));
   }
 }

@@ -64,6 +64,10 @@ struct Editor : TextStore {
   // final Ctrl-Z. A text keeps the form of the file it was loaded from; a new
   // one takes the default form (start-up reads ZEKEOL).
   FileForm form = DefaultForm(false);
+  // Loading had to change bytes the store cannot keep (FormWarnings): saving
+  // would not give the file back, so it asks first. A save clears it, as the
+  // file on disk then is what the text holds.
+  bool lossOnLoad = false;
   // The characters this run met that the terminal's sets lack, each kept in
   // a byte of its own (a slot); read by loading, saving, the screen and the
   // keyboard.

@@ -1,5 +1,6 @@
 #include "core/settings.h"
 
+#include "files/file_form.h"
 #include "platform/platform.h"
 
 namespace zek {
@@ -23,6 +24,9 @@ void ReadEnvironmentOptions(Settings& settings, const Platform& platform) {
   ApplyYesNo(settings.autoIndent, first("ZEKIND"));
   ApplyYesNo(settings.saveBufferFiles, first("ZEKBUF"));
   ApplyYesNo(settings.pausePages, first("ZEKPAG"));
+  const char eol = first("ZEKEOL");
+  if (WantsCrLf(platform.Environment("ZEKEOL"))) settings.newTextsCrLf = true;
+  if (eol == 'L' || eol == 'l') settings.newTextsCrLf = false;
 }
 
 }  // namespace zek

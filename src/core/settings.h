@@ -19,11 +19,15 @@ struct Settings {
   bool saveBufferFiles = false;
   bool pausePages = false;
   bool confirmReplace = true;
+  // New texts (a new file, or none named) take CR LF line ends and a final
+  // Ctrl-Z instead of LF alone.
+  bool newTextsCrLf = false;
 };
 
 class Platform;
-// Reads ZEKTAB=, ZEKIND=, ZEKBUF= and ZEKPAG=: only the first character of a
-// value counts; anything unlisted leaves the setting as it was.
+// Reads ZEKTAB=, ZEKIND=, ZEKBUF=, ZEKPAG= and ZEKEOL=: only the first
+// character of a value counts; anything unlisted leaves the setting as it
+// was.
 void ReadEnvironmentOptions(Settings& settings, const Platform& platform);
 
 }  // namespace zek

@@ -77,6 +77,7 @@ void StartUp(Editor& editor) {
   ShowLineColumn(editor);
 
   if (!e.nothingLoaded) TopOfFile(editor);
+  ShowLoadWarning(editor);
 }
 
 namespace {

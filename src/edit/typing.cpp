@@ -5,7 +5,6 @@
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "edit/open_line.h"
-#include "files/filter_byte.h"
 #include "text/line_store.h"
 #include "text/line_walker.h"
 #include "text/paging.h"
@@ -22,14 +21,10 @@ void RefuseKey(Editor& editor, const char* why) {
   ShowRowMessage(editor, why);
 }
 
-// The 15 positions of the extended set that hold no character: A0h and the
-// empty positions that loading reads as spaces.
-constexpr bool IsComposeReserved(std::uint8_t b) {
-  if (b == 0xA0) return true;
-  for (std::uint8_t empty : load_tables::kEmptyPositions) {
-    if (b == empty) return true;
-  }
-  return false;
+// The 15 positions of the extended set that hold no character: A0h, FFh and
+// the empty positions that serve as slots of the character table.
+bool IsComposeReserved(std::uint8_t b) {
+  return b == 0xA0 || b == 0xFF || (b > 0xA0 && CharTable::IsSlot(b));
 }
 
 // What may be stored from the keyboard: never the bytes that structure the

@@ -2,8 +2,8 @@
 
 #include "core/editor.h"
 #include "edit/typing.h"
-#include "text/temp_files.h"
-#include "text/text_reader.h"
+#include "files/disk_form.h"
+#include "files/saved_text.h"
 
 namespace zek {
 namespace {
@@ -86,8 +86,9 @@ EmergencyOutcome SaveEmergencyCopy(Editor& editor) {
     }
     if (result == SaveResult::kReadFailed) whole = false;
   }
-  const std::uint8_t endMark = kStreamEndMark;
-  if (!out.Flush() || editor.files.Write(made.file, &endMark, 1) != 1) {
+  // The copy ends as a save of the text would.
+  const std::span<const std::uint8_t> final = FinalBytes(editor.form);
+  if (!out.Write(final) || !out.Flush()) {
     Discard(editor, made);
     outcome.kind = EmergencyOutcome::Kind::kFailed;
     return outcome;

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "files/disk_form.h"
+#include "files/saved_text.h"
 #include "text/buffered_writer.h"
-#include "text/temp_files.h"
-#include "text/text_reader.h"
 
 namespace zek {
 namespace {
@@ -21,8 +21,9 @@ std::string DirectoryPart(std::string_view fileName) {
                                          : std::string(fileName.substr(0, slash + 1));
 }
 
-// The text in file order, then one Ctrl-Z (whose failure is not reported:
-// the file is then only without its end mark).
+// The text in file order in its form, then the form's final bytes (a
+// Ctrl-Z, whose failure is not reported: the file is then only without its
+// end mark).
 SaveOutcome WriteText(Editor& editor, FileHandle file) {
   BufferedWriter out(editor.files, file);
   for (auto piece : {SaveBeforeText, SaveWindowText, SaveAfterText}) {
@@ -33,8 +34,8 @@ SaveOutcome WriteText(Editor& editor, FileHandle file) {
     }
   }
   if (!out.Flush()) return SaveOutcome::kDiskFull;
-  const std::uint8_t endMark = kStreamEndMark;
-  editor.files.Write(file, &endMark, 1);
+  const std::span<const std::uint8_t> final = FinalBytes(editor.form);
+  if (!final.empty()) editor.files.Write(file, final.data(), final.size());
   return SaveOutcome::kSaved;
 }
 

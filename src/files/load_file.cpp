@@ -5,10 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "display/message_area.h"
+#include "console/control_strings.h"
 #include "core/editor.h"
 #include "core/lifecycle.h"
 #include "core/status_line.h"
+#include "display/message_area.h"
 #include "text/buffered_writer.h"
 #include "text/temp_files.h"
 #include "text/text_reader.h"
@@ -21,15 +22,15 @@ namespace {
 // and the record's end, and all of it must stay inside the text segment.
 static_assert(kLoadLimit + 1 + kMaxBlockGrowth + 8 < TextSegment::kSize);
 
-// Lays records end to end from offset 0 as the byte rules hand over text
+// Lays records end to end from offset 0 as the converter hands over stored
 // bytes and line ends.
-class RecordBuilder {
+class RecordBuilder : public LoadSink {
  public:
   explicit RecordBuilder(TextSegment& text) : text_(text) {}
 
-  void Text(std::uint8_t byte) { text_.setByte(static_cast<Offset>(at_++), byte); }
+  void Text(std::uint8_t byte) override { text_.setByte(static_cast<Offset>(at_++), byte); }
 
-  void LineEnd() {
+  void LineEnd() override {
     text_.setByte(static_cast<Offset>(at_++), kLineEndMark);
     text_.setByte(static_cast<Offset>(at_++), kRecordEnd);
     text_.setPrevLink(record_, previous_);
@@ -38,6 +39,9 @@ class RecordBuilder {
     record_ = static_cast<Offset>(at_);
     at_ += kTextStart;
   }
+
+  // The record being filled is ended by Finish.
+  void End() override {}
 
   // Ends the record being filled, which becomes the last in memory. Returns
   // the first byte after it.
@@ -57,16 +61,27 @@ class RecordBuilder {
   std::size_t at_ = kTextStart;
 };
 
-// The byte rules' output as a text stream: each line end becomes the line
-// end mark and the record end.
-struct StreamSink {
-  BufferedWriter& out;
-  void Text(std::uint8_t byte) { out.Put(byte); }
-  void LineEnd() {
-    out.Put(kLineEndMark);
-    out.Put(kRecordEnd);
+// The converter's output as a text stream: each line end becomes the line
+// end mark and the record end; the end mark follows once the file is read.
+class StreamSink : public LoadSink {
+ public:
+  explicit StreamSink(BufferedWriter& out) : out_(out) {}
+  void Text(std::uint8_t byte) override { out_.Put(byte); }
+  void LineEnd() override {
+    out_.Put(kLineEndMark);
+    out_.Put(kRecordEnd);
   }
+  void End() override { out_.Put(kStreamEndMark); }
+
+ private:
+  BufferedWriter& out_;
 };
+
+// A CR LF text has ended at its Ctrl-Z and the converter has met a byte
+// after it: the rest of the file is only dropped, so it is not read.
+bool RestDropped(const LoadConverter& converter) {
+  return converter.warnings().has(FormWarning::kTextAfterCtrlZ);
+}
 
 void ShowReadingMessage(Editor& editor) {
   Console& c = editor.console;
@@ -77,14 +92,12 @@ void ShowReadingMessage(Editor& editor) {
   c.Flush();
 }
 
-void ReadIntoMemory(Editor& editor, BlockReader& reader) {
+void ReadIntoMemory(Editor& editor, BlockReader& reader, LoadConverter& converter) {
   TextSegment& text = editor.text;
   EditState& e = editor.edit;
-  const std::size_t tabWidth = LoadTabWidth(editor.settings.tabWidth);
 
   text.Clear();
   RecordBuilder records(text);
-  LoadPosition at;
   for (;;) {
     // The text is still the file on disk: a wish to end loses nothing here.
     EndIfAsked(editor);
@@ -92,10 +105,13 @@ void ReadIntoMemory(Editor& editor, BlockReader& reader) {
     if (block.empty()) {
       if (reader.failed()) FatalError(editor, kCouldNotReadMessage);
       // The end of the file (at once for an empty file: one empty line).
+      converter.Finish(records);
       e.bufTop = records.Finish(kNoNext);
       break;
     }
-    if (ConvertBlock(block, at, tabWidth, records)) {
+    converter.Feed(block, records);
+    if (RestDropped(converter)) {
+      converter.Finish(records);
       e.bufTop = records.Finish(kNoNext);
       break;
     }
@@ -103,7 +119,7 @@ void ReadIntoMemory(Editor& editor, BlockReader& reader) {
       e.bufTop = records.Finish(kNextPagedOut);
       TempFiles& temp = editor.temp;
       SwapLease swap(editor);
-      WriteRemainder(editor, reader, at, temp.afterFile(), swap.bytes(), kSwapFlushLevel);
+      WriteRemainder(editor, reader, converter, temp.afterFile(), swap.bytes(), kSwapFlushLevel);
       temp.afterPosition = 0;
       break;
     }
@@ -167,11 +183,11 @@ std::size_t LoadTabWidth(const TabWidth& tabWidth) {
              : kMaxTabWidth;
 }
 
-std::int64_t WriteRemainder(Editor& editor, BlockReader& source, LoadPosition at, FileHandle target,
-                            std::span<std::uint8_t> holding, std::size_t flushLevel) {
-  const std::size_t tabWidth = LoadTabWidth(editor.settings.tabWidth);
+std::int64_t WriteRemainder(Editor& editor, BlockReader& source, LoadConverter& converter,
+                            FileHandle target, std::span<std::uint8_t> holding,
+                            std::size_t flushLevel) {
   BufferedWriter out(editor.files, target, holding);
-  StreamSink sink{out};
+  StreamSink sink(out);
   for (;;) {
     EndIfAsked(editor);
     std::span<const std::uint8_t> block = source.Next();
@@ -179,12 +195,12 @@ std::int64_t WriteRemainder(Editor& editor, BlockReader& source, LoadPosition at
       if (source.failed()) FatalError(editor, kCouldNotReadMessage);
       break;
     }
-    const bool ended = ConvertBlock(block, at, tabWidth, sink);
+    converter.Feed(block, sink);
     if (out.held() >= flushLevel) out.Flush();
     if (out.failed()) FatalError(editor, temp_message::kNotEnoughRoom);
-    if (ended) break;
+    if (RestDropped(converter)) break;
   }
-  out.Put(kStreamEndMark);
+  converter.Finish(sink);
   if (!out.Flush()) FatalError(editor, temp_message::kNotEnoughRoom);
   editor.files.Seek(target, 0);
   return out.bytesWritten();
@@ -208,6 +224,9 @@ void LoadFile(Editor& editor) {
   EditState& e = editor.edit;
   editor.fileName = editor.startupName;
   ChooseTabWidth(editor.settings.tabWidth, editor.fileName);
+  // A text begun empty takes the form of new texts; a loaded one its own.
+  const FileForm newTextForm = DefaultForm(editor.settings.newTextsCrLf);
+  editor.form = newTextForm;
   if (editor.fileName.empty()) {
     e.noFileName = true;
     e.nothingLoaded = true;
@@ -240,7 +259,27 @@ void LoadFile(Editor& editor) {
 
   ShowReadingMessage(editor);
   BlockReader reader(editor.files, file);
-  ReadIntoMemory(editor, reader);
+  LoadConverter converter(LoadTabWidth(editor.settings.tabWidth), newTextForm, editor.charTable);
+  ReadIntoMemory(editor, reader, converter);
+  editor.form = converter.form();
+  editor.lossOnLoad = converter.warnings().any();
+}
+
+void ShowLoadWarning(Editor& editor) {
+  if (!editor.lossOnLoad) return;
+  // The whole row: the warning is longer than the room beside the status.
+  // It counts as a row message that no key showed again, so the first key
+  // puts the status back.
+  Console& c = editor.console;
+  c.PutString(vt::kSaveCursor);
+  c.PutString(vt::kNormal);
+  c.PutString(vt::kInsertOff);
+  c.MoveCursor(24, 1);
+  c.PutString(vt::kEraseLineRight);
+  c.PutString(kUnkeptBytesOpenMessage);
+  c.PutString(vt::kRestoreCursor);
+  RestoreTerminalModes(editor);
+  editor.rowMessageDrawn = kUnkeptBytesOpenMessage;
 }
 
 }  // namespace zek

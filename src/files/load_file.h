@@ -1,7 +1,8 @@
 #pragma once
-// Loading the file named on the command line: its bytes through the byte
-// rules into line records, and what does not fit into the after file as a
-// text stream.
+// Loading the file named on the command line: its bytes through the load
+// converter into line records, and what does not fit into the after file as
+// a text stream. The file's form and the characters it needs slots for go to
+// the editor, so that saving writes the file back as it was read.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "core/settings.h"
-#include "files/filter_byte.h"
+#include "files/load_convert.h"
 #include "platform/file_service.h"
 
 namespace zek {
@@ -23,10 +24,19 @@ inline constexpr char kInvalidFileNameMessage[] =
 inline constexpr char kCouldNotReadMessage[] = "\x1b[1mSORRY! \x1b[0mCould not read the file.\x85$";
 inline constexpr char kNotRegularMessage[] =
     "\x1b[1mSORRY! \x1b[0mThe file is not a regular file.\x85$";
+// The file is read in blocks of 128 bytes; the fill limit is looked at after
+// each. One block adds at most kMaxBlockGrowth stored bytes: each of its
+// bytes at most a tab's columns (a line end, 85h 01h and the next record's
+// links, takes fewer), and what the block before left open (a CR, a Ctrl-Z,
+// part of a UTF-8 character) comes out with it.
+inline constexpr std::size_t kLoadBlock = 128;
+inline constexpr std::size_t kMaxTabWidth = 8;
+inline constexpr std::size_t kMaxBlockGrowth = kLoadBlock * kMaxTabWidth + kMaxUtf8Length + 2;
+
 // The remainder's holding area is written out once a block leaves more than
 // 60000 bytes in the swap segment, or 4096 or more in the chunk buffer (while
-// inserting, when the swap segment is busy). One block adds at most
-// kMaxBlockGrowth bytes, so neither area can overflow.
+// inserting, when the swap segment is busy); the writer also empties it
+// whenever it is full, so it cannot overflow.
 inline constexpr std::size_t kSwapFlushLevel = 60000 + 1;
 inline constexpr std::size_t kChunkFlushLevel = 4096;
 
@@ -64,7 +74,8 @@ class BlockReader {
 std::optional<std::string> NotEditableReason(FileService& files, const std::string& name);
 
 // Takes the name from the command line (exactly as given) and reads the file
-// into the line store. A name that does not exist is a new file; a file
+// into the line store, setting the text's form. A name that does not exist
+// is a new file, which takes the form of new texts, as does no name; a file
 // that cannot be opened or read ends the program.
 void LoadFile(Editor& editor);
 
@@ -72,16 +83,21 @@ void LoadFile(Editor& editor);
 // first "." is followed by exactly C or PAS (either case), else 8.
 void ChooseTabWidth(TabWidth& tabWidth, std::string_view name);
 
-// The tab stops the byte rules use: the chosen width, 8 while none is.
+// Row 24 after start-up has drawn the screen: the warning of a file that
+// holds bytes the store could not keep, until the first key is done.
+void ShowLoadWarning(Editor& editor);
+
+// The tab stops loading uses: the chosen width, 8 while none is.
 std::size_t LoadTabWidth(const TabWidth& tabWidth);
 
 // Converts the unread rest of `source` into a text stream written to
-// `target`, continuing the line cut at `at` (its dropped LF and its tab
-// column). The bytes collect in `holding`, written out after a block that
-// leaves at least `flushLevel` there. Ends with the end mark 1Ah and leaves
-// `target` at its start. Returns the number of bytes written. A refused or
+// `target` through `converter`, which goes on from where the records left
+// off (a CR waiting for its LF, part of a UTF-8 character, the tab column). The bytes collect in
+// `holding`, written out after a block that leaves at least `flushLevel` there. Ends with the end
+// mark 1Ah and leaves `target` at its start. Returns the number of bytes written. A refused or
 // short write, or a refused read, ends the program.
-std::int64_t WriteRemainder(Editor& editor, BlockReader& source, LoadPosition at, FileHandle target,
-                            std::span<std::uint8_t> holding, std::size_t flushLevel);
+std::int64_t WriteRemainder(Editor& editor, BlockReader& source, LoadConverter& converter,
+                            FileHandle target, std::span<std::uint8_t> holding,
+                            std::size_t flushLevel);
 
 }  // namespace zek

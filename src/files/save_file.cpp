@@ -6,6 +6,7 @@
 #include "core/status_line.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "files/file_form.h"
 #include "files/file_replacement.h"
 #include "text/temp_files.h"
 
@@ -96,6 +97,9 @@ SaveOutcome Save(Editor& editor, SaveTarget& target) {
   if (editor.temp.damaged && !Confirm(editor, kDamagedTextQuestion)) {
     return SaveOutcome::kDeclined;
   }
+  if (editor.lossOnLoad && !Confirm(editor, kUnkeptBytesSaveQuestion)) {
+    return SaveOutcome::kDeclined;
+  }
   if (ChangedOnDisk(editor, target.file) && !Confirm(editor, kChangedOnDiskQuestion)) {
     return SaveOutcome::kDeclined;
   }
@@ -141,7 +145,11 @@ SaveOutcome SaveFile(Editor& editor, bool quit) {
   target.file = editor.files.Status(target.path);
 
   const SaveOutcome outcome = Save(editor, target);
-  if (outcome == SaveOutcome::kSaved) editor.edit.textChanged = false;
+  if (outcome == SaveOutcome::kSaved) {
+    editor.edit.textChanged = false;
+    // The file now holds what the text holds; the next save loses nothing.
+    editor.lossOnLoad = false;
+  }
   if (outcome == SaveOutcome::kSaved && quit) {
     DeleteTempFiles(editor);
     NormalExit(editor);

@@ -43,35 +43,7 @@ PieceRead ReadBlocks(TextStore& store, FileHandle file, std::int64_t limit,
 
 constexpr std::int64_t kToTheEnd = -1;
 
-// The piece's file form into `out`.
-SaveResult SavePiece(BufferedWriter& out, PieceRead (*read)(TextStore&, const BlockVisitor&),
-                     TextStore& store) {
-  DiskForm form;
-  PieceRead result = read(store, [&](std::span<const std::uint8_t> block) {
-    bool more = form.Convert(block, [&](std::span<const std::uint8_t> bytes) { out.Write(bytes); });
-    return more && !out.failed();
-  });
-  if (out.failed()) return SaveResult::kWriteFailed;
-  switch (result) {
-    case PieceRead::kComplete:
-    case PieceRead::kStopped: return SaveResult::kWritten;
-    case PieceRead::kReadFailed:
-    case PieceRead::kDamaged:
-    case PieceRead::kEndRequested: break;
-  }
-  return SaveResult::kReadFailed;
-}
-
 }  // namespace
-
-std::string ToDiskForm(std::span<const std::uint8_t> stream) {
-  std::string out;
-  DiskForm form;
-  form.Convert(stream, [&](std::span<const std::uint8_t> bytes) {
-    out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  });
-  return out;
-}
 
 PieceRead ReadBeforeText(TextStore& store, const BlockVisitor& visit) {
   const TempFiles& temp = store.temp;
@@ -131,22 +103,6 @@ std::span<const std::uint8_t> GatherWindow(TextStore& store, SwapLease& lease) {
     line = next;
   }
   return swap.first(used);
-}
-
-SaveResult SaveBeforeText(TextStore& store, BufferedWriter& out) {
-  return SavePiece(out, ReadBeforeText, store);
-}
-
-SaveResult SaveWindowText(TextStore& store, BufferedWriter& out) {
-  DiskForm form;
-  SwapLease swap(store);
-  form.Convert(GatherWindow(store, swap),
-               [&](std::span<const std::uint8_t> bytes) { out.Write(bytes); });
-  return out.failed() ? SaveResult::kWriteFailed : SaveResult::kWritten;
-}
-
-SaveResult SaveAfterText(TextStore& store, BufferedWriter& out) {
-  return SavePiece(out, ReadAfterText, store);
 }
 
 }  // namespace zek

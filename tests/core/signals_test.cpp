@@ -61,7 +61,7 @@ TEST(SafePoints, APlayingMacroEndsWhenASignalAsks) {
   ASSERT_TRUE(h.ended());
   EXPECT_EQ(h.exitCode(), 130);
   EXPECT_EQ(h.exitMessage(), "ended by signal 2; the text was saved in ZEK.save");
-  EXPECT_EQ(h.ReadFile("ZEK.save"), "b\x1a");
+  EXPECT_EQ(h.ReadFile("ZEK.save"), "b");
 }
 
 // A jump across a large text brings it in a chunk at a time; a signal
@@ -81,7 +81,7 @@ TEST(SafePoints, AJumpAcrossALargeTextGivesWayToASignal) {
   ASSERT_TRUE(h.ended());
   EXPECT_EQ(h.exitCode(), 143);
   EXPECT_EQ(h.exitMessage(), "ended by signal 15; the text was saved in F.TXT.save");
-  EXPECT_TRUE(h.ReadFile("F.TXT.save") == "x" + file + "\x1a");
+  EXPECT_TRUE(h.ReadFile("F.TXT.save") == "x" + file);
   // It stopped on the way: far from the last line.
   EXPECT_GT(h.editor().edit.lineNumber, 1);
   EXPECT_LT(h.editor().edit.lineNumber, lines / 2);
@@ -124,7 +124,7 @@ TEST(SmallTerminal, ASignalWhileWaitingStillEndsAndKeepsTheText) {
   ASSERT_TRUE(h.ended());
   EXPECT_EQ(h.exitCode(), 129);
   EXPECT_EQ(h.exitMessage(), "ended by signal 1; the text was saved in F.TXT.save");
-  EXPECT_EQ(h.ReadFile("F.TXT.save"), "Xone\r\n\x1a");
+  EXPECT_EQ(h.ReadFile("F.TXT.save"), "Xone\r\n");
 }
 
 TEST(SmallTerminal, AGrowingTerminalNeedsNoNotice) {

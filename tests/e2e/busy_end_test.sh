@@ -45,7 +45,7 @@ took=$(($(ms_now) - started))
 check "moving: ended within a second (${took} ms)" [ "$took" -lt 1000 ]
 check "moving: exit status 143" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'EXIT=143'"
 check "moving: the edit kept" \
-  cmp -s "$WORK/files/long.txt.save" <({ printf 'edited '; cat "$WORK/long.txt"; printf '\x1a'; })
+  cmp -s "$WORK/files/long.txt.save" <({ printf 'edited '; cat "$WORK/long.txt"; })
 check "moving: standard error names it" grep -q 'saved in long.txt.save' "$WORK/err"
 check "moving: the file as it was" cmp -s "$WORK/long.txt" "$WORK/files/long.txt"
 rm -f "$WORK/files/long.txt" "$WORK/files/long.txt.save"

@@ -25,7 +25,7 @@ for sig in TERM HUP INT QUIT; do
   check "$sig: exit status $((128 + num))" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'EXIT=$((128 + num))'"
   check "$sig: terminal modes restored" restored
   check "$sig: the text is in note.txt.save" \
-    cmp -s "$WORK/files/note.txt.save" <(printf 'kept first\r\nsecond\r\n\x1a')
+    cmp -s "$WORK/files/note.txt.save" <(printf 'kept first\r\nsecond\r\n')
   check "$sig: standard error names it" \
     grep -qx "zek: ended by signal $num; the text was saved in note.txt.save" "$WORK/err"
   check "$sig: the file itself untouched, no temporary files" \
@@ -56,7 +56,7 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 check "hang-up: the text is in note.txt.save" \
-  cmp -s "$WORK/files/note.txt.save" <(printf 'typed before the hang-up first\r\nsecond\r\n\x1a')
+  cmp -s "$WORK/files/note.txt.save" <(printf 'typed before the hang-up first\r\nsecond\r\n')
 check "hang-up: standard error names it" grep -q 'the text was saved in note.txt.save' "$WORK/gone.err"
 check "hang-up: no temporary files" [ "$(files_now)" = "note.txt note.txt.save " ]
 finish

@@ -58,10 +58,10 @@ tm send-keys -t e2e S-F10
 wait_for 'EXIT=[0-9]+' 20
 check "SHIFT EXIT ends with status 0" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'EXIT=0'"
 
-# The text in file form: the original, the word on its last (empty) line,
-# which has no line end, then one Ctrl-Z.
-{ cat "$ORIGINAL"; printf '%s\x1a' "$WORD"; } >"$WORK/expected.txt"
-check "the saved file is the original with the word and one Ctrl-Z" cmp "$WORK/expected.txt" "$WORK/files/big.txt"
+# The text in its file's form: the original, then the word on its last
+# (empty) line, which has no line end; no Ctrl-Z, as the file had none.
+{ cat "$ORIGINAL"; printf '%s' "$WORD"; } >"$WORK/expected.txt"
+check "the saved file is the original with the word" cmp "$WORK/expected.txt" "$WORK/files/big.txt"
 check "the backup is the original" cmp "$ORIGINAL" "$WORK/files/big.BAK"
 check "no temporary files left" [ "$(ls -A "$WORK/files" | tr '\n' ' ')" = "big.BAK big.txt " ]
 

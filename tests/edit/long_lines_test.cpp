@@ -127,7 +127,7 @@ TEST_F(OverlongLine, IsShownRefusedForEditingAndSavedWhole) {
   EXPECT_EQ(state().lineNumber, 999);
   Save();
   const std::string saved = h_.ReadFile("long.txt");
-  const std::string expected = FileOf(lines_) + "\x1a";  // saving ends the text with 1Ah
+  const std::string expected = FileOf(lines_);  // a file without a Ctrl-Z saves without one
   std::size_t at = 0;
   while (at < saved.size() && at < expected.size() && saved[at] == expected[at]) ++at;
   EXPECT_TRUE(saved == expected) << "the file changed at byte " << at << " of " << expected.size()

@@ -113,7 +113,7 @@ TEST(SaveCutShort, TheOldFileStaysAndTheTextGoesToTheEmergencyFile) {
   EXPECT_EQ(end->message, "ended by signal 15; the text was saved in F.TXT.save");
   EXPECT_TRUE(h.ReadFile("F.TXT") == original);
   EXPECT_EQ(Leftovers(h.dir()), std::set<std::string>{});
-  EXPECT_TRUE(h.ReadFile("F.TXT.save") == "X" + original + "\x1a");
+  EXPECT_TRUE(h.ReadFile("F.TXT.save") == "X" + original);
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST(EmergencySave, EveryTerminatingSignalKeepsTheEditedText) {
     EXPECT_EQ(h.exitCode(), 128 + signal);
     EXPECT_EQ(h.exitMessage(),
               "ended by signal " + std::to_string(signal) + "; the text was saved in F.TXT.save");
-    EXPECT_EQ(h.ReadFile("F.TXT.save"), "one\r\nXtwo\r\n\x1a");
+    EXPECT_EQ(h.ReadFile("F.TXT.save"), "one\r\nXtwo\r\n");
     EXPECT_EQ(h.ReadFile("F.TXT"), "one\r\ntwo\r\n");
     EXPECT_FALSE(h.FileExists("F.BAK"));
     EXPECT_TRUE(TempFilesGone(h));
@@ -132,11 +132,25 @@ TEST(EmergencySave, NeverOverAnExistingFileNorThroughALink) {
   h.Type("new ").Run();
   EndBySignal(h, 1);
   EXPECT_EQ(h.exitMessage(), "ended by signal 1; the text was saved in F.TXT.save.3");
-  EXPECT_EQ(h.ReadFile("F.TXT.save.3"), "new one\r\n\x1a");
+  EXPECT_EQ(h.ReadFile("F.TXT.save.3"), "new one\r\n");
   EXPECT_EQ(h.ReadFile("F.TXT.save"), "an older rescue");
   EXPECT_EQ(h.ReadFile("victim"), "keep me");
   EXPECT_TRUE(fs::is_symlink(h.dir() / "F.TXT.save.2"));
   EXPECT_FALSE(fs::exists(h.dir() / "nowhere"));
+}
+
+// The copy is written as a save would write it: the file's own line ends,
+// tabs and characters, and its final Ctrl-Z only when it had one.
+TEST(EmergencySave, TheCopyKeepsTheFileForm) {
+  const std::string files[] = {"caf\u00e9\n\tx \u20ac\n", "a\tb\r\n\xe9\r\n\x1a"};
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    Harness h;
+    h.Open("F.TXT", file);
+    h.Type("X").Run();
+    EndBySignal(h, 15);
+    EXPECT_EQ(h.ReadFile("F.TXT.save"), "X" + file);
+  }
 }
 
 TEST(EmergencySave, ATextWithoutANameGoesToZekSave) {
@@ -145,7 +159,7 @@ TEST(EmergencySave, ATextWithoutANameGoesToZekSave) {
   h.Type("hello").Key("RETURN").Type("world").Run();
   EndBySignal(h, 15);
   EXPECT_EQ(h.exitMessage(), "ended by signal 15; the text was saved in ZEK.save");
-  EXPECT_EQ(h.ReadFile("ZEK.save"), "hello\r\nworld\x1a");
+  EXPECT_EQ(h.ReadFile("ZEK.save"), "hello\nworld");
 }
 
 TEST_F(EmergencyTest, ADirectoryThatRefusesTheFileSendsItToTheStartUpDirectory) {
@@ -156,7 +170,7 @@ TEST_F(EmergencyTest, ADirectoryThatRefusesTheFileSendsItToTheStartUpDirectory) 
   h_.Type("X").Run();
   EndBySignal(h_, 15);
   EXPECT_EQ(h_.exitMessage(), "ended by signal 15; the text was saved in ZEK.save");
-  EXPECT_EQ(h_.ReadFile("ZEK.save"), "Xone\r\n\x1a");
+  EXPECT_EQ(h_.ReadFile("ZEK.save"), "Xone\r\n");
   EXPECT_FALSE(h_.FileExists("sub/F.TXT.save.1"));  // the rest of that place was not tried
 }
 
@@ -191,9 +205,8 @@ TEST_F(EmergencyTest, WhatCanStillBeReadIsKeptWhenATemporaryFileFails) {
   const std::string edited = "X" + original;
   ASSERT_GT(kept.size(), 40'000u);
   ASSERT_LT(kept.size(), edited.size());
-  // The window's text, then the end mark.
-  EXPECT_TRUE(kept.substr(0, kept.size() - 1) == edited.substr(0, kept.size() - 1));
-  EXPECT_EQ(kept.back(), '\x1a');
+  // The window's text, in the file's form (which has no final Ctrl-Z).
+  EXPECT_TRUE(kept == edited.substr(0, kept.size()));
 }
 
 // A real failure of the temporary files while editing: paging in finds the
@@ -223,7 +236,7 @@ TEST(EmergencySave, AFatalEndWithTheTextWholeKeepsAllOfIt) {
   h.Key("DOWN").Key("SHIFT RIGHT").Type("!").Run();
   EXPECT_EQ(FatalMessageOf([&] { FatalError(h.editor(), temp_message::kNotEnoughRoom); }),
             "SORRY! Not enough room for temporary files. The text was saved in F.TXT.save.");
-  EXPECT_EQ(h.ReadFile("F.TXT.save"), "one\r\ntwo!\x1a");
+  EXPECT_EQ(h.ReadFile("F.TXT.save"), "one\r\ntwo!");
 }
 
 // CANCEL's Yes gives the edits up on purpose: a fatal end on the way out

@@ -47,7 +47,7 @@ std::set<std::string> FilesIn(const fs::path& dir) {
 }
 
 const std::string kOriginal = "first\r\nsecond\r\n";
-const std::string kSaved = "new first\r\nsecond\r\n\x1a";
+const std::string kSaved = "new first\r\nsecond\r\n";
 
 // An editor through a file service that fails on demand.
 struct Session {

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "files/disk_form.h"
 #include "files/save_file.h"
 #include "harness/failing_file_service.h"
 #include "harness/harness.h"
@@ -39,22 +40,6 @@ std::string MakeFile(unsigned seed, std::size_t size, bool tabs, bool finalLineE
   return file;
 }
 
-// The file as it should be saved: tabs expanded to stops every 8 columns.
-std::string Expanded(const std::string& file) {
-  std::string out;
-  std::size_t column = 0;
-  for (char c : file) {
-    if (c == '\t') {
-      do out += ' ';
-      while (++column % 8 != 0);
-    } else {
-      out += c;
-      column = c == '\n' ? 0 : c == '\r' ? column : column + 1;
-    }
-  }
-  return out;
-}
-
 // The write position loading reaches after the first `n` bytes of a file
 // of CR LF lines without tabs: the text bytes and six bytes per line end
 // (line end mark, record end, the next record's links), after the first
@@ -74,9 +59,17 @@ std::size_t WritePositionAfter(const std::string& file, std::size_t n) {
   return kTextStart + text + 6 * lineEnds;
 }
 
+// A text stream in the file form the text was loaded in.
+std::string FileFormOf(const Editor& editor, std::span<const std::uint8_t> stream) {
+  SaveConverter convert(editor.form, editor.charTable);
+  std::vector<std::uint8_t> out;
+  convert.Convert(stream, out);
+  return std::string(out.begin(), out.end());
+}
+
 std::string WindowFileForm(Editor& editor) {
   SwapLease swap(editor);
-  return ToDiskForm(GatherWindow(editor, swap));
+  return FileFormOf(editor, GatherWindow(editor, swap));
 }
 
 TEST(LargeFile, MemoryHoldsTheTextUpToTheFirstBlockPastTheLimit) {
@@ -108,9 +101,86 @@ TEST(LargeFile, MemoryHoldsTheTextUpToTheFirstBlockPastTheLimit) {
   EXPECT_EQ(after.back(), '\x1a');
   EXPECT_EQ(after.find('\x1a'), after.size() - 1);
   EXPECT_EQ(after.find('\r'), std::string::npos);
-  EXPECT_EQ(window + ToDiskForm(std::span<const std::uint8_t>(
-                         reinterpret_cast<const std::uint8_t*>(after.data()), after.size())),
+  EXPECT_EQ(window + FileFormOf(
+                         e, std::span<const std::uint8_t>(
+                                reinterpret_cast<const std::uint8_t*>(after.data()), after.size())),
             file);
+}
+
+// A line begun at an odd offset and cut by the fill limit long before its
+// tab: the tab's stop depends on the column reached in memory.
+std::string CutBeforeTab() {
+  std::string file = std::string(78, 'a') + "\r\n";
+  for (int i = 1; i < 600; ++i) file += std::string(77, 'a') + "\r\n";
+  return file + std::string(20000, 'b') + "\tZ\r\n";
+}
+
+// The tab stands at column 20001 of its line, whatever column the after
+// file's part of the line begins at: its fillers reach the stop at 20009.
+TEST(LargeFile, ATabAfterTheCutKeepsItsColumn) {
+  Harness h;
+  h.Open("BIG.TXT", CutBeforeTab());
+  ASSERT_FALSE(h.ended()) << h.exitMessage();
+  const std::string after = UnreadAfterBytes(h.editor());
+  ASSERT_EQ(after.substr(0, 1), "b") << "the cut lies inside the long line";
+  const std::size_t tab = after.find('\t');
+  ASSERT_NE(tab, std::string::npos);
+  EXPECT_EQ(after.substr(tab), "\t" + std::string(7, '\x02') + "Z\x85\x01\x1a");
+}
+
+// A first line long enough to reach the fill limit, with what a block may
+// leave open (a CR waiting for its LF, part of a UTF-8 character, a Ctrl-Z
+// that may be the last byte, a tab's column) put at each offset around the
+// block where loading hands over to the after file: the converter goes on
+// where the records stopped, so the file saves back byte for byte.
+TEST(LargeFile, WhatABlockLeavesOpenCrossesTheHandOver) {
+  struct Open {
+    const char* what;
+    std::string start;  // the first line end decides the text's line ends
+    std::string bytes;
+  } const cases[] = {
+      {"a CR LF", "x\r\n", "\r\n"},
+      {"a lone CR in an LF text", "x\n", "\ry"},
+      {"a CR before an LF in an LF text", "x\n", "\r\n"},
+      {"a two-byte character", "x\n", "\xc3\xa9"},
+      {"a three-byte character", "x\n", "\xe2\x82\xac"},
+      {"a four-byte character", "x\n", "\xf0\x9f\x98\x80"},
+      {"a Ctrl-Z inside an LF text", "x\n", "\x1a"},
+      {"a tab", "x\n", "ab\tc"},
+  };
+  for (const Open& c : cases) {
+    for (std::size_t at = 57330; at < 57350; ++at) {
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(at));
+      std::string file = c.start + std::string(at - c.start.size(), 'a') + c.bytes;
+      file += std::string(4000, 'b') + "\n";
+      // More than the screen can bring in, so that the window still ends
+      // before the text once the first screen is drawn.
+      for (int line = 0; line < 100; ++line) file += std::string(1000, 'c') + "\n";
+      file += "the end";
+      Harness h;
+      h.Open("BIG.TXT", file);
+      ASSERT_FALSE(h.ended()) << h.exitMessage();
+      ASSERT_EQ(h.editor().text.nextLink(LastRecordInMemory(h.editor())), kNextPagedOut);
+      EXPECT_FALSE(h.editor().lossOnLoad);
+      h.Key("EXIT").Run();
+      ASSERT_TRUE(h.ReadFile("BIG.TXT") == file);
+    }
+  }
+}
+
+// A CR LF text ends at its Ctrl-Z also where it lies in the after file's
+// part: what follows is dropped with the warning, and Yes saves the text up
+// to it with its Ctrl-Z.
+TEST(LargeFile, TextAfterTheCtrlZOfACrLfTextIsDroppedAcrossTheHandOver) {
+  const std::string text = MakeFile(8, 200000, false, true) + "\x1a";
+  const std::string file = text + MakeFile(9, 100000, true, false);
+  Harness h;
+  h.Open("BIG.TXT", file);
+  ASSERT_FALSE(h.ended()) << h.exitMessage();
+  EXPECT_TRUE(h.editor().lossOnLoad);
+  h.Keys({"EXIT", "y"}).Run();
+  EXPECT_TRUE(h.keys().empty());
+  EXPECT_TRUE(h.ReadFile("BIG.TXT") == text);
 }
 
 TEST(LargeFile, SavesBackByteForByte) {
@@ -122,17 +192,13 @@ TEST(LargeFile, SavesBackByteForByte) {
   const std::string plain = MakeFile(2, 500000, false, true);
   const std::string unended = MakeFile(3, 400000, false, false);
   const std::string tabbed = MakeFile(4, 400000, true, true);
-  // A line begun at an odd offset and cut by the fill limit long before its
-  // tab: the tab's stop depends on the column reached in memory.
-  std::string cutBeforeTab = std::string(78, 'a') + "\r\n";
-  for (int i = 1; i < 600; ++i) cutBeforeTab += std::string(77, 'a') + "\r\n";
-  cutBeforeTab += std::string(20000, 'b') + "\tZ\r\n";
+  const std::string cutBeforeTab = CutBeforeTab();
   const Case cases[] = {
-      {"CR LF lines", plain, plain + "\x1a"},
+      {"CR LF lines", plain, plain},
       {"already ending with Ctrl-Z", plain + "\x1a", plain + "\x1a"},
-      {"without a final line end", unended, unended + "\x1a"},
-      {"tabs on both sides of the cut", tabbed, Expanded(tabbed) + "\x1a"},
-      {"a tab after the cut continues the column", cutBeforeTab, Expanded(cutBeforeTab) + "\x1a"},
+      {"without a final line end", unended, unended},
+      {"tabs on both sides of the cut", tabbed, tabbed},
+      {"a tab after the cut continues the column", cutBeforeTab, cutBeforeTab},
   };
   for (const Case& c : cases) {
     for (const char* key : {"EXIT", "SHIFT EXIT"}) {
@@ -166,7 +232,7 @@ TEST(LargeFile, SavesTheSameFromAnywhereInTheText) {
     SCOPED_TRACE(move);
     h.Keys({move, "EXIT"}).Run();
     ASSERT_FALSE(h.ended()) << h.exitMessage();
-    EXPECT_TRUE(h.ReadFile("BIG.TXT") == file + "\x1a");
+    EXPECT_TRUE(h.ReadFile("BIG.TXT") == file);
   }
   EXPECT_EQ(h.editor().text.prevLink(FirstRecordInMemory(h.editor())), kPrevPagedOut);
 }
@@ -220,7 +286,7 @@ TEST(LargeFile, AFailureHalfWayKeepsTheFileAndTheText) {
     EXPECT_EQ(h.Row(1).substr(0, firstRow.size()), firstRow);  // the text drawn again
     EXPECT_TRUE(UnreadAfterBytes(h.editor()) == afterBefore);
     h.Key("EXIT").Run();
-    EXPECT_TRUE(h.ReadFile("BIG.TXT") == file + "\x1a");
+    EXPECT_TRUE(h.ReadFile("BIG.TXT") == file);
   }
 }
 

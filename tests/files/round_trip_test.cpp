@@ -1,5 +1,5 @@
-// Files read through the byte rules and written back by EXIT: what the line
-// store holds after loading, and what the saved file holds.
+// Files read through the load converter and written back by EXIT: what the
+// line store holds after loading, and what the saved file holds.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,13 +23,16 @@ struct Case {
   std::vector<std::string> lines;  // the records after loading
   std::string saved;               // the file after EXIT
   std::map<std::string, std::string> env = {};
+  bool warned = false;  // loading warns, and saving asks first (answered Yes)
 };
 
 std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
+// A tab taking `columns` columns: the tab and its fillers.
+std::string Tab(std::size_t columns) { return "\t" + Repeat('\x02', columns - 1); }
 
 const Case kCases[] = {
-    {"CR LF after every line", "F.TXT", "one\r\ntwo\r\n", {"one", "two", ""}, "one\r\ntwo\r\n\x1a"},
-    {"no line end after the last line", "F.TXT", "one\r\ntwo", {"one", "two"}, "one\r\ntwo\x1a"},
+    {"CR LF after every line", "F.TXT", "one\r\ntwo\r\n", {"one", "two", ""}, "one\r\ntwo\r\n"},
+    {"no line end after the last line", "F.TXT", "one\r\ntwo", {"one", "two"}, "one\r\ntwo"},
     {"ending with Ctrl-Z saves back exactly",
      "F.TXT",
      "one\r\ntwo\r\n\x1a",
@@ -40,72 +43,84 @@ const Case kCases[] = {
      "one\r\ntwo\x1a",
      {"one", "two"},
      "one\r\ntwo\x1a"},
-    {"nothing after the Ctrl-Z is read", "F.TXT", "a\r\n\x1azzz\r\nzz", {"a", ""}, "a\r\n\x1a"},
-    {"empty lines", "F.TXT", "\r\n\r\n", {"", "", ""}, "\r\n\r\n\x1a"},
-    {"an empty file is one empty line", "F.TXT", "", {""}, "\x1a"},
+    {"what follows the Ctrl-Z of a CR LF text is dropped",
+     "F.TXT",
+     "a\r\n\x1azzz\r\nzz",
+     {"a", ""},
+     "a\r\n\x1a",
+     {},
+     true},
+    {"empty lines", "F.TXT", "\r\n\r\n", {"", "", ""}, "\r\n\r\n"},
+    {"an empty file is one empty line", "F.TXT", "", {""}, ""},
     {"a file of only Ctrl-Z is one empty line", "F.TXT", "\x1a", {""}, "\x1a"},
-    {"Ctrl-Z as the first byte drops the rest",
+    {"a Ctrl-Z before the first line end is a character (in a slot)",
      "F.TXT",
      "\x1a"
      "abc\r\n",
-     {""},
-     "\x1a"},
-    {"a tab at width 8", "F.TXT", "A\tB\r\n", {"A       B", ""}, "A       B\r\n\x1a"},
-    {"a tab at width 4 for a C file", "F.C", "A\tB\r\n", {"A   B", ""}, "A   B\r\n\x1a"},
-    {"a tab at width 4 for a Pascal file", "f.Pas", "A\tB", {"A   B"}, "A   B\x1a"},
-    {"a C++ file has width 8", "F.CPP", "A\tB", {"A       B"}, "A       B\x1a"},
-    {"a dot in a directory part does not count",
-     "sub.d/X.C",
-     "A\tB",
-     {"A       B"},
-     "A       B\x1a"},
+     {"\x80"
+      "abc",
+      ""},
+     "\x1a"
+     "abc\r\n"},
+    {"a tab at width 8", "F.TXT", "A\tB\r\n", {"A" + Tab(7) + "B", ""}, "A\tB\r\n"},
+    {"a tab at width 4 for a C file", "F.C", "A\tB\r\n", {"A" + Tab(3) + "B", ""}, "A\tB\r\n"},
+    {"a tab at width 4 for a Pascal file", "f.Pas", "A\tB", {"A" + Tab(3) + "B"}, "A\tB"},
+    {"a C++ file has width 8", "F.CPP", "A\tB", {"A" + Tab(7) + "B"}, "A\tB"},
+    {"a dot in a directory part does not count", "sub.d/X.C", "A\tB", {"A" + Tab(7) + "B"}, "A\tB"},
     {"the environment's width wins over the name",
      "F.TXT",
      "A\tB",
-     {"A   B"},
-     "A   B\x1a",
+     {"A" + Tab(3) + "B"},
+     "A\tB",
      {{"ZEKTAB", "4"}}},
     {"a tab at a stop and just before one",
      "F.TXT",
      "\tx\r\n1234567\ty",
-     {"        x", "1234567 y"},
-     "        x\r\n1234567 y\x1a"},
-    {"tab stops restart on each line", "F.C", "ab\r\n\tc", {"ab", "    c"}, "ab\r\n    c\x1a"},
-    {"bytes that read as spaces",
+     {Tab(8) + "x", "1234567" + Tab(1) + "y"},
+     "\tx\r\n1234567\ty"},
+    {"tab stops restart on each line", "F.C", "ab\r\n\tc", {"ab", Tab(4) + "c"}, "ab\r\n\tc"},
+    {"8-bit bytes stay",
      "F.TXT",
-     "\x80\xA4\xFF\x00\x7F\x9F\xFE"s,
-     {Repeat(' ', 7)},
-     Repeat(' ', 7) + "\x1a"},
+     "\x80\xA4\x7F\x9F\xFE",
+     {"\x80\xA4\x7F\x9F\xFE"},
+     "\x80\xA4\x7F\x9F\xFE"},
+    {"bytes the store cannot keep",
+     "F.TXT",
+     "\x80\xA4\xFF\x00\x7F\x85\xFE"s,
+     {"\x80\xA4? \x7F?\xFE"},
+     "\x80\xA4? \x7F?\xFE",
+     {},
+     true},
     {"extended characters that stay",
      "F.TXT",
      "\xA1\xE9\xA0\xFD\x7E",
      {"\xA1\xE9\xA0\xFD\x7E"},
-     "\xA1\xE9\xA0\xFD\x7E\x1a"},
-    {"shown controls stay, the others read as spaces",
+     "\xA1\xE9\xA0\xFD\x7E"},
+    {"controls stay, the store's own bytes take slots",
      "F.TXT",
-     "\x08\x0A\x0C\x1B|\x01\x02\x07\x0B\x1F",
-     {"\x08\x0A\x0C\x1B|     "},
-     "\x08\x0A\x0C\x1B|     \x1a"},
-    {"a lone CR drops the letter after it", "F.TXT", "ab\rcd", {"ab", "d"}, "ab\r\nd\x1a"},
-    {"a CR as the last byte", "F.TXT", "ab\r", {"ab", ""}, "ab\r\n\x1a"},
+     "\x08\x0C\x1B|\x01\x02\x07\x0B\x1F\n",
+     {"\x08\x0C\x1B|\x80\x81\x07\x0B\x1F", ""},
+     "\x08\x0C\x1B|\x01\x02\x07\x0B\x1F\n"},
+    {"a lone CR is a character", "F.TXT", "ab\rcd", {"ab\rcd"}, "ab\rcd"},
+    {"a CR as the last byte", "F.TXT", "ab\r", {"ab\r"}, "ab\r"},
     {"CR as byte 128, its LF as byte 129",
      "F.TXT",
      Repeat('a', 127) + "\r\n",
      {Repeat('a', 127), ""},
-     Repeat('a', 127) + "\r\n\x1a"},
+     Repeat('a', 127) + "\r\n"},
     {"CR as byte 128, a letter as byte 129",
      "F.TXT",
      Repeat('a', 127) + "\rXb",
-     {Repeat('a', 127), "b"},
-     Repeat('a', 127) + "\r\nb\x1a"},
+     {Repeat('a', 127) + "\rXb"},
+     Repeat('a', 127) + "\rXb"},
     {"a tab split from its line by a block boundary",
      "F.TXT",
      Repeat('a', 130) + "\tb",
-     {Repeat('a', 130) + "      b"},
-     Repeat('a', 130) + "      b\x1a"},
+     {Repeat('a', 130) + Tab(6) + "b"},
+     Repeat('a', 130) + "\tb"},
 };
 
-TEST(RoundTrip, LoadsByTheByteRulesAndSavesTheFileForm) {
+TEST(RoundTrip, LoadsThroughTheFileFormAndSavesItBack) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     Harness h(c.env);
@@ -115,8 +130,12 @@ TEST(RoundTrip, LoadsByTheByteRulesAndSavesTheFileForm) {
     EXPECT_EQ(Lines(h.editor()), c.lines);
     EXPECT_EQ(CheckChain(h.editor()), std::nullopt);
     EXPECT_FALSE(h.editor().edit.nothingLoaded);
-    h.Key("EXIT").Run();
+    EXPECT_EQ(h.editor().lossOnLoad, c.warned);
+    h.Key("EXIT");
+    if (c.warned) h.Key("y");
+    h.Run();
     EXPECT_FALSE(h.ended());
+    EXPECT_TRUE(h.keys().empty());
     EXPECT_EQ(h.ReadFile(c.name), c.saved);
     std::string backup = c.name.substr(0, c.name.rfind('.')) + ".BAK";
     EXPECT_EQ(h.ReadFile(backup), c.file) << "the backup is the file as it was";
@@ -175,7 +194,7 @@ TEST(Load, AMissingFileIsANewFileUnderItsName) {
   EXPECT_EQ(e.fileName, "NEW.TXT");
   EXPECT_EQ(h.TakeTranscript().find("Reading file"), std::string::npos);
   h.Type("hi").Key("EXIT").Run();
-  EXPECT_EQ(h.ReadFile("NEW.TXT"), "hi\x1a");
+  EXPECT_EQ(h.ReadFile("NEW.TXT"), "hi");
   EXPECT_FALSE(h.FileExists("NEW.BAK")) << "a new file has no backup on its first save";
 }
 

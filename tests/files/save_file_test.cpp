@@ -64,7 +64,7 @@ TEST(Save, ExitWritesTheTextKeepsTheOldFileAsBackupAndStays) {
   h.TakeTranscript();
   h.Keys({"DOWN", "RIGHT"}).Type("X").Key("EXIT").Run();
   ASSERT_FALSE(h.ended());
-  EXPECT_EQ(h.ReadFile("F.TXT"), "one\r\ntXwo\r\n\x1a");
+  EXPECT_EQ(h.ReadFile("F.TXT"), "one\r\ntXwo\r\n");
   EXPECT_EQ(h.ReadFile("F.BAK"), "one\r\ntwo\r\n");
   EXPECT_EQ(FilesIn(h.dir()), (std::set<std::string>{"F.TXT", "F.BAK"}));
 
@@ -83,15 +83,15 @@ TEST(Save, SavingTwiceKeepsTheFirstSavesOutputAsBackup) {
   Harness h;
   h.Open("F.TXT", "a");
   h.Type("1").Key("EXIT").Type("2").Key("EXIT").Run();
-  EXPECT_EQ(h.ReadFile("F.TXT"), "12a\x1a");
-  EXPECT_EQ(h.ReadFile("F.BAK"), "1a\x1a");
+  EXPECT_EQ(h.ReadFile("F.TXT"), "12a");
+  EXPECT_EQ(h.ReadFile("F.BAK"), "1a");
 }
 
 TEST(Save, AFileNamedLikeItsBackupIsReplacedWithoutBackup) {
   Harness h;
   h.Open("FOO.BAK", "old\r\n");
   h.Type("new ").Key("EXIT").Run();
-  EXPECT_EQ(h.ReadFile("FOO.BAK"), "new old\r\n\x1a");
+  EXPECT_EQ(h.ReadFile("FOO.BAK"), "new old\r\n");
   EXPECT_EQ(FilesIn(h.dir()), std::set<std::string>{"FOO.BAK"});
 }
 
@@ -100,7 +100,7 @@ TEST(Save, BackupLiesBesideTheFileInItsDirectory) {
   std::filesystem::create_directory(h.dir() / "sub.d");
   h.Open("sub.d/NOTES", "x");
   h.Key("EXIT").Run();
-  EXPECT_EQ(h.ReadFile("sub.d/NOTES"), "x\x1a");
+  EXPECT_EQ(h.ReadFile("sub.d/NOTES"), "x");
   EXPECT_EQ(h.ReadFile("sub.d/NOTES.BAK"), "x");
   EXPECT_EQ(FilesIn(h.dir() / "sub.d"), (std::set<std::string>{"NOTES", "NOTES.BAK"}));
 }
@@ -114,7 +114,7 @@ TEST(Save, ThroughASymbolicLinkTheLinkStaysAndItsFileGetsTheText) {
   h.Type("new ").Key("EXIT").Run();
   ASSERT_FALSE(h.ended());
   EXPECT_TRUE(std::filesystem::is_symlink(h.dir() / "link.txt"));
-  EXPECT_EQ(h.ReadFile("real/NOTES.TXT"), "new old\r\n\x1a");
+  EXPECT_EQ(h.ReadFile("real/NOTES.TXT"), "new old\r\n");
   EXPECT_EQ(h.ReadFile("real/NOTES.BAK"), "old\r\n");
   EXPECT_FALSE(h.FileExists("link.BAK"));
 }
@@ -134,7 +134,7 @@ TEST(Save, ANewFileGetsThePermissionsTheUmaskAllows) {
   h.Start("NEW.TXT");
   h.Type("x").Key("EXIT").Run();
   ::umask(previous);
-  EXPECT_EQ(h.ReadFile("NEW.TXT"), "x\x1a");
+  EXPECT_EQ(h.ReadFile("NEW.TXT"), "x");
   EXPECT_EQ(h.FileMode("NEW.TXT"), 0640u);
 }
 
@@ -162,7 +162,7 @@ TEST(Save, ShiftExitSavesAndEndsWithCodeZero) {
   h.Type("b").Key("SHIFT EXIT").Run();
   ASSERT_TRUE(h.ended());
   EXPECT_EQ(h.exitCode(), 0);
-  EXPECT_EQ(h.ReadFile("F.TXT"), "ba\r\n\x1a");
+  EXPECT_EQ(h.ReadFile("F.TXT"), "ba\r\n");
   EXPECT_EQ(h.ReadFile("F.BAK"), "a\r\n");
 }
 
@@ -229,7 +229,7 @@ TEST(Save, EveryFailureKeepsThePreviousFileAndTheText) {
 
       // Once the disk is well again, the same text saves.
       h.Key("EXIT").Run();
-      EXPECT_EQ(h.ReadFile("F.TXT"), "new first line\r\nsecond\r\n\x1a");
+      EXPECT_EQ(h.ReadFile("F.TXT"), "new first line\r\nsecond\r\n");
       EXPECT_EQ(h.ReadFile("F.BAK"), original);
     }
   }
@@ -254,7 +254,7 @@ TEST(Save, ABackupNameTakenByADirectoryAsksFirst) {
                           "Save anyway? "),
                 std::string::npos);
       const bool yes = answer[0] == 'y';
-      EXPECT_EQ(h.ReadFile("F.TXT"), yes ? "new old\r\n\x1a" : "old\r\n");
+      EXPECT_EQ(h.ReadFile("F.TXT"), yes ? "new old\r\n" : "old\r\n");
       EXPECT_EQ(h.ReadFile("F.BAK/inside"), "kept");
       EXPECT_EQ(FilesIn(h.dir()), (std::set<std::string>{"F.TXT", "F.BAK"}));
       if (yes && std::string(key) == "SHIFT EXIT") {
@@ -341,7 +341,7 @@ TEST(Save, AFileRemovedMeanwhileIsSavedWithoutAQuestion) {
   h.TakeTranscript();
   h.Type("x").Key("EXIT").Run();
   EXPECT_EQ(h.TakeTranscript().find("WARNING"), std::string::npos);
-  EXPECT_EQ(h.ReadFile("F.TXT"), "xold\r\n\x1a");
+  EXPECT_EQ(h.ReadFile("F.TXT"), "xold\r\n");
 }
 
 TEST(Save, TheFinalCtrlZFailingIsNotReported) {

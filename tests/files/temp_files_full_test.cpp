@@ -51,8 +51,6 @@ TEST(TempFilesFull, TheEditsSurviveAndTheSaveWritesThemAll) {
   std::string restored = saved;
   restored.erase(last, 5);
   restored.erase(0, 6);
-  ASSERT_EQ(restored.back(), '\x1a');
-  restored.pop_back();
   EXPECT_EQ(restored, original);
 }
 
@@ -70,11 +68,11 @@ TEST(TempFilesFull, ADamagedAfterFileMakesTheSaveAsk) {
     ASSERT_FALSE(h.ended());
     EXPECT_NE(h.Row(24).find("The temporary files are damaged."), std::string::npos) << h.Row(24);
     h.Keys({"EXIT"}).Checkpoint([&](Harness& h) {
-       EXPECT_NE(h.Row(24).find("Text lost in damaged temporary files. Save anyway?"),
-                 std::string::npos)
-           << h.Row(24);
-       h.Key(answer);
-     });
+      EXPECT_NE(h.Row(24).find("Text lost in damaged temporary files. Save anyway?"),
+                std::string::npos)
+          << h.Row(24);
+      h.Key(answer);
+    });
     h.Run();
     ASSERT_FALSE(h.ended());
     const std::string saved = h.ReadFile("big.txt");

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "files/disk_form.h"
+#include "files/saved_text.h"
 #include "harness/failing_file_service.h"
 #include "harness/harness.h"
 #include "text/temp_files.h"
@@ -20,7 +22,11 @@ std::span<const std::uint8_t> Bytes(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-TEST(DiskForm, TurnsTheTextStreamIntoFileBytes) {
+constexpr FileForm kCrLfEightBit{LineEndForm::kCrLf, TextEncoding::kEightBit, false};
+
+// The pieces of a CR LF, 8-bit text, converted one after another as the
+// savers do.
+TEST(SaveConverter, TurnsTheTextStreamIntoFileBytes) {
   struct Case {
     const char* what;
     std::vector<std::string> pieces;  // converted one after the other
@@ -49,16 +55,12 @@ TEST(DiskForm, TurnsTheTextStreamIntoFileBytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string out;
-    DiskForm form;
-    for (const std::string& piece : c.pieces) {
-      form.Convert(Bytes(piece), [&](std::span<const std::uint8_t> bytes) {
-        out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-      });
-    }
-    EXPECT_EQ(out, c.file);
+    const CharTable table;
+    SaveConverter convert(kCrLfEightBit, table);
+    std::vector<std::uint8_t> out;
+    for (const std::string& piece : c.pieces) convert.Convert(Bytes(piece), out);
+    EXPECT_EQ(std::string(out.begin(), out.end()), c.file);
   }
-  EXPECT_EQ(ToDiskForm(Bytes("x\x85\x01y\x1az")), "x\r\ny");
 }
 
 struct Record {
@@ -72,6 +74,8 @@ class Pieces : public ::testing::Test {
  protected:
   explicit Pieces(std::unique_ptr<FileService> files = nullptr) : h_({}, std::move(files)) {
     CreateTempFiles(editor());
+    // Written back as the text of a CR LF file.
+    editor().form = FileForm{LineEndForm::kCrLf, TextEncoding::kUtf8, false};
   }
 
   Editor& editor() { return h_.editor(); }

@@ -2,18 +2,19 @@
 
 namespace zek::testing {
 
-TextModel TextModel::FromFile(const std::string& file) {
+TextModel TextModel::FromFile(const std::string& file, const std::string& lineEnd) {
   TextModel model;
+  model.lineEnd = lineEnd;
   model.lines.clear();
   std::size_t start = 0;
   for (;;) {
-    const std::size_t end = file.find("\r\n", start);
+    const std::size_t end = file.find(lineEnd, start);
     if (end == std::string::npos) {
       model.lines.push_back(file.substr(start));
       return model;
     }
     model.lines.push_back(file.substr(start, end - start));
-    start = end + 2;
+    start = end + lineEnd.size();
   }
 }
 
@@ -21,9 +22,9 @@ std::string TextModel::FileForm() const {
   std::string out;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     out += lines[i];
-    if (i + 1 < lines.size()) out += "\r\n";
+    if (i + 1 < lines.size()) out += lineEnd;
   }
-  return out + "\x1a";
+  return out;
 }
 
 void TextModel::Type(char c) {

@@ -14,11 +14,15 @@ struct TextModel {
   int col = 1;   // 1-based column in the line
   bool insert = true;
 
-  // The lines of a file with CR LF line ends (no final Ctrl-Z): a file that
-  // ends with a line end has an empty last line.
-  static TextModel FromFile(const std::string& file);
+  // The file's line end, "\r\n" or "\n".
+  std::string lineEnd = "\r\n";
 
-  // The file saving should write: CR LF between the lines, one Ctrl-Z.
+  // The lines of a file with these line ends (and no Ctrl-Z): a file that
+  // ends with a line end has an empty last line.
+  static TextModel FromFile(const std::string& file, const std::string& lineEnd = "\r\n");
+
+  // The file saving should write: the line end between the lines, and no
+  // Ctrl-Z, as the file had none.
   std::string FileForm() const;
 
   // A character key: inserted, or typed over the character at the cursor

@@ -20,9 +20,10 @@
 namespace zek::testing {
 namespace {
 
-// A text file of mixed line lengths, CR LF line ends, no tabs and no bytes
-// that loading would change.
-std::string GenerateFile(std::mt19937& random, std::size_t size, bool finalLineEnd) {
+// A text file of mixed line lengths with the given line ends, no tabs and
+// no Ctrl-Z.
+std::string GenerateFile(std::mt19937& random, std::size_t size, bool finalLineEnd,
+                         const std::string& lineEnd) {
   static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJ0123456789 .,;:-()";
   std::string out;
   while (out.size() < size) {
@@ -32,9 +33,9 @@ std::string GenerateFile(std::mt19937& random, std::size_t size, bool finalLineE
                          : kind < 18 ? 60 + random() % 200
                                      : 1000 + random() % 6000;
     for (std::size_t i = 0; i < length; ++i) out += kChars[random() % (sizeof kChars - 1)];
-    out += "\r\n";
+    out += lineEnd;
   }
-  if (!finalLineEnd) out.resize(out.size() - 2);
+  if (!finalLineEnd) out.resize(out.size() - lineEnd.size());
   return out;
 }
 
@@ -42,8 +43,10 @@ struct ModelRun {
   unsigned seed;
   std::size_t size;
   int keys;
+  const char* lineEnd = "\r\n";
   friend void PrintTo(const ModelRun& run, std::ostream* out) {
-    *out << "seed " << run.seed << ", " << run.size << " bytes, " << run.keys << " keys";
+    *out << "seed " << run.seed << ", " << run.size << " bytes, " << run.keys << " keys, "
+         << (std::string(run.lineEnd) == "\n" ? "LF" : "CR LF");
   }
 };
 
@@ -52,12 +55,12 @@ class LargeFileModel : public ::testing::TestWithParam<ModelRun> {};
 TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
   const ModelRun run = GetParam();
   std::mt19937 random(run.seed);
-  const std::string original = GenerateFile(random, run.size, run.seed % 2 == 0);
+  const std::string original = GenerateFile(random, run.size, run.seed % 2 == 0, run.lineEnd);
 
   Harness h;
   h.Open("big.txt", original);
   ASSERT_FALSE(h.ended()) << h.exitMessage();
-  TextModel model = TextModel::FromFile(original);
+  TextModel model = TextModel::FromFile(original, run.lineEnd);
   // Typing's tab width: 8 until one is chosen.
   const TabWidth& width = h.editor().settings.tabWidth;
   const int tab = width.isSet() ? width.width() : 8;
@@ -176,8 +179,9 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, LargeFileModel,
                          ::testing::Values(ModelRun{1, 200'000, 3000}, ModelRun{2, 700'000, 3000},
-                                           ModelRun{3, 2'000'000, 2000},
-                                           ModelRun{4, 300'000, 4000}),
+                                           ModelRun{3, 2'000'000, 2000}, ModelRun{4, 300'000, 4000},
+                                           ModelRun{5, 300'000, 3000, "\n"},
+                                           ModelRun{6, 700'000, 3000, "\n"}),
                          [](const auto& info) { return "seed" + std::to_string(info.param.seed); });
 
 }  // namespace

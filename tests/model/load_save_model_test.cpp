@@ -1,68 +1,34 @@
-// Files of any bytes, loaded and saved, against a plain model of the loading
-// rules: line ends, tabs, the bytes that load as spaces, the byte after a CR,
-// Ctrl-Z. Whatever the file holds, and across the window's seams, the saved
-// file is the model's form of it followed by one Ctrl-Z.
+// Files of any bytes, loaded and saved through the window, its seams and its
+// temporary files: a file that raised no warning saves back byte for byte;
+// one that did saves as the converters alone make of it, once the save's
+// question is answered Yes.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
+#include "files/form_support.h"
 #include "harness/harness.h"
 #include "text/line_store.h"
 
 namespace zek::testing {
 namespace {
 
-bool LoadsAsSpace(unsigned char b) {
-  if (b >= 0x7F && b <= 0x9F) return true;
-  switch (b) {
-    case 0xA4:
-    case 0xA6:
-    case 0xAC:
-    case 0xAD:
-    case 0xAE:
-    case 0xAF:
-    case 0xB4:
-    case 0xB8:
-    case 0xBE:
-    case 0xD0:
-    case 0xDE:
-    case 0xF0:
-    case 0xFE:
-    case 0xFF: return true;
-    default: return false;
-  }
+// What saving writes for a file loaded with tab width `tab`, by the
+// converters alone (the whole file in one piece, the whole stream in one):
+// the file itself unless loading warned.
+struct Reference {
+  std::string saved;
+  bool warned;
+};
+Reference Expected(const std::string& file, std::size_t tab) {
+  CharTable table;
+  const Loaded loaded = LoadBytes(file, tab, table);
+  return {SaveStream(loaded.stream, loaded.form, table), loaded.warnings.any()};
 }
 
-// What saving writes for a file loaded with tab width `tab`.
-std::string Expected(const std::string& file, int tab) {
-  std::string out;
-  int column = 1;
-  for (std::size_t i = 0; i < file.size(); ++i) {
-    unsigned char b = static_cast<unsigned char>(file[i]);
-    if (LoadsAsSpace(b)) b = ' ';
-    if (b == 0x0D) {
-      out += "\r\n";
-      column = 1;
-      ++i;  // the byte after a CR is dropped, whatever it is
-      continue;
-    }
-    if (b == 0x1A) break;
-    if (b == 0x09) {
-      int n = tab - (column - 1) % tab;
-      out.append(static_cast<std::size_t>(n), ' ');
-      column += n;
-      continue;
-    }
-    if (b < 0x20 && b != 0x08 && b != 0x0A && b != 0x0C && b != 0x1B) b = ' ';
-    out += static_cast<char>(b);
-    ++column;
-  }
-  return out + "\x1a";
-}
-
-// Any bytes, with a Ctrl-Z (the end of the text) only where `endEarly` asks
-// for one somewhere in the file.
+// Any bytes, with a Ctrl-Z only where `endEarly` asks for one somewhere in
+// the file; CR LF line ends, lone CRs and tabs.
 std::string RandomFile(std::mt19937& random, std::size_t size, bool endEarly) {
   std::string out;
   while (out.size() < size) {
@@ -95,15 +61,22 @@ TEST_P(LoadSaveModel, SavedFileFollowsTheLoadingRules) {
     Harness h;
     h.Open(name, file);
     ASSERT_FALSE(h.ended()) << "seed " << seed << ", size " << size << ": " << h.exitMessage();
+    const Reference expected = Expected(file, seed % 2 ? 4 : 8);
+    EXPECT_EQ(h.editor().lossOnLoad, expected.warned) << "seed " << seed << ", size " << size;
+    if (!expected.warned) {
+      ASSERT_TRUE(expected.saved == file) << "seed " << seed << ", size " << size;
+    }
     // Through the whole text and back, so that every seam is crossed.
-    h.Keys({"SHIFT NEXT SCREEN", "SHIFT PREV SCREEN", "EXIT"}).Run();
+    h.Keys({"SHIFT NEXT SCREEN", "SHIFT PREV SCREEN", "EXIT"});
+    if (expected.warned) h.Key("y");
+    h.Run();
     ASSERT_FALSE(h.ended()) << "seed " << seed << ", size " << size;
+    EXPECT_TRUE(h.keys().empty()) << "seed " << seed << ", size " << size;
     auto chain = CheckChain(h.editor());
     ASSERT_FALSE(chain) << "seed " << seed << ", size " << size << ": " << *chain;
-    const std::string expected = Expected(file, seed % 2 ? 4 : 8);
     const std::string saved = h.ReadFile(name);
-    ASSERT_EQ(saved.size(), expected.size()) << "seed " << seed << ", size " << size;
-    ASSERT_TRUE(saved == expected) << "seed " << seed << ", size " << size;
+    ASSERT_EQ(saved.size(), expected.saved.size()) << "seed " << seed << ", size " << size;
+    ASSERT_TRUE(saved == expected.saved) << "seed " << seed << ", size " << size;
   }
 }
 

@@ -1,0 +1,25 @@
+#pragma once
+// The whole text in its file's form, piece by piece: the before file, the
+// window and the unread after file, read by the text readers and turned by
+// the save converter into the bytes of the file, for saving and for the
+// emergency copy.
+#include "text/buffered_writer.h"
+
+namespace zek {
+
+struct Editor;
+
+// How saving a piece went.
+enum class SaveResult { kWritten, kWriteFailed, kReadFailed };
+
+// Each piece appended in the text's form (editor.form, editor.charTable) to
+// `out`: a write refused or short, or a temporary file that could not be
+// read, is reported and ends the piece. A damaged temporary file, and a save
+// stopped because the editor is to end, are reported as kReadFailed too:
+// either way the text in hand is not the whole text, and it must not replace
+// the user's file. The line must be closed.
+SaveResult SaveBeforeText(Editor& editor, BufferedWriter& out);
+SaveResult SaveWindowText(Editor& editor, BufferedWriter& out);
+SaveResult SaveAfterText(Editor& editor, BufferedWriter& out);
+
+}  // namespace zek

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Linux text files in the real editor: an LF file with tabs and UTF-8 moves
+# by its lines and saves back byte for byte, an edit changes its line only, a
+# typed é is saved as UTF-8 in a new file, and a file with a NUL byte opens
+# with the warning on row 24.
+source "$(dirname "$0")/lib.sh"
+
+start_shell 80 24
+cd "$WORK/files"
+
+# wait_same FILE EXPECTED: until FILE holds exactly the bytes of EXPECTED.
+wait_same() {
+  local deadline=$((SECONDS + 10))
+  until cmp -s "$1" "$2"; do
+    if ((SECONDS >= deadline)); then
+      echo "timed out waiting for $1 to be saved"
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
+printf 'all: zek\n\tcc -o zek zek.c\ncaf\xc3\xa9 \xe2\x82\xac5\n' >Makefile
+cp Makefile "$WORK/original"
+tm send-keys -t e2e "clear; '$ZEK' Makefile; echo EXIT=\$?" Enter
+wait_for 'Insert ON'
+tm send-keys -t e2e Down Down
+wait_for 'Line: 3 +Column: 1 '
+check "the LF lines are lines" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '1p' | grep -qx 'all: zek'"
+tm send-keys -t e2e F10
+wait_same Makefile.BAK "$WORK/original" || FAILURES=$((FAILURES + 1))
+check "an untouched save is the file itself" cmp Makefile "$WORK/original"
+
+tm send-keys -t e2e -l "new "
+wait_for 'Line: 3 +Column: 5 '
+tm send-keys -t e2e F10
+printf 'all: zek\n\tcc -o zek zek.c\nnew caf\xc3\xa9 \xe2\x82\xac5\n' >"$WORK/edited"
+wait_same Makefile "$WORK/edited" || FAILURES=$((FAILURES + 1))
+check "an edit changes its line only" cmp Makefile "$WORK/edited"
+tm send-keys -t e2e F8
+wait_for 'Are you sure'
+tm send-keys -t e2e y
+wait_for 'EXIT=0'
+
+tm send-keys -t e2e "clear; '$ZEK' new.txt; echo EXIT=\$?" Enter
+wait_for 'Insert ON'
+tm send-keys -t e2e -l "caf$(printf '\xc3\xa9')"
+wait_for 'Column: 5 '
+tm send-keys -t e2e Enter
+tm send-keys -t e2e -l "x"
+wait_for 'Line: 2 +Column: 2 '
+tm send-keys -t e2e S-F10
+wait_for 'EXIT=[0-9]+'
+check "a new file: LF, the typed character as UTF-8, no Ctrl-Z" \
+  cmp -s new.txt <(printf 'caf\xc3\xa9\nx')
+
+printf 'one\0two\n' >nul.txt
+tm send-keys -t e2e "clear; '$ZEK' nul.txt; echo EXIT=\$?" Enter
+wait_for 'WARNING: This file holds bytes the editor cannot keep; saving changes them.'
+check "the warning stands on row 24" \
+  bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '24p' | grep -q '^WARNING: This file holds bytes'"
+tm send-keys -t e2e F10
+wait_for 'Save anyway\?'
+tm send-keys -t e2e n
+wait_for 'File: nul.txt'
+check "No keeps the file" cmp -s nul.txt <(printf 'one\0two\n')
+tm send-keys -t e2e F8
+wait_for 'Are you sure'
+tm send-keys -t e2e y
+wait_for 'EXIT=0'
+finish

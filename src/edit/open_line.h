@@ -1,7 +1,7 @@
 #pragma once
 // The open line: the record being typed into sits at the top of the used
 // area, where it can grow; in insert mode the text from the cursor on waits
-// in the line tail (block marks travel there as marker bytes) until closing
+// in the line tail (block marks travel beside it) until closing
 // appends it again. Typing, and the commands that delete, split or join
 // lines, work through these routines.
 #include <cstddef>
@@ -37,10 +37,10 @@ enum class CapacityCheck { kCheck, kSkip };
 // again with the block marks put back on their characters.
 void CloseLine(Editor& editor, CapacityCheck check = CapacityCheck::kCheck);
 
-// The length of what waits in the line tail, its markers included.
+// The length of what waits in the line tail.
 std::size_t TailLength(const Editor& editor);
 // Sends the text of the line tail the way DrawLineText draws a line: up to
-// its line end, markers not shown, at most 80 characters.
+// its line end, at most 80 characters.
 void DrawLineTail(Editor& editor);
 // Whether the current record is the last one of the segment, so that it may
 // grow in place.

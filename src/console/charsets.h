@@ -26,7 +26,9 @@ struct TextSymbol {
   std::uint8_t stored;
   std::uint8_t graphic;
 };
-inline constexpr std::array<TextSymbol, 4> kTextSymbols = {{
+inline constexpr std::array<TextSymbol, 6> kTextSymbols = {{
+    {0x09, ' '},  // a tab: blank over its columns
+    {0x02, ' '},  // the filler after a tab
     {0x08, 'a'},  // BS: checkerboard
     {0x0A, 'e'},  // LF: LF symbol
     {0x0C, 'c'},  // FF: FF symbol

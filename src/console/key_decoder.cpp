@@ -373,6 +373,8 @@ Item SequenceItem(char introducer, std::string_view body, std::uint8_t final_byt
     if (p.count == 1 || p.count == 2) return OtherKeyItem(v[0], p.count == 2 ? v[1] : 1);
     return UnknownItem();
   }
+  // CSI Z (back tab): Shift-Tab, which types a real tab.
+  if (csi && final_byte == 'Z' && p.count == 0) return KeyItem(key::kTab.withShift());
   const Shape shape = csi ? Shape::kCsiFinal : Shape::kSs3Final;
   switch (p.count) {
     case 0: return RowItem(shape, final_byte, 1);

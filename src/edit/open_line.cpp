@@ -5,6 +5,8 @@
 
 #include "core/editor.h"
 #include "display/message_area.h"
+#include "display/redisplay.h"
+#include "edit/tab_edits.h"
 #include "text/line_store.h"
 #include "text/line_walker.h"
 #include "text/paging.h"
@@ -75,6 +77,12 @@ void CopyTailOut(Editor& editor) {
     tail.bytes[out++] = text.byte(At(e.curLine, col));
   }
   tail.bytes[out] = kRecordEnd;
+}
+
+// Text typed before a tab moves its stop; the row shows the new layout.
+void LayOutTabsOnClose(Editor& editor, CapacityCheck check, TabLayout tabs) {
+  if (check == CapacityCheck::kSkip || tabs == TabLayout::kKeep) return;
+  if (LayOutCurrentLineTabs(editor)) RedisplayCursorRow(editor);
 }
 
 }  // namespace
@@ -191,7 +199,7 @@ bool OpenLine(Editor& editor) {
   return true;
 }
 
-void CloseLine(Editor& editor, CapacityCheck check) {
+void CloseLine(Editor& editor, CapacityCheck check, TabLayout tabs) {
   TextSegment& text = editor.text;
   EditState& e = editor.edit;
   BlockMarks& b = editor.block;
@@ -218,6 +226,7 @@ void CloseLine(Editor& editor, CapacityCheck check) {
     if (At(e.curLine, static_cast<Offset>(at + 1)) > e.bufTop) {
       e.bufTop = At(e.curLine, static_cast<Offset>(at + 1));
     }
+    LayOutTabsOnClose(editor, check, tabs);
     if (check == CapacityCheck::kCheck) CheckCapacity(editor);
     return;
   }
@@ -240,6 +249,7 @@ void CloseLine(Editor& editor, CapacityCheck check) {
   }
   text.setByte(At(e.curLine, at), kRecordEnd);
   if (At(e.curLine, at) >= e.bufTop) e.bufTop = At(e.curLine, static_cast<Offset>(at + 1));
+  LayOutTabsOnClose(editor, check, tabs);
   if (check == CapacityCheck::kCheck) CheckCapacity(editor);
 }
 

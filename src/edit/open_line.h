@@ -33,9 +33,15 @@ bool OpenLine(Editor& editor);
 // Whether closing may make room at once (typing), or must not (the store
 // closes the line while it is making room itself).
 enum class CapacityCheck { kCheck, kSkip };
+// Whether closing lays the line's tabs out again and draws its row anew
+// where that moved bytes, or leaves them (the line is opened again at once,
+// perhaps inside a tab being typed; the store is making room).
+enum class TabLayout { kLayOut, kKeep };
 // Ends the open line: its end bytes, and in insert mode the tail appended
-// again with the block marks put back on their characters.
-void CloseLine(Editor& editor, CapacityCheck check = CapacityCheck::kCheck);
+// again with the block marks put back on their characters. With kSkip the
+// tabs are kept as they are.
+void CloseLine(Editor& editor, CapacityCheck check = CapacityCheck::kCheck,
+               TabLayout tabs = TabLayout::kLayOut);
 
 // The length of what waits in the line tail.
 std::size_t TailLength(const Editor& editor);

@@ -5,6 +5,8 @@
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "edit/open_line.h"
+#include "edit/tab_edits.h"
+#include "files/file_form.h"
 #include "files/filter_byte.h"
 #include "text/line_store.h"
 #include "text/line_walker.h"
@@ -46,7 +48,8 @@ Offset At(Offset record, Offset col) { return static_cast<Offset>(record + col);
 
 void ScrollViewRight(Editor& editor) {
   EditState& e = editor.edit;
-  CloseLine(editor);
+  // The line is opened again at once, perhaps in the middle of a tab.
+  CloseLine(editor, CapacityCheck::kCheck, TabLayout::kKeep);
   e.hOffset = static_cast<std::uint16_t>(e.hOffset + 30);
   Redisplay(editor);
   PlaceCursor(editor);
@@ -58,9 +61,11 @@ void ScrollViewRight(Editor& editor) {
   e.lineOpen = true;
 }
 
-void TypeTab(Editor& editor) {
+// TAB types spaces up to the next tab stop; SHIFT TAB a real tab over the
+// same columns: 09h and fillers, shown as blanks.
+void TypeTab(Editor& editor, bool realTab) {
   EditState& e = editor.edit;
-  const int width = editor.settings.tabWidth.isSet() ? editor.settings.tabWidth.width() : 8;
+  const int width = TabWidthInForce(editor);
   const int column = e.curCol - 3;
   const int count = width - (column - 1) % width;
   if (!FitsAtTop(editor, static_cast<std::size_t>(count))) {
@@ -68,7 +73,13 @@ void TypeTab(Editor& editor) {
     return;
   }
   for (int i = 0; i < count; ++i) {
-    editor.text.setByte(At(e.curLine, e.curCol), ' ');
+    // Overwriting the first column of a later tab leaves its other columns
+    // where they stand, as spaces.
+    if (i > 0 && !e.insertMode && editor.text.byte(At(e.curLine, e.curCol)) == chr::kTab) {
+      SpaceOutTabAtCursor(editor);
+    }
+    const std::uint8_t stored = !realTab ? ' ' : i == 0 ? chr::kTab : kTabFiller;
+    editor.text.setByte(At(e.curLine, e.curCol), stored);
     e.bufTop = static_cast<Offset>(e.bufTop + 1);
     editor.console.PutChar(' ');
     e.curCol = static_cast<Offset>(e.curCol + 1);
@@ -276,6 +287,8 @@ void TypeChar(Editor& editor, KeyCode key) {
         return;
       }
     }
+    // The split falls where the user sees it, inside a tab too.
+    if (e.insertMode) SpaceOutTabAtCursor(editor);
     TypeReturn(editor);
     AutoIndent(editor);
     return;
@@ -300,8 +313,9 @@ void TypeChar(Editor& editor, KeyCode key) {
     }
     e.lineOpen = true;
   }
+  SpaceOutTabAtCursor(editor);
   if (ch == chr::kTab) {
-    TypeTab(editor);
+    TypeTab(editor, key.shift());
     return;
   }
   // A line that fills the window alone cannot be moved out of the way: it

@@ -70,11 +70,16 @@ std::optional<std::string> CheckChain(const TextStore& store) {
     if (!open) {
       Offset end = text.recordEnd(line);
       if (text.byte(end) != kRecordEnd) return fail("a record has no record end", line);
+      std::uint8_t before = 0;
       for (Offset p = static_cast<Offset>(line + kTextStart); p != end; ++p) {
         std::uint8_t b = text.byte(p);
-        if (b == 0x00 || b == 0x02 || b == 0x03 || (b == kLineEndMark && p + 1 != end)) {
+        // 02h is a tab's filler: it only ever follows the tab or another filler.
+        const bool filler = b == 0x02 && (before == 0x09 || before == 0x02);
+        if (b == 0x00 || (b == 0x02 && !filler) || b == 0x03 ||
+            (b == kLineEndMark && p + 1 != end)) {
           return fail("a record holds a reserved byte", line);
         }
+        before = b;
       }
       if (end >= e.bufTop) return fail("a record runs up to bufTop", line);
     }

@@ -180,6 +180,8 @@ const Case kCases[] = {
     // Character keys with modifiers (modifyOtherKeys, CSI u).
     {"CTRL RETURN", Esc("[27;5;13~"), {Ctrl(chr::kReturn)}},
     {"SHIFT TAB", Esc("[27;2;9~"), {Shift(chr::kTab)}},
+    {"back tab (Shift-Tab) is SHIFT TAB", Esc("[Z"), {Shift(chr::kTab)}},
+    {"back tab with parameters", Esc("[1;2Z"), {kUnknown}},
     {"SHIFT+CTRL a", Esc("[27;6;97~"), {ShiftCtrl('a')}},
     {"CTRL e-acute", Esc("[27;5;233~"), {Ctrl(std::uint8_t{0xE9})}},
     {"CTRL euro", Esc("[27;5;8364~"), {kRefused}},
@@ -242,7 +244,7 @@ const Case kCases[] = {
     {"truncated four-byte at the pause", "\xf0\x9f\x98", {kUnknown}, true},
 
     // Unknown and broken sequences: one unknown each, nothing typed.
-    {"back-tab", Esc("[Z"), {kUnknown}},
+    {"unknown CSI final", Esc("[Y"), {kUnknown}},
     {"bracketed paste start", Esc("[200~"), {kUnknown}},
     {"device attributes reply", Esc("[?1;2c"), {kUnknown}},
     {"intermediate byte", Esc("[1 A"), {kUnknown}},
@@ -280,7 +282,8 @@ const Case kCases[] = {
     {"ESC ESC CSI", Esc(Esc("[A")), {K(key::kUp)}},
     {"ESC ESC SS3", Esc(Esc("OP")), {K(key::kPF1)}},
     {"ESC ESC modified", Esc(Esc("[1;5A")), {Ctrl(key::kUp)}},
-    {"ESC ESC unknown sequence", Esc(Esc("[Z")), {kUnknown}},
+    {"ESC ESC unknown sequence", Esc(Esc("[Y")), {kUnknown}},
+    {"ESC ESC back tab", Esc(Esc("[Z")), {Shift(chr::kTab)}},
     // Past the cap only the head is kept; what is kept must still be over it.
     {"ESC ESC over-long", Esc(Esc("[" + std::string(27, '0') + "170000~")), {kUnknown}},
     {"ESC ESC at the pause", Esc(Esc("")), {kUnknown, K(chr::kEscape)}, true},
@@ -346,7 +349,7 @@ const Case kCases[] = {
     {"prefix then LF", Esc("y\n"), {K(chr::kLineFeed)}},
     {"prefix then arrow", Esc("y") + Esc("[A"), {K(key::kUp)}},
     {"prefix then Alt digit", Esc("y") + Esc("7"), {K(key::Keypad(7))}},
-    {"prefix then unknown", Esc("y") + Esc("[Z") + "1", {kUnknown, K('1')}},
+    {"prefix then unknown", Esc("y") + Esc("[Y") + "1", {kUnknown, K('1')}},
     {"prefix then lone ESC", Esc("y") + Esc(""), {K(chr::kEscape)}, true},
     {"prefix applies once", Esc("Y55"), {Shift(key::Keypad(5)), K('5')}},
     {"second prefix replaces the first", Esc("Y") + Esc("y7"), {K(key::Keypad(7))}},

@@ -27,7 +27,7 @@ const char* const kKeys[] = {
     "DOWN",       "LEFT",        "RIGHT",        "SHIFT UP",          "SHIFT DOWN",
     "SHIFT LEFT", "SHIFT RIGHT", "CTRL UP",      "CTRL DOWN",         "CTRL LEFT",
     "CTRL RIGHT", "PREV SCREEN", "NEXT SCREEN",  "SHIFT PREV SCREEN", "SHIFT NEXT SCREEN",
-    "DEL",        "REMOVE",      "SHIFT REMOVE", "CTRL REMOVE",
+    "DEL",        "REMOVE",      "SHIFT REMOVE", "CTRL REMOVE",       "SHIFT TAB",
 };
 
 // Forty lines: empty, short and longer than the screen; with `longLines`

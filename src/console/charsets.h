@@ -41,6 +41,8 @@ constexpr std::optional<std::uint8_t> TextSymbolFor(std::uint8_t byte) {
   for (const TextSymbol& symbol : kTextSymbols) {
     if (symbol.stored == byte) return symbol.graphic;
   }
+  // A slot byte among the C1 controls, which the terminal would obey.
+  if (byte >= 0x80 && byte < 0xA0) return '~';  // centred dot
   return std::nullopt;
 }
 

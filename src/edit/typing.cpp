@@ -37,9 +37,12 @@ constexpr bool IsComposeReserved(std::uint8_t b) {
 // What may be stored from the keyboard: never the bytes that structure the
 // records (00h to 03h, 85h, FFh), nor other controls the terminal would act
 // on when the text is echoed; BS, LF, FF and ESC are text and show as symbols.
-constexpr bool IsStorable(std::uint8_t b) {
+// Of 80h-9Fh only the slots the character table has handed out are
+// characters.
+bool IsStorable(const Editor& editor, std::uint8_t b) {
   if (b < 0x20) return b == 0x08 || b == 0x0A || b == 0x0C || b == 0x1B;
   if (b == 0x7F) return false;
+  if (CharTable::IsSlot(b)) return !editor.charTable.Original(b).empty();
   if (b >= 0x80 && b < 0xA0) return false;
   return b != 0xFF;
 }
@@ -302,7 +305,7 @@ void TypeChar(Editor& editor, KeyCode key) {
     if (!e.lineOpen && OpenLine(editor)) e.lineOpen = true;
     return;
   }
-  if (ch != chr::kTab && !IsStorable(ch)) {
+  if (ch != chr::kTab && !IsStorable(editor, ch)) {
     c.Beep();
     return;
   }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "console/char_table.h"
+
 namespace zek {
 namespace {
 
@@ -386,6 +388,85 @@ TEST(KeyDecoderTest, DecodesEveryCaseWholeAndByteByByte) {
       EXPECT_TRUE(Drain(decoder) == std::vector<KeyEvent>{K('5')});
     }
   }
+}
+
+// The editor's side of the slots, as core gives it: a character table, and
+// whether the text is UTF-8.
+class TableSlots final : public CharacterSlots {
+ public:
+  std::optional<std::uint8_t> SlotFor(char32_t codePoint) override {
+    if (!utf8) return std::nullopt;
+    return table.SlotForCodePoint(codePoint);
+  }
+  CharTable table;
+  bool utf8 = true;
+};
+
+struct SlotCase {
+  const char* name;
+  std::string bytes;
+  std::vector<KeyEvent> expected;
+};
+
+// Slots are handed out in order from 80h, the same character always the same.
+const SlotCase kSlotCases[] = {
+    {"euro is a slot", "\xe2\x82\xac", {K(std::uint8_t{0x80})}},
+    {"the same character keeps its slot",
+     "\xe2\x82\xac\xe2\x82\xac",
+     {K(std::uint8_t{0x80}), K(std::uint8_t{0x80})}},
+    {"a second character takes the next",
+     "\xe2\x82\xac\xe2\x98\x83",
+     {K(std::uint8_t{0x80}), K(std::uint8_t{0x81})}},
+    {"a four-byte character", "\xf0\x9f\x98\x80", {K(std::uint8_t{0x80})}},
+    {"no-break space has no DEC form", "\xc2\xa0", {K(std::uint8_t{0x80})}},
+    {"DEC Multinational takes no slot",
+     "\xc3\xa9\xe2\x82\xac",
+     {K(std::uint8_t{0xE9}), K(std::uint8_t{0x80})}},
+    {"CTRL euro keeps CTRL", Esc("[27;5;8364~"), {Ctrl(std::uint8_t{0x80})}},
+    {"CSI u SHIFT snowman", Esc("[9731;2u"), {Shift(std::uint8_t{0x80})}},
+    {"Alt with a character is still no key", Esc("\xe2\x82\xac"), {kUnknown}},
+    {"broken UTF-8 takes no slot",
+     "\xe2\x82"
+     "a",
+     {kUnknown, K('a')}},
+};
+
+TEST(KeyDecoderTest, CharactersOutsideDecMultinationalBecomeSlots) {
+  for (const SlotCase& c : kSlotCases) {
+    SCOPED_TRACE(c.name);
+    for (const bool byteByByte : {false, true}) {
+      TableSlots slots;
+      KeyDecoder decoder;
+      decoder.UseSlots(&slots);
+      if (byteByByte) {
+        for (const char byte : c.bytes) decoder.Feed(std::string_view(&byte, 1));
+      } else {
+        decoder.Feed(c.bytes);
+      }
+      const std::vector<KeyEvent> events = Drain(decoder);
+      EXPECT_TRUE(events == c.expected)
+          << "got " << Describe(events) << ", want " << Describe(c.expected);
+    }
+  }
+}
+
+TEST(KeyDecoderTest, WithoutASlotTheCharacterIsRefused) {
+  TableSlots slots;
+  KeyDecoder decoder;
+  decoder.UseSlots(&slots);
+  slots.utf8 = false;  // an 8-bit text gives no character back from a slot
+  decoder.Feed("\xe2\x82\xac");
+  EXPECT_TRUE(Drain(decoder) == std::vector<KeyEvent>{kRefused});
+  EXPECT_EQ(slots.table.slotsTaken(), 0u);
+  slots.utf8 = true;
+  for (char32_t cp = 0x4E00; slots.table.slotsTaken() < CharTable::kSlotBytes.size(); ++cp) {
+    ASSERT_TRUE(slots.table.SlotForCodePoint(cp));
+  }
+  decoder.Feed("\xe2\x82\xac" + Esc("[27;5;8364~") + "a");
+  EXPECT_TRUE(Drain(decoder) == (std::vector<KeyEvent>{kRefused, kRefused, K('a')}));
+  // One the table already holds still has its slot.
+  decoder.Feed("\xe4\xb8\x80");  // U+4E00, the first taken
+  EXPECT_TRUE(Drain(decoder) == std::vector<KeyEvent>{K(std::uint8_t{0x80})});
 }
 
 TEST(KeyDecoderTest, PartialSequenceWaitsForItsEnd) {

@@ -30,6 +30,10 @@ const char* const kKeys[] = {
     "DEL",        "REMOVE",      "SHIFT REMOVE", "CTRL REMOVE",       "SHIFT TAB",
 };
 
+// Characters the terminal's sets lack: typed in a UTF-8 text, each arrives as
+// the slot the character table gives it.
+const char32_t kSlotCharacters[] = {U'\u20AC', U'\u2603', U'\U0001F600'};
+
 // Forty lines: empty, short and longer than the screen; with `longLines`
 // also some of several KB.
 std::vector<std::string> StartingText(std::mt19937& random, bool longLines = false) {
@@ -110,7 +114,15 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps)
     watchdog->NextKey();
     std::string key;
     int pick = static_cast<int>(random() % 100);
-    if (pick < 45) {
+    if (pick < 2) {
+      const char32_t character = kSlotCharacters[random() % std::size(kSlotCharacters)];
+      const auto slot = h.editor().charTable.SlotForCodePoint(character);
+      ASSERT_TRUE(slot) << "seed " << seed;
+      char name[16];
+      std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
+      key = name;
+      h.Code(KeyCode::Character(*slot));
+    } else if (pick < 45) {
       key = std::string(1, static_cast<char>(' ' + random() % 95));
       h.Code(KeyCode::Character(static_cast<unsigned char>(key[0])));
     } else {

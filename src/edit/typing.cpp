@@ -42,8 +42,7 @@ constexpr bool IsComposeReserved(std::uint8_t b) {
 bool IsStorable(const Editor& editor, std::uint8_t b) {
   if (b < 0x20) return b == 0x08 || b == 0x0A || b == 0x0C || b == 0x1B;
   if (b == 0x7F) return false;
-  if (CharTable::IsSlot(b)) return !editor.charTable.Original(b).empty();
-  if (b >= 0x80 && b < 0xA0) return false;
+  if (b >= 0x80 && b < 0xA0) return !editor.charTable.Original(b).empty();
   return b != 0xFF;
 }
 

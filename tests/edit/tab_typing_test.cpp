@@ -251,6 +251,22 @@ TEST(TabTyping, BlockMarksTravelThroughReturnBesideTheTail) {
   EXPECT_EQ(b.blockEndCol - 3, 10);   // "c"
 }
 
+TEST(TabTyping, ATabThatCannotGrowInAFullSegmentIsKept) {
+  Harness h;
+  const std::string rest = std::string(0xFF70, 'q');
+  Prepare(h, {{"first", "abcdefg" + Tab(1) + rest}, 2, 1});
+  h.Type(std::string(200, 'a')).Run();  // until the line is full
+  const std::size_t typed = CursorLine(h.editor()).size() - 8 - rest.size();
+  ASSERT_GT(typed, 0u);
+  ASSERT_LT(typed, 200u);
+  ASSERT_NE(typed % 8, 0u) << "the tab would not move";
+  h.Key("BREAK").Run();
+  // Laid out, the tab would take 8 - typed % 8 columns; there is no room.
+  EXPECT_EQ(Lines(h.editor()).back(), std::string(typed, 'a') + "abcdefg" + Tab(1) + rest);
+  const auto chain = CheckChain(h.editor());
+  EXPECT_FALSE(chain) << *chain;
+}
+
 struct IndexCase {
   const char* name;
   std::string before;

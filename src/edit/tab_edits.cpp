@@ -32,7 +32,8 @@ void SpaceOutTabAtCursor(Editor& editor) {
   EditState& e = editor.edit;
   LineTail& tail = editor.lineTail;
   const std::uint8_t atCursor = e.insertMode ? tail.bytes[0] : text.byte(At(e.curLine, e.curCol));
-  // On its first column in insert mode the tab is pushed right, whole.
+  // Overwriting a tab's first column would take its other columns with it;
+  // in insert mode a tab there is pushed right, whole.
   const bool onTab = !e.insertMode && atCursor == chr::kTab;
   if (atCursor != kTabFiller && !onTab) return;
   Offset begin = e.curCol;
@@ -48,8 +49,9 @@ void SpaceOutTabAtCursor(Editor& editor) {
       tail.bytes[i] = ' ';
     }
   } else {
-    if (onTab) text.setByte(At(e.curLine, e.curCol), ' ');
-    FillersToSpaces(text, At(e.curLine, e.curCol + 1u));
+    Offset from = e.curCol;
+    if (onTab) text.setByte(At(e.curLine, from++), ' ');
+    FillersToSpaces(text, At(e.curLine, from));
   }
 }
 

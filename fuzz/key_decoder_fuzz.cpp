@@ -13,11 +13,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/char_table.h"
 #include "console/charsets.h"
 #include "console/key_decoder.h"
 #include "core/key_code.h"
@@ -32,10 +34,20 @@ constexpr std::size_t kMaxPieceCount = 16;
   std::abort();
 }
 
-// A character key is ASCII or a DEC Multinational character the editor can
-// store; a function key is one the keyboard has. Either may carry SHIFT and
-// CTRL, never a further keyboard state.
-void CheckEvent(const KeyEvent& event) {
+// The slots of a UTF-8 text, as the editor gives them to the keyboard.
+class TableSlots final : public CharacterSlots {
+ public:
+  std::optional<std::uint8_t> SlotFor(char32_t codePoint) override {
+    return table.SlotForCodePoint(codePoint);
+  }
+  CharTable table;
+};
+
+// A character key is ASCII, a DEC Multinational character the editor can
+// store or a slot the table has handed out; a function key is one the
+// keyboard has. Either may carry SHIFT and CTRL, never a further keyboard
+// state.
+void CheckEvent(const KeyEvent& event, const CharTable& table) {
   switch (event.kind) {
     case KeyEvent::Kind::kUnknown:
     case KeyEvent::Kind::kRefused:
@@ -51,23 +63,25 @@ void CheckEvent(const KeyEvent& event) {
     return;
   }
   const std::uint8_t character = code.low();
-  if (character >= 0x80 && !(character >= 0xA1 && GlyphCodePoint(character).has_value())) {
-    Fail("a character outside ASCII and DEC Multinational", code);
+  if (character >= 0x80 && !(character >= 0xA1 && GlyphCodePoint(character).has_value()) &&
+      table.Original(character).empty()) {
+    Fail("a character outside ASCII, DEC Multinational and the slots handed out", code);
   }
 }
 
-std::vector<KeyEvent> Drain(KeyDecoder& decoder) {
+std::vector<KeyEvent> Drain(KeyDecoder& decoder, const CharTable& table) {
   std::vector<KeyEvent> events;
   while (decoder.HasEvent()) {
     events.push_back(decoder.PopEvent());
-    CheckEvent(events.back());
+    CheckEvent(events.back(), table);
   }
   return events;
 }
 
-void Pause(KeyDecoder& decoder, std::vector<KeyEvent>& events, std::size_t& unanswered_bytes) {
+void Pause(KeyDecoder& decoder, const CharTable& table, std::vector<KeyEvent>& events,
+           std::size_t& unanswered_bytes) {
   decoder.Idle();
-  std::vector<KeyEvent> more = Drain(decoder);
+  std::vector<KeyEvent> more = Drain(decoder, table);
   // Every byte waiting becomes at most one event.
   if (more.size() > unanswered_bytes) Fail("a pause made more events than bytes waited");
   if (decoder.awaitingMore()) Fail("bytes still wait after a pause");
@@ -83,17 +97,23 @@ void Run(std::span<const std::uint8_t> input) {
   const std::span<const std::uint8_t> bytes = input.subspan(1 + piece_count);
   const std::string_view host(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 
+  // Each decoder has a table of its own: the same events hand out the same
+  // slots.
+  TableSlots slots;
   KeyDecoder decoder;
+  decoder.UseSlots(&slots);
   std::vector<KeyEvent> events;
   // The same bytes, each stretch between two pauses arriving in one read.
+  TableSlots whole_slots;
   KeyDecoder whole;
+  whole.UseSlots(&whole_slots);
   std::vector<KeyEvent> whole_events;
   std::size_t stretch_begin = 0;
   auto pause_both = [&](std::size_t at, std::size_t& unanswered) {
-    Pause(decoder, events, unanswered);
+    Pause(decoder, slots.table, events, unanswered);
     whole.Feed(host.substr(stretch_begin, at - stretch_begin));
     whole.Idle();
-    std::vector<KeyEvent> more = Drain(whole);
+    std::vector<KeyEvent> more = Drain(whole, whole_slots.table);
     whole_events.insert(whole_events.end(), more.begin(), more.end());
     stretch_begin = at;
   };
@@ -107,7 +127,7 @@ void Run(std::span<const std::uint8_t> input) {
     decoder.Feed(host.substr(at, length));
     at += length;
     unanswered += length;
-    std::vector<KeyEvent> more = Drain(decoder);
+    std::vector<KeyEvent> more = Drain(decoder, slots.table);
     // No byte is answered twice: the events so far never outnumber the bytes.
     if (more.size() > unanswered) Fail("more events than bytes fed");
     unanswered -= more.size();

@@ -55,6 +55,8 @@ class Console {
   // Waits for a key from the keyboard; other input is drained and ignored.
   KeyCode ReadKeyboard();
   void DrainKeyboard();
+  // Where typed characters without a DEC Multinational byte find theirs.
+  void UseCharacterSlots(CharacterSlots* slots) { keys_.UseCharacterSlots(slots); }
 
   // Brings the host terminal in line with the emulated one.
   void Flush() { host_.Flush(terminal_); }

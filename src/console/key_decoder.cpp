@@ -189,6 +189,9 @@ constexpr Utf8LeadRow kUtf8LeadRows[] = {
 struct Item {
   KeyEvent event;
   std::optional<Modifiers> keypad_prefix{};
+  // A character DEC Multinational lacks, refused unless the editor gives it
+  // a slot; `event.code` holds the modifiers meanwhile.
+  std::optional<char32_t> wantsSlot{};
 };
 
 struct Scan {
@@ -301,7 +304,10 @@ Item CodePointItem(std::int32_t code_point, Modifiers held) {
   if (const auto byte = MultinationalByte(static_cast<char32_t>(code_point))) {
     return KeyItem(KeyCode::Character(*byte).with(held));
   }
-  return RefusedItem();
+  Item item = RefusedItem();
+  item.event.code = KeyCode().with(held);
+  item.wantsSlot = static_cast<char32_t>(code_point);
+  return item;
 }
 
 // A character key reported with its modifiers (xterm's modifyOtherKeys, the
@@ -373,6 +379,8 @@ Item SequenceItem(char introducer, std::string_view body, std::uint8_t final_byt
     if (p.count == 1 || p.count == 2) return OtherKeyItem(v[0], p.count == 2 ? v[1] : 1);
     return UnknownItem();
   }
+  // CSI Z (back tab): Shift-Tab, which types a real tab.
+  if (csi && final_byte == 'Z' && p.count == 0) return KeyItem(key::kTab.withShift());
   const Shape shape = csi ? Shape::kCsiFinal : Shape::kSs3Final;
   switch (p.count) {
     case 0: return RowItem(shape, final_byte, 1);
@@ -511,6 +519,10 @@ void KeyDecoder::Decode(bool idle) {
     done += scan.length;
     if (scan.item.keypad_prefix) {
       keypad_prefix_ = scan.item.keypad_prefix;
+    } else if (scan.item.wantsSlot) {
+      const auto slot = slots_ != nullptr ? slots_->SlotFor(*scan.item.wantsSlot) : std::nullopt;
+      Deliver(slot ? KeyItem(KeyCode::Character(*slot).with(scan.item.event.code.modifiers())).event
+                   : RefusedItem().event);
     } else {
       Deliver(scan.item.event);
     }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/character_slots.h"
 #include "core/key_code.h"
 
 namespace zek {
@@ -20,7 +21,7 @@ struct KeyEvent {
   enum class Kind : std::uint8_t {
     kKey,      // `code` holds the key
     kUnknown,  // a sequence or byte that names no key; dropped
-    kRefused,  // a character the editor cannot store (UTF-8 without a DEC equivalent): beep
+    kRefused,  // a character the editor cannot store (no DEC equivalent, no slot): beep
   };
   Kind kind = Kind::kKey;
   KeyCode code;
@@ -40,6 +41,10 @@ HostKeyNames HostKeysFor(KeyCode key);
 
 class KeyDecoder {
  public:
+  // Characters without a DEC Multinational byte become the slot these
+  // give them; null (the start) refuses them.
+  void UseSlots(CharacterSlots* slots) { slots_ = slots; }
+
   // Host bytes, in any pieces; complete keys become events.
   void Feed(std::string_view bytes);
 
@@ -66,6 +71,7 @@ class KeyDecoder {
   // - , . or RETURN, becomes that keypad key with these modifiers. It
   // waits for the user, not for bytes, so Idle leaves it alone.
   std::optional<Modifiers> keypad_prefix_;
+  CharacterSlots* slots_ = nullptr;
 };
 
 }  // namespace zek

@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "core/settings.h"
 #include "core/store_host.h"
+#include "core/typed_slots.h"
 #include "files/file_form.h"
 #include "macros/macro_table.h"
 #include "platform/file_service.h"
@@ -72,6 +73,8 @@ struct Editor : TextStore {
   // a byte of its own (a slot); read by loading, saving, the screen and the
   // keyboard.
   CharTable charTable;
+  // Gives the keyboard the slots of typed characters (start-up wires it).
+  TypedSlots typedSlots{*this};
 };
 
 // The next key: from the playing macro, else from the keyboard.

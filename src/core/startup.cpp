@@ -41,6 +41,7 @@ void StartUp(Editor& editor) {
 
   editor.platform.SaveBreakState();
   editor.platform.DisableBreak();
+  c.UseCharacterSlots(&editor.typedSlots);
 
   c.PutString(vt::kHome);
   c.PutString(vt::kWrapOff);

@@ -1,5 +1,7 @@
 #include "display/redisplay.h"
 
+#include <array>
+
 #include "console/control_strings.h"
 #include "core/editor.h"
 #include "display/screen_image.h"
@@ -96,6 +98,28 @@ void Redisplay(Editor& editor) {
   for (int row = 0; row < kTextRows; ++row) {
     for (int col = 0; col < kTextCols; ++col) t.SetGlyph(row, col, image[row][col]);
   }
+  HighlightBlock(editor);
+}
+
+void RedisplayCursorRow(Editor& editor) {
+  const EditState& e = editor.edit;
+  const TextSegment& text = editor.text;
+  const int row = e.cursorRow - 1;
+  if (row < 0 || row >= kTextRows) return;
+  std::array<std::uint8_t, kTextCols> glyphs{};
+  // As LayOut does: the view starts at text byte hOffset, unless the line
+  // ends before it.
+  Offset at = static_cast<Offset>(e.curLine + kTextStart);
+  bool reaches = true;
+  for (int i = 0; i + 1 < e.hOffset && reaches; ++i, ++at) reaches = text.byte(at) != kRecordEnd;
+  for (int col = 0; reaches && col < kTextCols; ++col, ++at) {
+    const std::uint8_t b = text.byte(at);
+    if (b == kLineEndMark || b == kRecordEnd || b == 0) break;
+    glyphs[static_cast<std::size_t>(col)] = TextGlyph(b);
+  }
+  Terminal& t = editor.console.terminal();
+  for (int col = 0; col < kTextCols; ++col)
+    t.SetGlyph(row, col, glyphs[static_cast<std::size_t>(col)]);
   HighlightBlock(editor);
 }
 

@@ -9,6 +9,9 @@ struct Editor;
 // row memory, then highlights the block. May bring text in from the
 // temporary files. The cursor does not move.
 void Redisplay(Editor& editor);
+// The cursor's row alone drawn again from its line's record (a line whose
+// bytes moved while the rest of the screen stands), then the block.
+void RedisplayCursorRow(Editor& editor);
 // Gives the block's visible cells the reverse attribute and sets the block
 // rendition when the cursor is inside the block.
 void HighlightBlock(Editor& editor);

@@ -5,6 +5,8 @@
 
 #include "core/editor.h"
 #include "display/message_area.h"
+#include "display/redisplay.h"
+#include "edit/tab_edits.h"
 #include "text/line_store.h"
 #include "text/line_walker.h"
 #include "text/paging.h"
@@ -53,26 +55,34 @@ bool MoveRecordToTop(Editor& editor) {
 }
 
 // The part of the line from the cursor on goes into the line tail, with the
-// block marks that stand in it carried as marker bytes.
+// block marks that stand in it noted by the index of their byte.
 void CopyTailOut(Editor& editor) {
   TextSegment& text = editor.text;
   EditState& e = editor.edit;
   BlockMarks& b = editor.block;
-  auto& tail = editor.lineTail.bytes;
+  LineTail& tail = editor.lineTail;
+  tail.beginMarkAt = LineTail::kNoMark;
+  tail.endMarkAt = LineTail::kNoMark;
   std::size_t out = 0;
   const Offset end = text.recordEnd(e.curLine);
-  for (Offset col = e.curCol; At(e.curLine, col) != end && out + 3 < tail.size(); ++col) {
-    tail[out++] = text.byte(At(e.curLine, col));
+  for (Offset col = e.curCol; At(e.curLine, col) != end && out + 1 < tail.bytes.size(); ++col) {
     if (b.blockBeginLine == e.curLine && b.blockBeginCol == col) {
-      tail[out++] = kBeginMarker;
+      tail.beginMarkAt = out;
       b.blockBeginCol = kMarkInTail;
     }
     if (b.blockEndLine == e.curLine && b.blockEndCol == col) {
-      tail[out++] = kEndMarker;
+      tail.endMarkAt = out;
       b.blockEndCol = kMarkInTail;
     }
+    tail.bytes[out++] = text.byte(At(e.curLine, col));
   }
-  tail[out] = kRecordEnd;
+  tail.bytes[out] = kRecordEnd;
+}
+
+// Text typed before a tab moves its stop; the row shows the new layout.
+void LayOutTabsOnClose(Editor& editor, CapacityCheck check, TabLayout tabs) {
+  if (check == CapacityCheck::kSkip || tabs == TabLayout::kKeep) return;
+  if (LayOutCurrentLineTabs(editor)) RedisplayCursorRow(editor);
 }
 
 }  // namespace
@@ -105,7 +115,7 @@ bool EnsureRoomAtTop(Editor& editor, std::size_t need) {
   return true;
 }
 
-// The length of what waits in the line tail, its markers included.
+// The length of what waits in the line tail.
 std::size_t TailLength(const Editor& editor) {
   const auto& tail = editor.lineTail.bytes;
   std::size_t n = 0;
@@ -127,14 +137,13 @@ bool CurrentRecordIsLast(const Editor& editor) {
 }
 
 // Sends the text of the line tail the way DrawLineText draws a line: up to
-// its line end, markers not shown, at most 80 characters.
+// its line end, at most 80 characters.
 void DrawLineTail(Editor& editor) {
   const auto& tail = editor.lineTail.bytes;
   int shown = 0;
   for (std::size_t i = 0; i < tail.size() && shown < 80; ++i) {
     std::uint8_t c = tail[i];
     if (c == kRecordEnd || c == kLineEndMark || c == 0) break;
-    if (c == kBeginMarker || c == kEndMarker) continue;
     EchoTextByte(editor, c);
     ++shown;
   }
@@ -190,7 +199,7 @@ bool OpenLine(Editor& editor) {
   return true;
 }
 
-void CloseLine(Editor& editor, CapacityCheck check) {
+void CloseLine(Editor& editor, CapacityCheck check, TabLayout tabs) {
   TextSegment& text = editor.text;
   EditState& e = editor.edit;
   BlockMarks& b = editor.block;
@@ -217,29 +226,30 @@ void CloseLine(Editor& editor, CapacityCheck check) {
     if (At(e.curLine, static_cast<Offset>(at + 1)) > e.bufTop) {
       e.bufTop = At(e.curLine, static_cast<Offset>(at + 1));
     }
+    LayOutTabsOnClose(editor, check, tabs);
     if (check == CapacityCheck::kCheck) CheckCapacity(editor);
     return;
   }
 
   Offset at = e.curCol;
-  const auto& tail = editor.lineTail.bytes;
-  for (std::size_t i = 0; i < tail.size() && tail[i] != kRecordEnd; ++i) {
-    const std::uint8_t c = tail[i];
-    if (c == kBeginMarker) {
+  const LineTail& tail = editor.lineTail;
+  for (std::size_t i = 0; i < tail.bytes.size() && tail.bytes[i] != kRecordEnd; ++i) {
+    const std::uint8_t c = tail.bytes[i];
+    if (c == 0) break;  // an empty tail area: nothing was carried
+    if (i == tail.beginMarkAt) {
       b.blockBeginLine = e.curLine;
-      b.blockBeginCol = static_cast<Offset>(at - 1);
-    } else if (c == kEndMarker) {
-      b.blockEndLine = e.curLine;
-      b.blockEndCol = static_cast<Offset>(at - 1);
-    } else if (c == 0) {
-      break;  // an empty tail area: nothing was carried
-    } else {
-      text.setByte(At(e.curLine, at), c);
-      ++at;
+      b.blockBeginCol = at;
     }
+    if (i == tail.endMarkAt) {
+      b.blockEndLine = e.curLine;
+      b.blockEndCol = at;
+    }
+    text.setByte(At(e.curLine, at), c);
+    ++at;
   }
   text.setByte(At(e.curLine, at), kRecordEnd);
   if (At(e.curLine, at) >= e.bufTop) e.bufTop = At(e.curLine, static_cast<Offset>(at + 1));
+  LayOutTabsOnClose(editor, check, tabs);
   if (check == CapacityCheck::kCheck) CheckCapacity(editor);
 }
 

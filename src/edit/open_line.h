@@ -1,7 +1,7 @@
 #pragma once
 // The open line: the record being typed into sits at the top of the used
 // area, where it can grow; in insert mode the text from the cursor on waits
-// in the line tail (block marks travel there as marker bytes) until closing
+// in the line tail (block marks travel beside it) until closing
 // appends it again. Typing, and the commands that delete, split or join
 // lines, work through these routines.
 #include <cstddef>
@@ -33,14 +33,20 @@ bool OpenLine(Editor& editor);
 // Whether closing may make room at once (typing), or must not (the store
 // closes the line while it is making room itself).
 enum class CapacityCheck { kCheck, kSkip };
+// Whether closing lays the line's tabs out again and draws its row anew
+// where that moved bytes, or leaves them (the line is opened again at once,
+// perhaps inside a tab being typed; the store is making room).
+enum class TabLayout { kLayOut, kKeep };
 // Ends the open line: its end bytes, and in insert mode the tail appended
-// again with the block marks put back on their characters.
-void CloseLine(Editor& editor, CapacityCheck check = CapacityCheck::kCheck);
+// again with the block marks put back on their characters. With kSkip the
+// tabs are kept as they are.
+void CloseLine(Editor& editor, CapacityCheck check = CapacityCheck::kCheck,
+               TabLayout tabs = TabLayout::kLayOut);
 
-// The length of what waits in the line tail, its markers included.
+// The length of what waits in the line tail.
 std::size_t TailLength(const Editor& editor);
 // Sends the text of the line tail the way DrawLineText draws a line: up to
-// its line end, markers not shown, at most 80 characters.
+// its line end, at most 80 characters.
 void DrawLineTail(Editor& editor);
 // Whether the current record is the last one of the segment, so that it may
 // grow in place.

@@ -5,6 +5,8 @@
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "edit/open_line.h"
+#include "edit/tab_edits.h"
+#include "files/file_form.h"
 #include "text/line_store.h"
 #include "text/line_walker.h"
 #include "text/paging.h"
@@ -30,10 +32,12 @@ bool IsComposeReserved(std::uint8_t b) {
 // What may be stored from the keyboard: never the bytes that structure the
 // records (00h to 03h, 85h, FFh), nor other controls the terminal would act
 // on when the text is echoed; BS, LF, FF and ESC are text and show as symbols.
-constexpr bool IsStorable(std::uint8_t b) {
+// Of 80h-9Fh only the slots the character table has handed out are
+// characters.
+bool IsStorable(const Editor& editor, std::uint8_t b) {
   if (b < 0x20) return b == 0x08 || b == 0x0A || b == 0x0C || b == 0x1B;
   if (b == 0x7F) return false;
-  if (b >= 0x80 && b < 0xA0) return false;
+  if (b >= 0x80 && b < 0xA0) return !editor.charTable.Original(b).empty();
   return b != 0xFF;
 }
 
@@ -41,7 +45,8 @@ Offset At(Offset record, Offset col) { return static_cast<Offset>(record + col);
 
 void ScrollViewRight(Editor& editor) {
   EditState& e = editor.edit;
-  CloseLine(editor);
+  // The line is opened again at once, perhaps in the middle of a tab.
+  CloseLine(editor, CapacityCheck::kCheck, TabLayout::kKeep);
   e.hOffset = static_cast<std::uint16_t>(e.hOffset + 30);
   Redisplay(editor);
   PlaceCursor(editor);
@@ -53,9 +58,11 @@ void ScrollViewRight(Editor& editor) {
   e.lineOpen = true;
 }
 
-void TypeTab(Editor& editor) {
+// TAB types spaces up to the next tab stop; SHIFT TAB a real tab over the
+// same columns: 09h and fillers, shown as blanks.
+void TypeTab(Editor& editor, bool realTab) {
   EditState& e = editor.edit;
-  const int width = editor.settings.tabWidth.isSet() ? editor.settings.tabWidth.width() : 8;
+  const int width = TabWidthInForce(editor);
   const int column = e.curCol - 3;
   const int count = width - (column - 1) % width;
   if (!FitsAtTop(editor, static_cast<std::size_t>(count))) {
@@ -63,7 +70,13 @@ void TypeTab(Editor& editor) {
     return;
   }
   for (int i = 0; i < count; ++i) {
-    editor.text.setByte(At(e.curLine, e.curCol), ' ');
+    // Overwriting the first column of a later tab leaves its other columns
+    // where they stand, as spaces.
+    if (i > 0 && !e.insertMode && editor.text.byte(At(e.curLine, e.curCol)) == chr::kTab) {
+      SpaceOutTabAtCursor(editor);
+    }
+    const std::uint8_t stored = !realTab ? ' ' : i == 0 ? chr::kTab : kTabFiller;
+    editor.text.setByte(At(e.curLine, e.curCol), stored);
     e.bufTop = static_cast<Offset>(e.bufTop + 1);
     editor.console.PutChar(' ');
     e.curCol = static_cast<Offset>(e.curCol + 1);
@@ -271,6 +284,8 @@ void TypeChar(Editor& editor, KeyCode key) {
         return;
       }
     }
+    // The split falls where the user sees it, inside a tab too.
+    if (e.insertMode) SpaceOutTabAtCursor(editor);
     TypeReturn(editor);
     AutoIndent(editor);
     return;
@@ -284,7 +299,7 @@ void TypeChar(Editor& editor, KeyCode key) {
     if (!e.lineOpen && OpenLine(editor)) e.lineOpen = true;
     return;
   }
-  if (ch != chr::kTab && !IsStorable(ch)) {
+  if (ch != chr::kTab && !IsStorable(editor, ch)) {
     c.Beep();
     return;
   }
@@ -295,8 +310,9 @@ void TypeChar(Editor& editor, KeyCode key) {
     }
     e.lineOpen = true;
   }
+  SpaceOutTabAtCursor(editor);
   if (ch == chr::kTab) {
-    TypeTab(editor);
+    TypeTab(editor, key.shift());
     return;
   }
   // A line that fills the window alone cannot be moved out of the way: it

@@ -1,6 +1,7 @@
 #pragma once
 // The editing state: where the cursor is in the line store and on the screen.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "text/text_segment.h"
@@ -25,11 +26,16 @@ struct EditState {
 
 // Holding space for the part of the open line from the cursor on, and the
 // entry field for file names while no line is open. A line can be no longer
-// than the text segment, so a tail of that size (plus its two markers and
-// its end) can never overflow.
+// than the text segment, so a tail of that size (plus its end) can never
+// overflow. The block marks that stood in the carried text travel beside
+// it, as the index of their byte: every byte value may be text (02h follows
+// a tab), so no byte can mark them.
 struct LineTail {
   static constexpr std::size_t kSize = TextSegment::kSize + 4;
+  static constexpr std::size_t kNoMark = kSize;
   std::array<std::uint8_t, kSize> bytes{};
+  std::size_t beginMarkAt = kNoMark;
+  std::size_t endMarkAt = kNoMark;
 };
 
 }  // namespace zek

@@ -28,8 +28,6 @@ constexpr bool IsNextRecord(Offset link) { return link != kNoNext && link != kNe
 // Bytes with a meaning of their own inside records and the line tail.
 inline constexpr std::uint8_t kLineEndMark = 0x85;
 inline constexpr std::uint8_t kRecordEnd = 0x01;
-inline constexpr std::uint8_t kBeginMarker = 0x02;  // only in the line tail
-inline constexpr std::uint8_t kEndMarker = 0x03;    // only in the line tail
 inline constexpr std::uint8_t kDeletionMark = 0xFF;
 
 // First text byte of a record, relative to the record.

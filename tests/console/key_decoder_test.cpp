@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "console/char_table.h"
+
 namespace zek {
 namespace {
 
@@ -180,6 +182,8 @@ const Case kCases[] = {
     // Character keys with modifiers (modifyOtherKeys, CSI u).
     {"CTRL RETURN", Esc("[27;5;13~"), {Ctrl(chr::kReturn)}},
     {"SHIFT TAB", Esc("[27;2;9~"), {Shift(chr::kTab)}},
+    {"back tab (Shift-Tab) is SHIFT TAB", Esc("[Z"), {Shift(chr::kTab)}},
+    {"back tab with parameters", Esc("[1;2Z"), {kUnknown}},
     {"SHIFT+CTRL a", Esc("[27;6;97~"), {ShiftCtrl('a')}},
     {"CTRL e-acute", Esc("[27;5;233~"), {Ctrl(std::uint8_t{0xE9})}},
     {"CTRL euro", Esc("[27;5;8364~"), {kRefused}},
@@ -242,7 +246,7 @@ const Case kCases[] = {
     {"truncated four-byte at the pause", "\xf0\x9f\x98", {kUnknown}, true},
 
     // Unknown and broken sequences: one unknown each, nothing typed.
-    {"back-tab", Esc("[Z"), {kUnknown}},
+    {"unknown CSI final", Esc("[Y"), {kUnknown}},
     {"bracketed paste start", Esc("[200~"), {kUnknown}},
     {"device attributes reply", Esc("[?1;2c"), {kUnknown}},
     {"intermediate byte", Esc("[1 A"), {kUnknown}},
@@ -280,7 +284,8 @@ const Case kCases[] = {
     {"ESC ESC CSI", Esc(Esc("[A")), {K(key::kUp)}},
     {"ESC ESC SS3", Esc(Esc("OP")), {K(key::kPF1)}},
     {"ESC ESC modified", Esc(Esc("[1;5A")), {Ctrl(key::kUp)}},
-    {"ESC ESC unknown sequence", Esc(Esc("[Z")), {kUnknown}},
+    {"ESC ESC unknown sequence", Esc(Esc("[Y")), {kUnknown}},
+    {"ESC ESC back tab", Esc(Esc("[Z")), {Shift(chr::kTab)}},
     // Past the cap only the head is kept; what is kept must still be over it.
     {"ESC ESC over-long", Esc(Esc("[" + std::string(27, '0') + "170000~")), {kUnknown}},
     {"ESC ESC at the pause", Esc(Esc("")), {kUnknown, K(chr::kEscape)}, true},
@@ -346,7 +351,7 @@ const Case kCases[] = {
     {"prefix then LF", Esc("y\n"), {K(chr::kLineFeed)}},
     {"prefix then arrow", Esc("y") + Esc("[A"), {K(key::kUp)}},
     {"prefix then Alt digit", Esc("y") + Esc("7"), {K(key::Keypad(7))}},
-    {"prefix then unknown", Esc("y") + Esc("[Z") + "1", {kUnknown, K('1')}},
+    {"prefix then unknown", Esc("y") + Esc("[Y") + "1", {kUnknown, K('1')}},
     {"prefix then lone ESC", Esc("y") + Esc(""), {K(chr::kEscape)}, true},
     {"prefix applies once", Esc("Y55"), {Shift(key::Keypad(5)), K('5')}},
     {"second prefix replaces the first", Esc("Y") + Esc("y7"), {K(key::Keypad(7))}},
@@ -383,6 +388,85 @@ TEST(KeyDecoderTest, DecodesEveryCaseWholeAndByteByByte) {
       EXPECT_TRUE(Drain(decoder) == std::vector<KeyEvent>{K('5')});
     }
   }
+}
+
+// The editor's side of the slots, as core gives it: a character table, and
+// whether the text is UTF-8.
+class TableSlots final : public CharacterSlots {
+ public:
+  std::optional<std::uint8_t> SlotFor(char32_t codePoint) override {
+    if (!utf8) return std::nullopt;
+    return table.SlotForCodePoint(codePoint);
+  }
+  CharTable table;
+  bool utf8 = true;
+};
+
+struct SlotCase {
+  const char* name;
+  std::string bytes;
+  std::vector<KeyEvent> expected;
+};
+
+// Slots are handed out in order from 80h, the same character always the same.
+const SlotCase kSlotCases[] = {
+    {"euro is a slot", "\xe2\x82\xac", {K(std::uint8_t{0x80})}},
+    {"the same character keeps its slot",
+     "\xe2\x82\xac\xe2\x82\xac",
+     {K(std::uint8_t{0x80}), K(std::uint8_t{0x80})}},
+    {"a second character takes the next",
+     "\xe2\x82\xac\xe2\x98\x83",
+     {K(std::uint8_t{0x80}), K(std::uint8_t{0x81})}},
+    {"a four-byte character", "\xf0\x9f\x98\x80", {K(std::uint8_t{0x80})}},
+    {"no-break space has no DEC form", "\xc2\xa0", {K(std::uint8_t{0x80})}},
+    {"DEC Multinational takes no slot",
+     "\xc3\xa9\xe2\x82\xac",
+     {K(std::uint8_t{0xE9}), K(std::uint8_t{0x80})}},
+    {"CTRL euro keeps CTRL", Esc("[27;5;8364~"), {Ctrl(std::uint8_t{0x80})}},
+    {"CSI u SHIFT snowman", Esc("[9731;2u"), {Shift(std::uint8_t{0x80})}},
+    {"Alt with a character is still no key", Esc("\xe2\x82\xac"), {kUnknown}},
+    {"broken UTF-8 takes no slot",
+     "\xe2\x82"
+     "a",
+     {kUnknown, K('a')}},
+};
+
+TEST(KeyDecoderTest, CharactersOutsideDecMultinationalBecomeSlots) {
+  for (const SlotCase& c : kSlotCases) {
+    SCOPED_TRACE(c.name);
+    for (const bool byteByByte : {false, true}) {
+      TableSlots slots;
+      KeyDecoder decoder;
+      decoder.UseSlots(&slots);
+      if (byteByByte) {
+        for (const char byte : c.bytes) decoder.Feed(std::string_view(&byte, 1));
+      } else {
+        decoder.Feed(c.bytes);
+      }
+      const std::vector<KeyEvent> events = Drain(decoder);
+      EXPECT_TRUE(events == c.expected)
+          << "got " << Describe(events) << ", want " << Describe(c.expected);
+    }
+  }
+}
+
+TEST(KeyDecoderTest, WithoutASlotTheCharacterIsRefused) {
+  TableSlots slots;
+  KeyDecoder decoder;
+  decoder.UseSlots(&slots);
+  slots.utf8 = false;  // an 8-bit text gives no character back from a slot
+  decoder.Feed("\xe2\x82\xac");
+  EXPECT_TRUE(Drain(decoder) == std::vector<KeyEvent>{kRefused});
+  EXPECT_EQ(slots.table.slotsTaken(), 0u);
+  slots.utf8 = true;
+  for (char32_t cp = 0x4E00; slots.table.slotsTaken() < CharTable::kSlotBytes.size(); ++cp) {
+    ASSERT_TRUE(slots.table.SlotForCodePoint(cp));
+  }
+  decoder.Feed("\xe2\x82\xac" + Esc("[27;5;8364~") + "a");
+  EXPECT_TRUE(Drain(decoder) == (std::vector<KeyEvent>{kRefused, kRefused, K('a')}));
+  // One the table already holds still has its slot.
+  decoder.Feed("\xe4\xb8\x80");  // U+4E00, the first taken
+  EXPECT_TRUE(Drain(decoder) == std::vector<KeyEvent>{K(std::uint8_t{0x80})});
 }
 
 TEST(KeyDecoderTest, PartialSequenceWaitsForItsEnd) {

@@ -12,11 +12,13 @@
 
 #include "display/redisplay.h"
 #include "edit/page_in_watchdog.h"
+#include "files/tab_layout.h"
 #include "harness/harness.h"
 #include "harness/records.h"
 #include "harness/screen_check.h"
 #include "harness/text_builder.h"
 #include "text/line_store.h"
+#include "text/paging.h"
 
 namespace zek::testing {
 namespace {
@@ -27,8 +29,12 @@ const char* const kKeys[] = {
     "DOWN",       "LEFT",        "RIGHT",        "SHIFT UP",          "SHIFT DOWN",
     "SHIFT LEFT", "SHIFT RIGHT", "CTRL UP",      "CTRL DOWN",         "CTRL LEFT",
     "CTRL RIGHT", "PREV SCREEN", "NEXT SCREEN",  "SHIFT PREV SCREEN", "SHIFT NEXT SCREEN",
-    "DEL",        "REMOVE",      "SHIFT REMOVE", "CTRL REMOVE",
+    "DEL",        "REMOVE",      "SHIFT REMOVE", "CTRL REMOVE",       "SHIFT TAB",
 };
+
+// Characters the terminal's sets lack: typed in a UTF-8 text, each arrives as
+// the slot the character table gives it.
+const char32_t kSlotCharacters[] = {U'\u20AC', U'\u2603', U'\U0001F600'};
 
 // Forty lines: empty, short and longer than the screen; with `longLines`
 // also some of several KB.
@@ -90,6 +96,15 @@ std::optional<std::string> Violation(Harness& h) {
     return "line number " + std::to_string(e.edit.lineNumber) + ", the chain counts " +
            std::to_string(LineNumberFromChain(e));
   }
+  // A line left is laid out: each tab spans to its stop.
+  if (!e.edit.lineOpen && !CurrentLineIsCut(h.editor())) {
+    const std::string line = RecordText(e, e.edit.curLine);
+    const std::vector<std::uint8_t> bytes(line.begin(), line.end());
+    const int width = e.settings.tabWidth.isSet() ? e.settings.tabWidth.width() : 8;
+    if (LayOutTabs(bytes, static_cast<std::size_t>(width)) != bytes) {
+      return "the current line's tabs are not laid out";
+    }
+  }
   if (e.edit.cursorRow < 1 || e.edit.cursorRow > 22) return "cursor row out of the text area";
   if (e.edit.cursorRow > e.edit.lineNumber) return "the screen's top line does not exist";
   if ((e.edit.hOffset - 1) % 30 != 0) return "view offset not a step of 30";
@@ -110,7 +125,15 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps)
     watchdog->NextKey();
     std::string key;
     int pick = static_cast<int>(random() % 100);
-    if (pick < 45) {
+    if (pick < 2) {
+      const char32_t character = kSlotCharacters[random() % std::size(kSlotCharacters)];
+      const auto slot = h.editor().charTable.SlotForCodePoint(character);
+      ASSERT_TRUE(slot) << "seed " << seed;
+      char name[16];
+      std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
+      key = name;
+      h.Code(KeyCode::Character(*slot));
+    } else if (pick < 45) {
       key = std::string(1, static_cast<char>(' ' + random() % 95));
       h.Code(KeyCode::Character(static_cast<unsigned char>(key[0])));
     } else {
@@ -148,6 +171,30 @@ TEST_P(RandomKeys, KeepTheInvariants) {
   h.Start();
   h.editor().settings.autoIndent = seed % 2 == 1;
   ShowText(h.editor(), StartingText(random));
+  PressRandomKeys(h, random, seed, 3000);
+}
+
+// Lines with tabs, stored as loading stores them (each tab with its fillers
+// up to its stop): typing before, on and inside them, and SHIFT TAB, keep
+// the chain whole and the screen true, the tabs laid out anew on leaving
+// a line.
+TEST_P(RandomKeys, KeepTheInvariantsAmongTabs) {
+  const unsigned seed = GetParam();
+  std::mt19937 random(seed + 4000);
+  std::vector<std::string> lines;
+  for (const std::string& plain : StartingText(random)) {
+    std::string line = plain;
+    for (char& c : line) {
+      if (c == ' ' && random() % 2 == 0) c = '\t';
+    }
+    const std::vector<std::uint8_t> laid =
+        LayOutTabs(std::vector<std::uint8_t>(line.begin(), line.end()), seed % 2 == 0 ? 8 : 4);
+    lines.emplace_back(laid.begin(), laid.end());
+  }
+  Harness h;
+  h.Start();
+  h.editor().settings.tabWidth.Set(seed % 2 == 0 ? 8 : 4);
+  ShowText(h.editor(), lines);
   PressRandomKeys(h, random, seed, 3000);
 }
 

@@ -43,7 +43,6 @@ std::string LineText(const Editor& editor, Offset record) {
   if (e.insertMode) {
     for (std::uint8_t c : editor.lineTail.bytes) {
       if (c == kRecordEnd || c == kLineEndMark || c == 0) break;
-      if (c == kBeginMarker || c == kEndMarker) continue;
       out += static_cast<char>(c);
     }
   } else {

@@ -132,6 +132,8 @@ WholeText ReadWholeText(Editor& editor, bool decode) {
       out.text += '\n';
     } else if (b == 0x01) {
       fail("a record end without its line end mark at stream byte " + std::to_string(i));
+    } else if (b == 0x02 && i > 0 && (stream[i - 1] == '\t' || stream[i - 1] == '\x02')) {
+      out.text.push_back(static_cast<char>(b));  // a tab's filler
     } else if (b == 0x00 || b == 0x02 || b == 0x03 || b == 0x1A) {
       fail("a reserved byte in the text at stream byte " + std::to_string(i));
     } else {

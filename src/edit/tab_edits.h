@@ -1,0 +1,32 @@
+#pragma once
+// Tabs while editing: a stored tab is 09h and fillers up to its stop, one
+// byte a column. Typing inside a tab's columns first makes that tab spaces,
+// so that the character lands where the user sees it; closing a line lays
+// its tabs out again, since text typed before a tab moves its stop.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace zek {
+
+struct Editor;
+
+// The tab width in force: the one set, else 8.
+int TabWidthInForce(const Editor& editor);
+
+// With the line just opened or open and the cursor on a tab's filler (in overwrite mode on
+// any column of a tab), turns that one tab into as many spaces.
+void SpaceOutTabAtCursor(Editor& editor);
+
+// Lays the closed current line's tabs out again, moving the positions on it
+// with their bytes; true when the line changed. A line that would grow past
+// the room at the top of the segment keeps its tabs as they are.
+bool LayOutCurrentLineTabs(Editor& editor);
+
+// Where the byte at `index` of `before` stands in `after`, the same text
+// with its tabs laid out again: a character keeps its place among the
+// characters, a filler its place in its tab (at most the tab's last column).
+std::size_t LaidOutIndex(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
+                         std::size_t index);
+
+}  // namespace zek

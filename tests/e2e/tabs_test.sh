@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The real editor in tmux: Shift-Tab types a real tab, typing inside it turns
+# it into spaces, text typed before it moves its stop once the line is left,
+# and a character outside DEC Multinational is typed as one column.
+source "$(dirname "$0")/lib.sh"
+
+row() { tmux -S "$SOCKET" capture-pane -p -t e2e | sed -n "$1p"; }
+
+start_shell 80 24
+tm send-keys -t e2e "'$ZEK'; echo EXIT=\$?" Enter
+wait_for 'Insert ON'
+
+tm send-keys -t e2e -l "ab"
+tm send-keys -t e2e BTab
+tm send-keys -t e2e -l "c"
+wait_for 'Line: 1 +Column: 10 '
+check "Shift-Tab spans to the tab stop" [ "$(row 1)" = "ab      c" ]
+
+tm send-keys -t e2e Left Left
+wait_for 'Line: 1 +Column: 8 '
+tm send-keys -t e2e -l "X"
+wait_for 'Line: 1 +Column: 9 '
+check "typing on the tab's last column turns it into spaces" [ "$(row 1)" = "ab     X c" ]
+
+tm send-keys -t e2e S-Right
+tm send-keys -t e2e Enter
+tm send-keys -t e2e -l "a"
+tm send-keys -t e2e BTab
+tm send-keys -t e2e -l "b"
+wait_for 'Line: 2 +Column: 10 '
+tm send-keys -t e2e S-Left
+wait_for 'Line: 2 +Column: 1 '
+tm send-keys -t e2e -l "XY"
+wait_for '^XYa'
+check "the tab is pushed while the line is typed into" [ "$(row 2)" = "XYa       b" ]
+tm send-keys -t e2e Right
+wait_for 'Line: 2 +Column: 4 '
+check "leaving the line lays the tab out to its stop" [ "$(row 2)" = "XYa     b" ]
+
+tm send-keys -t e2e -l "€"
+wait_for 'Line: 2 +Column: 5 '
+check "the euro sign is typed as one column" bash -c "row() { tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n \"\$1p\"; }; [ \"\$(row 2 | cut -c1-3)\" = 'XYa' ]"
+
+tm send-keys -t e2e F8
+wait_for 'Are you sure'
+tm send-keys -t e2e y
+wait_for 'EXIT=[0-9]+'
+check "exit status 0" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'EXIT=0'"
+finish

@@ -68,4 +68,29 @@ tm send-keys -t e2e F8
 wait_for 'Are you sure'
 tm send-keys -t e2e y
 wait_for 'EXIT=0'
+# Six LF lines with tabs and UTF-8: five DOWNs reach the last, a word typed
+# there is the only change.
+printf 'one\n\ttwo\nthr\xc3\xa9e\nfour\t4\n\xe2\x80\x9cfive\xe2\x80\x9d\nsix \xe2\x80\x94 6\n' >six.txt
+printf 'one\n\ttwo\nthr\xc3\xa9e\nfour\t4\n\xe2\x80\x9cfive\xe2\x80\x9d\nend six \xe2\x80\x94 6\n' >"$WORK/six-edited"
+tm send-keys -t e2e "clear; '$ZEK' six.txt; echo EXIT=\$?" Enter
+wait_for 'Insert ON'
+tm send-keys -t e2e Down Down Down Down Down
+wait_for 'Line: 6 +Column: 1 '
+tm send-keys -t e2e -l "end "
+wait_for 'Line: 6 +Column: 5 '
+tm send-keys -t e2e S-F10
+wait_for 'EXIT=[0-9]+'
+check "five lines down, one word: only that line changed" cmp six.txt "$WORK/six-edited"
+
+# A shell script written in the editor runs.
+tm send-keys -t e2e "clear; '$ZEK' script.sh; echo EXIT=\$?" Enter
+wait_for 'Insert ON'
+tm send-keys -t e2e -l '#!/bin/sh'
+tm send-keys -t e2e Enter
+tm send-keys -t e2e -l 'echo it runs'
+wait_for 'Line: 2 +Column: 13 '
+tm send-keys -t e2e S-F10
+wait_for 'EXIT=[0-9]+'
+chmod +x script.sh
+check "a script the editor wrote runs" bash -c "[ \"\$(./script.sh)\" = 'it runs' ]"
 finish

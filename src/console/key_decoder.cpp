@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "console/char_table.h"
 #include "console/charsets.h"
 
 namespace zek {
@@ -168,20 +169,6 @@ constexpr KeypadCharRow kKeypadCharRows[] = {
     {'6', key::Keypad(6)},     {'7', key::Keypad(7)},     {'8', key::Keypad(8)},
     {'9', key::Keypad(9)},     {'-', key::kKeypadDash},   {',', key::kKeypadComma},
     {'.', key::kKeypadPeriod}, {'\r', key::kKeypadEnter},
-};
-
-// UTF-8 lead bytes with the range their first continuation byte must lie in,
-// which shuts out over-long forms, surrogates and code points past 10FFFFh.
-struct Utf8LeadRow {
-  std::uint8_t first, last;
-  std::uint8_t continuation_bytes;
-  std::uint8_t second_low, second_high;
-};
-
-constexpr Utf8LeadRow kUtf8LeadRows[] = {
-    {0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF}, {0xE1, 0xEC, 2, 0x80, 0xBF},
-    {0xED, 0xED, 2, 0x80, 0x9F}, {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF},
-    {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
 };
 
 // What one complete run of bytes stands for: a key, or the keypad prefix
@@ -423,19 +410,15 @@ Scan ScanControlSequence(std::string_view s, bool idle) {
 // s begins with a byte of 80h or above.
 Scan ScanUtf8(std::string_view s, bool idle) {
   const std::uint8_t lead = ByteAt(s, 0);
-  const auto row =
-      std::find_if(std::begin(kUtf8LeadRows), std::end(kUtf8LeadRows),
-                   [lead](const Utf8LeadRow& r) { return lead >= r.first && lead <= r.last; });
-  if (row == std::end(kUtf8LeadRows)) return Take(1, UnknownItem());
-  const std::size_t count = row->continuation_bytes;
+  const std::size_t length = Utf8SequenceLength(lead);
+  if (length == 0) return Take(1, UnknownItem());
+  const std::size_t count = length - 1;
   std::int32_t code_point = lead & (0x3F >> count);
   for (std::size_t k = 1; k <= count; ++k) {
     if (k >= s.size()) return IncompleteOrDropped(s, idle);
     const std::uint8_t b = ByteAt(s, k);
-    const std::uint8_t low = k == 1 ? row->second_low : 0x80;
-    const std::uint8_t high = k == 1 ? row->second_high : 0xBF;
     // The bad byte is not part of the bad sequence: it starts the next item.
-    if (b < low || b > high) return Take(k, UnknownItem());
+    if (!IsUtf8Continuation(lead, k, b)) return Take(k, UnknownItem());
     code_point = (code_point << 6) | (b & 0x3F);
   }
   return Take(count + 1, CodePointItem(code_point, Modifiers{}));

@@ -61,7 +61,7 @@ void PrevScreen(Editor& editor) {
   EditState& e = editor.edit;
   const Offset column = e.curCol;
   LineWalker walk = LineWalker::CarryingCursor(editor);
-  std::uint16_t number = e.lineNumber;
+  LineNumber number = e.lineNumber;
   for (int i = 0; i < movement::kTextRows && walk.Prev(); ++i) --number;
   // The cursor keeps its row unless the file begins above it: the first
   // line then goes on row 1.
@@ -85,7 +85,7 @@ void NextScreen(Editor& editor) {
   EditState& e = editor.edit;
   const Offset column = e.curCol;
   LineWalker walk = LineWalker::CarryingCursor(editor);
-  std::uint16_t number = e.lineNumber;
+  LineNumber number = e.lineNumber;
   for (int i = 0; i < movement::kTextRows && walk.Next(); ++i) ++number;
   e.curCol = column;
   e.lineNumber = number;

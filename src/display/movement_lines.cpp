@@ -131,7 +131,7 @@ constexpr int kTenLines = 10;
 template <typename AtEnd>
 void MoveUntilKey(Editor& editor, void (*move)(Editor&), AtEnd atEnd) {
   for (std::size_t n = 0; n < TextSegment::kSize; ++n) {
-    const std::uint16_t before = editor.edit.lineNumber;
+    const LineNumber before = editor.edit.lineNumber;
     move(editor);
     ShowLineColumn(editor);
     if (editor.console.PollKey().kind != KeyInput::Event::Kind::kNothing) return;

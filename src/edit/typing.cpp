@@ -92,7 +92,7 @@ void UndoSplit(Editor& editor) {
   EditState& e = editor.edit;
   e.lineOpen = true;
   CloseLine(editor);
-  e.lineNumber = static_cast<std::uint16_t>(e.lineNumber - 1);
+  e.lineNumber = e.lineNumber - 1;
   RefuseKey(editor, kLineFull);
   Redisplay(editor);
   PlaceCursor(editor);
@@ -112,7 +112,7 @@ void TypeReturn(Editor& editor) {
       return;
     }
   }
-  e.lineNumber = static_cast<std::uint16_t>(e.lineNumber + 1);
+  e.lineNumber = e.lineNumber + 1;
   if (e.hOffset != 1) {
     e.hOffset = 1;
     Redisplay(editor);

@@ -72,8 +72,8 @@ std::vector<std::string> Lines(const Editor& editor) {
   return out;
 }
 
-int LineNumberFromChain(const Editor& editor) {
-  int n = 1;
+LineNumber LineNumberFromChain(const Editor& editor) {
+  LineNumber n = 1;
   Offset line = editor.edit.curLine;
   for (std::size_t steps = 0;
        steps < TextSegment::kSize && IsPrevRecord(editor.text.prevLink(line)); ++steps) {

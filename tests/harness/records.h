@@ -30,7 +30,7 @@ std::vector<std::string> Lines(const Editor& editor);
 
 // The cursor's line number as the chain counts it: one more than the
 // records before it in memory.
-int LineNumberFromChain(const Editor& editor);
+LineNumber LineNumberFromChain(const Editor& editor);
 
 // Both block marks set directly, on lines and columns as above (the end
 // column is the block's last character).

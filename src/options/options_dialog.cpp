@@ -83,6 +83,7 @@ bool AskEveryItem(Editor& editor) {
 
 void OptionsDialog(Editor& editor) {
   Console& c = editor.console;
+  const int widthBefore = TabWidthInForce(editor);
   c.PutString(vt::kNormal);
   c.PutString(vt::kInsertOff);
   ClearTextArea(editor);
@@ -99,6 +100,11 @@ void OptionsDialog(Editor& editor) {
     c.PutString(vt::kEraseLine);
   }
 
+  // The text keeps its tabs; the cursor's line shows them at the new stops
+  // at once, the other lines once they are edited.
+  if (TabWidthInForce(editor) != widthBefore && LayOutCurrentLineTabs(editor)) {
+    FitViewToCursor(editor);
+  }
   ClearTextArea(editor);
   if (editor.edit.insertMode) c.PutString(vt::kInsertOn);
   Redisplay(editor);

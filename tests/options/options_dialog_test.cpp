@@ -212,6 +212,28 @@ TEST(OptionsDialog, NewSettingsTakeEffect) {
   EXPECT_EQ(h.ReadFile("notes.txt"), "    a   b\n    c");
 }
 
+// The text keeps its tabs: the cursor's line shows them at the new stops at
+// once (the cursor stays on its character), the others when they are edited;
+// the saved file is the file.
+TEST(OptionsDialog, ANewTabWidthLaysOutTheCursorsLine) {
+  Harness h;
+  h.Open("notes.txt", "\tx\n\ty\n");
+  // A tab is passed like the spaces it shows, a column a step.
+  for (int i = 0; i < 8; ++i) h.Key("RIGHT");
+  h.Run();
+  ASSERT_EQ(h.CursorCol(), 9);
+  h.Keys({"SHIFT MAIN SCREEN", "RETURN", "RETURN", "RETURN", "4", "x"}).Run();
+  EXPECT_EQ(h.RowTrimmed(1), "    x");
+  EXPECT_EQ(h.RowTrimmed(2), "        y");
+  EXPECT_EQ(h.CursorCol(), 5);
+  EXPECT_EQ(h.Row(24).substr(0, 27), " Line: 1     Column: 5     ");
+  EXPECT_EQ(TextRows(h), ExpectedTextRows(h.editor()));
+  h.Keys({"DOWN", "SHIFT RIGHT", "z", "UP"}).Run();
+  EXPECT_EQ(h.RowTrimmed(2), "    yz");
+  h.Key("EXIT").Run();
+  EXPECT_EQ(h.ReadFile("notes.txt"), "\tx\n\tyz\n");
+}
+
 TEST(OptionsDialog, LeavesInsertModeAndTheBlockAsTheyWere) {
   for (const bool insert : {true, false}) {
     SCOPED_TRACE(insert ? "insert" : "overwrite");

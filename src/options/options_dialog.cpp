@@ -1,5 +1,7 @@
 #include "options/options_dialog.h"
 
+#include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "console/control_strings.h"

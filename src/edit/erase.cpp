@@ -10,6 +10,7 @@
 #include "edit/line_edits.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
+#include "files/file_form.h"
 #include "text/line_store.h"
 #include "text/paging.h"
 
@@ -62,7 +63,7 @@ void EraseFromTop(Editor& editor) {
   EmptyBeforeFile(editor);
   // A first character inside a tab's columns would be a filler without its
   // tab: the tab becomes the spaces it shows.
-  SpaceOutTab(editor, e.curCol);
+  if (text.byte(At(e.curLine, e.curCol)) == kTabFiller) SpaceOutTab(editor, e.curCol);
   // The record begins anew just before the cursor: its links overwrite the
   // text on the left.
   const Offset next = text.nextLink(e.curLine);

@@ -68,9 +68,41 @@ bool ReadyToExchange(Editor& editor) {
       if (!MoveFirstRecordUp(editor)) return false;
       continue;
     }
+    // The file's last line takes a line end, moving up: room for it.
+    const std::size_t grown = static_cast<std::size_t>(text.recordEnd(cur) - cur) + 2u;
+    if (!text.hasLineEndMark(cur) && !FitsAtTop(editor, grown)) {
+      if (!EnsureRoomAtTop(editor, grown)) return false;
+      continue;
+    }
     return true;
   }
   return false;
+}
+
+// The file's last line, about to change places with the line before it,
+// takes that line's line end: it is copied to bufTop with one, and the line
+// before gives its own up. The caller has made the room.
+void HandOverLineEnd(Editor& editor) {
+  TextSegment& text = editor.text;
+  EditState& e = editor.edit;
+  const Offset from = e.curLine;
+  const Offset prev = text.prevLink(from);
+  const Offset to = e.bufTop;
+  const Offset end = text.recordEnd(from);
+  Offset at = to;
+  for (Offset p = from; p != end; ++p) text.setByte(at++, text.byte(p));
+  text.setByte(at++, kLineEndMark);
+  text.setByte(at++, kRecordEnd);
+  text.setNextLink(prev, to);
+  Relocation relocation(editor.positions);
+  relocation.Moved(from, to);
+  relocation.Commit(text);
+  e.bufTop = at;
+  const Offset prevEnd = text.lineEnd(prev);
+  text.setByte(prevEnd, kRecordEnd);
+  text.setByte(static_cast<Offset>(prevEnd + 1), 0);
+  RecordsChanged(editor);
+  ClampMarks(editor);
 }
 
 }  // namespace
@@ -106,6 +138,7 @@ void TransposeLines(Editor& editor) {
     return;
   }
   e.textChanged = true;
+  if (!text.hasLineEndMark(e.curLine)) HandOverLineEnd(editor);
   const Offset cur = e.curLine;
   const Offset prev = text.prevLink(cur);
   const Offset before = text.prevLink(prev);

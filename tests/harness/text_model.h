@@ -9,6 +9,7 @@
 // column, "" in the others).
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zek::testing {
@@ -55,13 +56,38 @@ struct TextModel {
   // RETURN: in insert mode the line is split at the cursor; in overwrite
   // mode the cursor goes to the next line, a new one after the last.
   void Return();
-  // Leaving the current line after editing it: its tabs are laid out again.
+  // Leaving the current line after editing it: its tabs are laid out again,
+  // the cursor staying on its character (on a tab's column at most its last).
   void LeaveLine();
+
+  // DEL: the character left of the cursor; at column 1 the line joins the
+  // previous one. A tab goes whole when the cursor stands just after it;
+  // inside its columns it first becomes spaces.
+  void DeleteBack();
+  // REMOVE: the character at the cursor (a tab on its first column whole,
+  // else first spaced out); at the line end the next line joins this one.
+  void RemoveChar();
+  // CTRL REMOVE: delimiters from the cursor, then one word.
+  void RemoveWord();
+  // SHIFT REMOVE: the line goes (the last one is emptied instead).
+  void RemoveLine();
+  // CTRL COMPOSE CHARACTER and SHIFT COMPOSE CHARACTER.
+  void TransposeChars();
+  void TransposeLines();
+  // F4, CTRL F4, SHIFT F4.
+  void EraseToEnd();
+  void EraseFromTop();
+  void EraseAll();
 
  private:
   ModelLine& current() { return lines[static_cast<std::size_t>(line)]; }
   // The tab that covers column index `at` becomes as many spaces.
   void SpaceOutTab(std::size_t at);
+  // The first and one past the last column of the tab covering `at`; both
+  // `at` when none does.
+  std::pair<std::size_t, std::size_t> TabRun(std::size_t at) const;
+  // Columns [from, to) of the current line removed, its tabs laid out again.
+  void Remove(std::size_t from, std::size_t to);
 };
 
 }  // namespace zek::testing

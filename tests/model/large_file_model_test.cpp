@@ -8,11 +8,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "display/redisplay.h"
 #include "files/disk_form.h"
 #include "harness/harness.h"
 #include "harness/records.h"
@@ -103,6 +105,52 @@ std::string Shown(const ModelLine& line) {
   return out.substr(0, 160);
 }
 
+// A block from the cursor's line to one of the next few in memory, its marks
+// set directly (as the SELECT keys would).
+void DefineBlockNearCursor(Harness& h, std::mt19937& random) {
+  Editor& ed = h.editor();
+  if (ed.edit.lineOpen) return;
+  const TextSegment& text = ed.text;
+  auto lineEnd = [&](Offset line) { return static_cast<Offset>(text.lineEnd(line) - line); };
+  const Offset begin = ed.edit.curLine;
+  Offset end = begin;
+  for (int n = static_cast<int>(random() % 4); n > 0 && IsNextRecord(text.nextLink(end)); --n) {
+    end = text.nextLink(end);
+  }
+  BlockMarks& b = ed.block;
+  b.blockBeginLine = begin;
+  b.blockBeginCol = static_cast<Offset>(kTextStart + random() % (lineEnd(begin) - kTextStart + 1));
+  b.blockEndLine = end;
+  const Offset from = end == begin ? b.blockBeginCol : kTextStart;
+  b.blockEndCol = static_cast<Offset>(from + random() % (lineEnd(end) - from + 1));
+  b.blockBegun = b.blockEnded = true;
+  HighlightBlock(ed);
+  PlaceCursor(ed);
+}
+
+// A block that has to leave memory is un-defined; the warning waits for a
+// key, which it is given.
+void AnswerBlockWarning(Harness& h) {
+  if (h.Row(22).find("Press any key to continue.") != std::string::npos &&
+      h.Row(10).find("The block has been un-defined.") != std::string::npos) {
+    h.Key("SPACE");
+  }
+}
+
+// A mark that lies outside its line (the chain check has found its record).
+std::optional<std::string> MarksOutsideTheirLines(const Editor& e) {
+  const BlockMarks& b = e.block;
+  auto outside = [&](bool set, Offset line, Offset col) {
+    if (!set || col == kMarkInTail) return false;
+    const bool open = e.edit.lineOpen && line == e.edit.curLine;
+    return col < kTextStart || (!open && col > static_cast<Offset>(e.text.lineEnd(line) - line));
+  };
+  if (outside(b.blockBegun, b.blockBeginLine, b.blockBeginCol))
+    return "begin mark outside its line";
+  if (outside(b.blockEnded, b.blockEndLine, b.blockEndCol)) return "end mark outside its line";
+  return std::nullopt;
+}
+
 struct ModelRun {
   unsigned seed;
   std::size_t size;
@@ -148,12 +196,36 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
     return out.str();
   };
 
+  // One erase three quarters through, in turn by seed: none, F4, CTRL F4,
+  // SHIFT F4.
+  struct Erase {
+    const char* key;
+    void (TextModel::*edit)();
+  };
+  static const Erase kErases[] = {{"F4", &TextModel::EraseToEnd},
+                                  {"CTRL F4", &TextModel::EraseFromTop},
+                                  {"SHIFT F4", &TextModel::EraseAll}};
+  const int eraseStep = run.seed % 4 == 0 ? -1 : run.keys * 3 / 4;
+  // Half the runs keep a block defined near the cursor, so that the marks
+  // meet the deleting keys.
+  const bool blocks = run.seed % 2 == 1;
+
   for (int step = 0; step < run.keys; ++step) {
+    if (blocks && step % 100 == 0) {
+      DefineBlockNearCursor(h, random);
+      history += " [block]";
+    }
     const int pick = static_cast<int>(random() % 100);
     const EditState& e = h.editor().edit;
     bool edits = false;
     std::string name;
-    if (linuxFile && pick < 4) {
+    if (step == eraseStep) {
+      const Erase& erase = kErases[run.seed % 4 - 1];
+      name = erase.key;
+      h.Key(name);
+      (model.*erase.edit)();
+      edits = true;
+    } else if (linuxFile && pick < 4) {
       // é has a byte of the terminal's set, the euro sign a slot.
       const bool euro = pick < 2;
       name = euro ? "U+20AC" : "U+00E9";
@@ -184,7 +256,29 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
       h.Key(name);
       model.LeaveLine();
       model.insert = !model.insert;
-    } else if (pick < 54) {
+    } else if (pick < 65) {
+      struct Deleting {
+        const char* key;
+        void (TextModel::*edit)();
+      };
+      static const Deleting kDeleting[] = {
+          {"DEL", &TextModel::DeleteBack},
+          {"DEL", &TextModel::DeleteBack},
+          {"DEL", &TextModel::DeleteBack},
+          {"REMOVE", &TextModel::RemoveChar},
+          {"REMOVE", &TextModel::RemoveChar},
+          {"REMOVE", &TextModel::RemoveChar},
+          {"CTRL REMOVE", &TextModel::RemoveWord},
+          {"SHIFT REMOVE", &TextModel::RemoveLine},
+          {"CTRL COMPOSE", &TextModel::TransposeChars},
+          {"SHIFT COMPOSE", &TextModel::TransposeLines},
+      };
+      const Deleting& d = kDeleting[random() % std::size(kDeleting)];
+      name = d.key;
+      h.Key(name);
+      (model.*d.edit)();
+      edits = true;
+    } else if (pick < 67) {
       // Go to a line chosen at random.
       int target = 1 + static_cast<int>(random() % model.lines.size());
       name = "RESUME " + std::to_string(target);
@@ -215,6 +309,7 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
       h.Key(name);
       model.LeaveLine();
     }
+    h.Checkpoint(AnswerBlockWarning);
     history += " [" + name + "]";
     if (history.size() > 300) history.erase(0, history.size() - 300);
     h.Run();
@@ -227,6 +322,20 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
     }
     ASSERT_FALSE(h.ended()) << where(step) << ": " << h.exitMessage();
     if (auto chain = CheckChain(h.editor())) FAIL() << where(step) << ": " << *chain;
+    // Where the text's ends are in memory, the lines counted there agree
+    // with the line number and with the model.
+    const Editor& ed = h.editor();
+    if (ed.text.prevLink(FirstRecordInMemory(ed)) == kNoPrev) {
+      ASSERT_EQ(LineNumberFromChain(ed), e.lineNumber) << where(step);
+    }
+    if (ed.text.nextLink(LastRecordInMemory(ed)) == kNoNext) {
+      std::size_t below = 0;
+      for (Offset l = e.curLine; IsNextRecord(ed.text.nextLink(l)); l = ed.text.nextLink(l)) {
+        ++below;
+      }
+      ASSERT_EQ(e.lineNumber + below, model.lines.size()) << where(step);
+    }
+    if (auto marks = MarksOutsideTheirLines(h.editor())) FAIL() << where(step) << ": " << *marks;
     if (edits) {
       ASSERT_EQ(e.lineNumber, model.line + 1) << where(step);
       ASSERT_EQ(e.curCol - 3, model.col) << where(step);

@@ -77,7 +77,9 @@ void EraseFromTop(Editor& editor) {
   UndefineBlock(editor);
   RecordsChanged(editor);
   CompactText(editor);
-  LayOutLineTabs(editor);
+  // The tabs after the cursor stand at other columns now; a line the window
+  // cannot hold whole keeps them.
+  if (!CurrentLineIsCut(editor)) LayOutLineTabs(editor);
   Redisplay(editor);
   editor.console.MoveCursor(1, 1);
 }

@@ -221,7 +221,9 @@ void RemoveWord(Editor& editor) {
     PlaceCursor(editor);
     return;
   }
-  // The rest of the row drawn again, up to screen column 80.
+  // Beyond the last column what went was not on the screen; else the rest
+  // of the row is drawn again, up to screen column 80.
+  if (ScreenColumn(e) > 80) return;
   c.PutString(vt::kSaveCursor);
   c.PutString(vt::kEraseLineRight);
   const int room = 81 - ScreenColumn(e);

@@ -255,6 +255,12 @@ TEST(Deleting, EdgeCases) {
        {"SHIFT COMPOSE"},
        {"a", "c", "b"},
        {2, 1, 2}},
+      {"SHIFT COMPOSE on the last of two lines",
+       {"a", "b"},
+       {2, 1, 2},
+       {"SHIFT COMPOSE"},
+       {"b", "a"},
+       {1, 1, 1}},
       {"SHIFT COMPOSE on the second line moves the first record",
        {"a", "b", "c"},
        {2, 1, 2},
@@ -289,6 +295,15 @@ TEST(Deleting, EdgeCases) {
   };
   for (const Case& c : cases) {
     if (std::string_view(c.name).find("column 81") != std::string_view::npos) {
+      // And CTRL REMOVE there takes nothing off the screen.
+      {
+        Harness h;
+        h.Start();
+        ShowText(h.editor(), {"abc def"});
+        h.Type(Letters(80)).Key("CTRL REMOVE").Run();
+        EXPECT_TRUE(Lines(h.editor()) == std::vector<std::string>{Letters(80) + " def"});
+        if (auto mismatch = TextAreaMismatch(h.editor())) ADD_FAILURE() << *mismatch;
+      }
       // Typed, so that the cursor stands beyond the last column.
       Case typed = c;
       Harness h;

@@ -127,6 +127,14 @@ int main() {
                   "lines", "term B/key", "host B/key", "us/key");
       Print("down inside the screen", Measure(e, zek::key::kDown, 10));
       Print("up inside the screen", Measure(e, zek::key::kUp, 10));
+      for (int i = 0; i < 30; ++i) e.Key(zek::key::kRight);
+      std::printf("\n%-34s %6s %9s %8s %8s %10s %9s %9s\n", "deleting", "keys", "bytes/key", "max",
+                  "moves", "term B/key", "host B/key", "us/key");
+      e.Key(zek::KeyCode::Character('x'));
+      Print("DEL on the open line", Measure(e, zek::key::kDelete, 1));
+      Print("DEL", Measure(e, zek::key::kDelete, 10));
+      Print("REMOVE", Measure(e, zek::key::kRemove, 10));
+      Print("SHIFT REMOVE", Measure(e, zek::key::kRemove.withShift(), 10));
       zek::DeleteTempFiles(*e.editor);
     } catch (const zek::bench::ProgramEnded& end) {
       std::printf("the editor ended (code %d): %s\n", end.code, end.message.c_str());

@@ -6,6 +6,7 @@
 #include "core/lifecycle.h"
 #include "core/status_line.h"
 #include "display/movement.h"
+#include "edit/deleting.h"
 #include "edit/typing.h"
 #include "files/save_file.h"
 #include "help/help_pages.h"
@@ -43,13 +44,13 @@ constexpr CommandRow kRows[] = {
     {key::kDo, kShift, nullptr, "Save the macro definitions in file \"MACROS.ZEK\"."},
     {key::kDo, kCtrl, nullptr, "Define a user-defineable macro key."},
     {key::kCompose, kPlain, ComposeCharacter, "Access extended character set."},
-    {key::kCompose, kShift, nullptr, "Transpose this line and the previous line."},
-    {key::kCompose, kCtrl, nullptr, "Transpose previous two characters."},
+    {key::kCompose, kShift, TransposeLines, "Transpose this line and the previous line."},
+    {key::kCompose, kCtrl, TransposeChars, "Transpose previous two characters."},
     {key::kPrintScreen, kPlain, nullptr, "Print the screen."},
     {key::kPrintScreen, kShift, nullptr, "Print the entire file."},
-    {key::kF4, kPlain, nullptr, "Erase everything from the cursor to end of file."},
-    {key::kF4, kShift, nullptr, "Erase the entire file. \x1b[7m\x1b[1mBE CAREFUL!\x1b[0m"},
-    {key::kF4, kCtrl, nullptr, "Erase everything from top of file to cursor."},
+    {key::kF4, kPlain, EraseToEnd, "Erase everything from the cursor to end of file."},
+    {key::kF4, kShift, EraseAll, "Erase the entire file. \x1b[7m\x1b[1mBE CAREFUL!\x1b[0m"},
+    {key::kF4, kCtrl, EraseFromTop, "Erase everything from top of file to cursor."},
     {key::kInterrupt, kPlain, nullptr, "Exit temporarily to MS-DOS (Type EXIT to return)"},
     {key::kResume, kPlain, GoToLine, "Go to a specified line number."},
     {key::kCancel, kPlain, CancelCommand, "Abort edit session (file not saved)."},
@@ -78,9 +79,9 @@ constexpr CommandRow kRows[] = {
     {key::kInsert, kPlain, ToggleInsertMode, "Toggle insert mode."},
     {key::kInsert, kShift, nullptr, "Insert a file at the cursor position."},
     {key::kInsert, kCtrl, nullptr, "Insert a buffer at the cursor position."},
-    {key::kRemove, kPlain, nullptr, "Remove character."},
-    {key::kRemove, kShift, nullptr, "Remove line."},
-    {key::kRemove, kCtrl, nullptr, "Remove word."},
+    {key::kRemove, kPlain, RemoveChar, "Remove character."},
+    {key::kRemove, kShift, RemoveLine, "Remove line."},
+    {key::kRemove, kCtrl, RemoveWord, "Remove word."},
     {key::kSelect, kPlain, nullptr, "Begin block definition."},
     {key::kSelect, kShift, nullptr, "Un-define block."},
     {key::kSelect, kCtrl, nullptr, "End block definition."},

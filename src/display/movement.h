@@ -1,6 +1,8 @@
 #pragma once
 // Commands that move the cursor and the view without changing the text, and
 // the line steps that the deleting commands share with them.
+#include <cstdint>
+
 namespace zek {
 
 struct Editor;
@@ -28,6 +30,9 @@ void EndOfLine(Editor& editor);
 void StartOfLine(Editor& editor);
 void WordRight(Editor& editor);
 void WordLeft(Editor& editor);
+
+// Whether a stored byte separates words (CTRL LEFT, CTRL RIGHT, CTRL REMOVE).
+bool IsWordDelimiterByte(std::uint8_t byte);
 
 // RESUME: asks for a line number and goes there.
 void GoToLine(Editor& editor);

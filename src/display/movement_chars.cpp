@@ -66,6 +66,8 @@ void ShowCursorOnLine(Editor& editor) {
 
 }  // namespace
 
+bool IsWordDelimiterByte(std::uint8_t byte) { return kIsWordDelimiter[byte]; }
+
 void CharRight(Editor& editor) {
   EditState& e = editor.edit;
   // The next line is brought in first; when nothing more can come in, this

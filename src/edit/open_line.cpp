@@ -65,7 +65,7 @@ void CopyTailOut(Editor& editor) {
   tail.endMarkAt = LineTail::kNoMark;
   std::size_t out = 0;
   const Offset end = text.recordEnd(e.curLine);
-  for (Offset col = e.curCol; At(e.curLine, col) != end && out + 1 < tail.bytes.size(); ++col) {
+  auto carryMarks = [&](Offset col) {
     if (b.blockBeginLine == e.curLine && b.blockBeginCol == col) {
       tail.beginMarkAt = out;
       b.blockBeginCol = kMarkInTail;
@@ -74,8 +74,14 @@ void CopyTailOut(Editor& editor) {
       tail.endMarkAt = out;
       b.blockEndCol = kMarkInTail;
     }
+  };
+  Offset col = e.curCol;
+  for (; At(e.curLine, col) != end && out + 1 < tail.bytes.size(); ++col) {
+    carryMarks(col);
     tail.bytes[out++] = text.byte(At(e.curLine, col));
   }
+  // A mark on the end of the file's last line travels as its line end.
+  carryMarks(col);
   tail.bytes[out] = kRecordEnd;
 }
 
@@ -233,9 +239,7 @@ void CloseLine(Editor& editor, CapacityCheck check, TabLayout tabs) {
 
   Offset at = e.curCol;
   const LineTail& tail = editor.lineTail;
-  for (std::size_t i = 0; i < tail.bytes.size() && tail.bytes[i] != kRecordEnd; ++i) {
-    const std::uint8_t c = tail.bytes[i];
-    if (c == 0) break;  // an empty tail area: nothing was carried
+  auto putMarks = [&](std::size_t i) {
     if (i == tail.beginMarkAt) {
       b.blockBeginLine = e.curLine;
       b.blockBeginCol = at;
@@ -244,9 +248,16 @@ void CloseLine(Editor& editor, CapacityCheck check, TabLayout tabs) {
       b.blockEndLine = e.curLine;
       b.blockEndCol = at;
     }
+  };
+  std::size_t i = 0;
+  for (; i < tail.bytes.size() && tail.bytes[i] != kRecordEnd; ++i) {
+    const std::uint8_t c = tail.bytes[i];
+    if (c == 0) break;  // an empty tail area: nothing was carried
+    putMarks(i);
     text.setByte(At(e.curLine, at), c);
     ++at;
   }
+  if (i < tail.bytes.size() && tail.bytes[i] == kRecordEnd) putMarks(i);
   text.setByte(At(e.curLine, at), kRecordEnd);
   if (At(e.curLine, at) >= e.bufTop) e.bufTop = At(e.curLine, static_cast<Offset>(at + 1));
   LayOutTabsOnClose(editor, check, tabs);

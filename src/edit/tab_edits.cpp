@@ -81,7 +81,7 @@ std::size_t LaidOutIndex(std::span<const std::uint8_t> before, std::span<const s
   return anchor + std::min(fillers, room);
 }
 
-bool LayOutCurrentLineTabs(Editor& editor) {
+bool LayOutCurrentLineTabs(Editor& editor, std::size_t roomBehind) {
   TextSegment& text = editor.text;
   EditState& e = editor.edit;
   const Offset line = e.curLine;
@@ -98,7 +98,7 @@ bool LayOutCurrentLineTabs(Editor& editor) {
 
   const Offset lineEnd = text.lineEnd(line);
   const Offset recordEnd = text.recordEnd(line);
-  if (after.size() > before.size()) {
+  if (after.size() > before.size() + roomBehind) {
     const std::size_t grow = after.size() - before.size();
     if (recordEnd + 1u + grow > e.bufTop && !FitsAtTop(editor, grow)) return false;
     if (!CurrentRecordIsLast(editor)) return false;

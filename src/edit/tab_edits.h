@@ -20,8 +20,10 @@ void SpaceOutTabAtCursor(Editor& editor);
 
 // Lays the closed current line's tabs out again, moving the positions on it
 // with their bytes; true when the line changed. A line that would grow past
-// the room at the top of the segment keeps its tabs as they are.
-bool LayOutCurrentLineTabs(Editor& editor);
+// the room at the top of the segment keeps its tabs as they are. `roomBehind`
+// dead bytes after the record end are the line's own (what a deletion gave
+// up), so it may grow into them wherever it stands.
+bool LayOutCurrentLineTabs(Editor& editor, std::size_t roomBehind = 0);
 
 // Where the byte at `index` of `before` stands in `after`, the same text
 // with its tabs laid out again: a character keeps its place among the

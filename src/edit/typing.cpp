@@ -4,6 +4,7 @@
 #include "core/editor.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "edit/deleting.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
 #include "files/file_form.h"
@@ -291,7 +292,7 @@ void TypeChar(Editor& editor, KeyCode key) {
     return;
   }
   if (ch == chr::kDelete) {
-    c.Beep();  // deleting backwards
+    DeleteBack(editor);
     return;
   }
   if (key.ctrlAlone()) {

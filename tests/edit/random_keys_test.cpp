@@ -30,6 +30,7 @@ const char* const kKeys[] = {
     "SHIFT LEFT", "SHIFT RIGHT", "CTRL UP",      "CTRL DOWN",         "CTRL LEFT",
     "CTRL RIGHT", "PREV SCREEN", "NEXT SCREEN",  "SHIFT PREV SCREEN", "SHIFT NEXT SCREEN",
     "DEL",        "REMOVE",      "SHIFT REMOVE", "CTRL REMOVE",       "SHIFT TAB",
+    "DEL",        "REMOVE",      "CTRL COMPOSE", "SHIFT COMPOSE",
 };
 
 // Whole visits to the screens over the text area (help pages, the notice,
@@ -44,6 +45,8 @@ const std::vector<std::string_view> kScreenVisits[] = {
     {"SHIFT MAIN SCREEN", "y", "BREAK"},
     {"SHIFT MAIN SCREEN", "n", "RETURN", "RETURN", "RETURN", "MAIN SCREEN", "BREAK"},
 };
+// The erases, rarer: each leaves little text for the keys after it.
+const char* const kErases[] = {"F4", "CTRL F4", "SHIFT F4"};
 
 // Characters the terminal's sets lack: typed in a UTF-8 text, each arrives as
 // the slot the character table gives it.
@@ -118,6 +121,18 @@ std::optional<std::string> Violation(Harness& h) {
       return "the current line's tabs are not laid out";
     }
   }
+  // The block's marks lie within their lines (CheckChain has found their
+  // records in the chain).
+  const BlockMarks& b = e.block;
+  auto markOutside = [&](bool set, Offset line, Offset col) {
+    if (!set || col == kMarkInTail) return false;
+    const bool open = e.edit.lineOpen && line == e.edit.curLine;
+    return col < kTextStart || (!open && col > static_cast<Offset>(e.text.lineEnd(line) - line));
+  };
+  if (markOutside(b.blockBegun, b.blockBeginLine, b.blockBeginCol))
+    return "the begin mark lies outside its line";
+  if (markOutside(b.blockEnded, b.blockEndLine, b.blockEndCol))
+    return "the end mark lies outside its line";
   if (e.edit.cursorRow < 1 || e.edit.cursorRow > 22) return "cursor row out of the text area";
   if (e.edit.cursorRow > e.edit.lineNumber) return "the screen's top line does not exist";
   if ((e.edit.hOffset - 1) % 30 != 0) return "view offset not a step of 30";
@@ -127,9 +142,42 @@ std::optional<std::string> Violation(Harness& h) {
   return std::nullopt;
 }
 
+void AnswerBlockWarning(Harness& h) {
+  if (h.Row(22).find("Press any key to continue.") != std::string::npos &&
+      h.Row(10).find("The block has been un-defined.") != std::string::npos) {
+    h.Key("SPACE");
+  }
+}
+
+// A block from the cursor's line to one of the next few in memory, its marks
+// set directly (as the SELECT keys would), so that the deleting keys meet
+// marks on the lines they change.
+void DefineBlockNearCursor(Harness& h, std::mt19937& random) {
+  Editor& ed = h.editor();
+  if (ed.edit.lineOpen) return;
+  const TextSegment& text = ed.text;
+  auto lineEnd = [&](Offset line) { return static_cast<Offset>(text.lineEnd(line) - line); };
+  const Offset begin = ed.edit.curLine;
+  Offset end = begin;
+  for (int n = static_cast<int>(random() % 4); n > 0 && IsNextRecord(text.nextLink(end)); --n) {
+    end = text.nextLink(end);
+  }
+  BlockMarks& b = ed.block;
+  b.blockBeginLine = begin;
+  b.blockBeginCol = static_cast<Offset>(kTextStart + random() % (lineEnd(begin) - kTextStart + 1));
+  b.blockEndLine = end;
+  const Offset from = end == begin ? b.blockBeginCol : kTextStart;
+  b.blockEndCol = static_cast<Offset>(from + random() % (lineEnd(end) - from + 1));
+  b.blockBegun = b.blockEnded = true;
+  HighlightBlock(ed);
+  PlaceCursor(ed);
+}
+
 // Random keys into the editor; the first broken invariant fails the test, and
-// so does a key that moves text more often than any key needs (a loop).
-void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps) {
+// so does a key that moves text more often than any key needs (a loop). With
+// `blocks` a block is defined now and then.
+void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps,
+                     bool blocks = false) {
   std::string history;
   // ZEK_KEYS_TRACE=step prints the state after every key from that step on.
   const char* trace = std::getenv("ZEK_KEYS_TRACE");
@@ -144,7 +192,14 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps)
     }
     std::string key;
     int pick = static_cast<int>(random() % 100);
-    if (pick < 2) {
+    if (blocks && step % 150 == 0) {
+      DefineBlockNearCursor(h, random);
+      history += " [block]";
+    }
+    if (pick == 99 && random() % 3 == 0) {
+      key = kErases[random() % std::size(kErases)];
+      h.Key(key);
+    } else if (pick < 2) {
       const char32_t character = kSlotCharacters[random() % std::size(kSlotCharacters)];
       const auto slot = h.editor().charTable.SlotForCodePoint(character);
       ASSERT_TRUE(slot) << "seed " << seed;
@@ -159,6 +214,9 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps)
       key = kKeys[random() % std::size(kKeys)];
       h.Key(key);
     }
+    // A block that has to leave memory is un-defined, and the warning
+    // waits for a key.
+    h.Checkpoint(AnswerBlockWarning);
     history += " [" + key + "]";
     if (history.size() > 400) history.erase(0, history.size() - 400);
     try {
@@ -190,7 +248,7 @@ TEST_P(RandomKeys, KeepTheInvariants) {
   h.Start();
   h.editor().settings.autoIndent = seed % 2 == 1;
   ShowText(h.editor(), StartingText(random));
-  PressRandomKeys(h, random, seed, 3000);
+  PressRandomKeys(h, random, seed, 3000, seed % 2 == 1);
 }
 
 // Lines with tabs, stored as loading stores them (each tab with its fillers
@@ -214,7 +272,7 @@ TEST_P(RandomKeys, KeepTheInvariantsAmongTabs) {
   h.Start();
   h.editor().settings.tabWidth.Set(seed % 2 == 0 ? 8 : 4);
   ShowText(h.editor(), lines);
-  PressRandomKeys(h, random, seed, 3000);
+  PressRandomKeys(h, random, seed, 3000, seed % 2 == 0);
 }
 
 // The same over a text larger than the window, so that the screen is kept
@@ -229,7 +287,7 @@ TEST_P(RandomKeys, KeepTheInvariantsThroughTheWindow) {
   Harness h;
   h.Open("big.txt", file);
   h.editor().settings.autoIndent = seed % 2 == 1;
-  PressRandomKeys(h, random, seed, 2000);
+  PressRandomKeys(h, random, seed, 2000, seed % 2 == 0);
 }
 
 // Lines of several KB: a seam cuts them, the view shifts far right, and
@@ -243,7 +301,7 @@ TEST_P(RandomKeys, KeepTheInvariantsWithLongLines) {
   }
   Harness h;
   h.Open("long.txt", file);
-  PressRandomKeys(h, random, seed, 2000);
+  PressRandomKeys(h, random, seed, 2000, seed % 2 == 1);
 }
 
 // Lines of one to three KB, so that the screen holds much of the window: a

@@ -1,16 +1,21 @@
 // The text of a large file, edited through the window and the temporary
 // files, against a plain model of the same text: random typing and moving
 // through the key harness, the same edits applied to the model, and the saved
-// file compared with the model byte for byte.
+// file compared with the model byte for byte. Some runs are Linux text files:
+// LF line ends, tabs and UTF-8 characters, one column each but a tab, which
+// takes the columns up to its stop.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "display/redisplay.h"
+#include "files/disk_form.h"
 #include "harness/harness.h"
 #include "harness/records.h"
 #include "harness/screen_check.h"
@@ -39,14 +44,125 @@ std::string GenerateFile(std::mt19937& random, std::size_t size, bool finalLineE
   return out;
 }
 
+// UTF-8 characters, in and out of the terminal's 8-bit set.
+const char* const kUtf8Characters[] = {
+    "\xC3\xA9",          // é
+    "\xC3\xBC",          // ü
+    "\xC3\x9F",          // ß
+    "\xE2\x80\x94",      // em dash
+    "\xE2\x80\x9C",      // left double quotation mark
+    "\xE2\x80\x9D",      // right double quotation mark
+    "\xE2\x82\xAC",      // euro sign
+    "\xF0\x9F\x98\x80",  // grinning face
+};
+
+// An LF file of mixed line lengths with tabs at line starts and inside the
+// lines, and UTF-8 text.
+std::string GenerateLinuxFile(std::mt19937& random, std::size_t size, bool finalLineEnd) {
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789 .,;:-()";
+  std::string out;
+  while (out.size() < size) {
+    int kind = static_cast<int>(random() % 20);
+    std::size_t length = kind < 3    ? 0
+                         : kind < 11 ? 1 + random() % 60
+                         : kind < 18 ? 60 + random() % 200
+                                     : 1000 + random() % 3000;
+    const std::size_t indent = random() % 3 == 0 ? random() % 3 : 0;
+    out.append(indent, '\t');
+    for (std::size_t i = 0; i < length; ++i) {
+      const int what = static_cast<int>(random() % 40);
+      if (what == 0) {
+        out += '\t';
+      } else if (what < 4) {
+        out += kUtf8Characters[random() % std::size(kUtf8Characters)];
+      } else {
+        out += kChars[random() % (sizeof kChars - 1)];
+      }
+    }
+    out += '\n';
+  }
+  if (!finalLineEnd) out.resize(out.size() - 1);
+  return out;
+}
+
+// The editor's line as the model's cells: each stored byte one column, as
+// saving writes it (a tab's further columns write nothing).
+ModelLine EditorCells(const Editor& editor, Offset record) {
+  SaveConverter converter(editor.form, editor.charTable);
+  ModelLine cells;
+  for (const char c : LineText(editor, record)) {
+    std::vector<std::uint8_t> out;
+    const std::uint8_t stored = static_cast<std::uint8_t>(c);
+    converter.Convert(std::span<const std::uint8_t>(&stored, 1), out);
+    cells.emplace_back(out.begin(), out.end());
+  }
+  return cells;
+}
+
+std::string Shown(const ModelLine& line) {
+  std::string out;
+  for (const Cell& cell : line) out += cell == kTabColumn ? std::string("~") : cell;
+  return out.substr(0, 160);
+}
+
+// A block from the cursor's line to one of the next few in memory, its marks
+// set directly (as the SELECT keys would).
+void DefineBlockNearCursor(Harness& h, std::mt19937& random) {
+  Editor& ed = h.editor();
+  if (ed.edit.lineOpen) return;
+  const TextSegment& text = ed.text;
+  auto lineEnd = [&](Offset line) { return static_cast<Offset>(text.lineEnd(line) - line); };
+  const Offset begin = ed.edit.curLine;
+  Offset end = begin;
+  for (int n = static_cast<int>(random() % 4); n > 0 && IsNextRecord(text.nextLink(end)); --n) {
+    end = text.nextLink(end);
+  }
+  BlockMarks& b = ed.block;
+  b.blockBeginLine = begin;
+  b.blockBeginCol = static_cast<Offset>(kTextStart + random() % (lineEnd(begin) - kTextStart + 1));
+  b.blockEndLine = end;
+  const Offset from = end == begin ? b.blockBeginCol : kTextStart;
+  b.blockEndCol = static_cast<Offset>(from + random() % (lineEnd(end) - from + 1));
+  b.blockBegun = b.blockEnded = true;
+  HighlightBlock(ed);
+  PlaceCursor(ed);
+}
+
+// A block that has to leave memory is un-defined; the warning waits for a
+// key, which it is given.
+void AnswerBlockWarning(Harness& h) {
+  if (h.Row(22).find("Press any key to continue.") != std::string::npos &&
+      h.Row(10).find("The block has been un-defined.") != std::string::npos) {
+    h.Key("SPACE");
+  }
+}
+
+// A mark that lies outside its line (the chain check has found its record).
+std::optional<std::string> MarksOutsideTheirLines(const Editor& e) {
+  const BlockMarks& b = e.block;
+  auto outside = [&](bool set, Offset line, Offset col) {
+    if (!set || col == kMarkInTail) return false;
+    const bool open = e.edit.lineOpen && line == e.edit.curLine;
+    return col < kTextStart || (!open && col > static_cast<Offset>(e.text.lineEnd(line) - line));
+  };
+  if (outside(b.blockBegun, b.blockBeginLine, b.blockBeginCol))
+    return "begin mark outside its line";
+  if (outside(b.blockEnded, b.blockEndLine, b.blockEndCol)) return "end mark outside its line";
+  return std::nullopt;
+}
+
 struct ModelRun {
   unsigned seed;
   std::size_t size;
   int keys;
   const char* lineEnd = "\r\n";
+  // An LF file with tabs and UTF-8 text, under this name (which chooses
+  // the tab width), rather than plain ASCII.
+  const char* linuxFileName = nullptr;
   friend void PrintTo(const ModelRun& run, std::ostream* out) {
     *out << "seed " << run.seed << ", " << run.size << " bytes, " << run.keys << " keys, "
          << (std::string(run.lineEnd) == "\n" ? "LF" : "CR LF");
+    if (run.linuxFileName != nullptr) *out << ", tabs and UTF-8 in " << run.linuxFileName;
   }
 };
 
@@ -55,15 +171,20 @@ class LargeFileModel : public ::testing::TestWithParam<ModelRun> {};
 TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
   const ModelRun run = GetParam();
   std::mt19937 random(run.seed);
-  const std::string original = GenerateFile(random, run.size, run.seed % 2 == 0, run.lineEnd);
+  const bool linuxFile = run.linuxFileName != nullptr;
+  const std::string fileName = linuxFile ? run.linuxFileName : "big.txt";
+  const std::string backupName = fileName.substr(0, fileName.find('.')) + ".BAK";
+  const std::string original = linuxFile
+                                   ? GenerateLinuxFile(random, run.size, run.seed % 2 == 0)
+                                   : GenerateFile(random, run.size, run.seed % 2 == 0, run.lineEnd);
 
   Harness h;
-  h.Open("big.txt", original);
+  h.Open(fileName, original);
   ASSERT_FALSE(h.ended()) << h.exitMessage();
-  TextModel model = TextModel::FromFile(original, run.lineEnd);
-  // Typing's tab width: 8 until one is chosen.
+  // Typing's tab width: the one loading chose, else 8.
   const TabWidth& width = h.editor().settings.tabWidth;
-  const int tab = width.isSet() ? width.width() : 8;
+  TextModel model = TextModel::FromFile(original, linuxFile ? "\n" : run.lineEnd,
+                                        width.isSet() ? width.width() : 8);
 
   // ZEK_MODEL_TRACE=N prints the editing state after every key from step N on.
   const char* trace = std::getenv("ZEK_MODEL_TRACE");
@@ -75,12 +196,46 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
     return out.str();
   };
 
+  // One erase three quarters through, in turn by seed: none, F4, CTRL F4,
+  // SHIFT F4.
+  struct Erase {
+    const char* key;
+    void (TextModel::*edit)();
+  };
+  static const Erase kErases[] = {{"F4", &TextModel::EraseToEnd},
+                                  {"CTRL F4", &TextModel::EraseFromTop},
+                                  {"SHIFT F4", &TextModel::EraseAll}};
+  const int eraseStep = run.seed % 4 == 0 ? -1 : run.keys * 3 / 4;
+  // Half the runs keep a block defined near the cursor, so that the marks
+  // meet the deleting keys.
+  const bool blocks = run.seed % 2 == 1;
+
   for (int step = 0; step < run.keys; ++step) {
+    if (blocks && step % 100 == 0) {
+      DefineBlockNearCursor(h, random);
+      history += " [block]";
+    }
     const int pick = static_cast<int>(random() % 100);
     const EditState& e = h.editor().edit;
     bool edits = false;
     std::string name;
-    if (pick < 40) {
+    if (step == eraseStep) {
+      const Erase& erase = kErases[run.seed % 4 - 1];
+      name = erase.key;
+      h.Key(name);
+      (model.*erase.edit)();
+      edits = true;
+    } else if (linuxFile && pick < 4) {
+      // é has a byte of the terminal's set, the euro sign a slot.
+      const bool euro = pick < 2;
+      name = euro ? "U+20AC" : "U+00E9";
+      const auto stored = euro ? h.editor().charTable.SlotForCodePoint(U'\u20AC')
+                               : std::optional<std::uint8_t>(0xE9);
+      ASSERT_TRUE(stored) << "seed " << run.seed;
+      h.Code(KeyCode::Character(*stored));
+      model.Type(euro ? "\xE2\x82\xAC" : "\xC3\xA9");
+      edits = true;
+    } else if (pick < 40) {
       char c = static_cast<char>('a' + random() % 26);
       name = std::string(1, c);
       h.Code(KeyCode::Character(static_cast<unsigned char>(c)));
@@ -94,17 +249,41 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
     } else if (pick < 50) {
       name = "TAB";
       h.Key(name);
-      model.Tab(tab);
+      model.Tab();
       edits = true;
     } else if (pick < 52) {
       name = "INSERT";
       h.Key(name);
+      model.LeaveLine();
       model.insert = !model.insert;
-    } else if (pick < 54) {
+    } else if (pick < 65) {
+      struct Deleting {
+        const char* key;
+        void (TextModel::*edit)();
+      };
+      static const Deleting kDeleting[] = {
+          {"DEL", &TextModel::DeleteBack},
+          {"DEL", &TextModel::DeleteBack},
+          {"DEL", &TextModel::DeleteBack},
+          {"REMOVE", &TextModel::RemoveChar},
+          {"REMOVE", &TextModel::RemoveChar},
+          {"REMOVE", &TextModel::RemoveChar},
+          {"CTRL REMOVE", &TextModel::RemoveWord},
+          {"SHIFT REMOVE", &TextModel::RemoveLine},
+          {"CTRL COMPOSE", &TextModel::TransposeChars},
+          {"SHIFT COMPOSE", &TextModel::TransposeLines},
+      };
+      const Deleting& d = kDeleting[random() % std::size(kDeleting)];
+      name = d.key;
+      h.Key(name);
+      (model.*d.edit)();
+      edits = true;
+    } else if (pick < 67) {
       // Go to a line chosen at random.
       int target = 1 + static_cast<int>(random() % model.lines.size());
       name = "RESUME " + std::to_string(target);
       h.Key("RESUME").Type(std::to_string(target)).Key("RETURN");
+      model.LeaveLine();
     } else {
       static const char* const kMoves[] = {"UP",
                                            "DOWN",
@@ -128,7 +307,9 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
                                            "SHIFT NEXT SCREEN"};
       name = kMoves[random() % std::size(kMoves)];
       h.Key(name);
+      model.LeaveLine();
     }
+    h.Checkpoint(AnswerBlockWarning);
     history += " [" + name + "]";
     if (history.size() > 300) history.erase(0, history.size() - 300);
     h.Run();
@@ -141,25 +322,40 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
     }
     ASSERT_FALSE(h.ended()) << where(step) << ": " << h.exitMessage();
     if (auto chain = CheckChain(h.editor())) FAIL() << where(step) << ": " << *chain;
+    // Where the text's ends are in memory, the lines counted there agree
+    // with the line number and with the model.
+    const Editor& ed = h.editor();
+    if (ed.text.prevLink(FirstRecordInMemory(ed)) == kNoPrev) {
+      ASSERT_EQ(LineNumberFromChain(ed), e.lineNumber) << where(step);
+    }
+    if (ed.text.nextLink(LastRecordInMemory(ed)) == kNoNext) {
+      std::size_t below = 0;
+      for (Offset l = e.curLine; IsNextRecord(ed.text.nextLink(l)); l = ed.text.nextLink(l)) {
+        ++below;
+      }
+      ASSERT_EQ(e.lineNumber + below, model.lines.size()) << where(step);
+    }
+    if (auto marks = MarksOutsideTheirLines(h.editor())) FAIL() << where(step) << ": " << *marks;
     if (edits) {
       ASSERT_EQ(e.lineNumber, model.line + 1) << where(step);
       ASSERT_EQ(e.curCol - 3, model.col) << where(step);
-      // The cursor's line is whole in memory and holds the model's text.
-      const Offset cur = e.curLine;
-      ASSERT_TRUE(LineText(h.editor(), cur) == model.lines[model.line])
-          << where(step) << "\n editor: " << LineText(h.editor(), cur).substr(0, 120)
-          << "\n model:  " << model.lines[model.line].substr(0, 120);
     } else {
-      model.line = e.lineNumber - 1;
+      model.line = static_cast<int>(e.lineNumber) - 1;
       model.col = e.curCol - 3;
       ASSERT_LT(model.line, static_cast<int>(model.lines.size())) << where(step);
       ASSERT_LE(model.col - 1, static_cast<int>(model.lines[model.line].size())) << where(step);
     }
+    // The cursor's line is whole in memory and holds the model's text, column
+    // for column.
+    const ModelLine cells = EditorCells(h.editor(), e.curLine);
+    ASSERT_TRUE(cells == model.lines[model.line])
+        << where(step) << "\n editor: " << Shown(cells)
+        << "\n model:  " << Shown(model.lines[model.line]);
 
     if (step % 1000 == 999 || step + 1 == run.keys) {
       h.Key("EXIT").Run();
       ASSERT_FALSE(h.ended()) << where(step);
-      const std::string saved = h.ReadFile("big.txt");
+      const std::string saved = h.ReadFile(fileName);
       const std::string expected = model.FileForm();
       if (saved != expected) {
         std::size_t at = 0;
@@ -170,7 +366,7 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
                << "\n saved: " << ::testing::PrintToString(saved.substr(from, 80))
                << "\n model: " << ::testing::PrintToString(expected.substr(from, 80));
       }
-      ASSERT_TRUE(h.ReadFile("big.BAK") == previousSave)
+      ASSERT_TRUE(h.ReadFile(backupName) == previousSave)
           << where(step) << ": the backup is not the previous version";
       previousSave = saved;
     }
@@ -181,7 +377,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, LargeFileModel,
                          ::testing::Values(ModelRun{1, 200'000, 3000}, ModelRun{2, 700'000, 3000},
                                            ModelRun{3, 2'000'000, 2000}, ModelRun{4, 300'000, 4000},
                                            ModelRun{5, 300'000, 3000, "\n"},
-                                           ModelRun{6, 700'000, 3000, "\n"}),
+                                           ModelRun{6, 700'000, 3000, "\n"},
+                                           ModelRun{7, 300'000, 3000, "\n", "big.txt"},
+                                           ModelRun{8, 700'000, 3000, "\n", "big.c"}),
                          [](const auto& info) { return "seed" + std::to_string(info.param.seed); });
 
 }  // namespace

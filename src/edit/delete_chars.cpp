@@ -1,0 +1,238 @@
+// DEL, REMOVE and CTRL REMOVE: characters and words taken out of the
+// cursor's line, and the joins at the line's two ends.
+#include "console/control_strings.h"
+#include "core/editor.h"
+#include "display/message_area.h"
+#include "display/movement.h"
+#include "display/redisplay.h"
+#include "edit/deleting.h"
+#include "edit/line_edits.h"
+#include "edit/open_line.h"
+#include "edit/tab_edits.h"
+#include "files/file_form.h"
+#include "text/paging.h"
+
+namespace zek {
+namespace {
+
+using namespace edit;
+
+Offset At(Offset record, Offset col) { return static_cast<Offset>(record + col); }
+
+// The screen column of the cursor: 81 just after typing into column 80.
+int ScreenColumn(const EditState& e) { return e.curCol - 2 - e.hOffset; }
+
+// Room at bufTop for joining `first` and its successor, with both lines
+// (brought in by `bring`) still in memory; false when the window cannot
+// give it.
+template <typename Bring>
+bool RoomForJoin(Editor& editor, Bring bring, bool firstIsCurrent) {
+  for (int tries = 0; tries < 3; ++tries) {
+    if (!bring(editor)) return false;
+    const Offset cur = editor.edit.curLine;
+    const Offset first = firstIsCurrent ? cur : editor.text.prevLink(cur);
+    const Offset second = firstIsCurrent ? editor.text.nextLink(cur) : cur;
+    if (!IsPrevRecord(first) && !firstIsCurrent) return false;
+    if (!IsNextRecord(second) && firstIsCurrent) return false;
+    const std::size_t need = JoinSize(editor, first, second);
+    if (FitsAtTop(editor, need)) return true;
+    if (!EnsureRoomAtTop(editor, need)) return false;
+  }
+  return false;
+}
+
+// DEL at column 1: the line joins the end of the one before it; the cursor
+// stands on the first character that came from this line.
+void JoinToPrevious(Editor& editor) {
+  EditState& e = editor.edit;
+  TextSegment& text = editor.text;
+  CheckCapacity(editor);
+  if (text.prevLink(e.curLine) == kNoPrev) return;
+  if (!RoomForJoin(editor, BringPreviousWhole, false)) {
+    RefuseFullLine(editor);
+    return;
+  }
+  e.lineNumber = e.lineNumber - 1;
+  JoinRecords(editor, text.prevLink(e.curLine), e.curLine);
+  LayOutLineTabs(editor);
+  // The join point ends up between screen columns 50 and 79.
+  const int c = e.curCol - 3;
+  int h = 1;
+  while (c > 80 && c >= h + 79) h += 30;
+  e.hOffset = static_cast<std::uint16_t>(h);
+  if (e.cursorRow > 1) --e.cursorRow;
+  Redisplay(editor);
+  PlaceCursor(editor);
+  CheckCapacity(editor);
+}
+
+// REMOVE at the line end: the next line joins this one; the cursor stays,
+// on the first character that came from there.
+void JoinNext(Editor& editor) {
+  EditState& e = editor.edit;
+  TextSegment& text = editor.text;
+  CheckCapacity(editor);
+  if (text.nextLink(e.curLine) == kNoNext) {
+    // A last line that keeps a line end loses it.
+    const Offset end = text.lineEnd(e.curLine);
+    text.setByte(end, kRecordEnd);
+    text.setByte(static_cast<Offset>(end + 1), 0);
+    RecordsChanged(editor);
+    Redisplay(editor);
+    return;
+  }
+  if (!RoomForJoin(editor, BringNextWhole, true)) {
+    RefuseFullLine(editor);
+    return;
+  }
+  JoinRecords(editor, e.curLine, text.nextLink(e.curLine));
+  LayOutLineTabs(editor);
+  FitViewToCursor(editor);
+  Redisplay(editor);
+  PlaceCursor(editor);
+  CheckCapacity(editor);
+}
+
+// After bytes of the cursor's line went: the row drawn again when the tabs
+// moved or the view must shift, else only the block's cells.
+void ShowLineAfterRemoval(Editor& editor, bool redraw) {
+  if (FitViewToCursor(editor)) {
+    Redisplay(editor);
+  } else if (redraw) {
+    RedisplayCursorRow(editor);
+  } else {
+    ShowBlock(editor);
+  }
+  PlaceCursor(editor);
+}
+
+// The start of every deleting command: the line closed, and refused when
+// the window cannot hold it whole.
+bool BeginEdit(Editor& editor) {
+  if (editor.edit.lineOpen) CloseLine(editor);
+  if (!CursorLineEditable(editor)) return false;
+  editor.edit.textChanged = true;
+  editor.edit.wantCol = 0;
+  return true;
+}
+
+}  // namespace
+
+void DeleteBack(Editor& editor) {
+  EditState& e = editor.edit;
+  Console& c = editor.console;
+  if (!BeginEdit(editor)) return;
+  RecordsChanged(editor);
+  if (e.curCol <= kTextStart) {
+    JoinToPrevious(editor);
+    return;
+  }
+  const int s = ScreenColumn(e);
+  Offset from = static_cast<Offset>(e.curCol - 1);
+  Offset count = 1;
+  if (const auto tab = TabAt(editor, from)) {
+    // Just after a tab's last column the whole tab goes; inside its
+    // columns it first becomes the spaces it shows.
+    if (tab->begin + tab->length == e.curCol) {
+      from = tab->begin;
+      count = tab->length;
+    } else {
+      SpaceOutTab(editor, from);
+    }
+  }
+  if (count == 1 && s != 1) {
+    // Beyond the last column the terminal's cursor already stands on 80.
+    if (s != 81) c.PutChar(vt::kBackspace);
+    c.PutString(vt::kDeleteChar);
+    RefillLastColumn(editor);
+    e.curCol = from;
+    const bool moved = RemoveBytes(editor, from, 1);
+    if (moved) {
+      RedisplayCursorRow(editor);
+      PlaceCursor(editor);
+    } else {
+      ShowBlock(editor);
+    }
+    return;
+  }
+  // The character lies just left of the view: the view goes back by 30.
+  if (s == 1 && e.hOffset > 1) e.hOffset = static_cast<std::uint16_t>(e.hOffset - 30);
+  e.curCol = from;
+  RemoveBytes(editor, from, count);
+  FitViewToCursor(editor);
+  Redisplay(editor);
+  PlaceCursor(editor);
+}
+
+void RemoveChar(Editor& editor) {
+  EditState& e = editor.edit;
+  Console& c = editor.console;
+  if (e.lineOpen) CloseLine(editor);
+  const std::uint8_t at = editor.text.byte(At(e.curLine, e.curCol));
+  if (at == kRecordEnd) return;  // the end of the file's last line
+  if (!BeginEdit(editor)) return;
+  RecordsChanged(editor);
+  if (at == kLineEndMark) {
+    JoinNext(editor);
+    return;
+  }
+  if (at == chr::kTab) {
+    // On a tab's first column the whole tab goes.
+    const auto tab = TabAt(editor, e.curCol);
+    RemoveBytes(editor, e.curCol, tab ? tab->length : 1);
+    ShowLineAfterRemoval(editor, true);
+    return;
+  }
+  if (at == kTabFiller) SpaceOutTab(editor, e.curCol);
+  // Beyond the last column the removed character is not on the screen.
+  if (ScreenColumn(e) <= 80) {
+    c.PutString(vt::kDeleteChar);
+    RefillLastColumn(editor);
+  }
+  if (RemoveBytes(editor, e.curCol, 1)) {
+    RedisplayCursorRow(editor);
+    PlaceCursor(editor);
+  } else {
+    ShowBlock(editor);
+  }
+}
+
+void RemoveWord(Editor& editor) {
+  EditState& e = editor.edit;
+  TextSegment& text = editor.text;
+  Console& c = editor.console;
+  if (!BeginEdit(editor)) return;
+  RecordsChanged(editor);
+  if (text.byte(At(e.curLine, e.curCol)) == kTabFiller) SpaceOutTab(editor, e.curCol);
+  // Leading delimiters, then one word; the delimiter after it stays.
+  Offset end = e.curCol;
+  bool inWord = false;
+  for (std::size_t n = 0; n < TextSegment::kSize; ++n, ++end) {
+    const std::uint8_t b = text.byte(At(e.curLine, end));
+    if (IsEndByte(b)) break;
+    const bool delimiter = IsWordDelimiterByte(b);
+    if (delimiter && inWord) break;
+    if (!delimiter) inWord = true;
+  }
+  const auto count = static_cast<Offset>(end - e.curCol);
+  if (count == 0) return;
+  if (RemoveBytes(editor, e.curCol, count)) {
+    RedisplayCursorRow(editor);
+    PlaceCursor(editor);
+    return;
+  }
+  // Beyond the last column what went was not on the screen; else the rest
+  // of the row is drawn again, up to screen column 80.
+  if (ScreenColumn(e) > 80) return;
+  c.PutString(vt::kSaveCursor);
+  c.PutString(vt::kEraseLineRight);
+  const int room = 81 - ScreenColumn(e);
+  Offset at = At(e.curLine, e.curCol);
+  for (int shown = 0; shown < room && !IsEndByte(text.byte(at)); ++shown, ++at) {
+    EchoTextByte(editor, text.byte(at));
+  }
+  c.PutString(vt::kRestoreCursor);
+  ShowBlock(editor);
+}
+
+}  // namespace zek

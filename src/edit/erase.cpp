@@ -1,0 +1,102 @@
+// F4, CTRL F4 and SHIFT F4: the text after the cursor, before it, or all of
+// it erased, the temporary files that held it emptied with it.
+#include "text/erase.h"
+
+#include "blocks/block_commands.h"
+#include "console/control_strings.h"
+#include "core/editor.h"
+#include "display/redisplay.h"
+#include "edit/deleting.h"
+#include "edit/line_edits.h"
+#include "edit/open_line.h"
+#include "edit/tab_edits.h"
+#include "files/file_form.h"
+#include "text/line_store.h"
+#include "text/paging.h"
+
+namespace zek {
+namespace {
+
+using namespace edit;
+
+Offset At(Offset record, Offset col) { return static_cast<Offset>(record + col); }
+
+}  // namespace
+
+void EraseToEnd(Editor& editor) {
+  EditState& e = editor.edit;
+  TextSegment& text = editor.text;
+  if (e.lineOpen) CloseLine(editor);
+  CheckCapacity(editor);
+  e.textChanged = true;
+  const Offset line = e.curLine;
+  const std::uint8_t atCursor = text.byte(At(line, e.curCol));
+  text.setNextLink(line, kNoNext);
+  // The character at the cursor stays: a tab with all its columns, a line
+  // end as the empty last line that follows it.
+  const bool keepsLineEnd = atCursor == kLineEndMark;
+  if (atCursor != kRecordEnd && !keepsLineEnd) {
+    const auto tab = TabAt(editor, e.curCol);
+    const Offset keep =
+        tab ? static_cast<Offset>(tab->begin + tab->length) : static_cast<Offset>(e.curCol + 1);
+    text.setByte(At(line, keep), kRecordEnd);
+  }
+  EmptyAfterFile(editor);
+  UndefineBlock(editor);
+  RecordsChanged(editor);
+  CompactText(editor);
+  if (keepsLineEnd) {
+    const Offset last = LinkHeaderAfterCurrent(editor);
+    text.setByte(At(last, kTextStart), kRecordEnd);
+    e.bufTop = static_cast<Offset>(last + kTextStart + 1);
+  }
+  Redisplay(editor);
+  PlaceCursor(editor);
+}
+
+void EraseFromTop(Editor& editor) {
+  EditState& e = editor.edit;
+  TextSegment& text = editor.text;
+  if (e.lineOpen) CloseLine(editor);
+  e.textChanged = true;
+  e.lineNumber = 1;
+  EmptyBeforeFile(editor);
+  // A first character inside a tab's columns would be a filler without its
+  // tab: the tab becomes the spaces it shows.
+  if (text.byte(At(e.curLine, e.curCol)) == kTabFiller) SpaceOutTab(editor, e.curCol);
+  // The record begins anew just before the cursor: its links overwrite the
+  // text on the left.
+  const Offset next = text.nextLink(e.curLine);
+  const auto first = static_cast<Offset>(e.curLine + e.curCol - kTextStart);
+  text.setPrevLink(first, kNoPrev);
+  text.setNextLink(first, next);
+  e.curLine = first;
+  e.curCol = kTextStart;
+  e.cursorRow = 1;
+  e.hOffset = 1;
+  UndefineBlock(editor);
+  RecordsChanged(editor);
+  CompactText(editor);
+  // The tabs after the cursor stand at other columns now; a line the window
+  // cannot hold whole keeps them.
+  if (!CurrentLineIsCut(editor)) LayOutLineTabs(editor);
+  Redisplay(editor);
+  editor.console.MoveCursor(1, 1);
+}
+
+void EraseAll(Editor& editor) {
+  EditState& e = editor.edit;
+  Console& c = editor.console;
+  if (e.lineOpen) CloseLine(editor, CapacityCheck::kSkip);
+  e.textChanged = true;
+  EmptyTempFiles(editor);
+  c.PutString(vt::kNormal);
+  c.MoveCursor(22, 80);
+  c.PutString(vt::kEraseToCursor);
+  c.MoveCursor(1, 1);
+  MakeEmptyText(editor);
+  RecordsChanged(editor);
+  UndefineBlock(editor);
+}
+
+}  // namespace zek

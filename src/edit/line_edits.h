@@ -1,0 +1,79 @@
+#pragma once
+// What the deleting commands share: the removal of bytes from the cursor's
+// line with the block marks following their characters, the tab rule (a tab
+// goes whole or first becomes spaces), bringing the neighbouring lines in,
+// joining two records, and the cheap screen updates.
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "text/text_segment.h"
+
+namespace zek {
+
+struct Editor;
+
+namespace edit {
+
+// Refuses an edit of a line the window cannot hold whole (the bell and the
+// warning on row 24); true when the line may be edited.
+bool CursorLineEditable(Editor& editor);
+// The bell and "SORRY! The line is full." on row 24.
+void RefuseFullLine(Editor& editor);
+
+// The closed current line's text bytes.
+std::vector<std::uint8_t> CurrentLineBytes(const Editor& editor);
+// The tab (09h and its fillers) that covers record position `at` of the
+// current line: its first position and its length.
+struct TabSpan {
+  Offset begin;
+  Offset length;
+};
+std::optional<TabSpan> TabAt(const Editor& editor, Offset at);
+// The tab that covers `at` turned into as many spaces; the screen does not
+// change (both show blanks).
+void SpaceOutTab(Editor& editor, Offset at);
+
+// Removes `count` bytes of the closed current line from record position
+// `from`: each gets the deletion mark and SqueezeLine closes the gaps. A
+// block mark after them moves left by `count`, one on them moves onto the
+// character that takes their place (or the line end). The line's tabs are
+// laid out again; true when that moved bytes the screen shows (the caller
+// draws the row anew). curCol is the caller's.
+bool RemoveBytes(Editor& editor, Offset from, Offset count);
+// Lays the closed current line's tabs out again, the positions on it moving
+// with their bytes; a line that must grow where it cannot is moved to the
+// top of the used area first. `roomBehind` as for LayOutCurrentLineTabs.
+// True when the line changed.
+bool LayOutLineTabs(Editor& editor, std::size_t roomBehind = 0);
+// Closes the gaps of deletion marks in the current record, from its first
+// text byte to its record end; the bytes left behind are zeroed.
+void SqueezeLine(Editor& editor);
+
+// After "\e[1P" has shifted the cursor's row left: screen column 80 gets the
+// character that stood just right of the view, when the line has one.
+void RefillLastColumn(Editor& editor);
+
+// Brings the line before the cursor's into memory whole; false when it
+// cannot come in. True at once on the file's first line.
+bool BringPreviousWhole(Editor& editor);
+// Brings the line after the cursor's into memory whole; false when it
+// cannot come in. True at once on the file's last line.
+bool BringNextWhole(Editor& editor);
+
+// Joins record `first` and its successor `second`, both whole in memory,
+// into one new record at bufTop: first's text without its line end, then
+// second's bytes. The positions on both stay on their characters; the old
+// records are left as dead space. The caller has made the room.
+Offset JoinRecords(Editor& editor, Offset first, Offset second);
+// The room a join of `first` and its successor needs at bufTop.
+std::size_t JoinSize(const Editor& editor, Offset first, Offset second);
+
+// The block marks drawn again where the block is defined.
+void ShowBlock(Editor& editor);
+// The block marks kept within their lines' ends.
+void ClampMarks(Editor& editor);
+
+}  // namespace edit
+}  // namespace zek

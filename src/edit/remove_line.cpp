@@ -1,0 +1,161 @@
+// SHIFT REMOVE: the cursor's line taken out; the terminal deletes its row
+// and the line that now belongs on row 22 is drawn there.
+#include "blocks/block_commands.h"
+#include "console/control_strings.h"
+#include "core/editor.h"
+#include "display/message_area.h"
+#include "display/redisplay.h"
+#include "edit/deleting.h"
+#include "edit/line_edits.h"
+#include "edit/open_line.h"
+#include "text/line_store.h"
+#include "text/line_walker.h"
+
+namespace zek {
+namespace {
+
+using namespace edit;
+
+Offset LineEndPos(const TextSegment& text, Offset line) {
+  return static_cast<Offset>(text.lineEnd(line) - line);
+}
+
+// Row 22 after "\e[1M": the line 23 - cursorRow lines below the cursor's
+// (which is still linked), when the file has it.
+void RefillBottomRow(Editor& editor) {
+  const EditState& e = editor.edit;
+  LineWalker walk(editor, e.curLine);
+  for (int i = 0; i < 23 - e.cursorRow; ++i) {
+    if (!walk.Next()) return;
+  }
+  walk.BringWhole();
+  if (!walk.inMemory()) return;
+  Console& c = editor.console;
+  const Offset line = walk.line();
+  c.PutString(vt::kSaveCursor);
+  c.MoveCursor(22, 1);
+  // Drawn in normal rendition; the block's cells are given theirs after.
+  if (editor.block.reverseOn) c.PutString(vt::kNormal);
+  const auto firstInView = static_cast<Offset>(e.hOffset + 3);
+  if (LineEndPos(editor.text, line) > firstInView) {
+    DrawLineText(editor, static_cast<Offset>(line + firstInView));
+  }
+  c.PutString(vt::kRestoreCursor);
+  c.PutString(editor.block.reverseOn ? vt::kReverse : vt::kNormal);
+}
+
+// Brings in what the removal needs: the next line, where the cursor goes,
+// and, for an end mark that moves up, the previous one.
+bool BringNeighbours(Editor& editor, bool needPrevious) {
+  for (int tries = 0; tries < 3; ++tries) {
+    const TextSegment& text = editor.text;
+    const Offset prev = text.prevLink(editor.edit.curLine);
+    const Offset next = text.nextLink(editor.edit.curLine);
+    const bool prevOut = needPrevious && prev == kPrevPagedOut;
+    if (!prevOut && next != kNextPagedOut) return true;
+    LineWalker walk(editor, editor.edit.curLine);
+    if (next == kNextPagedOut && !walk.Next()) return false;
+    LineWalker back(editor, editor.edit.curLine);
+    if (prevOut && !back.Prev()) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+void RemoveLine(Editor& editor) {
+  EditState& e = editor.edit;
+  TextSegment& text = editor.text;
+  BlockMarks& b = editor.block;
+  Console& c = editor.console;
+  if (e.lineOpen) CloseLine(editor);
+  if (!CursorLineEditable(editor)) return;
+  RecordsChanged(editor);
+  e.textChanged = true;
+  c.PutString(vt::kDeleteLine);
+  RefillBottomRow(editor);
+  const Offset line = e.curLine;
+  const bool holdsBegin = b.blockBeginLine == line;
+  const bool holdsEnd = b.blockEndLine == line;
+  if (!BringNeighbours(editor, holdsEnd && !holdsBegin)) {
+    // The text around cannot come in: nothing is removed.
+    c.Beep();
+    Redisplay(editor);
+    PlaceCursor(editor);
+    return;
+  }
+  const Offset prev = text.prevLink(e.curLine);
+  const Offset next = text.nextLink(e.curLine);
+
+  if (prev == kNoPrev && next == kNoNext) {
+    c.MoveCursor(22, 80);
+    c.PutString(vt::kEraseToCursor);
+    c.PutString(vt::kHome);
+    UndefineBlock(editor);
+    MakeEmptyText(editor);
+    return;
+  }
+
+  if (holdsBegin && holdsEnd) {
+    UndefineBlock(editor);
+  } else if (holdsBegin) {
+    // The block now begins on the line that takes this one's place; the
+    // last line stays, emptied.
+    if (IsNextRecord(next)) {
+      b.blockBeginLine = next;
+    } else {
+      b.blockBeginCol = kTextStart;
+    }
+  } else if (holdsEnd) {
+    if (IsPrevRecord(prev)) {
+      b.blockEndLine = prev;
+      b.blockEndCol = LineEndPos(text, prev);
+      SetBlockRendition(editor, false);
+    } else {
+      // No line before to end the block on.
+      UndefineBlock(editor);
+    }
+  }
+
+  if (next == kNoNext) {
+    // The file's last line is emptied, not unlinked.
+    const Offset end = text.recordEnd(line);
+    text.setByte(static_cast<Offset>(line + kTextStart), kRecordEnd);
+    for (Offset at = static_cast<Offset>(line + kTextStart + 1); at <= end && at > line; ++at) {
+      text.setByte(at, 0);
+    }
+    e.curCol = kTextStart;
+    if (e.hOffset != 1) {
+      e.hOffset = 1;
+      Redisplay(editor);
+      c.MoveCursor(e.cursorRow, 1);
+    } else {
+      c.PutChar(vt::kCarriageReturn);
+    }
+    ClampMarks(editor);
+    ShowBlock(editor);
+    return;
+  }
+
+  text.setPrevLink(next, prev);
+  if (IsPrevRecord(prev)) text.setNextLink(prev, next);
+  e.curLine = next;
+  const Offset end = LineEndPos(text, next);
+  bool redraw = false;
+  if (end <= e.curCol) {
+    e.curCol = end;
+    while (e.curCol - 3 < e.hOffset && e.hOffset > 1) {
+      e.hOffset = static_cast<std::uint16_t>(e.hOffset - 30);
+      redraw = true;
+    }
+  }
+  ClampMarks(editor);
+  if (redraw) {
+    Redisplay(editor);
+  } else {
+    ShowBlock(editor);
+  }
+  PlaceCursor(editor);
+}
+
+}  // namespace zek

@@ -8,6 +8,7 @@
 #include "display/movement.h"
 #include "edit/typing.h"
 #include "files/save_file.h"
+#include "search/search_commands.h"
 
 namespace zek {
 namespace {
@@ -54,9 +55,10 @@ constexpr CommandRow kRows[] = {
     {key::kMainScreen, kShift, nullptr, "Toggle various options."},
     {key::kExit, kPlain, SaveAndStay, "Save file and stay in editor."},
     {key::kExit, kShift, SaveAndQuit, "Save file and quit."},
-    {key::kAddtnlOptions, kPlain, nullptr, "Search for a string, with wild cards."},
-    {key::kAddtnlOptions, kShift, nullptr, "Find and replace a string, with wild cards."},
-    {key::kAddtnlOptions, kCtrl, nullptr, "Search for the same string again, with wild cards."},
+    {key::kAddtnlOptions, kPlain, WildFind, "Search for a string, with wild cards."},
+    {key::kAddtnlOptions, kShift, WildReplace, "Find and replace a string, with wild cards."},
+    {key::kAddtnlOptions, kCtrl, WildFindAgain,
+     "Search for the same string again, with wild cards."},
     {key::kF17, kPlain, nullptr, kMacroHelp},
     {key::kF17, kShift, nullptr, kMacroHelp},
     {key::kF17, kCtrl, nullptr, kMacroHelp},
@@ -69,9 +71,9 @@ constexpr CommandRow kRows[] = {
     {key::kF20, kPlain, nullptr, kMacroHelp},
     {key::kF20, kShift, nullptr, kMacroHelp},
     {key::kF20, kCtrl, nullptr, kMacroHelp},
-    {key::kFind, kPlain, nullptr, "Find a string."},
-    {key::kFind, kShift, nullptr, "Find and replace a string."},
-    {key::kFind, kCtrl, nullptr, "Find the same string again."},
+    {key::kFind, kPlain, FindString, "Find a string."},
+    {key::kFind, kShift, FindReplace, "Find and replace a string."},
+    {key::kFind, kCtrl, FindAgain, "Find the same string again."},
     {key::kInsert, kPlain, ToggleInsertMode, "Toggle insert mode."},
     {key::kInsert, kShift, nullptr, "Insert a file at the cursor position."},
     {key::kInsert, kCtrl, nullptr, "Insert a buffer at the cursor position."},

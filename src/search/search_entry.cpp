@@ -225,6 +225,8 @@ EntryResult ReadPattern(Editor& editor, SearchText& buffer) {
     }
     const std::size_t room = exceptPending ? 2 : 1;
     if (length + room > kSearchCapacity) {
+      // The prefixes are spent too: otherwise every key would beep on.
+      selectPending = exceptPending = false;
       c.Beep();
       continue;
     }

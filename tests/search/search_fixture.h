@@ -32,6 +32,8 @@ class SearchTest : public ::testing::Test {
     h.TakeTranscript();
   }
   void Press(const std::vector<std::string_view>& keys) { h.Keys(keys).Run(); }
+  // Keys for the next run, which a checkpoint may come between.
+  void Queue(const std::vector<std::string_view>& keys) { h.Keys(keys); }
 
   void ExpectAt(Where at, const std::string& what) {
     const EditState& e = h.editor().edit;

@@ -159,6 +159,9 @@ void RunReplace(Editor& editor, const ReplaceKind& kind) {
       ShowMessageAndWait(editor, kLineTooLong);
       return;
     }
+    // The cursor behind a replacement may stand beyond the view: typing
+    // must find it inside.
+    if (FitViewToCursor(editor)) Redisplay(editor);
     PlaceCursor(editor);
     CheckCapacity(editor);
   }

@@ -167,12 +167,6 @@ std::size_t NextFirstCharacter(const SearchQuery& query, std::span<const std::ui
   return find(first);
 }
 
-std::size_t PatternElements(std::span<const std::uint8_t> pattern) {
-  std::size_t n = 0;
-  for (std::size_t e = 0; e < pattern.size(); e += pattern[e] == element::kExcept ? 2 : 1) ++n;
-  return n;
-}
-
 std::size_t LastElementStart(std::span<const std::uint8_t> pattern) {
   std::size_t last = 0;
   for (std::size_t e = 0; e < pattern.size(); e += pattern[e] == element::kExcept ? 2 : 1) {

@@ -74,8 +74,7 @@ inline bool IsCandidate(std::uint8_t byte, std::uint8_t before) {
 std::size_t NextFirstCharacter(const SearchQuery& query, std::span<const std::uint8_t> text,
                                std::size_t from);
 
-// The number of elements of a pattern and the index of its last element.
-std::size_t PatternElements(std::span<const std::uint8_t> pattern);
+// The index of a pattern's last element (an exception is two bytes).
 std::size_t LastElementStart(std::span<const std::uint8_t> pattern);
 
 }  // namespace zek

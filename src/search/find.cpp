@@ -32,7 +32,7 @@ std::optional<FoundText> LocateForward(Editor& editor, const SearchQuery& query)
   // On the last character of the text, a plain search begins at the cursor.
   if (query.kind == SearchQuery::Kind::kPlain && text.byte(e.curLine + e.curCol) != kRecordEnd &&
       text.byte(static_cast<Offset>(e.curLine + e.curCol + 1)) == kRecordEnd &&
-      !text.hasLineEndMark(e.curLine)) {
+      !text.hasLineEndMark(e.curLine) && text.nextLink(e.curLine) == kNoNext) {
     first = cursor;
   }
   StreamScan scan(query, StreamScan::Goal::kFirst, first);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real editor in tmux: a replace with confirmation (no, then yes), the
 # warning when the matches run out before the count, a search that shows its
-# match, and the file saved with the replacements made.
+# match, a wild-card search typed over its help screen, and the file saved
+# with the replacement made.
 source "$(dirname "$0")/lib.sh"
 
 start_shell 80 24
@@ -38,6 +39,18 @@ tm send-keys -t e2e -l "dog"
 tm send-keys -t e2e Enter
 wait_for 'Line: 1 +Column: 5 '
 check "a backward search finds dog" [ "$(flags '#{cursor_y},#{cursor_x}')" = "0,4" ]
+
+tm send-keys -t e2e M-a
+wait_for 'Find what\?'
+tm send-keys -t e2e F11
+wait_for 'Wild Card Commands:'
+check "the wild-card help lists SELECT X" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q '<Select> X.*Accept any character as a match.'"
+tm send-keys -t e2e -l "T"
+tm send-keys -t e2e End
+tm send-keys -t e2e -l "a"
+tm send-keys -t e2e Enter
+wait_for 'Line: 3 +Column: 1 '
+check "a wild-card search from the help screen finds 'the' and shows the text" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '3p' | grep -qx 'the end'"
 
 tm send-keys -t e2e S-F10
 wait_for 'EXIT=[0-9]+'

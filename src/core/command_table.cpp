@@ -12,6 +12,7 @@
 #include "help/help_pages.h"
 #include "help/notice_screen.h"
 #include "options/options_dialog.h"
+#include "search/search_commands.h"
 
 namespace zek {
 namespace {
@@ -58,9 +59,10 @@ constexpr CommandRow kRows[] = {
     {key::kMainScreen, kShift, OptionsDialog, "Toggle various options."},
     {key::kExit, kPlain, SaveAndStay, "Save file and stay in editor."},
     {key::kExit, kShift, SaveAndQuit, "Save file and quit."},
-    {key::kAddtnlOptions, kPlain, nullptr, "Search for a string, with wild cards."},
-    {key::kAddtnlOptions, kShift, nullptr, "Find and replace a string, with wild cards."},
-    {key::kAddtnlOptions, kCtrl, nullptr, "Search for the same string again, with wild cards."},
+    {key::kAddtnlOptions, kPlain, WildFind, "Search for a string, with wild cards."},
+    {key::kAddtnlOptions, kShift, WildReplace, "Find and replace a string, with wild cards."},
+    {key::kAddtnlOptions, kCtrl, WildFindAgain,
+     "Search for the same string again, with wild cards."},
     {key::kF17, kPlain, nullptr, kMacroHelp},
     {key::kF17, kShift, nullptr, kMacroHelp},
     {key::kF17, kCtrl, nullptr, kMacroHelp},
@@ -73,9 +75,9 @@ constexpr CommandRow kRows[] = {
     {key::kF20, kPlain, nullptr, kMacroHelp},
     {key::kF20, kShift, nullptr, kMacroHelp},
     {key::kF20, kCtrl, nullptr, kMacroHelp},
-    {key::kFind, kPlain, nullptr, "Find a string."},
-    {key::kFind, kShift, nullptr, "Find and replace a string."},
-    {key::kFind, kCtrl, nullptr, "Find the same string again."},
+    {key::kFind, kPlain, FindString, "Find a string."},
+    {key::kFind, kShift, FindReplace, "Find and replace a string."},
+    {key::kFind, kCtrl, FindAgain, "Find the same string again."},
     {key::kInsert, kPlain, ToggleInsertMode, "Toggle insert mode."},
     {key::kInsert, kShift, nullptr, "Insert a file at the cursor position."},
     {key::kInsert, kCtrl, nullptr, "Insert a buffer at the cursor position."},

@@ -16,6 +16,7 @@
 #include "macros/macro_table.h"
 #include "platform/file_service.h"
 #include "platform/platform.h"
+#include "search/search_state.h"
 #include "text/text_store.h"
 
 namespace zek {
@@ -75,6 +76,8 @@ struct Editor : TextStore {
   CharTable charTable;
   // Gives the keyboard the slots of typed characters (start-up wires it).
   TypedSlots typedSlots{*this};
+  // The strings, directions and settings of search and replace.
+  SearchState search;
 };
 
 // The next key: from the playing macro, else from the keyboard.

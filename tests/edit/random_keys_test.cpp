@@ -47,6 +47,20 @@ const std::vector<std::string_view> kScreenVisits[] = {
 };
 // The erases, rarer: each leaves little text for the keys after it.
 const char* const kErases[] = {"F4", "CTRL F4", "SHIFT F4"};
+// Searches and replaces, each pressed as one whole command; a replace that
+// runs out of matches waits for a key after its warning (the SPACE).
+const std::vector<std::string_view> kSearchCommands[] = {
+    {"FIND", "a", "RETURN"},
+    {"FIND", "UP", "e", " ", "RETURN"},
+    {"CTRL FIND"},
+    {"ADDTNL OPTIONS", "SELECT", "A", "SELECT", "SPACE", "RETURN"},
+    {"ADDTNL OPTIONS", "UP", "SELECT", "RETURN", "RETURN"},
+    {"CTRL ADDTNL OPTIONS"},
+    {"SHIFT FIND", "a", "RETURN", "x", "y", "RETURN", "3", "RETURN", "n", "SPACE"},
+    {"SHIFT ADDTNL OPTIONS", "SELECT", "RETURN", "RETURN", "RETURN", "2", "RETURN", "n", "SPACE"},
+    {"SHIFT ADDTNL OPTIONS", "SELECT", "SPACE", "RETURN", "-", "RETURN", "4", "RETURN", "n",
+     "SPACE"},
+};
 
 // Characters the terminal's sets lack: typed in a UTF-8 text, each arrives as
 // the slot the character table gives it.
@@ -207,6 +221,11 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps,
       std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
       key = name;
       h.Code(KeyCode::Character(*slot));
+    } else if (pick < 4) {
+      const auto& command = kSearchCommands[random() % std::size(kSearchCommands)];
+      for (const std::string_view name : command)
+        key += (key.empty() ? "" : " ") + std::string(name);
+      h.Keys(command);
     } else if (pick < 45) {
       key = std::string(1, static_cast<char>(' ' + random() % 95));
       h.Code(KeyCode::Character(static_cast<unsigned char>(key[0])));

@@ -1,0 +1,48 @@
+#pragma once
+// Finding: where the next match lies (in memory or in the temporary files),
+// bringing its line in, and showing it.
+#include <cstdint>
+#include <optional>
+
+#include "search/pattern.h"
+#include "text/edit_state.h"
+#include "text/text_segment.h"
+
+namespace zek {
+
+struct Editor;
+struct SearchState;
+
+// The plain string and the wild-card pattern of the search state.
+SearchQuery PlainQuery(const SearchState& search);
+SearchQuery WildQuery(const SearchState& search);
+
+struct FoundText {
+  LineNumber line = 1;
+  std::uint64_t column = 1;  // of the match's first character, from 1
+  std::uint32_t chars = 0;   // characters the match covers
+};
+
+// The next match from the cursor in the direction given, in the whole text,
+// found without bringing anything in: the records in memory, then the
+// temporary files. A forward search begins after the cursor (a plain one
+// on the last line of the text at the cursor itself, when it stands on the
+// last character); a backward one before it.
+std::optional<FoundText> LocateMatch(Editor& editor, const SearchQuery& query, bool backward);
+
+// Makes `line` the cursor's line, brought into memory whole, with the
+// cursor on `column`; lineNumber follows. False when the line could not be
+// reached (the cursor stands where the walk stopped).
+bool BringMatchLineIn(Editor& editor, LineNumber line, std::uint64_t column);
+
+// The cursor's line shown as a found line: on row 12, or higher when fewer
+// than 11 lines of the text lie above it; the view the one that shows the
+// cursor's column; the text area redrawn.
+void ShowMatch(Editor& editor);
+
+// The searches of the commands: the busy message, the match brought in and
+// shown, or the cursor left where it was. True when found.
+bool DoFind(Editor& editor);
+bool DoWildFind(Editor& editor);
+
+}  // namespace zek

@@ -1,0 +1,63 @@
+// FIND and ADDTNL OPTIONS alone and with CTRL: ask for a string or a
+// pattern and find it, or find the last one again.
+#include "console/control_strings.h"
+#include "core/editor.h"
+#include "core/status_line.h"
+#include "search/find.h"
+#include "search/search_commands.h"
+#include "search/search_entry.h"
+
+namespace zek {
+
+void FindString(Editor& editor) {
+  Console& c = editor.console;
+  SearchState& s = editor.search;
+  ClearMessageRow(editor);
+  // A long string wraps while it is typed.
+  c.PutString(vt::kWrapOn);
+  DrawPrompt(editor, PromptKind::kSearch, s.findBackward);
+  s.findText.fill(0);
+  const EntryResult entry =
+      ReadSearchString(editor, PromptKind::kSearch, s.findText, s.findBackward);
+  c.PutString(vt::kWrapOff);
+  if (entry.cancelled || entry.length == 0) {
+    // A cancelled string is no string to find again.
+    s.findText.fill(0);
+    EndWithoutSearch(editor);
+    return;
+  }
+  ClearMessageRow(editor);
+  ShowStatus(editor);
+  DoFind(editor);
+}
+
+void FindAgain(Editor& editor) {
+  if (SearchLength(editor.search.findText) == 0) return;
+  DoFind(editor);
+}
+
+void WildFind(Editor& editor) {
+  Console& c = editor.console;
+  SearchState& s = editor.search;
+  ClearMessageRow(editor);
+  c.PutString(vt::kWrapOn);
+  DrawPrompt(editor, PromptKind::kSearch, s.wildBackward);
+  s.pattern.fill(0);
+  const EntryResult entry = ReadPattern(editor, s.pattern);
+  c.PutString(vt::kWrapOff);
+  if (entry.cancelled || entry.length == 0) {
+    s.pattern.fill(0);
+    EndWithoutSearch(editor);
+    return;
+  }
+  ClearMessageRow(editor);
+  ShowStatus(editor);
+  DoWildFind(editor);
+}
+
+void WildFindAgain(Editor& editor) {
+  if (SearchLength(editor.search.pattern) == 0) return;
+  DoWildFind(editor);
+}
+
+}  // namespace zek

@@ -1,0 +1,186 @@
+// SHIFT FIND and SHIFT ADDTNL OPTIONS: find and replace, a number of
+// times, asking before each replacement if the user wants to be asked.
+#include <algorithm>
+
+#include "console/attributes.h"
+#include "console/control_strings.h"
+#include "core/editor.h"
+#include "core/status_line.h"
+#include "display/message_area.h"
+#include "display/redisplay.h"
+#include "edit/open_line.h"
+#include "search/find.h"
+#include "search/replace_text.h"
+#include "search/search_commands.h"
+#include "search/search_entry.h"
+
+namespace zek {
+namespace {
+
+constexpr char kConfirmQuestion[] = "\x1b[1mConfirm every time (default=$";
+constexpr char kOkToReplace[] = "\x1b[1mO.K. to replace?\x1b[0m$";
+constexpr char kCountExpired[] =
+    "\x1b[1mWARNING:\x1b[0m The string was not found before the count expired.$";
+constexpr char kLineTooLong[] =
+    "\x1b[1mSORRY!\x1b[0m The replacement would make the line too long.$";
+
+// The largest count a replace takes; more digits mean as many as that.
+constexpr std::uint32_t kMostReplaces = 65535;
+
+// The count typed, at most 65535; 0 for none.
+std::uint32_t ReplaceCount(const CountField& field) {
+  std::uint32_t value = 0;
+  for (const char digit : field) {
+    if (digit < '0' || digit > '9') break;
+    value = std::min<std::uint32_t>(value * 10 + static_cast<std::uint32_t>(digit - '0'),
+                                    kMostReplaces);
+  }
+  return value;
+}
+
+// What the two replaces differ in.
+struct ReplaceKind {
+  bool wild;
+  SearchText& replacement;
+  bool& backward;
+  bool& confirm;
+  CountField& count;
+};
+
+enum class Decision { kReplace, kSkip, kCancel };
+
+// The match at the cursor highlighted (never beyond column 80) and the
+// question asked, when confirmation is on.
+Decision ConfirmReplace(Editor& editor, bool confirm, std::uint32_t chars) {
+  if (!confirm) return Decision::kReplace;
+  Console& c = editor.console;
+  const EditState& e = editor.edit;
+  c.CursorOff();
+  const int from = e.curCol - 2 - e.hOffset;
+  for (std::uint32_t i = 0; i < chars; ++i) {
+    const int col = from + static_cast<int>(i);
+    if (col > 80) break;
+    if (col >= 1) c.WriteAttributes(e.cursorRow, col, 1, &kAttrEmphasis);
+  }
+  c.CursorOn();
+  OpenMessageArea(editor);
+  c.PutString(kOkToReplace);
+  const Answer answer = AskYesNo(editor);
+  c.ResetTextAttributes();
+  // The block's cells are shown as a block again.
+  HighlightBlock(editor);
+  CloseMessageArea(editor);
+  if (answer == Answer::kYes) return Decision::kReplace;
+  if (answer == Answer::kCancelled) return Decision::kCancel;
+  return Decision::kSkip;
+}
+
+void RebuildTextAreaAfterHelp(Editor& editor) {
+  if (!editor.search.helpShown) return;
+  editor.console.MoveCursor(22, 80);
+  editor.console.PutString(vt::kEraseToCursor);
+  Redisplay(editor);
+}
+
+void RunReplace(Editor& editor, const ReplaceKind& kind) {
+  Console& c = editor.console;
+  SearchState& s = editor.search;
+  ClearMessageRow(editor);
+  DrawPrompt(editor, PromptKind::kSearch, kind.backward);
+  SearchText& searched = kind.wild ? s.pattern : s.findText;
+  searched.fill(0);
+  const EntryResult entry =
+      kind.wild ? ReadPattern(editor, searched)
+                : ReadSearchString(editor, PromptKind::kSearch, searched, kind.backward);
+  if (entry.cancelled || entry.length == 0) {
+    searched.fill(0);
+    EndWithoutSearch(editor);
+    return;
+  }
+  ChangePrompt(editor, PromptText(PromptKind::kReplacement, kind.backward));
+  kind.replacement.fill(0);
+  const EntryResult replacement =
+      ReadSearchString(editor, PromptKind::kReplacement, kind.replacement, kind.backward);
+  if (replacement.cancelled) {
+    kind.replacement.fill(0);
+    EndWithoutSearch(editor);
+    return;
+  }
+  ChangePrompt(editor, kCountPrompt);
+  if (ReadCount(editor, kind.count) == CountEntry::kCancelled) {
+    EndWithoutSearch(editor);
+    return;
+  }
+  ClearMessageRow(editor);
+  const std::uint32_t count = ReplaceCount(kind.count);
+  if (count == 0) {
+    EndWithoutSearch(editor);
+    return;
+  }
+  c.PutChar(vt::kCarriageReturn);
+  c.PutString(kConfirmQuestion);
+  c.PutString(kind.confirm ? "Yes$" : "No$");
+  c.PutString(")? $");
+  c.PutString(vt::kNormal);
+  const Answer answer = AskYesNo(editor);
+  if (answer == Answer::kCancelled) {
+    EndWithoutSearch(editor);
+    return;
+  }
+  if (answer == Answer::kYes) kind.confirm = true;
+  if (answer == Answer::kNo) kind.confirm = false;
+
+  const std::span<const std::uint8_t> with(kind.replacement.data(), SearchLength(kind.replacement));
+  for (std::uint32_t pass = 0; pass < count; ++pass) {
+    ClearMessageRow(editor);
+    const bool found = kind.wild ? DoWildFind(editor) : DoFind(editor);
+    if (!found) {
+      ClearMessageRow(editor);
+      ShowStatus(editor);
+      ShowMessageAndWait(editor, kCountExpired);
+      PlaceCursor(editor);
+      return;
+    }
+    const std::uint32_t chars =
+        kind.wild ? s.matchLength : static_cast<std::uint32_t>(SearchLength(s.findText));
+    const Decision decision = ConfirmReplace(editor, kind.confirm, chars);
+    if (decision == Decision::kCancel) {
+      ClearMessageRow(editor);
+      RebuildTextAreaAfterHelp(editor);
+      ShowStatus(editor);
+      s.helpShown = false;
+      PlaceCursor(editor);
+      return;
+    }
+    if (decision == Decision::kSkip) continue;
+    if (ReplaceAtCursor(editor, chars, with) == ReplaceOutcome::kTooLong) {
+      ClearMessageRow(editor);
+      ShowStatus(editor);
+      ShowMessageAndWait(editor, kLineTooLong);
+      return;
+    }
+    // The cursor behind a replacement may stand beyond the view: typing
+    // must find it inside.
+    if (FitViewToCursor(editor)) Redisplay(editor);
+    PlaceCursor(editor);
+    CheckCapacity(editor);
+  }
+  ClearMessageRow(editor);
+  ShowStatus(editor);
+  Redisplay(editor);
+  PlaceCursor(editor);
+}
+
+}  // namespace
+
+void FindReplace(Editor& editor) {
+  SearchState& s = editor.search;
+  RunReplace(editor, {false, s.replaceText, s.findBackward, s.confirmReplace, s.findCount});
+}
+
+void WildReplace(Editor& editor) {
+  SearchState& s = editor.search;
+  RunReplace(editor, {true, s.wildReplaceText, s.wildBackward, s.wildConfirm, s.wildCount});
+}
+
+}  // namespace zek

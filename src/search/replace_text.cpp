@@ -1,0 +1,185 @@
+#include "search/replace_text.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "core/editor.h"
+#include "edit/open_line.h"
+#include "edit/tab_edits.h"
+#include "files/file_form.h"
+#include "files/tab_layout.h"
+#include "text/line_walker.h"
+#include "text/paging.h"
+
+namespace zek {
+namespace {
+
+Offset At(Offset record, std::size_t position) { return static_cast<Offset>(record + position); }
+Offset LineEndPos(const TextSegment& text, Offset line) {
+  return static_cast<Offset>(text.lineEnd(line) - line);
+}
+
+// Where the characters end: the number of line ends they cover and the
+// position in the last line they reach. The lines are brought in on the
+// way; the last one whole.
+struct Reach {
+  std::size_t joins = 0;
+  Offset endPos = kTextStart;
+};
+
+std::optional<Reach> Measure(Editor& editor, std::uint32_t chars) {
+  const TextSegment& text = editor.text;
+  LineWalker walk(editor, editor.edit.curLine);
+  Reach reach;
+  Offset at = editor.edit.curCol;
+  std::uint32_t left = chars;
+  for (;;) {
+    const Offset line = walk.line();
+    const Offset lineEnd = LineEndPos(text, line);
+    const std::uint32_t inLine = lineEnd > at ? lineEnd - at : 0;
+    if (left <= inLine) {
+      reach.endPos = static_cast<Offset>(at + left);
+      break;
+    }
+    left -= inLine;
+    if (!text.hasLineEndMark(line)) {
+      // The end of the text: nothing follows it to join.
+      reach.endPos = lineEnd;
+      break;
+    }
+    --left;
+    if (!walk.Next()) return std::nullopt;
+    ++reach.joins;
+    at = kTextStart;
+    if (left == 0) break;
+  }
+  if (!walk.BringWhole()) return std::nullopt;
+  return reach;
+}
+
+// The records from the cursor's line on, `joins` further lines, all in
+// memory; empty when one is not.
+std::vector<Offset> LinesInMemory(const Editor& editor, std::size_t joins) {
+  const TextSegment& text = editor.text;
+  std::vector<Offset> lines{editor.edit.curLine};
+  while (lines.size() <= joins) {
+    const Offset next = text.nextLink(lines.back());
+    if (!IsNextRecord(next)) return {};
+    lines.push_back(next);
+  }
+  return lines;
+}
+
+// Room at the top for the new record, moving out the text before the
+// cursor's line first: the lines after it may be joined.
+bool MakeRoomFor(Editor& editor, std::size_t need) {
+  if (FitsAtTop(editor, need)) return true;
+  RecordsChanged(editor);
+  CompactText(editor);
+  while (!FitsAtTop(editor, need)) {
+    std::size_t moved = 0;
+    if (SpillableBefore(editor) > 0) {
+      moved = SpillBefore(editor);
+    } else if (SpillableAfter(editor) > 0) {
+      moved = SpillAfter(editor);
+    }
+    if (moved == 0) return false;
+  }
+  return true;
+}
+
+// A tab cut by the edge of the characters replaced: its columns left
+// outside them become spaces, so that they stay as the user saw them.
+void SpaceOutCutTabs(std::vector<std::uint8_t>& prefix, bool cutAtStart,
+                     std::vector<std::uint8_t>& suffix) {
+  if (cutAtStart) {
+    std::size_t i = prefix.size();
+    while (i > 0 && prefix[i - 1] == kTabFiller) prefix[--i] = ' ';
+    if (i > 0 && prefix[i - 1] == chr::kTab) prefix[i - 1] = ' ';
+  }
+  for (std::size_t i = 0; i < suffix.size() && suffix[i] == kTabFiller; ++i) suffix[i] = ' ';
+}
+
+}  // namespace
+
+ReplaceOutcome ReplaceAtCursor(Editor& editor, std::uint32_t chars,
+                               std::span<const std::uint8_t> replacement) {
+  TextSegment& text = editor.text;
+  EditState& e = editor.edit;
+  if (CurrentLineIsCut(editor)) return ReplaceOutcome::kTooLong;
+  const std::optional<Reach> reach = Measure(editor, chars);
+  if (!reach) return ReplaceOutcome::kTooLong;
+  std::vector<Offset> lines = LinesInMemory(editor, reach->joins);
+  if (lines.empty()) return ReplaceOutcome::kTooLong;
+
+  const Offset first = lines.front();
+  const Offset last = lines.back();
+  const Offset column = e.curCol;
+  std::vector<std::uint8_t> prefix;
+  for (Offset p = kTextStart; p < column; ++p) prefix.push_back(text.byte(At(first, p)));
+  std::vector<std::uint8_t> suffix;
+  const Offset lastEnd = LineEndPos(text, last);
+  for (Offset p = reach->endPos; p < lastEnd; ++p) suffix.push_back(text.byte(At(last, p)));
+  SpaceOutCutTabs(prefix, text.byte(At(first, column)) == kTabFiller, suffix);
+  const bool hasMark = text.hasLineEndMark(last);
+
+  std::vector<std::uint8_t> joined = prefix;
+  joined.insert(joined.end(), replacement.begin(), replacement.end());
+  joined.insert(joined.end(), suffix.begin(), suffix.end());
+  const std::vector<std::uint8_t> laid =
+      LayOutTabs(joined, static_cast<std::size_t>(TabWidthInForce(editor)));
+  const std::size_t need = kTextStart + laid.size() + (hasMark ? 2 : 1);
+  if (!FitsAtTop(editor, need)) {
+    if (!MakeRoomFor(editor, need)) return ReplaceOutcome::kTooLong;
+    lines = LinesInMemory(editor, reach->joins);
+    if (lines.empty()) return ReplaceOutcome::kTooLong;
+  }
+
+  // The new record, linked in place of the lines it replaces; they stay
+  // behind as dead space until compaction.
+  const Offset record = e.bufTop;
+  const Offset prev = text.prevLink(lines.front());
+  const Offset next = text.nextLink(lines.back());
+  text.setPrevLink(record, prev);
+  text.setNextLink(record, next);
+  Offset at = At(record, kTextStart);
+  for (const std::uint8_t b : laid) text.setByte(at++, b);
+  const Offset newLineEnd = static_cast<Offset>(at - record);
+  if (hasMark) text.setByte(at++, kLineEndMark);
+  text.setByte(at++, kRecordEnd);
+  if (IsPrevRecord(prev)) text.setNextLink(prev, record);
+  if (IsNextRecord(next)) text.setPrevLink(next, record);
+  e.bufTop = at;
+  RecordsChanged(editor);
+  e.textChanged = true;
+
+  const auto afterReplacement =
+      static_cast<Offset>(kTextStart + prefix.size() + replacement.size());
+  const auto onLines = [&](Offset line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  BlockMarks& b = editor.block;
+  if (onLines(b.blockBeginLine)) {
+    // On the cursor's line the begin mark keeps its column; on a line
+    // joined to it, it keeps its character, or goes behind the replacement
+    // when its character was replaced.
+    Offset col = b.blockBeginCol;
+    if (b.blockBeginLine != lines.front()) {
+      col = b.blockBeginLine == lines.back() && col >= reach->endPos
+                ? static_cast<Offset>(afterReplacement + (col - reach->endPos))
+                : afterReplacement;
+    }
+    b.blockBeginLine = record;
+    b.blockBeginCol = std::min(col, newLineEnd);
+  }
+  if (onLines(b.blockEndLine)) {
+    b.blockEndLine = record;
+    b.blockEndCol = newLineEnd;
+  }
+  e.curLine = record;
+  e.curCol = afterReplacement;
+  return ReplaceOutcome::kReplaced;
+}
+
+}  // namespace zek

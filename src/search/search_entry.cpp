@@ -1,0 +1,299 @@
+#include "search/search_entry.h"
+
+#include "console/control_strings.h"
+#include "core/editor.h"
+#include "core/status_line.h"
+#include "display/message_area.h"
+#include "display/redisplay.h"
+#include "search/pattern.h"
+#include "search/wild_help.h"
+#include "text/text_segment.h"
+
+namespace zek {
+namespace {
+
+constexpr char kFindForward[] = "\x1b[1m\x1b(0qq\x1b(B>  Find what?  \x1b[0m$";
+constexpr char kFindBackward[] = "\x1b[1m<\x1b(0qq\x1b(B  Find what?  \x1b[0m$";
+constexpr char kReplaceForward[] = "\x1b[1m\x1b(0qq\x1b(B>  Replace with what?  \x1b[0m$";
+constexpr char kReplaceBackward[] = "\x1b[1m<\x1b(0qq\x1b(B  Replace with what?  \x1b[0m$";
+
+// The glyphs of the control characters an entry shows.
+constexpr char kDiamond[] = "\x1b(0`\x1b(B$";       // ESC
+constexpr char kCheckerboard[] = "\x1b(0a\x1b(B$";  // BS
+constexpr char kLineFeed[] = "\x1b(0e\x1b(B$";      // LF
+constexpr char kFormFeed[] = "\x1b(0c\x1b(B$";      // FF, and the other controls of a string
+
+constexpr char kBoldOn[] = "\x1b[1m$";
+constexpr char kReverseOn[] = "\x1b[7m$";
+constexpr char kRenditionOff[] = "\x1b[m$";
+
+// The SELECT classes: the character typed after SELECT, the element, and
+// the letter shown for it.
+struct ClassKey {
+  std::uint8_t typed;
+  std::uint8_t code;
+  char shown;
+};
+constexpr ClassKey kClassKeys[] = {
+    {'X', element::kAny, 'X'},   {'-', element::kNonAlnum, '-'},
+    {'A', element::kAlpha, 'A'}, {'~', element::kExtended, '~'},
+    {'1', element::kDigit, '1'}, {chr::kReturn, element::kLineEnd, '<'},
+    {'N', element::kAlnum, 'N'}, {' ', element::kSpaceRun, '_'},
+    {'L', element::kLower, 'L'}, {'U', element::kUpper, 'U'},
+};
+
+bool IsDirectionBack(KeyCode key) { return key == key::kUp || key == key::kLeft; }
+bool IsDirectionOn(KeyCode key) { return key == key::kDown || key == key::kRight; }
+
+// The typing position stays where it is.
+void RedrawPrompt(Editor& editor, PromptKind kind, bool backward) {
+  Console& c = editor.console;
+  c.PutString(vt::kSaveCursor);
+  c.PutChar(vt::kCarriageReturn);
+  c.PutString(PromptText(kind, backward));
+  c.PutString(vt::kRestoreCursor);
+}
+
+void RemoveLastCell(Editor& editor) {
+  editor.console.PutChar(vt::kBackspace);
+  editor.console.PutString(vt::kDeleteChar);
+}
+
+std::uint8_t Folded(std::uint8_t c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; }
+
+// Bytes that never stand in the text: the terminator, the record end, the
+// line end mark and the deletion mark.
+bool NeverText(std::uint8_t c) {
+  return c == 0 || c == kRecordEnd || c == kLineEndMark || c == kDeletionMark;
+}
+
+// The echo of a character of a plain string; false when it is refused.
+bool EchoStringChar(Editor& editor, std::uint8_t c) {
+  Console& c_ = editor.console;
+  if (c == chr::kTab || NeverText(c)) return false;
+  if (c == chr::kEscape) {
+    c_.PutString(kDiamond);
+  } else if (c == chr::kBackspace) {
+    c_.PutString(kCheckerboard);
+  } else if (c == chr::kLineFeed) {
+    c_.PutString(kLineFeed);
+  } else if (c < chr::kEscape) {
+    c_.PutString(kFormFeed);
+  } else {
+    EchoTextByte(editor, c);
+  }
+  return true;
+}
+
+std::size_t Length(const SearchText& buffer) { return SearchLength(buffer); }
+
+// A pattern takes BS, LF, FF (as SHIFT LF) and ESC among the controls.
+bool RefusedInPattern(std::uint8_t c) {
+  const bool shownControl = c == chr::kEscape || c == chr::kBackspace || c == chr::kLineFeed;
+  return (c < 0x1C && !shownControl) || NeverText(c);
+}
+
+}  // namespace
+
+std::size_t SearchLength(const SearchText& text) {
+  std::size_t n = 0;
+  while (n < kSearchCapacity && text[n] != 0) ++n;
+  return n;
+}
+
+const char* PromptText(PromptKind kind, bool backward) {
+  if (kind == PromptKind::kSearch) return backward ? kFindBackward : kFindForward;
+  return backward ? kReplaceBackward : kReplaceForward;
+}
+
+void DrawPrompt(Editor& editor, PromptKind kind, bool backward) {
+  OpenMessageArea(editor);
+  editor.console.PutString(PromptText(kind, backward));
+}
+
+void ChangePrompt(Editor& editor, const char* text) {
+  editor.console.PutString(vt::kEraseLineLeft);
+  editor.console.PutChar(vt::kCarriageReturn);
+  editor.console.PutString(text);
+}
+
+KeyCode EntryKey(KeyCode key) { return key.withoutStates(KeyCode::kFirstState); }
+
+bool IsCommandKey(KeyCode key) {
+  constexpr std::uint8_t kCommandStates = 0x04 | 0x08;  // 2000h, 4000h
+  return key.isFunction() || key.ctrl() || (key.states() & kCommandStates) != 0;
+}
+
+EntryResult ReadSearchString(Editor& editor, PromptKind kind, SearchText& buffer, bool& backward) {
+  Console& c = editor.console;
+  std::size_t length = Length(buffer);
+  for (;;) {
+    const KeyCode key = EntryKey(ReadKey(editor));
+    if (IsCommandKey(key)) {
+      if (key == key::kBreak) return {true, length};
+      if (IsDirectionBack(key) || IsDirectionOn(key)) {
+        backward = IsDirectionBack(key);
+        RedrawPrompt(editor, kind, backward);
+      } else {
+        c.Beep();
+      }
+      continue;
+    }
+    const std::uint8_t ch = key.low();
+    if (ch == chr::kReturn) return {false, length};
+    if (ch == chr::kDelete) {
+      if (length > 0) {
+        buffer[--length] = 0;
+        RemoveLastCell(editor);
+      }
+      continue;
+    }
+    if (length == kSearchCapacity || !EchoStringChar(editor, ch)) {
+      c.Beep();
+      continue;
+    }
+    buffer[length++] = ch;
+  }
+}
+
+bool EchoPatternChar(Editor& editor, KeyCode key, std::uint8_t& stored) {
+  Console& c = editor.console;
+  const std::uint8_t ch = key.low();
+  stored = ch;
+  if (ch == chr::kEscape) {
+    c.PutString(kDiamond);
+  } else if (ch == chr::kBackspace) {
+    c.PutString(kCheckerboard);
+  } else if (ch == chr::kLineFeed) {
+    // SHIFT with the line-feed key types a form feed into the text.
+    if (key.shift()) {
+      c.PutString(kFormFeed);
+      stored = chr::kFormFeed;
+    } else {
+      c.PutString(kLineFeed);
+    }
+  } else if (RefusedInPattern(ch)) {
+    c.Beep();
+    return false;
+  } else {
+    EchoTextByte(editor, ch);
+  }
+  return true;
+}
+
+EntryResult ReadPattern(Editor& editor, SearchText& buffer) {
+  Console& c = editor.console;
+  SearchState& s = editor.search;
+  std::size_t length = Length(buffer);
+  bool selectPending = false;
+  bool exceptPending = false;
+  for (;;) {
+    const KeyCode key = EntryKey(ReadKey(editor));
+    std::uint8_t ch = key.low();
+    if (IsCommandKey(key)) {
+      if (key == key::kHelp) {
+        ShowWildCardHelp(editor);
+        s.helpShown = true;
+      } else if (key == key::kBreak) {
+        return {true, length};
+      } else if (IsDirectionBack(key) || IsDirectionOn(key)) {
+        s.wildBackward = IsDirectionBack(key);
+        RedrawPrompt(editor, PromptKind::kSearch, s.wildBackward);
+      } else if (key == key::kSelect) {
+        if (selectPending) {
+          exceptPending = true;
+        } else {
+          selectPending = true;
+        }
+      } else {
+        c.Beep();
+      }
+      continue;
+    }
+    const bool anyPending = selectPending || exceptPending;
+    if (ch == chr::kReturn && !anyPending) return {false, length};
+    if (ch == chr::kDelete) {
+      // The last element goes whole, an exception with its operand, and
+      // takes one cell.
+      if (length > 0) {
+        const std::size_t last =
+            LastElementStart(std::span<const std::uint8_t>(buffer.data(), length));
+        while (length > last) buffer[--length] = 0;
+        RemoveLastCell(editor);
+      }
+      continue;
+    }
+    const std::size_t room = exceptPending ? 2 : 1;
+    if (length + room > kSearchCapacity) {
+      // The prefixes are spent too: otherwise every key would beep on.
+      selectPending = exceptPending = false;
+      c.Beep();
+      continue;
+    }
+    ch = Folded(ch);
+    if (!anyPending) {
+      std::uint8_t stored = 0;
+      // Bytes from 80h are the element codes.
+      if (ch >= 0x80) {
+        c.Beep();
+        continue;
+      }
+      if (!EchoPatternChar(editor, key, stored)) continue;
+      buffer[length++] = Folded(stored);
+      continue;
+    }
+    if (!exceptPending) {
+      selectPending = false;
+      const ClassKey* chosen = nullptr;
+      for (const ClassKey& k : kClassKeys) {
+        if (k.typed == ch) chosen = &k;
+      }
+      if (chosen == nullptr) {
+        c.Beep();
+        continue;
+      }
+      buffer[length++] = chosen->code;
+      c.PutString(kBoldOn);
+      c.PutChar(static_cast<std::uint8_t>(chosen->shown));
+      c.PutString(kRenditionOff);
+      continue;
+    }
+    // SELECT SELECT: anything but the character that follows.
+    std::uint8_t operand = 0;
+    if (ch == chr::kReturn) {
+      c.PutString(kReverseOn);
+      c.PutChar('<');
+      c.PutString(kRenditionOff);
+      operand = kExceptLineEnd;
+    } else {
+      if (RefusedInPattern(ch)) {
+        c.Beep();
+        // After a refused TAB the two SELECTs still wait.
+        if (ch != chr::kTab) selectPending = exceptPending = false;
+        continue;
+      }
+      c.PutString(kReverseOn);
+      EchoPatternChar(editor, key, operand);
+      c.PutString(kRenditionOff);
+      operand = Folded(operand);
+    }
+    selectPending = exceptPending = false;
+    buffer[length++] = element::kExcept;
+    buffer[length++] = operand;
+  }
+}
+
+void EndWithoutSearch(Editor& editor) {
+  Console& c = editor.console;
+  CloseMessageArea(editor);
+  if (editor.search.helpShown) {
+    c.MoveCursor(22, 80);
+    c.PutString(vt::kEraseToCursor);
+    Redisplay(editor);
+  }
+  ShowStatus(editor);
+  PlaceCursor(editor);
+  editor.search.helpShown = false;
+}
+
+}  // namespace zek

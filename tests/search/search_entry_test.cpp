@@ -1,0 +1,177 @@
+// The entry of strings and patterns on the prompt row: what each key stores,
+// what it shows, and what it refuses with a bell.
+#include <gtest/gtest.h>
+
+#include "search/pattern.h"
+#include "search/search_fixture.h"
+
+namespace zek::testing {
+namespace {
+
+std::string Stored(const SearchText& text) {
+  return std::string(reinterpret_cast<const char*>(text.data()), SearchLength(text));
+}
+
+struct EntryCase {
+  const char* what;
+  std::vector<std::string_view> keys;  // after the command key, before RETURN
+  std::string stored;
+  int bells = 0;
+  friend void PrintTo(const EntryCase& c, std::ostream* out) { *out << c.what; }
+};
+
+const EntryCase kStringCases[] = {
+    {"characters are stored as typed", {"a", "B", " ", "~"}, "aB ~"},
+    {"TAB is refused", {"a", "TAB", "b"}, "ab", 1},
+    {"BS, LF and ESC from their own keys are taken", {"BS", "LF", "ESC"}, "\x08\x0a\x1b"},
+    {"DEL takes the last character back", {"a", "b", "DEL", "c"}, "ac"},
+    {"DEL on an empty string does nothing", {"DEL", "DEL", "x"}, "x"},
+    {"function and keypad keys beep", {"a", "F17", "KEYPAD 5", "CTRL a", "b"}, "ab", 3},
+    {"SHIFT arrows are no direction keys", {"SHIFT UP", "SHIFT LEFT", "a"}, "a", 2},
+    {"arrows change the direction only", {"UP", "a", "DOWN", "b"}, "ab"},
+};
+
+class StringEntry : public SearchTest, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(StringEntry, StoresWhatItShows) {
+  const EntryCase& c = GetParam();
+  Show({"text"}, {1, 1});
+  Queue(std::vector<std::string_view>{"FIND"} + c.keys);
+  h.Checkpoint([&](Harness& h) {
+    EXPECT_EQ(Stored(h.editor().search.findText), c.stored) << c.what;
+    EXPECT_EQ(Bells(h.TakeTranscript()), c.bells) << c.what;
+  });
+  Queue({"RETURN"});
+  h.Run();
+  EXPECT_EQ(Stored(h.editor().search.findText), c.stored) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StringEntry, ::testing::ValuesIn(kStringCases));
+
+const std::string kAny(1, '\x80');
+const std::string kExcept(1, '\x84');
+
+const EntryCase kPatternCases[] = {
+    {"letters are folded to capitals", {"a", "B", "1"}, "AB1"},
+    {"SELECT x is any character", {"SELECT", "x"}, kAny},
+    {"so is SELECT X", {"SELECT", "X"}, kAny},
+    {"and SELECT SHIFT X", {"SELECT", "SHIFT X"}, kAny},
+    {"SELECT ESC beeps and stores nothing", {"SELECT", "ESC", "a"}, "A", 1},
+    {"each class its code",
+     {"SELECT", "-", "SELECT", "a", "SELECT", "~", "SELECT", "1", "SELECT", "RETURN", "SELECT", "n",
+      "SELECT", "SPACE", "SELECT", "l", "SELECT", "u"},
+     "\x82\x86\x88\x8a\x8c\x8e\x90\x92\x94"},
+    {"SELECT SELECT q is all but q", {"SELECT", "SELECT", "q"}, kExcept + "Q"},
+    {"SELECT SELECT RETURN is all but the line end",
+     {"SELECT", "SELECT", "RETURN"},
+     kExcept + "\x85"},
+    {"after a refused TAB the two SELECTs still wait",
+     {"SELECT", "SELECT", "TAB", "q"},
+     kExcept + "Q",
+     1},
+    {"DEL after an exception takes both bytes", {"x", "SELECT", "SELECT", "q", "DEL"}, "X"},
+    {"DEL takes one element", {"x", "SELECT", "1", "DEL", "y"}, "XY"},
+    {"TAB is refused", {"TAB", "a"}, "A", 1},
+    {"LF, and SHIFT LF as form feed", {"LF", "SHIFT LF", "BS", "ESC"}, "\x0a\x0c\x08\x1b"},
+    {"other function keys beep", {"F17", "REMOVE", "a"}, "A", 2},
+    {"arrows change the direction only", {"UP", "a", "DOWN", "b"}, "AB"},
+};
+
+class PatternEntry : public SearchTest, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(PatternEntry, StoresTheElements) {
+  const EntryCase& c = GetParam();
+  Show({"text"}, {1, 1});
+  Queue(std::vector<std::string_view>{"ADDTNL OPTIONS"} + c.keys);
+  h.Checkpoint([&](Harness& h) {
+    EXPECT_EQ(Stored(h.editor().search.pattern), c.stored) << c.what;
+    EXPECT_EQ(Bells(h.TakeTranscript()), c.bells) << c.what;
+  });
+  Queue({"RETURN"});
+  h.Run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PatternEntry, ::testing::ValuesIn(kPatternCases));
+
+TEST_F(SearchTest, AStringHoldsTwoHundredCharacters) {
+  Show({"text"}, {1, 1});
+  Queue(std::vector<std::string_view>{"FIND"} + Typed(std::string(201, 'q')));
+  h.Checkpoint([](Harness& h) {
+    EXPECT_EQ(Stored(h.editor().search.findText), std::string(200, 'q'));
+    EXPECT_EQ(Bells(h.TakeTranscript()), 1) << "the 201st beeps";
+  });
+  Queue({"DEL", "RETURN"});
+  h.Run();
+  EXPECT_EQ(Stored(h.editor().search.findText), std::string(199, 'q')) << "DEL took the 200th";
+}
+
+TEST_F(SearchTest, APatternHoldsTwoHundredBytesAnExceptionTwo) {
+  Show({"text"}, {1, 1});
+  Queue(std::vector<std::string_view>{"ADDTNL OPTIONS"} + Typed(std::string(199, 'Q')));
+  Queue({"SELECT", "SELECT", "x"});
+  h.Checkpoint([](Harness& h) {
+    EXPECT_EQ(Stored(h.editor().search.pattern), std::string(199, 'Q'));
+    EXPECT_EQ(Bells(h.TakeTranscript()), 1) << "no room for an exception";
+  });
+  Queue({"z", "y"});
+  h.Checkpoint([](Harness& h) {
+    EXPECT_EQ(Stored(h.editor().search.pattern), std::string(199, 'Q') + "Z");
+    EXPECT_EQ(Bells(h.TakeTranscript()), 1) << "the 201st beeps";
+  });
+  Queue({"RETURN"});
+  h.Run();
+}
+
+TEST_F(SearchTest, PromptsShowTheDirection) {
+  Show({"text"}, {1, 1});
+  Queue({"FIND", "a"});
+  h.Checkpoint([](Harness& h) {
+    EXPECT_TRUE(h.RowTrimmed(24).starts_with("──>  Find what?  a")) << h.RowTrimmed(24);
+    EXPECT_EQ(h.CursorCol(), 19);
+  });
+  Queue({"UP"});
+  h.Checkpoint([](Harness& h) {
+    EXPECT_TRUE(h.RowTrimmed(24).starts_with("<──  Find what?  a")) << h.RowTrimmed(24);
+    EXPECT_EQ(h.CursorCol(), 19) << "the typing position stays";
+    EXPECT_TRUE(h.editor().search.findBackward);
+  });
+  Queue({"BREAK"});
+  h.Run();
+  EXPECT_TRUE(h.editor().search.findBackward) << "kept after BREAK";
+  EXPECT_EQ(h.RowTrimmed(24).find("Find what"), std::string::npos);
+  Queue({"SHIFT FIND", "a", "RETURN"});
+  h.Checkpoint([](Harness& h) {
+    EXPECT_TRUE(h.RowTrimmed(24).starts_with("<──  Replace with what?")) << h.RowTrimmed(24);
+  });
+  Queue({"DOWN", "RETURN"});
+  h.Checkpoint([](Harness& h) {
+    EXPECT_TRUE(h.RowTrimmed(24).starts_with("How many times (default=1, max=65535)?"))
+        << h.RowTrimmed(24);
+    EXPECT_FALSE(h.editor().search.findBackward) << "an arrow in the replacement turns it";
+  });
+  Queue({"BREAK"});
+  h.Run();
+}
+
+TEST_F(SearchTest, ControlCharactersShowAsTheirGlyphs) {
+  Show({"text"}, {1, 1});
+  Queue({"FIND", "ESC", "BS", "LF"});
+  h.Checkpoint([](Harness& h) {
+    const std::string sent = h.TakeTranscript();
+    EXPECT_NE(sent.find("\x1b(0`\x1b(B\x1b(0"
+                        "a\x1b(B\x1b(0"
+                        "e\x1b(B"),
+              std::string::npos);
+  });
+  Queue({"BREAK", "ADDTNL OPTIONS", "SELECT", "1", "SELECT", "SELECT", "q"});
+  h.Checkpoint([](Harness& h) {
+    const std::string sent = h.TakeTranscript();
+    EXPECT_NE(sent.find("\x1b[1m1\x1b[m"), std::string::npos) << "a class in bold";
+    EXPECT_NE(sent.find("\x1b[7mq\x1b[m"), std::string::npos) << "an exception in reverse";
+  });
+  Queue({"BREAK"});
+  h.Run();
+}
+
+}  // namespace
+}  // namespace zek::testing

@@ -88,12 +88,13 @@ std::vector<std::uint8_t> BlockInFileForm(const Editor& editor) {
   const TextSegment& text = editor.text;
   const BlockMarks& marks = editor.block;
   std::vector<std::uint8_t> stream;
+  // Segment offsets: the columns are relative to their records.
   Offset line = marks.blockBeginLine;
-  std::size_t at = marks.blockBeginCol;
+  std::size_t at = std::size_t{line} + marks.blockBeginCol;
   for (std::size_t n = 0; n < TextSegment::kSize; ++n) {
     const std::size_t end = text.recordEnd(line);
     if (line == marks.blockEndLine) {
-      const std::size_t last = std::min<std::size_t>(marks.blockEndCol, end);
+      const std::size_t last = std::min<std::size_t>(std::size_t{line} + marks.blockEndCol, end);
       for (; at <= last; ++at) stream.push_back(text.byte(static_cast<Offset>(at)));
       if (!stream.empty() && stream.back() == kLineEndMark) stream.push_back(kRecordEnd);
       break;
@@ -104,7 +105,7 @@ std::vector<std::uint8_t> BlockInFileForm(const Editor& editor) {
     // before the window ends.
     if (!IsNextRecord(next)) break;
     line = next;
-    at = kTextStart;
+    at = std::size_t{line} + kTextStart;
   }
   std::vector<std::uint8_t> bytes;
   SaveConverter converter(editor.form, editor.charTable);

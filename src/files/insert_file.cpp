@@ -60,14 +60,14 @@ SavedTail SaveTail(Editor& editor) {
   const Offset last = LastRecordInMemory(editor);
   const bool recordEndInFile = text.nextLink(last) == kNextPagedOut && text.hasLineEndMark(last) &&
                                UnreadStartsWithRecordEnd(editor);
+  // Segment offsets from here on: the columns are relative to their records.
   Offset line = e.curLine;
-  std::size_t from = e.curCol;
+  std::size_t from = std::size_t{line} + e.curCol;
   for (std::size_t n = 0; n < TextSegment::kSize; ++n) {
     const std::size_t end = text.recordEnd(line);
     auto note = [&](Offset markLine, Offset markCol, std::optional<std::size_t>& at) {
-      if (markLine == line && markCol >= from && markCol <= end) {
-        at = tail.bytes.size() + (markCol - from);
-      }
+      const std::size_t mark = std::size_t{line} + markCol;
+      if (markLine == line && mark >= from && mark <= end) at = tail.bytes.size() + (mark - from);
     };
     note(marks.blockBeginLine, marks.blockBeginCol, tail.beginMark);
     note(marks.blockEndLine, marks.blockEndCol, tail.endMark);
@@ -81,7 +81,7 @@ SavedTail SaveTail(Editor& editor) {
       break;
     }
     line = text.nextLink(line);
-    from = kTextStart;
+    from = std::size_t{line} + kTextStart;
   }
   return tail;
 }
@@ -309,7 +309,7 @@ struct Place {
 std::optional<Place> PlaceAfterInsertionPoint(const Editor& editor, std::size_t distance) {
   const TextSegment& text = editor.text;
   Offset line = editor.edit.curLine;
-  std::size_t from = editor.edit.curCol;
+  std::size_t from = std::size_t{line} + editor.edit.curCol;
   for (std::size_t n = 0; n < TextSegment::kSize; ++n) {
     const std::size_t end = text.recordEnd(line);
     const Offset next = text.nextLink(line);
@@ -318,12 +318,13 @@ std::optional<Place> PlaceAfterInsertionPoint(const Editor& editor, std::size_t 
     const bool endIsText = next != kNextPagedOut || text.hasLineEndMark(line);
     const std::size_t target = from + distance;
     if (target < end || (target == end && endIsText)) {
-      return Place{line, At(std::min<std::size_t>(target, text.lineEnd(line)))};
+      const std::size_t column = std::min<std::size_t>(target, text.lineEnd(line)) - line;
+      return Place{line, At(column)};
     }
     if (!IsNextRecord(next)) return std::nullopt;
     distance -= end + 1 - from;
     line = next;
-    from = kTextStart;
+    from = std::size_t{line} + kTextStart;
   }
   return std::nullopt;
 }
@@ -464,7 +465,8 @@ void InsertFileCommand(Editor& editor) {
     ~ClosesFile() { files.Close(file); }
   } closes{editor.files, file};
   // A directory, a FIFO or a device has no end to read up to.
-  if (!editor.files.StatusOfOpenFile(file).isRegular()) {
+  const FileStatus inserted = editor.files.StatusOfOpenFile(file);
+  if (!inserted.isRegular()) {
     CloseMessageArea(editor);
     ShowMessageAndWait(editor, kInsertedNotRegularMessage);
     ShowStatus(editor);
@@ -477,10 +479,13 @@ void InsertFileCommand(Editor& editor) {
   c.Flush();
   const InsertOutcome outcome = InsertFileAtCursor(editor, file);
 
-  // A text without a name takes the name of the first file inserted.
+  // A text without a name takes the name of the first file inserted, and
+  // that file as the one it was read from: saving replaces it (keeping it
+  // as the backup) without asking whether someone else wrote it.
   if (editor.edit.noFileName) {
     editor.fileName = name;
     editor.edit.noFileName = false;
+    editor.fileOnDisk = inserted;
   }
   CloseMessageArea(editor);
   ShowStatus(editor);

@@ -290,3 +290,79 @@ TEST(InsertFile, TheReadErrorIsToldWithSorry) {
 
 }  // namespace
 }  // namespace zek::testing
+
+namespace zek::testing {
+namespace {
+
+// The block's text as the records hold it, line by line.
+std::vector<std::string> BlockLines(const Editor& editor) {
+  std::vector<std::string> out;
+  const BlockMarks& b = editor.block;
+  Offset line = b.blockBeginLine;
+  for (std::size_t n = 0; n < 100; ++n) {
+    std::string text = RecordText(editor, line);
+    std::size_t from = line == b.blockBeginLine ? b.blockBeginCol - kTextStart : 0;
+    std::size_t to = line == b.blockEndLine ? b.blockEndCol - kTextStart : text.size();
+    out.push_back(text.substr(from, to - from));
+    if (line == b.blockEndLine) break;
+    line = editor.text.nextLink(line);
+  }
+  return out;
+}
+
+TEST(InsertFileMarks, MarksOnTheMovedTextStayOnTheirCharacters) {
+  struct MarkCase {
+    const char* what;
+    int beginLine, beginCol, endLine, endCol;  // the block before
+    int line, col;                             // the cursor
+    std::string inserted;
+    std::vector<std::string> block;  // the block's text afterwards
+  };
+  const MarkCase kCases[] = {
+      {"a block below the cursor", 2, 1, 3, 7, 1, 1, "x\ny\n", {"line 2", "line 3"}},
+      {"the cursor on the block's first line", 2, 1, 3, 7, 2, 3, "X\n", {"liX", "ne 2", "line 3"}},
+      {"the cursor on the block's first character", 2, 1, 2, 7, 2, 1, "X\n", {"line 2"}},
+      {"the cursor on the block's last line", 1, 1, 2, 7, 2, 5, "X\nY", {"line 1", "lineX",
+                                                                        "Y 2"}},
+      {"an empty file", 1, 1, 2, 7, 1, 3, "", {"line 1", "line 2"}},
+      {"a block above the cursor", 1, 1, 1, 7, 3, 1, "x\ny\n", {"line 1"}},
+  };
+  for (const MarkCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    h.WriteFile("IN.TXT", c.inserted);
+    h.Open("T.TXT", "line 1\nline 2\nline 3\nline 4\n");
+    SetBlock(h.editor(), c.beginLine, c.beginCol, c.endLine, c.endCol);
+    MoveTo(h, c.line, c.col);
+    InsertByName(h, "IN.TXT");
+    h.Run();
+    if (auto chain = CheckChain(h.editor())) FAIL() << *chain;
+    ASSERT_TRUE(h.editor().block.blockBegun && h.editor().block.blockEnded);
+    EXPECT_EQ(BlockLines(h.editor()), c.block);
+  }
+}
+
+TEST(InsertFileMarks, AMarkThatCannotComeBackUndefinesTheBlock) {
+  std::string big;
+  for (int i = 1; big.size() < 100'000; ++i) big += "inserted " + std::to_string(i) + "\n";
+  Harness h;
+  h.WriteFile("BIG.TXT", big);
+  h.Open("T.TXT", "line 1\nline 2\nline 3\n");
+  SetBlock(h.editor(), 2, 1, 3, 7);
+  int warned = 0;
+  InsertByName(h, "BIG.TXT");
+  h.Checkpoint([&warned](Harness& at) {
+    ++warned;
+    EXPECT_NE(at.Row(10).find("The block has been un-defined."), std::string::npos) << at.Row(10);
+  });
+  h.Key("SPACE").Run();
+  EXPECT_EQ(warned, 1);
+  EXPECT_FALSE(h.editor().block.blockBegun);
+  EXPECT_FALSE(h.editor().block.blockEnded);
+  if (auto chain = CheckChain(h.editor())) FAIL() << *chain;
+  h.Key("EXIT").Run();
+  EXPECT_TRUE(h.ReadFile("T.TXT") == big + "line 1\nline 2\nline 3\n");
+}
+
+}  // namespace
+}  // namespace zek::testing

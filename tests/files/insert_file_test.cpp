@@ -322,8 +322,7 @@ TEST(InsertFileMarks, MarksOnTheMovedTextStayOnTheirCharacters) {
       {"a block below the cursor", 2, 1, 3, 7, 1, 1, "x\ny\n", {"line 2", "line 3"}},
       {"the cursor on the block's first line", 2, 1, 3, 7, 2, 3, "X\n", {"liX", "ne 2", "line 3"}},
       {"the cursor on the block's first character", 2, 1, 2, 7, 2, 1, "X\n", {"line 2"}},
-      {"the cursor on the block's last line", 1, 1, 2, 7, 2, 5, "X\nY", {"line 1", "lineX",
-                                                                        "Y 2"}},
+      {"the cursor on the block's last line", 1, 1, 2, 7, 2, 5, "X\nY", {"line 1", "lineX", "Y 2"}},
       {"an empty file", 1, 1, 2, 7, 1, 3, "", {"line 1", "line 2"}},
       {"a block above the cursor", 1, 1, 1, 7, 3, 1, "x\ny\n", {"line 1"}},
   };

@@ -28,7 +28,7 @@ namespace {
 constexpr char kLineTooLong[] = "\x1b[1mWARNING:\x1b[0m This line is too long to edit.$";
 
 // Memory takes the file while the write position is not above F000h, looked
-// at after each block; the block that passes it, the record end and the
+// at before each block; the block that passes it, the record end and the
 // links of a line end begun there must still lie below the page-in ceiling.
 constexpr std::size_t kFillLimit = kMakeRoomLevel;
 static_assert(kFillLimit + 1 + kMaxBlockGrowth + 8 < kPageInCeiling);
@@ -389,6 +389,12 @@ InsertOutcome InsertFileAtCursor(Editor& editor, FileHandle file) {
   bool readFailed = false;
   bool more = false;
   for (;;) {
+    // Looked at before each block, so that a cursor already high in the
+    // segment (a long line) still leaves room for the block's growth.
+    if (records.writePosition() > kFillLimit) {
+      more = true;
+      break;
+    }
     const std::span<const std::uint8_t> block = reader.Next();
     if (block.empty()) {
       readFailed = reader.failed();
@@ -396,10 +402,6 @@ InsertOutcome InsertFileAtCursor(Editor& editor, FileHandle file) {
     }
     converter.Feed(block, records);
     if (RestDropped(converter)) break;
-    if (records.writePosition() > kFillLimit) {
-      more = true;
-      break;
-    }
   }
   if (!more) converter.Finish(records);
   e.bufTop = records.Finish();

@@ -13,6 +13,7 @@
 #include "harness/harness.h"
 #include "harness/records.h"
 #include "text/line_store.h"
+#include "text/paging.h"
 
 namespace zek::testing {
 namespace {
@@ -361,6 +362,30 @@ TEST(InsertFileMarks, AMarkThatCannotComeBackUndefinesTheBlock) {
   if (auto chain = CheckChain(h.editor())) FAIL() << *chain;
   h.Key("EXIT").Run();
   EXPECT_TRUE(h.ReadFile("T.TXT") == big + "line 1\nline 2\nline 3\n");
+}
+
+}  // namespace
+}  // namespace zek::testing
+
+namespace zek::testing {
+namespace {
+
+TEST(InsertFile, AtTheEndOfALineNearlyAsLongAsTheWindow) {
+  // The insertion point lies above the fill limit: nothing more goes into
+  // memory, and the whole file follows through the after file.
+  const std::string longLine(62'000, 'a');
+  Harness h;
+  h.WriteFile("IN.TXT", "x\ny\n");
+  h.Open("T.TXT", "top\n" + longLine + "\nend\n");
+  h.Key("DOWN").Key("SHIFT RIGHT").Run();
+  ASSERT_EQ(h.editor().edit.curCol - 3, 62'001);
+  InsertByName(h, "IN.TXT");
+  h.Run();
+  ASSERT_FALSE(h.ended()) << h.exitMessage();
+  if (auto chain = CheckChain(h.editor())) FAIL() << *chain;
+  EXPECT_LE(h.editor().edit.bufTop, kPageInCeiling);
+  h.Key("EXIT").Run();
+  EXPECT_TRUE(h.ReadFile("T.TXT") == "top\n" + longLine + "x\ny\n\nend\n");
 }
 
 }  // namespace

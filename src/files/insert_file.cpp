@@ -250,8 +250,9 @@ Remainder WriteRemainderToSpare(Editor& editor, BlockReader& reader, LoadConvert
   SeekTempFile(editor, spare, 0, temp_message::kCantWrite);
   Remainder rest;
   {
-    SwapLease swap(editor);
-    BufferedWriter out(editor.files, spare, swap.bytes());
+    // The chunk buffer holds the output: the swap segment stays free for
+    // the emergency copy an end asked for meanwhile would write.
+    BufferedWriter out(editor.files, spare, std::span<std::uint8_t>(temp.chunk));
     StreamToFile sink(out, fit);
     for (;;) {
       // The whole text is in hand meanwhile (the text after the cursor is in
@@ -263,7 +264,7 @@ Remainder WriteRemainderToSpare(Editor& editor, BlockReader& reader, LoadConvert
         break;
       }
       converter.Feed(block, sink);
-      if (out.held() >= kSwapFlushLevel) out.Flush();
+      if (out.held() >= kChunkFlushLevel) out.Flush();
       if (out.failed()) FatalError(editor, temp_message::kNoDiskSpace);
       if (RestDropped(converter)) break;
     }
@@ -371,6 +372,9 @@ InsertOutcome InsertFileAtCursor(Editor& editor, FileHandle file) {
   const std::size_t point = std::size_t{e.curLine} + e.curCol;
   text.ClearFrom(At(point));
   RecordsChanged(editor);
+  // From here the text is no longer the file on disk: an end that comes
+  // meanwhile keeps it in the emergency copy.
+  e.textChanged = true;
 
   // A text begun empty takes the form of the first file inserted into it.
   const bool takesForm = e.nothingLoaded && !editor.formFromInsertion;
@@ -432,7 +436,6 @@ InsertOutcome InsertFileAtCursor(Editor& editor, FileHandle file) {
   }
   const bool changed = converter.warnings().any() || fit.changed();
   if (changed) ShowRowMessage(editor, kInsertedBytesChangedMessage);
-  if (insertedStream > 0) e.textChanged = true;
   return readFailed ? InsertOutcome::kReadFailed : InsertOutcome::kInserted;
 }
 

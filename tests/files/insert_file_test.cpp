@@ -390,3 +390,33 @@ TEST(InsertFile, AtTheEndOfALineNearlyAsLongAsTheWindow) {
 
 }  // namespace
 }  // namespace zek::testing
+
+namespace zek::testing {
+namespace {
+
+TEST(InsertFile, AnEndAskedForWhileTheRestIsReadKeepsTheWholeText) {
+  // SIGTERM while the rest of a large file is converted: the text after the
+  // cursor is in the after file by then, so the emergency copy holds the
+  // text before the cursor, what was inserted so far, and all of the rest.
+  std::string big;
+  for (int i = 1; big.size() < 400'000; ++i) big += "inserted " + std::to_string(i) + "\n";
+  Harness h;
+  h.WriteFile("BIG.TXT", big);
+  h.Open("T.TXT", "top\nbottom\n");
+  h.Key("DOWN").Key("SHIFT INSERT").Type("BIG.TXT").Checkpoint([](Harness& at) {
+    at.platform().signalAfterLooks = 3;
+  });
+  h.Key("RETURN").Run();
+  ASSERT_TRUE(h.ended());
+  EXPECT_EQ(h.exitCode(), 128 + 15);
+  EXPECT_EQ(h.ReadFile("T.TXT"), "top\nbottom\n");
+  const std::string kept = h.ReadFile("T.TXT.save");
+  ASSERT_GT(kept.size(), 40'000u);
+  ASSERT_LT(kept.size(), big.size());
+  EXPECT_EQ(kept.substr(0, 4), "top\n");
+  EXPECT_EQ(kept.substr(kept.size() - 7), "bottom\n");
+  EXPECT_TRUE(big.compare(0, kept.size() - 11, kept, 4, kept.size() - 11) == 0);
+}
+
+}  // namespace
+}  // namespace zek::testing

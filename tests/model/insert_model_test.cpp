@@ -18,6 +18,7 @@
 #include "edit/page_in_watchdog.h"
 #include "harness/harness.h"
 #include "harness/records.h"
+#include "harness/screen_check.h"
 #include "harness/text_model.h"
 #include "text/line_store.h"
 
@@ -186,6 +187,10 @@ TEST_P(InsertModel, SavedFileEqualsTheModel) {
     h.Run();
     ASSERT_FALSE(h.ended()) << where(step) << ": " << h.exitMessage();
     if (auto chain = CheckChain(h.editor())) FAIL() << where(step) << ": " << *chain;
+    // What the editor drew is what the records say.
+    if (ScreenLinesInMemory(h.editor())) {
+      if (auto screen = TextAreaMismatch(h.editor())) FAIL() << where(step) << ": " << *screen;
+    }
     const EditState& e = h.editor().edit;
     if (edits) {
       ASSERT_EQ(e.lineNumber, static_cast<LineNumber>(model.line + 1)) << where(step);

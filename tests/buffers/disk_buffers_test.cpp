@@ -182,7 +182,9 @@ TEST(DiskBuffers, TheEndOfARunDeletesOrKeepsThem) {
     for (const char* name : {"BUFFER1.ZEK", "BUFFER3.ZEK"}) {
       EXPECT_EQ(h.FileExists(name), keep) << name;
     }
-    if (keep) EXPECT_EQ(h.ReadFile("BUFFER1.ZEK"), "one\n");
+    if (keep) {
+      EXPECT_EQ(h.ReadFile("BUFFER1.ZEK"), "one\n");
+    }
   }
 }
 

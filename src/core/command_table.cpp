@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "blocks/disk_buffers.h"
 #include "core/editor.h"
 #include "core/lifecycle.h"
 #include "core/status_line.h"
 #include "display/movement.h"
 #include "edit/deleting.h"
 #include "edit/typing.h"
+#include "files/file_name_entry.h"
+#include "files/insert_file.h"
 #include "files/save_file.h"
 #include "help/help_pages.h"
 #include "help/notice_screen.h"
@@ -55,7 +58,7 @@ constexpr CommandRow kRows[] = {
     {key::kInterrupt, kPlain, nullptr, "Exit temporarily to MS-DOS (Type EXIT to return)"},
     {key::kResume, kPlain, GoToLine, "Go to a specified line number."},
     {key::kCancel, kPlain, CancelCommand, "Abort edit session (file not saved)."},
-    {key::kMainScreen, kPlain, nullptr, "Change the working file name."},
+    {key::kMainScreen, kPlain, RenameCommand, "Change the working file name."},
     {key::kMainScreen, kShift, OptionsDialog, "Toggle various options."},
     {key::kExit, kPlain, SaveAndStay, "Save file and stay in editor."},
     {key::kExit, kShift, SaveAndQuit, "Save file and quit."},
@@ -79,8 +82,8 @@ constexpr CommandRow kRows[] = {
     {key::kFind, kShift, FindReplace, "Find and replace a string."},
     {key::kFind, kCtrl, FindAgain, "Find the same string again."},
     {key::kInsert, kPlain, ToggleInsertMode, "Toggle insert mode."},
-    {key::kInsert, kShift, nullptr, "Insert a file at the cursor position."},
-    {key::kInsert, kCtrl, nullptr, "Insert a buffer at the cursor position."},
+    {key::kInsert, kShift, InsertFileCommand, "Insert a file at the cursor position."},
+    {key::kInsert, kCtrl, InsertBufferCommand, "Insert a buffer at the cursor position."},
     {key::kRemove, kPlain, RemoveChar, "Remove character."},
     {key::kRemove, kShift, RemoveLine, "Remove line."},
     {key::kRemove, kCtrl, RemoveWord, "Remove word."},

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "blocks/disk_buffers.h"
 #include "console/char_table.h"
 #include "console/console.h"
 #include "core/settings.h"
@@ -26,6 +27,7 @@ struct Editor : TextStore {
       : TextStore(files), platform(platform), console(console), storeHost(*this) {
     host = &storeHost;
     temp.ownFiles = &platform;
+    buffers.service = &files;
     // The screen shows each slot as the character this run's table holds.
     console.host().SetCharTable(&charTable);
   }
@@ -78,6 +80,12 @@ struct Editor : TextStore {
   TypedSlots typedSlots{*this};
   // The strings, directions and settings of search and replace.
   SearchState search;
+
+  // A text begun empty has taken the form of the first file inserted into
+  // it; later insertions leave the form alone.
+  bool formFromInsertion = false;
+  // The four disk buffers' open files.
+  DiskBuffers buffers;
 };
 
 // The next key: from the playing macro, else from the keyboard.

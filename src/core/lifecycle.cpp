@@ -3,10 +3,11 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "blocks/disk_buffers.h"
 #include "console/control_strings.h"
 #include "core/editor.h"
-#include "display/message_area.h"
 #include "core/status_line.h"
+#include "display/message_area.h"
 #include "files/emergency_save.h"
 #include "text/temp_files.h"
 
@@ -85,6 +86,7 @@ std::string PlainText(std::string_view message) {
 }
 
 void Terminate(Editor& editor, int code, const std::string& farewell) {
+  RemoveBufferFiles(editor);
   editor.console.PutString(vt::kInsertOff);
   editor.console.PutString(vt::kWrapOn);
   editor.console.Flush();

@@ -136,7 +136,9 @@ std::string BackupName(std::string_view fileName) {
 
 SaveOutcome SaveFile(Editor& editor, bool quit) {
   if (editor.edit.noFileName) {
+    // Nothing is written; a new user learns here how the text gets a name.
     editor.console.Beep();
+    ShowRowMessage(editor, kNoFileNameMessage);
     return SaveOutcome::kNoFileName;
   }
   SaveTarget target;

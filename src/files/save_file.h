@@ -15,6 +15,9 @@ inline constexpr char kCannotCreateMessage[] =
 inline constexpr char kDiskFullMessage[] = "\x1b[1mSorry! \x1b[0m The disk ran out of space.\x85$";
 inline constexpr char kCannotReadTempMessage[] =
     "\x1b[1mSORRY!\x1b[0m Can't read temp files. File not saved.\x85$";
+// On row 24 beside the line and column (at most 42 cells): EXIT without a
+// file name.
+inline constexpr char kNoFileNameMessage[] = "\x1b[1mNo file name:\x1b[0m MAIN SCREEN names it.$";
 // A rewrite in place that failed and could not be undone; the backup's name
 // and ".\x85$" follow the first.
 inline constexpr char kCutShortMessage[] =

@@ -20,6 +20,8 @@ void FailingFileService::Reset() {
   budgetOnOpenOf_.reset();
   refuseWrite_.clear();
   refuseRead_.clear();
+  readBudget_.clear();
+  refuseReadsOfOpen_.reset();
   failCreate_ = false;
   failCreateOf_.clear();
   failTruncate_ = false;
@@ -40,7 +42,12 @@ bool FailingFileService::CreateFails(const std::string& path) const {
 }
 
 FileHandle FailingFileService::OpenRead(const std::string& path, OpenError& error) {
-  return inner_->OpenRead(path, error);
+  const FileHandle file = inner_->OpenRead(path, error);
+  if (file != kNoFile && refuseReadsOfOpen_ == path) {
+    refuseRead_.insert(file);
+    refuseReadsOfOpen_.reset();
+  }
+  return file;
 }
 
 FileHandle FailingFileService::OpenReadWrite(const std::string& path, OpenError& error) {
@@ -66,7 +73,12 @@ FileHandle FailingFileService::Create(const std::string& path) {
 
 long FailingFileService::Read(FileHandle file, void* buffer, std::size_t size) {
   if (refuseRead_.count(file) > 0) return -1;
-  return inner_->Read(file, buffer, size);
+  const auto budget = readBudget_.find(file);
+  if (budget == readBudget_.end()) return inner_->Read(file, buffer, size);
+  if (budget->second == 0) return -1;
+  const long got = inner_->Read(file, buffer, std::min(size, budget->second));
+  if (got > 0) budget->second -= static_cast<std::size_t>(got);
+  return got;
 }
 
 long FailingFileService::Write(FileHandle file, const void* buffer, std::size_t size) {

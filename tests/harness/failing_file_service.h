@@ -40,6 +40,11 @@ class FailingFileService final : public FileService {
   void RefuseWriteOn(FileHandle file) { refuseWrite_.insert(file); }
   // Every read of `file` is refused (-1).
   void RefuseReadOn(FileHandle file) { refuseRead_.insert(file); }
+  // Reads of `file` go through until `bytes` have been read; the read that
+  // passes them hands out what is left and every later one is refused.
+  void FailReadAfterBytes(FileHandle file, std::size_t bytes) { readBudget_[file] = bytes; }
+  // Every read of the file that the next OpenRead of `path` opens is refused.
+  void FailReadsOfNextOpen(const std::string& path) { refuseReadsOfOpen_ = path; }
   // Create and CreateExclusive fail, for every name or for one.
   void FailCreate(bool on = true) { failCreate_ = on; }
   void FailCreateOf(const std::string& path) { failCreateOf_.insert(path); }
@@ -103,6 +108,8 @@ class FailingFileService final : public FileService {
   std::optional<std::pair<std::string, std::size_t>> budgetOnOpenOf_;
   std::set<FileHandle> refuseWrite_;
   std::set<FileHandle> refuseRead_;
+  std::map<FileHandle, std::size_t> readBudget_;
+  std::optional<std::string> refuseReadsOfOpen_;
   bool failCreate_ = false;
   std::set<std::string> failCreateOf_;
   bool failTruncate_ = false;

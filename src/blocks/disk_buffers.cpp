@@ -1,0 +1,262 @@
+#include "blocks/disk_buffers.h"
+
+#include <vector>
+
+#include "console/control_strings.h"
+#include "core/editor.h"
+#include "core/status_line.h"
+#include "display/message_area.h"
+#include "display/redisplay.h"
+#include "files/disk_form.h"
+#include "files/insert_file.h"
+#include "text/paging.h"
+
+namespace zek {
+namespace {
+
+enum class BufferOpen {
+  kOpen,
+  kMissing,     // no file under the name
+  kNotRegular,  // a link, a directory, a FIFO, ...: refused, not followed
+  kFailed,      // the system would not open or make it
+};
+
+// Opens the file under the buffer's name as it is: a regular file, not a
+// link, still the same file once open. Positioned at its end.
+BufferOpen OpenExisting(Editor& editor, int buffer) {
+  FileService& files = editor.files;
+  const std::string name = BufferFileName(buffer);
+  const FileStatus named = files.StatusOfName(name);
+  if (named.kind == FileKind::kMissing) return BufferOpen::kMissing;
+  if (!named.isRegular()) {
+    return named.kind == FileKind::kUnreachable ? BufferOpen::kFailed : BufferOpen::kNotRegular;
+  }
+  OpenError error = OpenError::kNone;
+  const FileHandle file = files.OpenReadWrite(name, error);
+  if (file == kNoFile) {
+    return error == OpenError::kNotFound ? BufferOpen::kMissing : BufferOpen::kFailed;
+  }
+  // The name may have been given to something else between the look and
+  // the open.
+  const FileStatus opened = files.StatusOfOpenFile(file);
+  if (!opened.isRegular() || !(opened.identity == named.identity)) {
+    files.Close(file);
+    return BufferOpen::kNotRegular;
+  }
+  files.SeekEnd(file);
+  editor.buffers.handles[buffer] = file;
+  return BufferOpen::kOpen;
+}
+
+// Makes the buffer's file new. A regular file under the name is no buffer
+// of this run (an earlier run left it, and the end of a run deletes such
+// files anyway): it goes first. Anything else there is refused.
+BufferOpen CreateNew(Editor& editor, int buffer) {
+  FileService& files = editor.files;
+  const std::string name = BufferFileName(buffer);
+  const FileStatus named = files.StatusOfName(name);
+  if (named.exists() && !named.isRegular()) return BufferOpen::kNotRegular;
+  if (named.isRegular()) files.Remove(name);
+  const FileHandle file = files.CreateExclusive(name);
+  if (file == kNoFile) {
+    const FileStatus now = files.StatusOfName(name);
+    return now.exists() && !now.isRegular() ? BufferOpen::kNotRegular : BufferOpen::kFailed;
+  }
+  editor.buffers.handles[buffer] = file;
+  return BufferOpen::kOpen;
+}
+
+// Tells the user why a buffer file could not be had; true when it is open.
+bool Opened(Editor& editor, BufferOpen result) {
+  switch (result) {
+    case BufferOpen::kOpen: return true;
+    case BufferOpen::kNotRegular: ShowMessageAndWait(editor, kBufferNotRegularMessage); break;
+    case BufferOpen::kMissing:
+    case BufferOpen::kFailed: ShowMessageAndWait(editor, kBufferCantOpenMessage); break;
+  }
+  return false;
+}
+
+bool BlockDefined(const Editor& editor) {
+  return editor.block.blockBegun && editor.block.blockEnded;
+}
+
+// The block's bytes as text stream, from the begin position through the end
+// position (a record end added after a line end mark there), in the file
+// form of the text: its line ends and encoding, no end byte.
+std::vector<std::uint8_t> BlockInFileForm(const Editor& editor) {
+  const TextSegment& text = editor.text;
+  const BlockMarks& marks = editor.block;
+  std::vector<std::uint8_t> stream;
+  // Segment offsets: the columns are relative to their records.
+  Offset line = marks.blockBeginLine;
+  std::size_t at = std::size_t{line} + marks.blockBeginCol;
+  for (std::size_t n = 0; n < TextSegment::kSize; ++n) {
+    const std::size_t end = text.recordEnd(line);
+    if (line == marks.blockEndLine) {
+      const std::size_t last = std::min<std::size_t>(std::size_t{line} + marks.blockEndCol, end);
+      for (; at <= last; ++at) stream.push_back(text.byte(static_cast<Offset>(at)));
+      if (!stream.empty() && stream.back() == kLineEndMark) stream.push_back(kRecordEnd);
+      break;
+    }
+    for (; at <= end; ++at) stream.push_back(text.byte(static_cast<Offset>(at)));
+    const Offset next = text.nextLink(line);
+    // Both marks are in memory with the begin first, so the end is met
+    // before the window ends.
+    if (!IsNextRecord(next)) break;
+    line = next;
+    at = std::size_t{line} + kTextStart;
+  }
+  std::vector<std::uint8_t> bytes;
+  SaveConverter converter(editor.form, editor.charTable);
+  converter.Convert(stream, bytes);
+  return bytes;
+}
+
+// The block written at the file's position in one write.
+void WriteBlock(Editor& editor, int buffer) {
+  const std::vector<std::uint8_t> bytes = BlockInFileForm(editor);
+  if (bytes.empty()) return;
+  const long written =
+      editor.files.Write(editor.buffers.handles[buffer], bytes.data(), bytes.size());
+  if (written < 0 || static_cast<std::size_t>(written) != bytes.size()) {
+    ShowMessageAndWait(editor, kBufferDiskFullMessage);
+  }
+}
+
+bool ValidBuffer(int buffer) { return buffer >= 0 && buffer < kDiskBufferCount; }
+
+// The buffer a key after CTRL INSERT chooses: PF1 to PF4, with or without
+// SHIFT or CTRL.
+int BufferOfKey(KeyCode key) {
+  if (!key.isFunction()) return -1;
+  const KeyCode bare = key.bare();
+  const KeyCode pfs[] = {key::kPF1, key::kPF2, key::kPF3, key::kPF4};
+  for (int k = 0; k < kDiskBufferCount; ++k) {
+    if (bare == pfs[k]) return k;
+  }
+  return -1;
+}
+
+}  // namespace
+
+DiskBuffers::~DiskBuffers() {
+  if (service == nullptr) return;
+  for (FileHandle& handle : handles) {
+    if (handle != kNoFile) service->Close(handle);
+    handle = kNoFile;
+  }
+}
+
+std::string BufferFileName(int buffer) { return "BUFFER" + std::to_string(buffer + 1) + ".ZEK"; }
+
+void AppendBlockToBuffer(Editor& editor, int buffer) {
+  CloseMessageArea(editor);
+  if (!ValidBuffer(buffer) || !BlockDefined(editor)) {
+    editor.console.Beep();
+    return;
+  }
+  if (editor.buffers.handles[buffer] == kNoFile) {
+    BufferOpen result = BufferOpen::kMissing;
+    // Only a kept buffer of an earlier run is added to; otherwise the
+    // buffer begins new in this run.
+    if (editor.settings.saveBufferFiles) result = OpenExisting(editor, buffer);
+    if (result == BufferOpen::kMissing) result = CreateNew(editor, buffer);
+    if (!Opened(editor, result)) return;
+  }
+  WriteBlock(editor, buffer);
+}
+
+void WriteBlockToBuffer(Editor& editor, int buffer) {
+  CloseMessageArea(editor);
+  if (!ValidBuffer(buffer) || !BlockDefined(editor)) {
+    editor.console.Beep();
+    return;
+  }
+  DiskBuffers& buffers = editor.buffers;
+  if (buffers.handles[buffer] != kNoFile) {
+    editor.files.Close(buffers.handles[buffer]);
+    buffers.handles[buffer] = kNoFile;
+  }
+  if (!Opened(editor, CreateNew(editor, buffer))) return;
+  WriteBlock(editor, buffer);
+}
+
+void InsertBufferCommand(Editor& editor) {
+  Console& c = editor.console;
+  if (CurrentLineIsCut(editor)) {
+    c.Beep();
+    return;
+  }
+  OpenMessageArea(editor);
+  c.PutString(kInsertBufferPrompt);
+  const int buffer = BufferOfKey(ReadKey(editor).withoutStates());
+  if (buffer < 0) {
+    c.Beep();
+    CloseMessageArea(editor);
+    return;
+  }
+  DiskBuffers& buffers = editor.buffers;
+  if (buffers.handles[buffer] == kNoFile) {
+    // A buffer this run has not made exists only when kept from an
+    // earlier run.
+    const BufferOpen result =
+        editor.settings.saveBufferFiles ? OpenExisting(editor, buffer) : BufferOpen::kMissing;
+    if (result != BufferOpen::kOpen) {
+      CloseMessageArea(editor);
+      ShowMessageAndWait(editor, result == BufferOpen::kNotRegular ? kBufferNotRegularMessage
+                                                                   : kBufferNotCreatedMessage);
+      return;
+    }
+  }
+
+  c.PutString(vt::kEraseLineLeft);
+  c.PutChar(vt::kCarriageReturn);
+  c.PutString(kInsertBusyMessage);
+  c.Flush();
+  const FileHandle file = buffers.handles[buffer];
+  editor.files.Seek(file, 0);
+  const InsertOutcome outcome = InsertFileAtCursor(editor, file);
+  RecordsChanged(editor);
+  editor.files.SeekEnd(file);
+
+  CloseMessageArea(editor);
+  if (outcome == InsertOutcome::kReadFailed) {
+    ShowMessageAndWait(editor, kInsertReadFailedMessage);
+    return;
+  }
+  Redisplay(editor);
+  PlaceCursor(editor);
+}
+
+void RemoveBufferFiles(Editor& editor) {
+  DiskBuffers& buffers = editor.buffers;
+  for (FileHandle& handle : buffers.handles) {
+    if (handle != kNoFile) editor.files.Close(handle);
+    handle = kNoFile;
+  }
+  if (editor.settings.saveBufferFiles) return;
+  for (int k = 0; k < kDiskBufferCount; ++k) {
+    const std::string name = BufferFileName(k);
+    if (editor.files.StatusOfName(name).isRegular()) editor.files.Remove(name);
+  }
+}
+
+void CloseBufferFiles(Editor& editor) {
+  DiskBuffers& buffers = editor.buffers;
+  for (int k = 0; k < kDiskBufferCount; ++k) {
+    buffers.reopen[k] = buffers.handles[k] != kNoFile;
+    if (buffers.handles[k] != kNoFile) editor.files.Close(buffers.handles[k]);
+    buffers.handles[k] = kNoFile;
+  }
+}
+
+void ReopenBufferFiles(Editor& editor) {
+  DiskBuffers& buffers = editor.buffers;
+  for (int k = 0; k < kDiskBufferCount; ++k) {
+    if (buffers.reopen[k] && buffers.handles[k] == kNoFile) OpenExisting(editor, k);
+    buffers.reopen[k] = false;
+  }
+}
+
+}  // namespace zek

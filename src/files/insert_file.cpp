@@ -1,0 +1,506 @@
+#include "files/insert_file.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/control_strings.h"
+#include "core/editor.h"
+#include "core/lifecycle.h"
+#include "core/status_line.h"
+#include "display/message_area.h"
+#include "display/redisplay.h"
+#include "edit/open_line.h"
+#include "edit/tab_edits.h"
+#include "files/file_name_entry.h"
+#include "files/load_convert.h"
+#include "files/load_file.h"
+#include "files/tab_layout.h"
+#include "text/buffered_writer.h"
+#include "text/line_store.h"
+#include "text/paging.h"
+#include "text/temp_files.h"
+
+namespace zek {
+namespace {
+
+constexpr char kLineTooLong[] = "\x1b[1mWARNING:\x1b[0m This line is too long to edit.$";
+
+// Memory takes the file while the write position is not above F000h, looked
+// at before each block; the block that passes it, the record end and the
+// links of a line end begun there must still lie below the page-in ceiling.
+constexpr std::size_t kFillLimit = kMakeRoomLevel;
+static_assert(kFillLimit + 1 + kMaxBlockGrowth + 8 < kPageInCeiling);
+
+// The refill brings text in until bufTop reaches DC00h; each page-in brings
+// at least one byte or reports that it cannot, so this many are plenty.
+constexpr int kRefillRounds = 2 * static_cast<int>(TextSegment::kSize / kChunkSize) + 8;
+
+Offset At(std::size_t at) { return static_cast<Offset>(at); }
+
+// The text from the insertion point to the end of the window as text stream,
+// and where in it the block marks that stood there are.
+struct SavedTail {
+  std::vector<std::uint8_t> bytes;
+  std::optional<std::size_t> beginMark;
+  std::optional<std::size_t> endMark;
+};
+
+// The current record's bytes from the cursor through its record end, then
+// each later record's text, line end mark and record end. The last record's
+// record end is no text when its line continues in the after file or ends
+// the text (no line end mark), nor when the after file already begins with
+// it (a spill cut between the two bytes of its line end).
+SavedTail SaveTail(Editor& editor) {
+  const TextSegment& text = editor.text;
+  const EditState& e = editor.edit;
+  const BlockMarks& marks = editor.block;
+  SavedTail tail;
+  const Offset last = LastRecordInMemory(editor);
+  const bool recordEndInFile = text.nextLink(last) == kNextPagedOut && text.hasLineEndMark(last) &&
+                               UnreadStartsWithRecordEnd(editor);
+  // Segment offsets from here on: the columns are relative to their records.
+  Offset line = e.curLine;
+  std::size_t from = std::size_t{line} + e.curCol;
+  for (std::size_t n = 0; n < TextSegment::kSize; ++n) {
+    const std::size_t end = text.recordEnd(line);
+    auto note = [&](Offset markLine, Offset markCol, std::optional<std::size_t>& at) {
+      const std::size_t mark = std::size_t{line} + markCol;
+      if (markLine == line && mark >= from && mark <= end) at = tail.bytes.size() + (mark - from);
+    };
+    note(marks.blockBeginLine, marks.blockBeginCol, tail.beginMark);
+    note(marks.blockEndLine, marks.blockEndCol, tail.endMark);
+    const bool isLast = line == last;
+    const bool keepsRecordEnd = !isLast || (text.hasLineEndMark(line) && !recordEndInFile);
+    const std::size_t stop = keepsRecordEnd ? end + 1 : end;
+    for (std::size_t at = from; at < stop; ++at) tail.bytes.push_back(text.byte(At(at)));
+    if (isLast) {
+      // The text ends here; the after file may hold nothing to end it.
+      if (text.nextLink(line) == kNoNext) tail.bytes.push_back(kStreamEndMark);
+      break;
+    }
+    line = text.nextLink(line);
+    from = std::size_t{line} + kTextStart;
+  }
+  return tail;
+}
+
+// The tail's first line continues the last inserted line, so its tabs are
+// laid out again from the column where it now begins; the marks keep their
+// characters.
+void LayOutTailStart(SavedTail& tail, std::size_t tabWidth, std::size_t column) {
+  std::vector<std::uint8_t>& bytes = tail.bytes;
+  const auto lineEnd = std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t b) {
+    return b == kLineEndMark || b == kStreamEndMark;
+  });
+  const std::size_t length = static_cast<std::size_t>(lineEnd - bytes.begin());
+  const std::span<const std::uint8_t> before(bytes.data(), length);
+  const std::vector<std::uint8_t> after = LayOutTabs(before, tabWidth, column);
+  if (std::equal(after.begin(), after.end(), before.begin(), before.end())) return;
+  auto move = [&](std::optional<std::size_t>& mark) {
+    if (!mark) return;
+    if (*mark < length) {
+      mark = LaidOutIndex(before, after, *mark);
+    } else {
+      mark = *mark - length + after.size();
+    }
+  };
+  move(tail.beginMark);
+  move(tail.endMark);
+  std::vector<std::uint8_t> laidOut = after;
+  laidOut.insert(laidOut.end(), lineEnd, bytes.end());
+  bytes = std::move(laidOut);
+}
+
+// A cursor inside a tab's columns (on a filler) would cut the tab in two:
+// that tab is made spaces first, as typing there does. The record keeps its
+// length.
+void SpaceOutTabUnderCursor(Editor& editor) {
+  TextSegment& text = editor.text;
+  const Offset line = editor.edit.curLine;
+  const std::size_t length = text.textLength(line);
+  std::vector<std::uint8_t> bytes(length);
+  for (std::size_t i = 0; i < length; ++i) bytes[i] = text.byte(At(line + kTextStart + i));
+  const std::size_t index = editor.edit.curCol - kTextStart;
+  const std::optional<TabRun> run = TabRunAt(bytes, index);
+  if (!run || run->begin == index) return;
+  for (std::size_t i = 0; i < run->length; ++i) {
+    text.setByte(At(line + kTextStart + run->begin + i), ' ');
+  }
+}
+
+// Bytes the converter hands over for columns it only counts.
+class CountOnly final : public LoadSink {
+ public:
+  void Text(std::uint8_t) override {}
+  void LineEnd() override {}
+  void End() override {}
+};
+
+// The inserted file's characters as the text can keep them. A file of the
+// other encoding than the text's would be saved wrongly where a byte means a
+// slot in one and itself in the other: a byte of an 8-bit file that a UTF-8
+// text would take for a slot gets a slot of its own (saved back as that
+// byte); a character an 8-bit text has no byte for becomes "?".
+class CharacterFit {
+ public:
+  CharacterFit(const LoadConverter& converter, CharTable& table, TextEncoding textEncoding,
+               bool textTakesFileForm)
+      : converter_(converter),
+        table_(table),
+        textEncoding_(textEncoding),
+        textTakesFileForm_(textTakesFileForm) {}
+
+  std::uint8_t operator()(std::uint8_t stored) {
+    if (textTakesFileForm_ || !CharTable::IsSlot(stored)) return stored;
+    const TextEncoding fileEncoding = converter_.form().encoding;
+    if (fileEncoding == textEncoding_) return stored;
+    if (textEncoding_ == TextEncoding::kUtf8) {
+      if (const auto slot = table_.SlotFor(std::span<const std::uint8_t>(&stored, 1))) return *slot;
+    }
+    changed_ = true;
+    return '?';
+  }
+  bool changed() const { return changed_; }
+
+ private:
+  const LoadConverter& converter_;
+  CharTable& table_;
+  TextEncoding textEncoding_;
+  bool textTakesFileForm_;
+  bool changed_ = false;
+};
+
+// Fills records from the insertion point: the current record runs on from
+// there, and each line end begins a record right after it.
+class InsertedRecords final : public LoadSink {
+ public:
+  InsertedRecords(TextSegment& text, Offset record, std::size_t at, CharacterFit& fit)
+      : text_(text), record_(record), at_(at), fit_(fit) {}
+
+  void Text(std::uint8_t byte) override {
+    text_.setByte(At(at_++), fit_(byte));
+    ++streamBytes_;
+  }
+  void LineEnd() override {
+    text_.setByte(At(at_++), kLineEndMark);
+    text_.setByte(At(at_++), kRecordEnd);
+    const Offset started = At(at_);
+    text_.setNextLink(record_, started);
+    text_.setPrevLink(started, record_);
+    record_ = started;
+    at_ += kTextStart;
+    streamBytes_ += 2;
+  }
+  void End() override {}
+
+  // Ends the record being filled; the rest of the text follows in the after
+  // file. Returns the first byte after it.
+  Offset Finish() {
+    text_.setByte(At(at_), kRecordEnd);
+    text_.setNextLink(record_, kNextPagedOut);
+    return At(at_ + 1);
+  }
+  std::size_t writePosition() const { return at_; }
+  // The text-stream bytes stored so far: text, and 85h 01h per line end.
+  std::size_t streamBytes() const { return streamBytes_; }
+
+ private:
+  TextSegment& text_;
+  Offset record_;
+  std::size_t at_;
+  CharacterFit& fit_;
+  std::size_t streamBytes_ = 0;
+};
+
+// The converter's output as text stream into the spare after file.
+class StreamToFile final : public LoadSink {
+ public:
+  StreamToFile(BufferedWriter& out, CharacterFit& fit) : out_(out), fit_(fit) {}
+  void Text(std::uint8_t byte) override { out_.Put(fit_(byte)); }
+  void LineEnd() override {
+    out_.Put(kLineEndMark);
+    out_.Put(kRecordEnd);
+  }
+  void End() override { out_.Put(kStreamEndMark); }
+
+ private:
+  BufferedWriter& out_;
+  CharacterFit& fit_;
+};
+
+// A CR LF text has ended at its Ctrl-Z: the rest of the file is not text.
+bool RestDropped(const LoadConverter& converter) {
+  return converter.warnings().has(FormWarning::kTextAfterCtrlZ);
+}
+
+// The rest of the file, converted into the spare after file as text stream
+// ending with its end mark, the spare left at its start. A read error ends
+// the text there (true comes back); a write that fails is fatal. Returns the
+// stream bytes written without the end mark.
+struct Remainder {
+  std::int64_t streamBytes = 0;
+  bool readFailed = false;
+};
+Remainder WriteRemainderToSpare(Editor& editor, BlockReader& reader, LoadConverter& converter,
+                                CharacterFit& fit) {
+  TempFiles& temp = editor.temp;
+  const FileHandle spare = temp.spare();
+  SeekTempFile(editor, spare, 0, temp_message::kCantWrite);
+  Remainder rest;
+  {
+    // The chunk buffer holds the output: the swap segment stays free for
+    // the emergency copy an end asked for meanwhile would write.
+    BufferedWriter out(editor.files, spare, std::span<std::uint8_t>(temp.chunk));
+    StreamToFile sink(out, fit);
+    for (;;) {
+      // The whole text is in hand meanwhile (the text after the cursor is in
+      // the after file already), so a wish to end may be granted here.
+      EndIfAsked(editor);
+      const std::span<const std::uint8_t> block = reader.Next();
+      if (block.empty()) {
+        rest.readFailed = reader.failed();
+        break;
+      }
+      converter.Feed(block, sink);
+      if (out.held() >= kChunkFlushLevel) out.Flush();
+      if (out.failed()) FatalError(editor, temp_message::kNoDiskSpace);
+      if (RestDropped(converter)) break;
+    }
+    converter.Finish(sink);
+    if (!out.Flush()) FatalError(editor, temp_message::kNoDiskSpace);
+    rest.streamBytes = out.bytesWritten() - 1;
+  }
+  SeekTempFile(editor, spare, 0, temp_message::kCantWrite);
+  return rest;
+}
+
+// Puts the converted rest, waiting in the spare, in front of the after
+// file's unread text: the spare is positioned on its end mark, which the
+// unread text then replaces.
+void PutRemainderFirst(Editor& editor, const Remainder& rest) {
+  TempFiles& temp = editor.temp;
+  const FileHandle spare = temp.spare();
+  if (rest.streamBytes <= 0) {
+    if (!editor.files.Truncate(spare, 0)) FatalError(editor, temp_message::kCantWrite);
+    SeekTempFile(editor, spare, 0, temp_message::kCantWrite);
+    return;
+  }
+  SeekTempFile(editor, spare, rest.streamBytes, temp_message::kCantWrite);
+  RebuildAfterFile(editor, {}, AfterFileUse::kInserting);
+}
+
+// Brings text in after the inserted text until bufTop reaches DC00h or the
+// text ends.
+void Refill(Editor& editor) {
+  for (int round = 0; round < kRefillRounds; ++round) {
+    if (editor.edit.bufTop >= kPageInLevel) return;
+    if (editor.text.nextLink(LastRecordInMemory(editor)) != kNextPagedOut) return;
+    if (!PageInAfter(editor)) return;
+  }
+}
+
+// The record and column `distance` text-stream bytes after the insertion
+// point, when they are in memory.
+struct Place {
+  Offset line;
+  Offset column;
+};
+std::optional<Place> PlaceAfterInsertionPoint(const Editor& editor, std::size_t distance) {
+  const TextSegment& text = editor.text;
+  Offset line = editor.edit.curLine;
+  std::size_t from = std::size_t{line} + editor.edit.curCol;
+  for (std::size_t n = 0; n < TextSegment::kSize; ++n) {
+    const std::size_t end = text.recordEnd(line);
+    const Offset next = text.nextLink(line);
+    // The last record's record end is a stream byte only where the text ends
+    // there or a line end mark precedes it.
+    const bool endIsText = next != kNextPagedOut || text.hasLineEndMark(line);
+    const std::size_t target = from + distance;
+    if (target < end || (target == end && endIsText)) {
+      const std::size_t column = std::min<std::size_t>(target, text.lineEnd(line)) - line;
+      return Place{line, At(column)};
+    }
+    if (!IsNextRecord(next)) return std::nullopt;
+    distance -= end + 1 - from;
+    line = next;
+    from = std::size_t{line} + kTextStart;
+  }
+  return std::nullopt;
+}
+
+// The marks that stood on the moved text go to their characters again; one
+// whose character is not back in memory un-defines the block, with the
+// warning.
+void PutMarksBack(Editor& editor, const SavedTail& tail, std::size_t insertedStream) {
+  BlockMarks& marks = editor.block;
+  bool lost = false;
+  auto put = [&](const std::optional<std::size_t>& at, Offset& line, Offset& column) {
+    if (!at) return;
+    const std::optional<Place> place = PlaceAfterInsertionPoint(editor, insertedStream + *at);
+    if (!place) {
+      lost = true;
+      return;
+    }
+    line = place->line;
+    column = place->column;
+  };
+  put(tail.beginMark, marks.blockBeginLine, marks.blockBeginCol);
+  put(tail.endMark, marks.blockEndLine, marks.blockEndCol);
+  if (lost) WarnBlockUndefined(editor);
+}
+
+}  // namespace
+
+InsertOutcome InsertFileAtCursor(Editor& editor, FileHandle file) {
+  EditState& e = editor.edit;
+  TextSegment& text = editor.text;
+  BlockMarks& marks = editor.block;
+  if (e.lineOpen) CloseLine(editor, CapacityCheck::kSkip);
+
+  // Records in file order from offset 0, so that everything after the
+  // insertion point is the rest of the window.
+  RecordsChanged(editor);
+  CompactText(editor);
+  SpaceOutTabUnderCursor(editor);
+  SavedTail tail = SaveTail(editor);
+  // Marks on the moved text name no record until it is back.
+  if (tail.beginMark) marks.blockBeginLine = kNoMark;
+  if (tail.endMark) marks.blockEndLine = kNoMark;
+
+  const std::size_t point = std::size_t{e.curLine} + e.curCol;
+  text.ClearFrom(At(point));
+  RecordsChanged(editor);
+  // From here the text is no longer the file on disk: an end that comes
+  // meanwhile keeps it in the emergency copy.
+  e.textChanged = true;
+
+  // A text begun empty takes the form of the first file inserted into it.
+  const bool takesForm = e.nothingLoaded && !editor.formFromInsertion;
+  const std::size_t tabWidth = LoadTabWidth(editor.settings.tabWidth);
+  LoadConverter converter(tabWidth, editor.form, editor.charTable);
+  // Tab stops count from the start of the line: the part before the cursor
+  // is counted first.
+  {
+    CountOnly counted;
+    const std::vector<std::uint8_t> columns(e.curCol - kTextStart, ' ');
+    converter.Feed(columns, counted);
+  }
+  CharacterFit fit(converter, editor.charTable, editor.form.encoding, takesForm);
+  InsertedRecords records(text, e.curLine, point, fit);
+  BlockReader reader(editor.files, file);
+  bool readFailed = false;
+  bool more = false;
+  for (;;) {
+    // Looked at before each block, so that a cursor already high in the
+    // segment (a long line) still leaves room for the block's growth.
+    if (records.writePosition() > kFillLimit) {
+      more = true;
+      break;
+    }
+    const std::span<const std::uint8_t> block = reader.Next();
+    if (block.empty()) {
+      readFailed = reader.failed();
+      break;
+    }
+    converter.Feed(block, records);
+    if (RestDropped(converter)) break;
+  }
+  if (!more) converter.Finish(records);
+  e.bufTop = records.Finish();
+  std::size_t insertedStream = records.streamBytes();
+
+  if (!more) {
+    LayOutTailStart(tail, tabWidth, converter.column());
+    RebuildAfterFile(editor, tail.bytes, AfterFileUse::kInserting);
+  } else {
+    // The text after the cursor goes out first, so that the whole text is in
+    // hand while the rest of the file is converted. Where that rest ends is
+    // not known yet: the tabs are laid out for a line that begins there, as
+    // it does after a file's last line end.
+    LayOutTailStart(tail, tabWidth, 1);
+    RebuildAfterFile(editor, tail.bytes, AfterFileUse::kInserting);
+    const Remainder rest = WriteRemainderToSpare(editor, reader, converter, fit);
+    readFailed = rest.readFailed;
+    PutRemainderFirst(editor, rest);
+    insertedStream += static_cast<std::size_t>(std::max<std::int64_t>(rest.streamBytes, 0));
+  }
+
+  Refill(editor);
+  PutMarksBack(editor, tail, insertedStream);
+
+  if (takesForm) {
+    editor.form = converter.form();
+    editor.formFromInsertion = true;
+  }
+  const bool changed = converter.warnings().any() || fit.changed();
+  if (changed) ShowRowMessage(editor, kInsertedBytesChangedMessage);
+  return readFailed ? InsertOutcome::kReadFailed : InsertOutcome::kInserted;
+}
+
+void InsertFileCommand(Editor& editor) {
+  Console& c = editor.console;
+  if (CurrentLineIsCut(editor)) {
+    c.Beep();
+    ShowRowMessage(editor, kLineTooLong);
+    return;
+  }
+  ClearMessageRow(editor);
+  OpenMessageArea(editor);
+  c.PutString(kInsertFilePrompt);
+  std::string name;
+  if (!ReadFileName(editor, name, kFileNameEntryLength)) {
+    CloseMessageArea(editor);
+    ShowStatus(editor);
+    return;
+  }
+
+  OpenError error = OpenError::kNone;
+  const FileHandle file = name.empty() ? kNoFile : editor.files.OpenRead(name, error);
+  if (file == kNoFile) {
+    CloseMessageArea(editor);
+    ShowMessageAndWait(editor, kCantOpenInsertedMessage);
+    ShowStatus(editor);
+    return;
+  }
+  struct ClosesFile {
+    FileService& files;
+    FileHandle file;
+    ~ClosesFile() { files.Close(file); }
+  } closes{editor.files, file};
+  // A directory, a FIFO or a device has no end to read up to.
+  const FileStatus inserted = editor.files.StatusOfOpenFile(file);
+  if (!inserted.isRegular()) {
+    CloseMessageArea(editor);
+    ShowMessageAndWait(editor, kInsertedNotRegularMessage);
+    ShowStatus(editor);
+    return;
+  }
+
+  c.PutString(vt::kEraseLineLeft);
+  c.PutChar(vt::kCarriageReturn);
+  c.PutString(kInsertBusyMessage);
+  c.Flush();
+  const InsertOutcome outcome = InsertFileAtCursor(editor, file);
+
+  // A text without a name takes the name of the first file inserted, and
+  // that file as the one it was read from: saving replaces it (keeping it
+  // as the backup) without asking whether someone else wrote it.
+  if (editor.edit.noFileName) {
+    editor.fileName = name;
+    editor.edit.noFileName = false;
+    editor.fileOnDisk = inserted;
+  }
+  CloseMessageArea(editor);
+  ShowStatus(editor);
+  if (outcome == InsertOutcome::kReadFailed) {
+    // The message's wait repaints the screen.
+    ShowMessageAndWait(editor, kInsertReadFailedMessage);
+  } else {
+    Redisplay(editor);
+    PlaceCursor(editor);
+  }
+}
+
+}  // namespace zek

@@ -1,0 +1,102 @@
+// Typing a file name on row 24 (SHIFT INSERT, MAIN SCREEN), renaming the
+// working file, and EXIT on a text without a name.
+#include "files/file_name_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness/harness.h"
+#include "harness/records.h"
+
+namespace zek::testing {
+namespace {
+
+// The name the entry accepted, read by a rename: MAIN SCREEN, the keys,
+// RETURN, and the working name afterwards.
+struct EntryCase {
+  const char* what;
+  std::vector<std::string_view> keys;
+  std::string name;  // the working name afterwards; "OLD.TXT" when unchanged
+  int bells;
+};
+
+std::string Sixty(char c) { return std::string(60, c); }
+
+TEST(FileNameEntry, KeysOfTheEntry) {
+  const EntryCase kCases[] = {
+      {"letters", {"N", "E", "W", ".", "T"}, "NEW.T", 0},
+      {"the rubout key takes the last character back", {"A", "B", "DEL", "C"}, "AC", 0},
+      {"the rubout key on an empty field does nothing", {"DEL", "DEL", "X"}, "X", 0},
+      {"an extended character counts as the rubout key", {"A", "B", "\xe9"}, "A", 0},
+      {"TAB beeps and is not kept", {"A", "TAB", "B"}, "AB", 1},
+      {"a function key beeps", {"A", "UP", "B"}, "AB", 1},
+      {"a CTRL key beeps", {"A", "CTRL A", "B"}, "AB", 1},
+      {"control characters are kept", {"A", "ESC", "BS", "LF"}, "A\x1b\x08\x0a", 0},
+      {"an empty entry changes nothing", {}, "OLD.TXT", 0},
+  };
+  for (const EntryCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    h.Open("OLD.TXT", "text\n");
+    h.TakeTranscript();
+    h.Key("MAIN SCREEN").Keys(c.keys).Key("RETURN").Run();
+    EXPECT_EQ(h.editor().fileName, c.name);
+    EXPECT_EQ(Bells(h.TakeTranscript()), c.bells);
+  }
+}
+
+TEST(FileNameEntry, SixtyCharactersAtMost) {
+  Harness h;
+  h.Open("OLD.TXT", "text\n");
+  h.TakeTranscript();
+  h.Key("MAIN SCREEN").Type(Sixty('n')).Key("x").Key("RETURN").Run();
+  EXPECT_EQ(h.editor().fileName, Sixty('n'));
+  EXPECT_EQ(Bells(h.TakeTranscript()), 1);
+}
+
+TEST(FileNameEntry, BreakCancels) {
+  Harness h;
+  h.Open("OLD.TXT", "text\n");
+  h.Key("MAIN SCREEN").Type("NEW").Key("BREAK").Run();
+  EXPECT_EQ(h.editor().fileName, "OLD.TXT");
+  // SHIFT INSERT too: nothing inserted, no message.
+  h.Key("SHIFT INSERT").Type("OLD.TXT").Key("BREAK").Run();
+  EXPECT_EQ(Lines(h.editor()), (std::vector<std::string>{"text", ""}));
+}
+
+TEST(FileNameEntry, ThePromptAndTheEchoOnRow24) {
+  Harness h;
+  h.Open("OLD.TXT", "text\n");
+  h.Key("MAIN SCREEN").Type("A").Key("ESC").Checkpoint([](Harness& at) {
+    EXPECT_EQ(at.RowTrimmed(24).rfind("Enter new file name:A\u25c6", 0), 0u) << at.Row(24);
+  });
+  h.Key("RETURN").Run();
+  // The status shows the new name.
+  EXPECT_NE(h.Row(24).find("File: A?"), std::string::npos) << h.Row(24);
+}
+
+TEST(Rename, TheNextSaveWritesTheNewNameAndLeavesTheOldFile) {
+  Harness h;
+  h.Open("OLD.TXT", "text\n");
+  h.Type("x").Key("MAIN SCREEN").Type("NEW.TXT").Key("RETURN").Key("EXIT").Run();
+  EXPECT_EQ(h.ReadFile("NEW.TXT"), "xtext\n");
+  EXPECT_EQ(h.ReadFile("OLD.TXT"), "text\n");
+  EXPECT_FALSE(h.FileExists("NEW.BAK"));
+}
+
+TEST(Rename, ATextWithoutANameCanBeSavedOnceNamed) {
+  Harness h;
+  h.Start();
+  h.Type("hello").Key("EXIT").Checkpoint([](Harness& at) {
+    // Nothing written; row 24 says how to give the text a name.
+    EXPECT_NE(at.Row(24).find("MAIN SCREEN names it."), std::string::npos) << at.Row(24);
+  });
+  h.Key("MAIN SCREEN").Type("HELLO.TXT").Key("RETURN").Key("SHIFT EXIT").Run();
+  EXPECT_TRUE(h.ended());
+  EXPECT_EQ(h.exitCode(), 0);
+  EXPECT_EQ(h.ReadFile("HELLO.TXT"), "hello");
+}
+
+}  // namespace
+}  // namespace zek::testing

@@ -183,6 +183,12 @@ void TestPlatform::AwaitSignal() {
   pendingSignals.resized = true;
 }
 
+ChildRun TestPlatform::RunCommandInterpreter(const std::string& program) {
+  childrenAsked.push_back(program);
+  if (noChildRuns) return ChildRun::kCouldNotRun;
+  return RunChildProgram(program, -1, nullptr);
+}
+
 void TestPlatform::EndProcess(int code, const std::string& message) {
   throw ProgramEnded{code, message};
 }

@@ -166,8 +166,9 @@ void ReopenFilesAfterShell(Editor& editor, const ClosedTempFiles& closed) {
       continue;
     }
     // Another file under the name (the old one removed meanwhile) is not
-    // the text.
+    // the text; nor is one that ends before its old position.
     if (editor.files.IdentityOfOpenFile(file) != temp.identities[role] ||
+        editor.files.StatusOfOpenFile(file).size < closed.positions[role] ||
         editor.files.Seek(file, closed.positions[role]) != closed.positions[role]) {
       editor.files.Close(file);
       whole = false;

@@ -107,8 +107,9 @@ class TestPlatform : public Platform {
   }
   void ForgetOwnFile(OwnFile file) override { ownFiles.erase(static_cast<int>(file)); }
   std::pair<int, int> HostSize() const override { return hostSize; }
-  // The command interpreter runs for real, as a child without a terminal;
-  // the programs asked for are kept in order. With `noChildRuns` none can
+  // The command interpreter runs for real, as a child without a terminal
+  // and with an empty standard input; the programs asked for are kept in
+  // order. With `noChildRuns` none can
   // be started.
   std::vector<std::string> childrenAsked;
   bool noChildRuns = false;

@@ -8,7 +8,10 @@
 #include "display/movement.h"
 #include "edit/typing.h"
 #include "files/save_file.h"
+#include "help/help_pages.h"
+#include "help/notice_screen.h"
 #include "macros/macro_commands.h"
+#include "options/options_dialog.h"
 #include "shell/shell_escape.h"
 
 namespace zek {
@@ -35,9 +38,9 @@ constexpr std::string_view kMacroHelp = "User-defineable macro.";
 // Null commands are not built yet. The macro keys play macros 0-3 (F17 to
 // F20) and 4-7 (PF1 to PF4), 8 further with SHIFT and 16 with CTRL.
 constexpr CommandRow kRows[] = {
-    {key::kHelp, kPlain, nullptr, "Performs this help function."},
+    {key::kHelp, kPlain, HelpBrowser, "Performs this help function."},
     // SHIFT HELP shows the notice screen, though its page says otherwise.
-    {key::kHelp, kShift, nullptr, "Doesn't do anything."},
+    {key::kHelp, kShift, NoticeScreen, "Doesn't do anything."},
     {key::kDo, kPlain, nullptr, "Prefix for block operation commands."},
     {key::kDo, kShift, SaveMacros, "Save the macro definitions in file \"MACROS.ZEK\"."},
     {key::kDo, kCtrl, DefineMacro, "Define a user-defineable macro key."},
@@ -53,7 +56,7 @@ constexpr CommandRow kRows[] = {
     {key::kResume, kPlain, GoToLine, "Go to a specified line number."},
     {key::kCancel, kPlain, CancelCommand, "Abort edit session (file not saved)."},
     {key::kMainScreen, kPlain, nullptr, "Change the working file name."},
-    {key::kMainScreen, kShift, nullptr, "Toggle various options."},
+    {key::kMainScreen, kShift, OptionsDialog, "Toggle various options."},
     {key::kExit, kPlain, SaveAndStay, "Save file and stay in editor."},
     {key::kExit, kShift, SaveAndQuit, "Save file and quit."},
     {key::kAddtnlOptions, kPlain, nullptr, "Search for a string, with wild cards."},

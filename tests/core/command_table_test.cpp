@@ -208,7 +208,7 @@ TEST(DispatchKey, UnboundAndUnbuiltKeysBeep) {
   Harness h;
   h.Start();
   for (std::string_view name : {"BREAK", "SHIFT KEYPAD 5", "CTRL PRINT SCREEN", "CTRL HELP",
-                                "SHIFT HELP", "CTRL COMPOSE", "F17", "CTRL SHIFT PF4"}) {
+                                "CTRL COMPOSE", "F17", "CTRL SHIFT PF4"}) {
     SCOPED_TRACE(name);
     h.TakeTranscript();
     DispatchKey(h.editor(), KeyByName(name));

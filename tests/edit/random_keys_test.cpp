@@ -32,6 +32,19 @@ const char* const kKeys[] = {
     "DEL",        "REMOVE",      "SHIFT REMOVE", "CTRL REMOVE",       "SHIFT TAB",
 };
 
+// Whole visits to the screens over the text area (help pages, the notice,
+// the options dialog keeping the tab width), pressed now and then between
+// the keys: the text area is repainted true and the cursor put back. They
+// are drawn from a generator of their own, so a seed's keys stay the same.
+const std::vector<std::string_view> kScreenVisits[] = {
+    {"HELP", "a"},
+    {"HELP", "FIND", "SHIFT DO", "CTRL PF4", "RETURN"},
+    {"SHIFT HELP", "x"},
+    {"SHIFT MAIN SCREEN", "RETURN", "RETURN", "RETURN", "RETURN", "x"},
+    {"SHIFT MAIN SCREEN", "y", "BREAK"},
+    {"SHIFT MAIN SCREEN", "n", "RETURN", "RETURN", "RETURN", "MAIN SCREEN", "BREAK"},
+};
+
 // Characters the terminal's sets lack: typed in a UTF-8 text, each arrives as
 // the slot the character table gives it.
 const char32_t kSlotCharacters[] = {U'\u20AC', U'\u2603', U'\U0001F600'};
@@ -121,8 +134,14 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps)
   // ZEK_KEYS_TRACE=step prints the state after every key from that step on.
   const char* trace = std::getenv("ZEK_KEYS_TRACE");
   auto watchdog = std::make_unique<PageInWatchdog>(h.editor());
+  std::mt19937 visits(seed + 7000);
   for (int step = 0; step < steps; ++step) {
     watchdog->NextKey();
+    if (visits() % 40 == 0) {
+      const auto& visit = kScreenVisits[visits() % std::size(kScreenVisits)];
+      h.Keys(visit);
+      history += " [" + std::string(visit.front()) + " ...]";
+    }
     std::string key;
     int pick = static_cast<int>(random() % 100);
     if (pick < 2) {

@@ -1,0 +1,97 @@
+#include "help/help_pages.h"
+
+#include "console/control_strings.h"
+#include "console/key_decoder.h"
+#include "core/command_table.h"
+#include "core/editor.h"
+#include "core/status_line.h"
+#include "display/message_area.h"
+#include "display/redisplay.h"
+#include "help/info_screen.h"
+
+namespace zek {
+namespace {
+
+// The PC keys first, then the Alt layer, as the key table lists them.
+std::string JoinHostKeys(const HostKeyNames& names) {
+  std::string text;
+  for (const auto* list : {&names.pc, &names.alt}) {
+    for (const std::string& name : *list) text += (text.empty() ? "" : " or ") + name;
+  }
+  return text.empty() ? "none" : text;
+}
+
+// One line of the page: the modifier's prefix in front of the name, both in
+// bold, then what the key does with that modifier.
+struct PageLine {
+  int row;
+  int prefixColumn;
+  std::string_view prefix;
+  std::string_view HelpPage::*text;
+};
+
+constexpr PageLine kPageLines[] = {
+    {kPagePlainRow, kPageNameColumn, "", &HelpPage::plain},
+    {kPageCtrlRow, 5, "CNTL-", &HelpPage::ctrl},
+    {kPageShiftRow, 6, "CAP-", &HelpPage::shift},
+};
+
+}  // namespace
+
+HelpPage HelpPageFor(KeyCode key) {
+  const KeyCode bare = key.bare();
+  return HelpPage{
+      .name = KeyName(bare),
+      .plain = HelpText(bare, Modifier::kPlain),
+      .ctrl = HelpText(bare, Modifier::kCtrl),
+      .shift = HelpText(bare, Modifier::kShift),
+      .pcKeys = JoinHostKeys(HostKeysFor(bare)),
+  };
+}
+
+void DrawHelpPage(Editor& editor, KeyCode key) {
+  Console& c = editor.console;
+  const HelpPage page = HelpPageFor(key);
+  // The page is drawn in its own renditions, whatever the block's is.
+  c.PutString(vt::kNormal);
+  c.PutString(vt::kBold);
+  for (const PageLine& line : kPageLines) {
+    if (!line.prefix.empty()) PutTextAt(editor, line.row, line.prefixColumn, line.prefix);
+  }
+  for (const PageLine& line : kPageLines) PutTextAt(editor, line.row, kPageNameColumn, page.name);
+  c.PutString(vt::kNormal);
+  for (const PageLine& line : kPageLines) {
+    PutTextAt(editor, line.row, kPageTextColumn, page.*line.text);
+  }
+  // Where a PC keyboard has the key: the names of the key table.
+  PutTextAt(editor, kPagePcRow, 6, "\x1b[1mPC:\x1b[m$");
+  PutTextAt(editor, kPagePcRow, kPageNameColumn, page.pcKeys);
+  PutTextAt(editor, kPagePcRow + 1, kPageNameColumn,
+            "(hold Shift with it for CAP-, Ctrl for CNTL-)");
+  ShowPressAnyKey(editor);
+}
+
+void HelpBrowser(Editor& editor) {
+  Console& c = editor.console;
+  ClearMessageRow(editor);
+  OpenMessageArea(editor);
+  c.PutString("\x1b[1mHELP: Browse through function keys. Anything else exits.\x1b[0m$");
+  KeyCode key = ReadKey(editor);
+  CloseMessageArea(editor);
+  if (!key.isFunction()) {
+    // Nothing covered the text: only the status row comes back.
+    ShowStatus(editor);
+    PlaceCursor(editor);
+    return;
+  }
+  for (; key.isFunction(); key = ReadKey(editor)) {
+    ClearTextArea(editor);
+    DrawHelpPage(editor, key);
+  }
+  c.PutString(vt::kEraseToCursor);
+  ShowStatus(editor);
+  Redisplay(editor);
+  PlaceCursor(editor);
+}
+
+}  // namespace zek

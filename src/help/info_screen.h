@@ -1,0 +1,31 @@
+#pragma once
+// Drawing the fixed screens that stand over the text area for a while (the
+// help pages, the notice, and the like): they use rows 1 to 22 only, leave
+// the rule and the status row alone, and the text area is painted again
+// from the records when they go.
+#include <string_view>
+
+namespace zek {
+
+struct Editor;
+class Console;
+
+// Rows 1 to 22 erased: the cursor to row 22, column 80, and "erase to the
+// cursor". The cursor stays there.
+void ClearTextArea(Editor& editor);
+
+// `text` at the row and column (a "$" ends it, as every text sent).
+void PutTextAt(Editor& editor, int row, int col, std::string_view text);
+
+// A text that shows dollar signs: since "$" ends every text sent, the parts
+// between them go out as texts and each "$" alone as a character.
+void PutTextShowingDollars(Console& console, std::string_view text);
+
+// "Press any key to continue." in bold at row 22, column 25.
+void ShowPressAnyKey(Editor& editor);
+
+// After a screen over the text area: the area erased up to the cursor, the
+// text drawn again from the records, the cursor back in its place.
+void RepaintTextArea(Editor& editor);
+
+}  // namespace zek

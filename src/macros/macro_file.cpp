@@ -65,8 +65,13 @@ MacroLoad ReadMacroFile(FileService& files, const std::string& path, MacroTable&
   return MacroLoad::kLoaded;
 }
 
-MacroSaveOutcome WriteMacroFile(FileService& files, const std::string& path,
+MacroSaveOutcome WriteMacroFile(FileService& files, const std::string& name,
                                 const MacroFileImage& bytes) {
+  // A link at the name keeps standing: the file it leads to is replaced.
+  std::string path = name;
+  if (files.StatusOfName(name).kind == FileKind::kSymbolicLink) {
+    if (auto target = files.ResolvePath(name)) path = *target;
+  }
   std::string newName;
   FileHandle file = kNoFile;
   for (int n = 0; n < kNewNameTries && file == kNoFile; ++n) {

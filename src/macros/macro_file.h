@@ -36,9 +36,10 @@ MacroLoad ReadMacroFile(FileService& files, const std::string& path, MacroTable&
 
 enum class MacroSaveOutcome { kSaved, kCannotCreate, kDiskFull };
 
-// Writes the image to a new file beside `path` and puts it in place of the
-// old one only once it is complete: a failure leaves the old file as it was.
-MacroSaveOutcome WriteMacroFile(FileService& files, const std::string& path,
+// Writes the image to a new file beside `name` (beside the file a link there
+// leads to) and puts it in place of the old one only once it is complete: a
+// failure leaves the old file as it was.
+MacroSaveOutcome WriteMacroFile(FileService& files, const std::string& name,
                                 const MacroFileImage& bytes);
 
 // The macro file's name in the start-up directory.

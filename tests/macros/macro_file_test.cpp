@@ -237,6 +237,23 @@ TEST(MacroFile, AFailedSaveSaysSoAndLeavesTheOldFile) {
   }
 }
 
+TEST(MacroFile, ALinkAtTheNameStaysAndItsFileIsReplaced) {
+  Harness h;
+  std::filesystem::create_directory(h.dir() / "keep");
+  h.WriteFile("keep/mine.zek", FullFile(2400));
+  std::filesystem::create_symlink("keep/mine.zek", h.dir() / "MACROS.ZEK");
+  h.Start();
+  EXPECT_EQ(h.editor().macros.words[0], KeyCode::Character('a'));  // read through the link
+  h.Keys({"CTRL DO", "F17", "CTRL RETURN", "SHIFT DO"}).Run();
+  EXPECT_TRUE(std::filesystem::is_symlink(h.dir() / "MACROS.ZEK"));
+  std::string expected = FullFile(2400);
+  expected.replace(0, 100, std::string(100, '\0'));  // F17 recorded empty
+  for (std::size_t slot = 0; slot < 24; ++slot) {
+    expected.replace(slot * 100 + 98, 2, std::string(2, '\0'));  // loading ended each slot
+  }
+  EXPECT_TRUE(h.ReadFile("keep/mine.zek") == expected);
+}
+
 // A name left behind by an earlier save that was cut short is not reused.
 TEST(MacroFile, AnOldNewFileIsLeftAlone) {
   Harness h;

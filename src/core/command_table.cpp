@@ -14,8 +14,10 @@
 #include "files/save_file.h"
 #include "help/help_pages.h"
 #include "help/notice_screen.h"
+#include "macros/macro_commands.h"
 #include "options/options_dialog.h"
 #include "search/search_commands.h"
+#include "shell/shell_escape.h"
 
 namespace zek {
 namespace {
@@ -45,8 +47,8 @@ constexpr CommandRow kRows[] = {
     // SHIFT HELP shows the notice screen, though its page says otherwise.
     {key::kHelp, kShift, NoticeScreen, "Doesn't do anything."},
     {key::kDo, kPlain, nullptr, "Prefix for block operation commands."},
-    {key::kDo, kShift, nullptr, "Save the macro definitions in file \"MACROS.ZEK\"."},
-    {key::kDo, kCtrl, nullptr, "Define a user-defineable macro key."},
+    {key::kDo, kShift, SaveMacros, "Save the macro definitions in file \"MACROS.ZEK\"."},
+    {key::kDo, kCtrl, DefineMacro, "Define a user-defineable macro key."},
     {key::kCompose, kPlain, ComposeCharacter, "Access extended character set."},
     {key::kCompose, kShift, TransposeLines, "Transpose this line and the previous line."},
     {key::kCompose, kCtrl, TransposeChars, "Transpose previous two characters."},
@@ -55,7 +57,7 @@ constexpr CommandRow kRows[] = {
     {key::kF4, kPlain, EraseToEnd, "Erase everything from the cursor to end of file."},
     {key::kF4, kShift, EraseAll, "Erase the entire file. \x1b[7m\x1b[1mBE CAREFUL!\x1b[0m"},
     {key::kF4, kCtrl, EraseFromTop, "Erase everything from top of file to cursor."},
-    {key::kInterrupt, kPlain, nullptr, "Exit temporarily to MS-DOS (Type EXIT to return)"},
+    {key::kInterrupt, kPlain, ShellEscape, "Exit temporarily to the shell (Type exit to return)"},
     {key::kResume, kPlain, GoToLine, "Go to a specified line number."},
     {key::kCancel, kPlain, CancelCommand, "Abort edit session (file not saved)."},
     {key::kMainScreen, kPlain, RenameCommand, "Change the working file name."},
@@ -66,18 +68,18 @@ constexpr CommandRow kRows[] = {
     {key::kAddtnlOptions, kShift, WildReplace, "Find and replace a string, with wild cards."},
     {key::kAddtnlOptions, kCtrl, WildFindAgain,
      "Search for the same string again, with wild cards."},
-    {key::kF17, kPlain, nullptr, kMacroHelp},
-    {key::kF17, kShift, nullptr, kMacroHelp},
-    {key::kF17, kCtrl, nullptr, kMacroHelp},
-    {key::kF18, kPlain, nullptr, kMacroHelp},
-    {key::kF18, kShift, nullptr, kMacroHelp},
-    {key::kF18, kCtrl, nullptr, kMacroHelp},
-    {key::kF19, kPlain, nullptr, kMacroHelp},
-    {key::kF19, kShift, nullptr, kMacroHelp},
-    {key::kF19, kCtrl, nullptr, kMacroHelp},
-    {key::kF20, kPlain, nullptr, kMacroHelp},
-    {key::kF20, kShift, nullptr, kMacroHelp},
-    {key::kF20, kCtrl, nullptr, kMacroHelp},
+    {key::kF17, kPlain, PlayMacroSlot<0>, kMacroHelp},
+    {key::kF17, kShift, PlayMacroSlot<8>, kMacroHelp},
+    {key::kF17, kCtrl, PlayMacroSlot<16>, kMacroHelp},
+    {key::kF18, kPlain, PlayMacroSlot<1>, kMacroHelp},
+    {key::kF18, kShift, PlayMacroSlot<9>, kMacroHelp},
+    {key::kF18, kCtrl, PlayMacroSlot<17>, kMacroHelp},
+    {key::kF19, kPlain, PlayMacroSlot<2>, kMacroHelp},
+    {key::kF19, kShift, PlayMacroSlot<10>, kMacroHelp},
+    {key::kF19, kCtrl, PlayMacroSlot<18>, kMacroHelp},
+    {key::kF20, kPlain, PlayMacroSlot<3>, kMacroHelp},
+    {key::kF20, kShift, PlayMacroSlot<11>, kMacroHelp},
+    {key::kF20, kCtrl, PlayMacroSlot<19>, kMacroHelp},
     {key::kFind, kPlain, FindString, "Find a string."},
     {key::kFind, kShift, FindReplace, "Find and replace a string."},
     {key::kFind, kCtrl, FindAgain, "Find the same string again."},
@@ -122,18 +124,18 @@ constexpr CommandRow kRows[] = {
     {key::kKeypadComma, kPlain, TypeKeypad<','>, "Enter a \",\"."},
     {key::kKeypadPeriod, kPlain, TypeKeypad<'.'>, "Enter a \".\"."},
     {key::kKeypadEnter, kPlain, TypeKeypad<chr::kReturn>, "Same as <RETURN>."},
-    {key::kPF1, kPlain, nullptr, kMacroHelp},
-    {key::kPF1, kShift, nullptr, kMacroHelp},
-    {key::kPF1, kCtrl, nullptr, kMacroHelp},
-    {key::kPF2, kPlain, nullptr, kMacroHelp},
-    {key::kPF2, kShift, nullptr, kMacroHelp},
-    {key::kPF2, kCtrl, nullptr, kMacroHelp},
-    {key::kPF3, kPlain, nullptr, kMacroHelp},
-    {key::kPF3, kShift, nullptr, kMacroHelp},
-    {key::kPF3, kCtrl, nullptr, kMacroHelp},
-    {key::kPF4, kPlain, nullptr, kMacroHelp},
-    {key::kPF4, kShift, nullptr, kMacroHelp},
-    {key::kPF4, kCtrl, nullptr, kMacroHelp},
+    {key::kPF1, kPlain, PlayMacroSlot<4>, kMacroHelp},
+    {key::kPF1, kShift, PlayMacroSlot<12>, kMacroHelp},
+    {key::kPF1, kCtrl, PlayMacroSlot<20>, kMacroHelp},
+    {key::kPF2, kPlain, PlayMacroSlot<5>, kMacroHelp},
+    {key::kPF2, kShift, PlayMacroSlot<13>, kMacroHelp},
+    {key::kPF2, kCtrl, PlayMacroSlot<21>, kMacroHelp},
+    {key::kPF3, kPlain, PlayMacroSlot<6>, kMacroHelp},
+    {key::kPF3, kShift, PlayMacroSlot<14>, kMacroHelp},
+    {key::kPF3, kCtrl, PlayMacroSlot<22>, kMacroHelp},
+    {key::kPF4, kPlain, PlayMacroSlot<7>, kMacroHelp},
+    {key::kPF4, kShift, PlayMacroSlot<15>, kMacroHelp},
+    {key::kPF4, kCtrl, PlayMacroSlot<23>, kMacroHelp},
     {key::kBreak, kPlain, BreakInMainLoop, "Cancel a command."},
 };
 

@@ -5,7 +5,10 @@
 // block marks, temporary files) is its base; the store reaches the editor
 // back only through the host wired here.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "blocks/disk_buffers.h"
 #include "console/char_table.h"
@@ -43,6 +46,10 @@ struct Editor : TextStore {
 
   // The file named on the command line, as given; empty when none was.
   std::string startupName;
+  // The directory the editor was started in, as an absolute path (empty
+  // when the system would not say): the macro file is read and written
+  // there, and the temporary files are found there again after the shell.
+  std::string startupDirectory;
   // The working file name, shown on the status row and used by saving.
   std::string fileName;
 
@@ -86,7 +93,26 @@ struct Editor : TextStore {
   bool formFromInsertion = false;
   // The four disk buffers' open files.
   DiskBuffers buffers;
+
+  // Files other than the temporary files that stay open across commands
+  // (the disk buffers) close before the shell runs and open again after it,
+  // at their old positions. `reopen` says whether it got them back; when one
+  // cannot, the files reopened so far are closed again and the editor ends.
+  struct HeldFiles {
+    std::function<void()> close;
+    std::function<bool()> reopen;
+  };
+  std::vector<HeldFiles> heldFiles;
 };
+
+// `name` in the start-up directory.
+inline std::string StartupPath(const Editor& editor, std::string_view name) {
+  if (editor.startupDirectory.empty()) return std::string(name);
+  std::string path = editor.startupDirectory;
+  if (path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
 
 // The next key: from the playing macro, else from the keyboard.
 KeyCode ReadKey(Editor& editor);

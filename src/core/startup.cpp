@@ -12,6 +12,7 @@
 #include "display/redisplay.h"
 #include "edit/typing.h"
 #include "files/load_file.h"
+#include "macros/macro_file.h"
 #include "text/line_walker.h"
 #include "text/temp_files.h"
 
@@ -56,7 +57,9 @@ void StartUp(Editor& editor) {
 
   editor.text.Clear();
   ReadEnvironmentOptions(editor.settings, editor.platform);
+  if (auto here = editor.files.ResolvePath(".")) editor.startupDirectory = *here;
   CreateTempFiles(editor);
+  const char* macroWarning = LoadMacros(editor);
   ClearMessageRow(editor);
   LoadFile(editor);
 
@@ -78,6 +81,8 @@ void StartUp(Editor& editor) {
   ShowLineColumn(editor);
 
   if (!e.nothingLoaded) TopOfFile(editor);
+  // A macro file that cannot be used costs the macros, never the edit.
+  if (macroWarning != nullptr) ShowMessageAndWait(editor, macroWarning);
   ShowLoadWarning(editor);
 }
 

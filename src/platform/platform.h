@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/child_program.h"
 #include "platform/file_service.h"
 
 namespace zek {
@@ -57,6 +58,14 @@ class Platform {
   virtual void RememberOwnFile(OwnFile, const std::string& /*name*/,
                                const FileIdentity& /*identity*/) {}
   virtual void ForgetOwnFile(OwnFile) {}
+
+  // Runs the command interpreter `program` and waits for its end. It gets
+  // the terminal in the modes found at start-up (with break checking as the
+  // editor has it by then), rows 1 to 22 as its scrolling region; afterwards
+  // the terminal is the editor's again and its screen must be drawn anew.
+  virtual ChildRun RunCommandInterpreter(const std::string& /*program*/) {
+    return ChildRun::kCouldNotRun;
+  }
 
   // The host terminal's rows and columns.
   virtual std::pair<int, int> HostSize() const { return {24, 80}; }

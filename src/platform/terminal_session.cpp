@@ -25,6 +25,11 @@ namespace {
 constexpr char kRestoreHost[] = "\x1b[?25h\x1b[0m\x1b[r\x1b[?7h\x1b[4l\x1b>\x1b[?1049l";
 // Alternate screen (the main screen is kept for the end), application keypad.
 constexpr char kEnterHost[] = "\x1b[?1049h\x1b=";
+// The host as the command interpreter gets it: cursor shown, renditions off,
+// rows 1 to 22 as the scrolling region (which homes the cursor), so that its
+// output scrolls above the rule and row 24 stays; wrap on, insert mode off,
+// the numeric keypad.
+constexpr char kHostForChild[] = "\x1b[?25h\x1b[0m\x1b[1;22r\x1b[?7h\x1b[4l\x1b>";
 
 // How long a lone ESC waits for the rest of a sequence.
 constexpr int kEscapeTimeoutMs = 50;
@@ -376,6 +381,25 @@ void TerminalSession::RememberOwnFile(OwnFile file, const std::string& name,
 void TerminalSession::ForgetOwnFile(OwnFile file) {
   g_signals.own[static_cast<int>(file)].held = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+ChildRun TerminalSession::RunCommandInterpreter(const std::string& program) {
+  // Meanwhile no handler may touch the terminal: it is the child's.
+  g_signals.active = 0;
+  Write(kHostForChild);
+  termios forChild = g_signals.saved;
+  forChild.c_lflag =
+      (forChild.c_lflag & ~static_cast<tcflag_t>(ISIG)) | (g_signals.raw.c_lflag & ISIG);
+  forChild.c_iflag =
+      (forChild.c_iflag & ~static_cast<tcflag_t>(IXON)) | (g_signals.raw.c_iflag & IXON);
+  ::tcsetattr(in_fd_, TCSADRAIN, &forChild);
+  const int terminal = ::isatty(in_fd_) ? in_fd_ : -1;
+  const ChildRun run = RunChildProgram(program, terminal, [] { return g_signals.terminate != 0; });
+  // What was typed for the child stays the child's.
+  ApplyRawMode();
+  Write("\x1b=");
+  g_signals.active = active_ ? 1 : 0;
+  return run;
 }
 
 std::pair<int, int> TerminalSession::HostSize() const {

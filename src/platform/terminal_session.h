@@ -42,6 +42,7 @@ class TerminalSession final : public Platform, public KeyInput {
   void RememberOwnFile(OwnFile file, const std::string& name,
                        const FileIdentity& identity) override;
   void ForgetOwnFile(OwnFile file) override;
+  ChildRun RunCommandInterpreter(const std::string& program) override;
   std::pair<int, int> HostSize() const override;
   [[noreturn]] void EndProcess(int code, const std::string& message) override;
 

@@ -185,7 +185,7 @@ TEST(CommandRows, HelpTextsAreTheHelpPages) {
       {key::kHelp, Modifier::kCtrl, "Doesn't do anything."},
       {key::kDo, Modifier::kShift, "Save the macro definitions in file \"MACROS.ZEK\"."},
       {key::kF4, Modifier::kShift, "Erase the entire file. \x1b[7m\x1b[1mBE CAREFUL!\x1b[0m"},
-      {key::kInterrupt, Modifier::kPlain, "Exit temporarily to MS-DOS (Type EXIT to return)"},
+      {key::kInterrupt, Modifier::kPlain, "Exit temporarily to the shell (Type exit to return)"},
       {key::kPrintScreen, Modifier::kCtrl, "Doesn't do anything."},
       {key::kF19, Modifier::kCtrl, "User-defineable macro."},
       {key::kPF2, Modifier::kShift, "User-defineable macro."},

@@ -1,5 +1,6 @@
 #include "harness/harness.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -181,6 +182,25 @@ void TestPlatform::AwaitSignal() {
   hostSize = sizesWhileWaiting.front();
   sizesWhileWaiting.pop_front();
   pendingSignals.resized = true;
+}
+
+ChildRun TestPlatform::RunCommandInterpreter(const std::string& program) {
+  childrenAsked.push_back(program);
+  if (noChildRuns) return ChildRun::kCouldNotRun;
+  // No one types at a test: the child reads an empty input, so a real shell
+  // ends at once.
+  const int keptInput = ::dup(STDIN_FILENO);
+  const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (nothing >= 0) {
+    ::dup2(nothing, STDIN_FILENO);
+    ::close(nothing);
+  }
+  const ChildRun run = RunChildProgram(program, -1, nullptr);
+  if (keptInput >= 0) {
+    ::dup2(keptInput, STDIN_FILENO);
+    ::close(keptInput);
+  }
+  return run;
 }
 
 void TestPlatform::EndProcess(int code, const std::string& message) {

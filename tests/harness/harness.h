@@ -107,6 +107,13 @@ class TestPlatform : public Platform {
   }
   void ForgetOwnFile(OwnFile file) override { ownFiles.erase(static_cast<int>(file)); }
   std::pair<int, int> HostSize() const override { return hostSize; }
+  // The command interpreter runs for real, as a child without a terminal
+  // and with an empty standard input; the programs asked for are kept in
+  // order. With `noChildRuns` none can
+  // be started.
+  std::vector<std::string> childrenAsked;
+  bool noChildRuns = false;
+  ChildRun RunCommandInterpreter(const std::string& program) override;
   [[noreturn]] void EndProcess(int code, const std::string& message) override;
 };
 

@@ -1,0 +1,136 @@
+#include "macros/macro_commands.h"
+
+#include "console/control_strings.h"
+#include "core/editor.h"
+#include "core/status_line.h"
+#include "display/message_area.h"
+#include "macros/macro_file.h"
+
+namespace zek {
+namespace {
+
+constexpr char kDefinePrompt[] = "\x1b[1mMACRO DEFINITION: Push macro key to be defined. \x1b[0m$";
+constexpr char kRecordPrompt[] = "\x1b[1mEnter macro, CNTL-<Return> to end: \x1b[0m$";
+constexpr char kFunctionKeyEcho[] = "\xa7$";  // the section sign
+constexpr char kControlEcho[] = "\x1b[7m \x1b[0m$";
+
+// The control characters that echo as a symbol of their own, plain and with
+// SHIFT; the rest (RETURN and TAB among them) echo as a reverse blank.
+struct ControlEcho {
+  std::uint8_t character;
+  const char* plain;
+  const char* shifted;
+};
+constexpr ControlEcho kControlEchoes[] = {
+    {chr::kEscape, "\x1b(0`\x1b(B$", "\x1b(0`\x1b(B$"},     // diamond
+    {chr::kBackspace, "\x1b(0a\x1b(B$", "\x1b(0a\x1b(B$"},  // checkerboard
+    {chr::kLineFeed, "\x1b(0e\x1b(B$", "\x1b(0c\x1b(B$"},   // LF, or FF with SHIFT
+};
+
+void EchoRecordedKey(Editor& editor, KeyCode key) {
+  Console& c = editor.console;
+  if (key.isFunction()) {
+    c.PutString(kFunctionKeyEcho);
+    return;
+  }
+  const std::uint8_t ch = key.low();
+  if (ch >= 0x20) {
+    // As typing echoes it: the C1 range goes into the cell as a glyph, so
+    // the terminal never acts on it.
+    EchoTextByte(editor, ch);
+    return;
+  }
+  for (const ControlEcho& echo : kControlEchoes) {
+    if (echo.character == ch) {
+      c.PutString(key.shift() ? echo.shifted : echo.plain);
+      return;
+    }
+  }
+  c.PutString(kControlEcho);
+}
+
+// CTRL RETURN ends the recording, and so does any key numbered 0Dh with CTRL
+// (CTRL MAIN SCREEN among them).
+bool EndsRecording(KeyCode key) { return key.low() == chr::kReturn && key.ctrl(); }
+
+}  // namespace
+
+void PlayMacro(Editor& editor, int slot) {
+  MacroTable& macros = editor.macros;
+  // Macro keys do not nest: a macro playing now ends here.
+  macros.macroPlaying = false;
+  if (SlotEmpty(macros, slot)) {
+    editor.console.Beep();
+    return;
+  }
+  macros.macroNext = SlotStart(slot);
+  macros.macroPlaying = true;
+}
+
+void RecordMacro(Editor& editor, int slot) {
+  MacroTable& macros = editor.macros;
+  if (slot < 0 || slot >= MacroTable::kSlots) return;
+  const std::size_t start = SlotStart(slot);
+  // The old macro is gone from here on, even if nothing is recorded.
+  for (int i = 0; i < MacroTable::kWordsPerSlot; ++i) macros.words[start + i] = KeyCode();
+  int recorded = 0;
+  Console& c = editor.console;
+  for (;;) {
+    const KeyCode key = ReadKey(editor);
+    if (key.low() == chr::kDelete) {
+      if (recorded == 0) continue;
+      --recorded;
+      macros.words[start + recorded] = KeyCode();
+      c.PutChar(vt::kBackspace);
+      c.PutString(vt::kDeleteChar);
+      continue;
+    }
+    if (EndsRecording(key)) return;
+    if (recorded == MacroTable::kKeysPerSlot) {
+      c.Beep();
+      continue;
+    }
+    macros.words[start + recorded] = key;
+    ++recorded;
+    EchoRecordedKey(editor, key);
+  }
+}
+
+void DefineMacro(Editor& editor) {
+  Console& c = editor.console;
+  ClearMessageRow(editor);
+  OpenMessageArea(editor);
+  c.PutString(kDefinePrompt);
+  const int slot = MacroSlotOf(ReadKey(editor));
+  if (slot < 0) {
+    c.Beep();
+    CloseMessageArea(editor);
+    return;
+  }
+  c.PutString(vt::kEraseLineLeft);
+  c.PutChar(vt::kCarriageReturn);
+  c.PutString(kRecordPrompt);
+  RecordMacro(editor, slot);
+  CloseMessageArea(editor);
+  ShowStatus(editor);
+}
+
+void SaveMacros(Editor& editor) {
+  Console& c = editor.console;
+  OpenMessageArea(editor);
+  c.PutString("\x1b[1m\x1b[5mPlease wait. . .\x1b[0m$");
+  c.Flush();
+  const MacroSaveOutcome outcome =
+      WriteMacroFile(editor.files, MacroFilePath(editor), MacroFileBytes(editor.macros));
+  if (outcome == MacroSaveOutcome::kCannotCreate) {
+    ShowMessageAndWait(editor, "\x1b[1mSORRY!\x1b[0m No directory space on disk.$");
+    return;
+  }
+  if (outcome == MacroSaveOutcome::kDiskFull) {
+    ShowMessageAndWait(editor, "\x1b[1mSORRY!\x1b[0m Can't save the macros. The disk is full.$");
+    return;
+  }
+  CloseMessageArea(editor);
+}
+
+}  // namespace zek

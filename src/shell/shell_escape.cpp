@@ -1,0 +1,210 @@
+#include "shell/shell_escape.h"
+
+#include <cctype>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "console/control_strings.h"
+#include "core/editor.h"
+#include "core/lifecycle.h"
+#include "core/status_line.h"
+#include "display/redisplay.h"
+#include "files/emergency_save.h"
+#include "text/temp_files.h"
+
+namespace zek {
+namespace {
+
+// Where the marker and the way back stand on row 24.
+constexpr int kActiveColumn = 68;
+constexpr int kHowToReturnColumn = 46;
+
+// The interpreters tried, in order.
+std::vector<std::string> Interpreters(const Editor& editor) {
+  std::vector<std::string> programs;
+  if (auto shell = editor.platform.Environment("SHELL"); shell && !shell->empty()) {
+    programs.push_back(*shell);
+  }
+  if (programs.empty() || programs.front() != shell_message::kDefaultShell) {
+    programs.push_back(shell_message::kDefaultShell);
+  }
+  return programs;
+}
+
+void ClearTextArea(Console& c) {
+  c.MoveCursor(22, 80);
+  c.PutString(vt::kEraseToCursor);
+}
+
+// Rows 1 to 22 for the interpreter, row 24 saying whose they are.
+void HandOverScreen(Editor& editor) {
+  Console& c = editor.console;
+  ClearMessageRow(editor);
+  c.PutString(vt::kNormal);
+  c.MoveCursor(24, kHowToReturnColumn);
+  c.PutString(shell_message::kHowToReturn);
+  c.MoveCursor(24, kActiveColumn);
+  c.PutString(shell_message::kActive);
+  ClearTextArea(c);
+  c.PutString(vt::kHome);
+  c.PutString(vt::kInsertOff);
+  c.PutString(vt::kWrapOn);
+  c.PutString(vt::kNormal);
+  c.Flush();
+}
+
+bool RunInterpreter(Editor& editor) {
+  for (const std::string& program : Interpreters(editor)) {
+    if (editor.platform.RunCommandInterpreter(program) == ChildRun::kRan) return true;
+  }
+  return false;
+}
+
+void NoInterpreter(Editor& editor) {
+  Console& c = editor.console;
+  c.MoveCursor(10, 10);
+  c.PutString(shell_message::kCantExecute);
+  c.MoveCursor(22, 10);
+  c.PutString(shell_message::kPressAnyKey);
+  ReadKey(editor);
+}
+
+void Repaint(Editor& editor) {
+  Console& c = editor.console;
+  ClearTextArea(c);
+  c.MoveCursor(23, 1);
+  c.PutBytes("\x1b(0" + std::string(80, 'q') + "\x1b(B");
+  c.PutString(vt::kTextRegion);
+  c.PutString(vt::kWrapOff);
+  if (editor.edit.insertMode) c.PutString(vt::kInsertOn);
+  ClearMessageRow(editor);
+  ShowStatus(editor);
+  Redisplay(editor);
+  PlaceCursor(editor);
+}
+
+void TakeSwapSegmentBack(Editor& editor) {
+  try {
+    editor.temp.swap.assign(kSwapSize, 0);
+  } catch (const std::bad_alloc&) {
+    FatalError(editor, shell_message::kMemoryTrashed);
+  }
+}
+
+// A '$' would end a screen text early.
+std::string Showable(std::string text) {
+  for (char& ch : text) {
+    if (ch == '$') ch = '?';
+  }
+  return text;
+}
+
+// The temporary files could not all be had back. What can be read of the
+// text goes to the emergency file; unless all of it got there, the
+// temporary files stay on the disk, where the text outside memory is.
+[[noreturn]] void CannotReopen(Editor& editor) {
+  TempFiles& temp = editor.temp;
+  std::string message = std::string(shell_message::kCantReopen);
+  message.pop_back();  // its '$'
+  EmergencyOutcome kept;
+  if (editor.edit.textChanged) {
+    editor.platform.EndBegins();
+    kept = SaveEmergencyCopy(editor);
+  }
+  const bool textSafe = kept.kind == EmergencyOutcome::Kind::kNotNeeded ||
+                        kept.kind == EmergencyOutcome::Kind::kSaved;
+  if (!textSafe) {
+    for (int role = 0; role < 3; ++role) {
+      if (temp.handles[role] != kNoFile) editor.files.Close(temp.handles[role]);
+      temp.handles[role] = kNoFile;
+      if (temp.ownFiles != nullptr) temp.ownFiles->ForgetOwnFile(static_cast<OwnFile>(role));
+    }
+    message += "The text outside memory is left in the temporary files in " +
+               Showable(editor.startupDirectory.empty() ? "the start-up directory"
+                                                        : editor.startupDirectory) +
+               ".\x85";
+  }
+  if (kept.kind != EmergencyOutcome::Kind::kNotNeeded) {
+    std::string note = Showable(EmergencyNote(kept));
+    if (!note.empty())
+      note[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(note[0])));
+    message += note + ".";
+  }
+  message += '$';
+  FatalError(editor, message);
+}
+
+}  // namespace
+
+ClosedTempFiles CloseFilesForShell(Editor& editor) {
+  TempFiles& temp = editor.temp;
+  ClosedTempFiles closed;
+  for (int role = 0; role < 3; ++role) {
+    const FileHandle file = temp.handles[role];
+    if (file == kNoFile) continue;
+    closed.positions[role] = editor.files.Tell(file);
+    editor.files.Close(file);
+    temp.handles[role] = kNoFile;
+  }
+  for (Editor::HeldFiles& held : editor.heldFiles) {
+    if (held.close) held.close();
+  }
+  return closed;
+}
+
+void ReopenFilesAfterShell(Editor& editor, const ClosedTempFiles& closed) {
+  TempFiles& temp = editor.temp;
+  bool whole = true;
+  for (int role = 0; role < 3; ++role) {
+    if (temp.names[role].empty()) continue;
+    OpenError error = OpenError::kNone;
+    const FileHandle file =
+        editor.files.OpenReadWrite(StartupPath(editor, temp.names[role]), error);
+    if (file == kNoFile) {
+      whole = false;
+      continue;
+    }
+    // Another file under the name (the old one removed meanwhile) is not
+    // the text; nor is one that ends before its old position.
+    if (editor.files.IdentityOfOpenFile(file) != temp.identities[role] ||
+        editor.files.StatusOfOpenFile(file).size < closed.positions[role] ||
+        editor.files.Seek(file, closed.positions[role]) != closed.positions[role]) {
+      editor.files.Close(file);
+      whole = false;
+      continue;
+    }
+    temp.handles[role] = file;
+  }
+  std::size_t reopened = 0;
+  for (; whole && reopened < editor.heldFiles.size(); ++reopened) {
+    const Editor::HeldFiles& held = editor.heldFiles[reopened];
+    if (held.reopen && !held.reopen()) whole = false;
+  }
+  if (whole) return;
+  // The files reopened so far are closed again; the one that failed has
+  // closed its own.
+  for (std::size_t i = 0; i + 1 < reopened; ++i) {
+    if (editor.heldFiles[i].close) editor.heldFiles[i].close();
+  }
+  CannotReopen(editor);
+}
+
+void ShellEscape(Editor& editor) {
+  const ClosedTempFiles closed = CloseFilesForShell(editor);
+  editor.platform.RestoreBreakState();
+  // Given back for the run, as the interpreter may want the memory.
+  editor.temp.swap.clear();
+  editor.temp.swap.shrink_to_fit();
+  HandOverScreen(editor);
+
+  if (!RunInterpreter(editor)) NoInterpreter(editor);
+
+  editor.console.host().Invalidate();
+  editor.platform.DisableBreak();
+  ReopenFilesAfterShell(editor, closed);
+  Repaint(editor);
+  TakeSwapSegmentBack(editor);
+}
+
+}  // namespace zek

@@ -48,14 +48,16 @@ std::string GenerateText(std::mt19937& random, std::size_t size, bool finalLineE
 // `fileLineEnd`) stand between the part of the cursor's line before the
 // cursor and the rest, which joins the file's last line; the cursor stays.
 void InsertIntoModel(TextModel& model, const std::string& file, const std::string& fileLineEnd) {
-  const TextModel inserted = TextModel::FromFile(file, fileLineEnd);
-  std::string& current = model.lines[static_cast<std::size_t>(model.line)];
-  const std::string rest = current.substr(static_cast<std::size_t>(model.col - 1));
-  current.resize(static_cast<std::size_t>(model.col - 1));
-  current += inserted.lines.front();
-  std::vector<std::string> after(inserted.lines.begin() + 1, inserted.lines.end());
+  const TextModel inserted = TextModel::FromFile(file, fileLineEnd, model.tabWidth);
+  ModelLine& current = model.lines[static_cast<std::size_t>(model.line)];
+  const auto cut = current.begin() + (model.col - 1);
+  const ModelLine rest(cut, current.end());
+  current.erase(cut, current.end());
+  current.insert(current.end(), inserted.lines.front().begin(), inserted.lines.front().end());
+  std::vector<ModelLine> after(inserted.lines.begin() + 1, inserted.lines.end());
   model.lines.insert(model.lines.begin() + model.line + 1, after.begin(), after.end());
-  model.lines[static_cast<std::size_t>(model.line) + after.size()] += rest;
+  ModelLine& last = model.lines[static_cast<std::size_t>(model.line) + after.size()];
+  last.insert(last.end(), rest.begin(), rest.end());
 }
 
 struct InsertRun {
@@ -82,7 +84,6 @@ TEST_P(InsertModel, SavedFileEqualsTheModel) {
   ASSERT_FALSE(h.ended()) << h.exitMessage();
   PageInWatchdog watchdog(h.editor());
   TextModel model = TextModel::FromFile(original, lineEnd);
-  const int tab = 8;
   std::string buffer;  // what BUFFER1.ZEK should hold
   bool bufferMade = false;
 
@@ -112,7 +113,7 @@ TEST_P(InsertModel, SavedFileEqualsTheModel) {
     } else if (pick < 38) {
       name = "TAB";
       h.Key(name);
-      model.Tab(tab);
+      model.Tab();
       edits = true;
     } else if (pick < 44) {
       // A file of either line end; now and then one larger than the room.
@@ -135,7 +136,7 @@ TEST_P(InsertModel, SavedFileEqualsTheModel) {
       const bool replace = random() % 3 == 0;
       name = replace ? "DO SHIFT PF1" : "DO PF1";
       const int inMemory = static_cast<int>(LineNumberFromChain(h.editor()));
-      const std::string& text = model.lines[static_cast<std::size_t>(model.line)];
+      const std::string text = TextModel::Text(model.lines[static_cast<std::size_t>(model.line)]);
       SetBlock(h.editor(), inMemory, 1, inMemory, static_cast<int>(text.size()) + 1);
       OpenMessageArea(h.editor());
       if (replace) {
@@ -195,9 +196,10 @@ TEST_P(InsertModel, SavedFileEqualsTheModel) {
     if (edits) {
       ASSERT_EQ(e.lineNumber, static_cast<LineNumber>(model.line + 1)) << where(step);
       ASSERT_EQ(e.curCol - 3, model.col) << where(step);
-      ASSERT_TRUE(LineText(h.editor(), e.curLine) == model.lines[model.line])
+      const std::string modelText = TextModel::Text(model.lines[model.line]);
+      ASSERT_TRUE(LineText(h.editor(), e.curLine) == modelText)
           << where(step) << "\n editor: " << LineText(h.editor(), e.curLine).substr(0, 120)
-          << "\n model:  " << model.lines[model.line].substr(0, 120);
+          << "\n model:  " << modelText.substr(0, 120);
     } else {
       model.line = static_cast<int>(e.lineNumber) - 1;
       model.col = e.curCol - 3;

@@ -84,6 +84,13 @@ KeyCode Console::ReadKeyboard() {
   }
 }
 
+KeyInput::Event Console::WaitForInput() {
+  Flush();
+  KeyInput::Event event = keys_.Wait();
+  if (event.kind == KeyInput::Event::Kind::kRefused) Beep();
+  return event;
+}
+
 void Console::DrainKeyboard() {
   while (keys_.Poll().kind != KeyInput::Event::Kind::kNothing) {
   }

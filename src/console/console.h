@@ -54,6 +54,9 @@ class Console {
   KeyInput::Event PollKey();
   // Waits for a key from the keyboard; other input is drained and ignored.
   KeyCode ReadKeyboard();
+  // Waits for input without seeing to signals: comes back with kNothing when
+  // a signal woke it, so that a caller holding resources can stop first.
+  KeyInput::Event WaitForInput();
   void DrainKeyboard();
   // Where typed characters without a DEC Multinational byte find theirs.
   void UseCharacterSlots(CharacterSlots* slots) { keys_.UseCharacterSlots(slots); }

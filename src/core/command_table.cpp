@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "blocks/block_commands.h"
+#include "blocks/do_command.h"
 #include "core/editor.h"
 #include "core/lifecycle.h"
 #include "core/status_line.h"
 #include "display/movement.h"
 #include "edit/typing.h"
 #include "files/save_file.h"
+#include "print/print_commands.h"
 
 namespace zek {
 namespace {
@@ -36,14 +39,14 @@ constexpr CommandRow kRows[] = {
     {key::kHelp, kPlain, nullptr, "Performs this help function."},
     // SHIFT HELP shows the notice screen, though its page says otherwise.
     {key::kHelp, kShift, nullptr, "Doesn't do anything."},
-    {key::kDo, kPlain, nullptr, "Prefix for block operation commands."},
+    {key::kDo, kPlain, DoCommand, "Prefix for block operation commands."},
     {key::kDo, kShift, nullptr, "Save the macro definitions in file \"MACROS.ZEK\"."},
     {key::kDo, kCtrl, nullptr, "Define a user-defineable macro key."},
     {key::kCompose, kPlain, ComposeCharacter, "Access extended character set."},
     {key::kCompose, kShift, nullptr, "Transpose this line and the previous line."},
     {key::kCompose, kCtrl, nullptr, "Transpose previous two characters."},
-    {key::kPrintScreen, kPlain, nullptr, "Print the screen."},
-    {key::kPrintScreen, kShift, nullptr, "Print the entire file."},
+    {key::kPrintScreen, kPlain, PrintScreen, "Print the screen."},
+    {key::kPrintScreen, kShift, PrintFile, "Print the entire file."},
     {key::kF4, kPlain, nullptr, "Erase everything from the cursor to end of file."},
     {key::kF4, kShift, nullptr, "Erase the entire file. \x1b[7m\x1b[1mBE CAREFUL!\x1b[0m"},
     {key::kF4, kCtrl, nullptr, "Erase everything from top of file to cursor."},
@@ -78,9 +81,9 @@ constexpr CommandRow kRows[] = {
     {key::kRemove, kPlain, nullptr, "Remove character."},
     {key::kRemove, kShift, nullptr, "Remove line."},
     {key::kRemove, kCtrl, nullptr, "Remove word."},
-    {key::kSelect, kPlain, nullptr, "Begin block definition."},
-    {key::kSelect, kShift, nullptr, "Un-define block."},
-    {key::kSelect, kCtrl, nullptr, "End block definition."},
+    {key::kSelect, kPlain, BeginBlock, "Begin block definition."},
+    {key::kSelect, kShift, UndefineBlock, "Un-define block."},
+    {key::kSelect, kCtrl, EndBlock, "End block definition."},
     {key::kPrevScreen, kPlain, PrevScreen, "Display previous screen."},
     {key::kPrevScreen, kShift, TopOfFile, "Go to top of file."},
     {key::kPrevScreen, kCtrl, UpUntilKey, "Go up until any key is pressed."},

@@ -10,6 +10,7 @@
 #include "display/redisplay.h"
 #include "text/line_store.h"
 #include "text/line_walker.h"
+#include "text/paging.h"
 
 namespace zek {
 namespace {
@@ -28,25 +29,40 @@ void LeaveEmptyText(Editor& editor) {
   UndefineBlock(editor);
 }
 
-// A block that covers every line in memory, with text outside on both sides,
-// leaves the cursor no line: the line after it (or else the one before it)
-// comes in first. False when neither could.
-bool NeighbourInMemory(Editor& editor) {
-  const TextSegment& text = editor.text;
-  const BlockMarks& b = editor.block;
-  if (IsPrevRecord(text.prevLink(b.blockBeginLine)) || IsNextRecord(text.nextLink(b.blockEndLine)))
-    return true;
-  if (text.nextLink(b.blockEndLine) == kNextPagedOut) {
-    LineWalker walk(editor, b.blockEndLine);
-    walk.Next();
-  }
-  if (!BlockDefined(editor)) return false;
-  if (IsNextRecord(text.nextLink(b.blockEndLine))) return true;
-  if (text.prevLink(b.blockBeginLine) == kPrevPagedOut) {
-    LineWalker walk(editor, b.blockBeginLine);
-    walk.Prev();
-  }
-  return BlockDefined(editor) && IsPrevRecord(text.prevLink(b.blockBeginLine));
+// A block of every line in memory, with text outside on both sides, leaves
+// the cursor no line, and bringing one in would first have to move the
+// block's own lines out. So all its lines but the last go first; with the
+// room that frees, the line after it comes in (or else the one before it),
+// and then the last line goes too. False when no neighbour could come in:
+// the block's last line then stays as the cursor's line.
+bool RemoveEveryLineInMemory(Editor& editor, const BlockLines& lines) {
+  TextSegment& text = editor.text;
+  EditState& e = editor.edit;
+  const LineNumber beginNumber = e.lineNumber - static_cast<LineNumber>(lines.cursorIndex);
+  const Offset wantCol = e.curCol;
+  const Offset last = editor.block.blockEndLine;
+  text.setPrevLink(last, text.prevLink(editor.block.blockBeginLine));
+  UndefineBlock(editor);
+  e.curLine = last;
+  e.curCol = kTextStart;
+  e.lineNumber = beginNumber;
+  RecordsChanged(editor);
+  CompactText(editor);
+
+  bool after = false;
+  if (text.nextLink(e.curLine) == kNextPagedOut) after = LineWalker(editor, e.curLine).Next();
+  bool before = false;
+  if (!after && text.prevLink(e.curLine) == kPrevPagedOut)
+    before = LineWalker(editor, e.curLine).Prev();
+  if (!after && !before) return false;
+  const Offset prev = text.prevLink(e.curLine);
+  const Offset next = text.nextLink(e.curLine);
+  if (IsNextRecord(next)) text.setPrevLink(next, prev);
+  if (IsPrevRecord(prev)) text.setNextLink(prev, next);
+  e.curLine = after ? next : prev;
+  e.lineNumber = after ? beginNumber : beginNumber - 1;
+  e.curCol = wantCol;
+  return true;
 }
 
 // Rows above the cursor that have no line any more move the cursor up.
@@ -57,6 +73,24 @@ void FitCursorRow(Editor& editor) {
   while (steps < e.cursorRow - 1 && walk.Prev()) ++steps;
   if (!walk.atTextEnd()) return;
   e.cursorRow = static_cast<std::uint16_t>(1 + steps);
+}
+
+// The cursor keeps its column on its new line where that is long enough,
+// else goes to the line's end and remembers the column for vertical moves.
+void FitCursorColumn(Editor& editor) {
+  EditState& e = editor.edit;
+  e.wantCol = 0;
+  const Offset end = static_cast<Offset>(editor.text.lineEnd(e.curLine) - e.curLine);
+  if (end < e.curCol) {
+    e.wantCol = e.curCol;
+    e.curCol = end;
+  }
+}
+
+void FitView(Editor& editor) {
+  EditState& e = editor.edit;
+  while (e.curCol - 3 < e.hOffset && e.hOffset > 1)
+    e.hOffset = static_cast<std::uint16_t>(e.hOffset - 30);
 }
 
 }  // namespace
@@ -71,34 +105,30 @@ void RemoveBlock(Editor& editor) {
     e.textChanged = true;
     return;
   }
-  BlockLines lines = MeasureBlock(editor);
-  if (lines.whole && lines.cursor == BlockLines::Cursor::kInside && !NeighbourInMemory(editor)) {
-    // The warning of a block un-defined by making room has been shown.
-    if (BlockDefined(editor)) editor.console.Beep();
-    Redisplay(editor);
-    PlaceCursor(editor);
-    return;
-  }
-  lines = MeasureBlock(editor);
+  const BlockLines lines = MeasureBlock(editor);
   if (!lines.whole) {
     editor.console.Beep();
     return;
   }
   const Offset prev = text.prevLink(b.blockBeginLine);
   const Offset next = text.nextLink(b.blockEndLine);
-
+  e.textChanged = true;
+  if (lines.cursor == BlockLines::Cursor::kInside && !IsPrevRecord(prev) && !IsNextRecord(next)) {
+    if (!RemoveEveryLineInMemory(editor, lines)) editor.console.Beep();
+    FitCursorColumn(editor);
+    FitCursorRow(editor);
+    FitView(editor);
+    Redisplay(editor);
+    PlaceCursor(editor);
+    return;
+  }
   switch (lines.cursor) {
     case BlockLines::Cursor::kInside: {
       const LineNumber beginNumber = e.lineNumber - static_cast<LineNumber>(lines.cursorIndex);
       const bool toPrev = IsPrevRecord(prev);
       e.curLine = toPrev ? prev : next;
       e.lineNumber = toPrev ? beginNumber - 1 : beginNumber;
-      e.wantCol = 0;
-      const Offset end = static_cast<Offset>(text.lineEnd(e.curLine) - e.curLine);
-      if (end < e.curCol) {
-        e.wantCol = e.curCol;
-        e.curCol = end;
-      }
+      FitCursorColumn(editor);
       break;
     }
     case BlockLines::Cursor::kAfterBlock:
@@ -109,12 +139,10 @@ void RemoveBlock(Editor& editor) {
   if (IsNextRecord(next)) text.setPrevLink(next, prev);
   if (IsPrevRecord(prev)) text.setNextLink(prev, next);
   RecordsChanged(editor);
-  e.textChanged = true;
 
   UndefineBlock(editor);
   FitCursorRow(editor);
-  while (e.curCol - 3 < e.hOffset && e.hOffset > 1)
-    e.hOffset = static_cast<std::uint16_t>(e.hOffset - 30);
+  FitView(editor);
   Redisplay(editor);
   PlaceCursor(editor);
 }

@@ -98,11 +98,11 @@ std::vector<std::string> ExpectedReverseCells(const Editor& editor) {
   bool inside = false;
   Offset walk = top;
   for (std::size_t n = 0; n < TextSegment::kSize; ++n) {
+    if (walk == b.blockEndLine && walk != top) break;
     if (walk == b.blockBeginLine) {
       inside = true;
       break;
     }
-    if (walk == b.blockEndLine && walk != top) break;
     const Offset prev = text.prevLink(walk);
     if (!IsPrevRecord(prev)) break;
     walk = prev;

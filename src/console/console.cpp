@@ -58,13 +58,13 @@ void Console::ResetTextAttributes() {
   CursorOn();
 }
 
-KeyInput::Event Console::PollKey() {
+KeyInput::Event Console::PollKey(Screen screen) {
   KeyInput::Event event = keys_.Poll();
   while (event.kind == KeyInput::Event::Kind::kRefused) {
     Beep();
     event = keys_.Poll();
   }
-  if (event.kind == KeyInput::Event::Kind::kNothing) Flush();
+  if (event.kind == KeyInput::Event::Kind::kNothing && screen == Screen::kLive) Flush();
   return event;
 }
 

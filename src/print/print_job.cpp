@@ -71,6 +71,7 @@ PrintGo PrintJob::PagePause() {
   c.PutString(vt::kEraseLineLeft);
   c.PutChar(vt::kCarriageReturn);
   c.PutString(kPrinting);
+  c.Flush();
   return PrintGo::kGoOn;
 }
 
@@ -86,7 +87,7 @@ PrintGo PrintJob::PrintChar(std::uint8_t byte) {
     }
     printLineCount_ = 0;
   }
-  const KeyInput::Event look = editor_.console.PollKey();
+  const KeyInput::Event look = editor_.console.PollKey(Console::Screen::kStill);
   switch (look.kind) {
     case KeyInput::Event::Kind::kNothing: return PrintGo::kGoOn;
     case KeyInput::Event::Kind::kKey: return PrintGo::kStop;

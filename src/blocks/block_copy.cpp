@@ -1,7 +1,9 @@
 // DO INSERT HERE: the block copied into new records at the top of the used
-// area, spliced in where the cursor's line was. The room is made first, so
-// that nothing moves while the copy is built.
+// area, spliced in where the cursor's line was. The new lines are put
+// together first and the room made for them, so that nothing moves while
+// they are written.
 #include <algorithm>
+#include <vector>
 
 #include "blocks/block_commands.h"
 #include "blocks/block_lines.h"
@@ -10,6 +12,8 @@
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "edit/open_line.h"
+#include "edit/tab_edits.h"
+#include "files/tab_layout.h"
 
 namespace zek {
 namespace {
@@ -18,57 +22,24 @@ constexpr Offset kHeader = 4;
 
 Offset At(Offset record, Offset col) { return static_cast<Offset>(record + col); }
 
-// Bytes the copy takes at the top: the cursor's line split around the
-// block, and every block line as a record of its own with its line end (a
-// byte more than it may need where the file's last line gains one).
-std::size_t CopySize(const Editor& editor, const BlockLines& lines) {
-  const TextSegment& text = editor.text;
-  const Offset cur = editor.edit.curLine;
-  std::size_t size = kHeader + (text.recordEnd(cur) - cur) + 1u;
-  Offset line = editor.block.blockBeginLine;
-  for (std::size_t n = 0; n < lines.count; ++n) {
-    size += kHeader + (text.recordEnd(line) - line) + 2u;
-    line = text.nextLink(line);
-  }
-  return size;
-}
+// The new lines: each one's text and end bytes, without its links.
+struct NewLines {
+  std::vector<std::vector<std::uint8_t>> records{1};
+  // Where the rest of the cursor's line begins in the last record.
+  std::size_t restAt = 0;
 
-// Writes records at bufTop, one after another, each linked to the one before.
-class RecordBuilder {
- public:
-  RecordBuilder(TextSegment& text, Offset at, Offset prevLink)
-      : text_(text), record_(at), out_(static_cast<Offset>(at + kHeader)) {
-    text_.setPrevLink(record_, prevLink);
+  void Put(std::uint8_t byte) { records.back().push_back(byte); }
+  void EndLine() {
+    Put(kLineEndMark);
+    Put(kRecordEnd);
+    records.emplace_back();
   }
-  void Put(std::uint8_t byte) {
-    text_.setByte(out_, byte);
-    out_ = static_cast<Offset>(out_ + 1);
-  }
-  // The line end has been stored: the next record starts right after it.
-  void NextRecord() {
-    const Offset fresh = out_;
-    text_.setNextLink(record_, fresh);
-    text_.setPrevLink(fresh, record_);
-    record_ = fresh;
-    out_ = static_cast<Offset>(fresh + kHeader);
-    ++breaks_;
-  }
-  Offset record() const { return record_; }
-  Offset column() const { return static_cast<Offset>(out_ - record_); }
-  Offset end() const { return out_; }
-  LineNumber breaks() const { return breaks_; }
-
- private:
-  TextSegment& text_;
-  Offset record_;
-  Offset out_;
-  LineNumber breaks_ = 0;
 };
 
 // The block's text from column 1 of its first line to its last byte. A block
 // that ends with a whole line ends the record there (the file's last line
 // gains a line end); one that ends inside a line leaves the record open.
-void CopyBlockText(const Editor& editor, const BlockLines& lines, RecordBuilder& out) {
+void CopyBlockText(const Editor& editor, const BlockLines& lines, NewLines& out) {
   const TextSegment& text = editor.text;
   const BlockMarks& b = editor.block;
   Offset line = b.blockBeginLine;
@@ -81,11 +52,53 @@ void CopyBlockText(const Editor& editor, const BlockLines& lines, RecordBuilder&
       out.Put(text.byte(At(line, stop)));
       return;
     }
-    out.Put(kLineEndMark);
-    out.Put(kRecordEnd);
-    out.NextRecord();
+    out.EndLine();
     line = text.nextLink(line);
   }
+}
+
+// The cursor's line before the cursor, the block, and the rest of the line.
+NewLines GatherCopy(const Editor& editor, const BlockLines& lines) {
+  const TextSegment& text = editor.text;
+  const EditState& e = editor.edit;
+  NewLines out;
+  for (Offset col = kTextStart; col < e.curCol; ++col) out.Put(text.byte(At(e.curLine, col)));
+  CopyBlockText(editor, lines, out);
+  out.restAt = out.records.back().size();
+  const std::size_t rest =
+      static_cast<Offset>(text.recordEnd(e.curLine) - e.curLine) + 1u - e.curCol;
+  for (std::size_t n = 0; n < rest; ++n) {
+    out.Put(text.byte(At(e.curLine, static_cast<Offset>(e.curCol + n))));
+  }
+  return out;
+}
+
+// The first and the last new line join text from two lines, which moves
+// their tabs: they are laid out again (the lines between are copies).
+void LayOutJoinedTabs(const Editor& editor, NewLines& lines) {
+  const auto width = static_cast<std::size_t>(TabWidthInForce(editor));
+  for (bool last : {false, true}) {
+    // A copy of one line is the first and the last at once.
+    if (!last && lines.records.size() == 1) continue;
+    std::vector<std::uint8_t>& record = last ? lines.records.back() : lines.records.front();
+    std::size_t textEnd = 0;
+    while (textEnd < record.size() && !IsEndByte(record[textEnd])) ++textEnd;
+    const std::vector<std::uint8_t> text(record.begin(), record.begin() + textEnd);
+    const std::vector<std::uint8_t> laid = LayOutTabs(text, width);
+    if (laid == text) continue;
+    if (last) {
+      lines.restAt = lines.restAt < text.size() ? LaidOutIndex(text, laid, lines.restAt)
+                                                : laid.size() + (lines.restAt - text.size());
+    }
+    record.erase(record.begin(), record.begin() + textEnd);
+    record.insert(record.begin(), laid.begin(), laid.end());
+  }
+}
+
+std::size_t Size(const NewLines& lines) {
+  std::size_t size = 0;
+  for (const auto& record : lines.records) size += kHeader + record.size();
+  return size;
 }
 
 }  // namespace
@@ -97,7 +110,9 @@ void CopyBlock(Editor& editor) {
     editor.console.Beep();
     return;
   }
-  if (!EnsureRoomAtTop(editor, CopySize(editor, lines)) || !BlockDefined(editor)) {
+  NewLines copy = GatherCopy(editor, lines);
+  LayOutJoinedTabs(editor, copy);
+  if (!EnsureRoomAtTop(editor, Size(copy)) || !BlockDefined(editor)) {
     // Making room that took a marked line out has said so and un-defined
     // the block; a block that fits nowhere is refused.
     if (BlockDefined(editor)) editor.console.Beep();
@@ -105,39 +120,41 @@ void CopyBlock(Editor& editor) {
     PlaceCursor(editor);
     return;
   }
-  lines = MeasureBlock(editor);  // records moved while room was made
+  // The cursor's old line was a line of the block, which has no record now.
+  const bool cursorInBlock = lines.cursor == BlockLines::Cursor::kInside;
 
   TextSegment& text = editor.text;
   EditState& e = editor.edit;
-  const Offset cur = e.curLine;
-  RecordBuilder out(text, e.bufTop, text.prevLink(cur));
-  for (Offset col = kTextStart; col < e.curCol; ++col) out.Put(text.byte(At(cur, col)));
-  CopyBlockText(editor, lines, out);
-  const Offset restAt = out.column();
-  const std::size_t rest = static_cast<Offset>(text.recordEnd(cur) - cur) + 1u - e.curCol;
-  for (std::size_t n = 0; n < rest; ++n) {
-    out.Put(text.byte(At(cur, static_cast<Offset>(e.curCol + n))));
+  const Offset prev = text.prevLink(e.curLine);
+  const Offset next = text.nextLink(e.curLine);
+  const Offset first = e.bufTop;
+  Offset record = first;
+  Offset before = prev;
+  for (const auto& bytes : copy.records) {
+    text.setPrevLink(record, before);
+    if (IsPrevRecord(before)) text.setNextLink(before, record);
+    Offset at = At(record, kHeader);
+    for (std::uint8_t b : bytes) {
+      text.setByte(at, b);
+      at = static_cast<Offset>(at + 1);
+    }
+    before = record;
+    record = at;
   }
-
   // Spliced in where the cursor's record was, which is dead space now.
-  const Offset first = static_cast<Offset>(e.bufTop);
-  const Offset prev = text.prevLink(cur);
-  const Offset next = text.nextLink(cur);
-  text.setNextLink(out.record(), next);
-  if (IsPrevRecord(prev)) text.setNextLink(prev, first);
-  if (IsNextRecord(next)) text.setPrevLink(next, out.record());
-  e.curLine = out.record();
-  e.curCol = restAt;
-  e.bufTop = out.end();
-  e.lineNumber += out.breaks();
+  text.setNextLink(before, next);
+  if (IsNextRecord(next)) text.setPrevLink(next, before);
+  e.curLine = before;
+  e.curCol = static_cast<Offset>(kHeader + copy.restAt);
+  e.bufTop = record;
+  e.lineNumber += static_cast<LineNumber>(copy.records.size() - 1);
   e.textChanged = true;
   RecordsChanged(editor);
 
   while (e.curCol > e.hOffset + 83) e.hOffset = static_cast<std::uint16_t>(e.hOffset + 30);
   while (e.curCol - 3 < e.hOffset && e.hOffset > 1)
     e.hOffset = static_cast<std::uint16_t>(e.hOffset - 30);
-  // The cursor's old line was a line of the block, which has no record now.
-  if (lines.cursor == BlockLines::Cursor::kInside) UndefineBlock(editor);
+  if (cursorInBlock) UndefineBlock(editor);
   CheckCapacity(editor);
   Redisplay(editor);
   PlaceCursor(editor);

@@ -66,9 +66,10 @@ std::optional<std::string> MarkViolation(const Editor& editor) {
     }
     index[i] = IndexInChain(editor, m.line);
     if (!index[i]) return std::string("the ") + m.name + " mark names no record of the chain";
-    // A column travelling in the line tail belongs to the open line only.
+    // A column travelling in the line tail belongs to the open line (its line
+    // may still name the record the tail came from, before a RETURN).
     if (m.col == kMarkInTail) {
-      if (!editor.edit.lineOpen || m.line != editor.edit.curLine)
+      if (!editor.edit.lineOpen)
         return std::string("the ") + m.name + " mark travels in the tail of no open line";
       continue;
     }

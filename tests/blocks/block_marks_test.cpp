@@ -254,3 +254,38 @@ TEST(BlockMarks, ALineLeavingMemoryUndefinesTheBlockWithAWarning) {
 
 }  // namespace
 }  // namespace zek::testing
+
+namespace zek::testing {
+namespace {
+
+// Typing fills the window until text has to go out at its end, where the
+// block is: the warning clears the screen in the middle of the key, and the
+// screen is drawn again before the next one.
+TEST(BlockMarks, AWarningWhileTypingLeavesTheScreenDrawn) {
+  std::string file;
+  for (const std::string& line : NumberedLines(12000)) file += line + "\r\n";
+  Harness h;
+  h.Open("big.txt", file);
+  Editor& e = h.editor();
+  const int last = static_cast<int>(RecordCount(e));
+  SetBlock(e, last - 2, 1, last - 1, 1);
+  bool warned = false;
+  for (int i = 0; i < 40000 && !warned; ++i) {
+    h.Key(i % 60 == 59 ? "RETURN" : "x").Checkpoint([&](Harness& at) {
+      if (at.RowTrimmed(22).find("Press any key to continue.") == std::string::npos) return;
+      warned = true;
+      at.Key("SPACE");
+    });
+    h.Run();
+  }
+  ASSERT_TRUE(warned);
+  EXPECT_FALSE(e.block.blockBegun || e.block.blockEnded);
+  auto screen = TextAreaMismatch(e);
+  EXPECT_FALSE(screen) << *screen;
+  EXPECT_EQ(h.CursorRow(), e.edit.cursorRow);
+  EXPECT_EQ(h.CursorCol(), e.edit.curCol - 2 - e.edit.hOffset);
+  ExpectMarksShown(h, "after the warning");
+}
+
+}  // namespace
+}  // namespace zek::testing

@@ -289,3 +289,33 @@ TEST(BlockMarks, AWarningWhileTypingLeavesTheScreenDrawn) {
 
 }  // namespace
 }  // namespace zek::testing
+
+namespace zek::testing {
+namespace {
+
+// Text coming in after the window and going out before it moves the block's
+// records (compaction, page-ins): the marks stay on their lines.
+TEST(BlockMarks, FollowTheirLinesWhileTextComesAndGoes) {
+  std::string file;
+  for (const std::string& line : NumberedLines(12000)) file += line + " " + Letters(60) + "\r\n";
+  Harness h;
+  h.Open("big.txt", file);
+  std::vector<std::string_view> keys;
+  for (int i = 0; i < 50; ++i) keys.push_back("CTRL DOWN");
+  keys.insert(keys.end(), {"SELECT", "DOWN", "CTRL SELECT"});
+  for (int i = 0; i < 40; ++i) keys.push_back("CTRL DOWN");
+  for (int i = 0; i < 40; ++i) keys.push_back("CTRL UP");
+  bool warned = false;
+  h.Keys(keys).Checkpoint(
+      [&](Harness& at) { warned = at.RowTrimmed(22).find("Press any key") != std::string::npos; });
+  h.Run();
+  ASSERT_FALSE(warned);
+  Editor& e = h.editor();
+  ASSERT_GT(e.pageIns, 0u) << "text came in";
+  EXPECT_EQ(BlockText(e), "line 501 " + Letters(60) + "\nline 502 " + Letters(60) + "\n");
+  EXPECT_EQ(e.edit.lineNumber, 502u);
+  ExpectMarksShown(h, "back at the block");
+}
+
+}  // namespace
+}  // namespace zek::testing

@@ -58,13 +58,13 @@ void Console::ResetTextAttributes() {
   CursorOn();
 }
 
-KeyInput::Event Console::PollKey() {
+KeyInput::Event Console::PollKey(Screen screen) {
   KeyInput::Event event = keys_.Poll();
   while (event.kind == KeyInput::Event::Kind::kRefused) {
     Beep();
     event = keys_.Poll();
   }
-  if (event.kind == KeyInput::Event::Kind::kNothing) Flush();
+  if (event.kind == KeyInput::Event::Kind::kNothing && screen == Screen::kLive) Flush();
   return event;
 }
 
@@ -82,6 +82,13 @@ KeyCode Console::ReadKeyboard() {
       case KeyInput::Event::Kind::kNothing: break;
     }
   }
+}
+
+KeyInput::Event Console::WaitForInput() {
+  Flush();
+  KeyInput::Event event = keys_.Wait();
+  if (event.kind == KeyInput::Event::Kind::kRefused) Beep();
+  return event;
 }
 
 void Console::DrainKeyboard() {

@@ -50,10 +50,15 @@ class Console {
   std::uint8_t keyboardLights() const { return lights_; }
 
   // One look at the keyboard, no wait. The host is brought up to date when
-  // nothing is there, so that a command that polls keeps the screen live.
-  KeyInput::Event PollKey();
+  // nothing is there, so that a command that polls keeps the screen live;
+  // kStill leaves it (printing looks after every byte, and shows nothing new).
+  enum class Screen { kLive, kStill };
+  KeyInput::Event PollKey(Screen screen = Screen::kLive);
   // Waits for a key from the keyboard; other input is drained and ignored.
   KeyCode ReadKeyboard();
+  // Waits for input without seeing to signals: comes back with kNothing when
+  // a signal woke it, so that a caller holding resources can stop first.
+  KeyInput::Event WaitForInput();
   void DrainKeyboard();
   // Where typed characters without a DEC Multinational byte find theirs.
   void UseCharacterSlots(CharacterSlots* slots) { keys_.UseCharacterSlots(slots); }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "blocks/block_commands.h"
 #include "blocks/disk_buffers.h"
+#include "blocks/do_command.h"
 #include "core/editor.h"
 #include "core/lifecycle.h"
 #include "core/status_line.h"
@@ -16,6 +18,7 @@
 #include "help/notice_screen.h"
 #include "macros/macro_commands.h"
 #include "options/options_dialog.h"
+#include "print/print_commands.h"
 #include "search/search_commands.h"
 #include "shell/shell_escape.h"
 
@@ -46,14 +49,14 @@ constexpr CommandRow kRows[] = {
     {key::kHelp, kPlain, HelpBrowser, "Performs this help function."},
     // SHIFT HELP shows the notice screen, though its page says otherwise.
     {key::kHelp, kShift, NoticeScreen, "Doesn't do anything."},
-    {key::kDo, kPlain, nullptr, "Prefix for block operation commands."},
+    {key::kDo, kPlain, DoCommand, "Prefix for block operation commands."},
     {key::kDo, kShift, SaveMacros, "Save the macro definitions in file \"MACROS.ZEK\"."},
     {key::kDo, kCtrl, DefineMacro, "Define a user-defineable macro key."},
     {key::kCompose, kPlain, ComposeCharacter, "Access extended character set."},
     {key::kCompose, kShift, TransposeLines, "Transpose this line and the previous line."},
     {key::kCompose, kCtrl, TransposeChars, "Transpose previous two characters."},
-    {key::kPrintScreen, kPlain, nullptr, "Print the screen."},
-    {key::kPrintScreen, kShift, nullptr, "Print the entire file."},
+    {key::kPrintScreen, kPlain, PrintScreen, "Print the screen."},
+    {key::kPrintScreen, kShift, PrintFile, "Print the entire file."},
     {key::kF4, kPlain, EraseToEnd, "Erase everything from the cursor to end of file."},
     {key::kF4, kShift, EraseAll, "Erase the entire file. \x1b[7m\x1b[1mBE CAREFUL!\x1b[0m"},
     {key::kF4, kCtrl, EraseFromTop, "Erase everything from top of file to cursor."},
@@ -89,9 +92,9 @@ constexpr CommandRow kRows[] = {
     {key::kRemove, kPlain, RemoveChar, "Remove character."},
     {key::kRemove, kShift, RemoveLine, "Remove line."},
     {key::kRemove, kCtrl, RemoveWord, "Remove word."},
-    {key::kSelect, kPlain, nullptr, "Begin block definition."},
-    {key::kSelect, kShift, nullptr, "Un-define block."},
-    {key::kSelect, kCtrl, nullptr, "End block definition."},
+    {key::kSelect, kPlain, BeginBlock, "Begin block definition."},
+    {key::kSelect, kShift, UndefineBlock, "Un-define block."},
+    {key::kSelect, kCtrl, EndBlock, "End block definition."},
     {key::kPrevScreen, kPlain, PrevScreen, "Display previous screen."},
     {key::kPrevScreen, kShift, TopOfFile, "Go to top of file."},
     {key::kPrevScreen, kCtrl, UpUntilKey, "Go up until any key is pressed."},

@@ -10,6 +10,7 @@
 #include "display/message_area.h"
 #include "display/movement.h"
 #include "display/redisplay.h"
+#include "edit/open_line.h"
 #include "edit/typing.h"
 #include "files/load_file.h"
 #include "macros/macro_file.h"
@@ -95,7 +96,10 @@ namespace {
 // since been joined to the rest of its line is shown whole again.
 void KeepCursorLineWhole(Editor& editor) {
   EditState& e = editor.edit;
-  if (e.lineOpen) return;
+  // The block warning may have cleared the screen while a key typed on;
+  // the line is closed to be drawn again.
+  if (e.lineOpen && !editor.repaintDue) return;
+  if (e.lineOpen) CloseLine(editor);
   bool redraw = editor.repaintDue;
   // Rows left empty for want of memory are drawn once their lines can be.
   if (editor.screenShort && editor.pageIns != editor.pageInsWhenShown) redraw = true;

@@ -3,6 +3,7 @@
 // and the room that typing and splitting need there.
 #include "edit/open_line.h"
 
+#include "console/control_strings.h"
 #include "core/editor.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
@@ -145,14 +146,30 @@ bool CurrentRecordIsLast(const Editor& editor) {
 // Sends the text of the line tail the way DrawLineText draws a line: up to
 // its line end, at most 80 characters.
 void DrawLineTail(Editor& editor) {
-  const auto& tail = editor.lineTail.bytes;
+  const LineTail& line = editor.lineTail;
+  const auto& tail = line.bytes;
+  Console& c = editor.console;
+  // A mark carried in the tail starts or ends the block's cells; the
+  // rendition is put back as the flag says afterwards.
+  bool reverse = editor.block.reverseOn;
+  const bool marked = line.beginMarkAt != LineTail::kNoMark || line.endMarkAt != LineTail::kNoMark;
   int shown = 0;
   for (std::size_t i = 0; i < tail.size() && shown < 80; ++i) {
-    std::uint8_t c = tail[i];
-    if (c == kRecordEnd || c == kLineEndMark || c == 0) break;
-    EchoTextByte(editor, c);
+    std::uint8_t byte = tail[i];
+    if (byte == kRecordEnd || byte == kLineEndMark || byte == 0) break;
+    if (i == line.beginMarkAt && !reverse && editor.block.blockEnded) {
+      c.PutString(vt::kReverse);
+      reverse = true;
+    }
+    EchoTextByte(editor, byte);
+    if (i == line.endMarkAt && reverse) {
+      c.PutString(vt::kNormal);
+      reverse = false;
+    }
     ++shown;
   }
+  if (marked && reverse != editor.block.reverseOn)
+    c.PutString(editor.block.reverseOn ? vt::kReverse : vt::kNormal);
 }
 
 // A record header at bufTop, linked in between the current line and its
@@ -201,7 +218,13 @@ bool OpenLine(Editor& editor) {
     if (CurrentRecordIsLast(editor)) break;
   }
   if (!CurrentRecordIsLast(editor)) return false;
-  if (e.insertMode) CopyTailOut(editor);
+  if (e.insertMode) {
+    CopyTailOut(editor);
+    // The begin mark travels in the tail: the cursor stands in front of
+    // the block, and what is typed there lies outside it.
+    if (editor.block.blockBeginCol == kMarkInTail && editor.block.reverseOn)
+      SetBlockRendition(editor, false);
+  }
   return true;
 }
 

@@ -135,6 +135,15 @@ void TypeReturn(Editor& editor) {
     }
     text.setByte(At(e.curLine, split), kLineEndMark);
     text.setByte(At(e.curLine, static_cast<Offset>(split + 1)), kRecordEnd);
+    // A mark left on the old record end (a record end carries no mark) now
+    // stands on the line end in front of it.
+    Relocation shortened(editor.positions);
+    shortened.Shortened(e.curLine);
+    shortened.Commit(text);
+    // The block then ends on this line: the new line after it lies outside.
+    const BlockMarks& b = editor.block;
+    if (b.blockEndLine == e.curLine && b.blockEndCol != kMarkInTail && b.reverseOn)
+      SetBlockRendition(editor, false);
     e.bufTop = static_cast<Offset>(e.bufTop + 2);
     if (At(e.curLine, static_cast<Offset>(split + 2)) > e.bufTop) {
       e.bufTop = At(e.curLine, static_cast<Offset>(split + 2));

@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 
+#include "blocks/block_view.h"
 #include "display/redisplay.h"
 #include "edit/page_in_watchdog.h"
 #include "files/tab_layout.h"
@@ -62,6 +63,17 @@ const std::vector<std::string_view> kSearchCommands[] = {
      "SPACE"},
 };
 
+// The block: its marks, and the DO keys that copy and remove it (a DO
+// without a block beeps).
+const std::vector<std::string_view> kBlockKeys[] = {
+    {"SELECT"}, {"CTRL SELECT"}, {"DO", "INSERT HERE"}, {"DO", "REMOVE"}};
+
+// A command that tells the user something and waits for a key (a block
+// un-defined because its line had to leave memory) gets one.
+void AnswerAWait(Harness& h) {
+  if (h.RowTrimmed(22).find("Press any key to continue.") != std::string::npos) h.Key("SPACE");
+}
+
 // Characters the terminal's sets lack: typed in a UTF-8 text, each arrives as
 // the slot the character table gives it.
 const char32_t kSlotCharacters[] = {U'\u20AC', U'\u2603', U'\U0001F600'};
@@ -104,6 +116,7 @@ std::vector<std::string> LinesOfSeveralKB(std::mt19937& random) {
 std::optional<std::string> Violation(Harness& h) {
   const Editor& e = h.editor();
   if (auto chain = CheckChain(e)) return "chain: " + *chain;
+  if (auto marks = MarkViolation(e)) return "block marks: " + *marks;
   // Lines shown but moved out to a temporary file cannot be checked here.
   if (ScreenLinesInMemory(e)) {
     if (auto screen = TextAreaMismatch(h.editor())) return "screen: " + *screen;
@@ -154,13 +167,6 @@ std::optional<std::string> Violation(Harness& h) {
   if (!e.edit.lineOpen && (column < e.edit.hOffset || column > e.edit.hOffset + 80))
     return "cursor outside the view";
   return std::nullopt;
-}
-
-void AnswerBlockWarning(Harness& h) {
-  if (h.Row(22).find("Press any key to continue.") != std::string::npos &&
-      h.Row(10).find("The block has been un-defined.") != std::string::npos) {
-    h.Key("SPACE");
-  }
 }
 
 // A block from the cursor's line to one of the next few in memory, its marks
@@ -229,13 +235,15 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps,
     } else if (pick < 45) {
       key = std::string(1, static_cast<char>(' ' + random() % 95));
       h.Code(KeyCode::Character(static_cast<unsigned char>(key[0])));
+    } else if (pick < 49) {
+      const auto& keys = kBlockKeys[random() % std::size(kBlockKeys)];
+      for (std::string_view name : keys) key += (key.empty() ? "" : " ") + std::string(name);
+      h.Keys(keys);
     } else {
       key = kKeys[random() % std::size(kKeys)];
       h.Key(key);
     }
-    // A block that has to leave memory is un-defined, and the warning
-    // waits for a key.
-    h.Checkpoint(AnswerBlockWarning);
+    h.Checkpoint(AnswerAWait);
     history += " [" + key + "]";
     if (history.size() > 400) history.erase(0, history.size() - 400);
     try {

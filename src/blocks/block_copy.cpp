@@ -1,0 +1,163 @@
+// DO INSERT HERE: the block copied into new records at the top of the used
+// area, spliced in where the cursor's line was. The new lines are put
+// together first and the room made for them, so that nothing moves while
+// they are written.
+#include <algorithm>
+#include <vector>
+
+#include "blocks/block_commands.h"
+#include "blocks/block_lines.h"
+#include "blocks/block_operations.h"
+#include "core/editor.h"
+#include "display/message_area.h"
+#include "display/redisplay.h"
+#include "edit/open_line.h"
+#include "edit/tab_edits.h"
+#include "files/tab_layout.h"
+
+namespace zek {
+namespace {
+
+constexpr Offset kHeader = 4;
+
+Offset At(Offset record, Offset col) { return static_cast<Offset>(record + col); }
+
+// The new lines: each one's text and end bytes, without its links.
+struct NewLines {
+  std::vector<std::vector<std::uint8_t>> records{1};
+  // Where the rest of the cursor's line begins in the last record.
+  std::size_t restAt = 0;
+
+  void Put(std::uint8_t byte) { records.back().push_back(byte); }
+  void EndLine() {
+    Put(kLineEndMark);
+    Put(kRecordEnd);
+    records.emplace_back();
+  }
+};
+
+// The block's text from column 1 of its first line to its last byte. A block
+// that ends with a whole line ends the record there (the file's last line
+// gains a line end); one that ends inside a line leaves the record open.
+void CopyBlockText(const Editor& editor, const BlockLines& lines, NewLines& out) {
+  const TextSegment& text = editor.text;
+  const BlockMarks& b = editor.block;
+  Offset line = b.blockBeginLine;
+  for (std::size_t n = 0; n < lines.count; ++n) {
+    const Offset end = static_cast<Offset>(text.lineEnd(line) - line);
+    const bool last = line == b.blockEndLine;
+    const Offset stop = last ? std::min(b.blockEndCol, end) : end;
+    for (Offset col = kTextStart; col < stop; ++col) out.Put(text.byte(At(line, col)));
+    if (stop < end) {
+      out.Put(text.byte(At(line, stop)));
+      return;
+    }
+    out.EndLine();
+    line = text.nextLink(line);
+  }
+}
+
+// The cursor's line before the cursor, the block, and the rest of the line.
+NewLines GatherCopy(const Editor& editor, const BlockLines& lines) {
+  const TextSegment& text = editor.text;
+  const EditState& e = editor.edit;
+  NewLines out;
+  for (Offset col = kTextStart; col < e.curCol; ++col) out.Put(text.byte(At(e.curLine, col)));
+  CopyBlockText(editor, lines, out);
+  out.restAt = out.records.back().size();
+  const std::size_t rest =
+      static_cast<Offset>(text.recordEnd(e.curLine) - e.curLine) + 1u - e.curCol;
+  for (std::size_t n = 0; n < rest; ++n) {
+    out.Put(text.byte(At(e.curLine, static_cast<Offset>(e.curCol + n))));
+  }
+  return out;
+}
+
+// The first and the last new line join text from two lines, which moves
+// their tabs: they are laid out again (the lines between are copies).
+void LayOutJoinedTabs(const Editor& editor, NewLines& lines) {
+  const auto width = static_cast<std::size_t>(TabWidthInForce(editor));
+  for (bool last : {false, true}) {
+    // A copy of one line is the first and the last at once.
+    if (!last && lines.records.size() == 1) continue;
+    std::vector<std::uint8_t>& record = last ? lines.records.back() : lines.records.front();
+    std::size_t textEnd = 0;
+    while (textEnd < record.size() && !IsEndByte(record[textEnd])) ++textEnd;
+    const std::vector<std::uint8_t> text(record.begin(), record.begin() + textEnd);
+    const std::vector<std::uint8_t> laid = LayOutTabs(text, width);
+    if (laid == text) continue;
+    if (last) {
+      lines.restAt = lines.restAt < text.size() ? LaidOutIndex(text, laid, lines.restAt)
+                                                : laid.size() + (lines.restAt - text.size());
+    }
+    record.erase(record.begin(), record.begin() + textEnd);
+    record.insert(record.begin(), laid.begin(), laid.end());
+  }
+}
+
+std::size_t Size(const NewLines& lines) {
+  std::size_t size = 0;
+  for (const auto& record : lines.records) size += kHeader + record.size();
+  return size;
+}
+
+}  // namespace
+
+void CopyBlock(Editor& editor) {
+  CloseMessageArea(editor);
+  BlockLines lines = MeasureBlock(editor);
+  if (!lines.whole) {
+    editor.console.Beep();
+    return;
+  }
+  NewLines copy = GatherCopy(editor, lines);
+  LayOutJoinedTabs(editor, copy);
+  if (!EnsureRoomAtTop(editor, Size(copy)) || !BlockDefined(editor)) {
+    // Making room that took a marked line out has said so and un-defined
+    // the block; a block that fits nowhere is refused.
+    if (BlockDefined(editor)) editor.console.Beep();
+    Redisplay(editor);
+    PlaceCursor(editor);
+    return;
+  }
+  // The cursor's old line was a line of the block, which has no record now.
+  const bool cursorInBlock = lines.cursor == BlockLines::Cursor::kInside;
+
+  TextSegment& text = editor.text;
+  EditState& e = editor.edit;
+  const Offset prev = text.prevLink(e.curLine);
+  const Offset next = text.nextLink(e.curLine);
+  const Offset first = e.bufTop;
+  Offset record = first;
+  Offset before = prev;
+  for (const auto& bytes : copy.records) {
+    text.setPrevLink(record, before);
+    if (IsPrevRecord(before)) text.setNextLink(before, record);
+    Offset at = At(record, kHeader);
+    for (std::uint8_t b : bytes) {
+      text.setByte(at, b);
+      at = static_cast<Offset>(at + 1);
+    }
+    before = record;
+    record = at;
+  }
+  // Spliced in where the cursor's record was, which is dead space now.
+  text.setNextLink(before, next);
+  if (IsNextRecord(next)) text.setPrevLink(next, before);
+  e.curLine = before;
+  e.curCol = static_cast<Offset>(kHeader + copy.restAt);
+  e.bufTop = record;
+  e.lineNumber += static_cast<LineNumber>(copy.records.size() - 1);
+  e.textChanged = true;
+  RecordsChanged(editor);
+
+  while (e.curCol > e.hOffset + 83) e.hOffset = static_cast<std::uint16_t>(e.hOffset + 30);
+  while (e.curCol - 3 < e.hOffset && e.hOffset > 1)
+    e.hOffset = static_cast<std::uint16_t>(e.hOffset - 30);
+  if (cursorInBlock) UndefineBlock(editor);
+  CheckCapacity(editor);
+  Redisplay(editor);
+  PlaceCursor(editor);
+}
+
+}  // namespace zek

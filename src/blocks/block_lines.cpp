@@ -1,0 +1,44 @@
+#include "blocks/block_lines.h"
+
+#include "core/editor.h"
+
+namespace zek {
+
+BlockLines MeasureBlock(const Editor& editor) {
+  const TextSegment& text = editor.text;
+  const BlockMarks& b = editor.block;
+  const Offset cur = editor.edit.curLine;
+  BlockLines lines;
+  bool cursorMet = false;
+  Offset line = b.blockBeginLine;
+  for (std::size_t n = 0; n < TextSegment::kSize; ++n) {
+    if (line == cur) {
+      cursorMet = true;
+      lines.cursor = BlockLines::Cursor::kInside;
+      lines.cursorIndex = n;
+    }
+    if (line == b.blockEndLine) {
+      lines.whole = true;
+      lines.count = n + 1;
+      break;
+    }
+    const Offset next = text.nextLink(line);
+    if (!IsNextRecord(next)) return lines;
+    line = next;
+  }
+  if (!lines.whole || cursorMet) return lines;
+  // Outside the block: the cursor's line follows it when the walk on from
+  // the end line meets it.
+  for (std::size_t n = 0; n < TextSegment::kSize; ++n) {
+    const Offset next = text.nextLink(line);
+    if (!IsNextRecord(next)) break;
+    line = next;
+    if (line == cur) {
+      lines.cursor = BlockLines::Cursor::kAfterBlock;
+      break;
+    }
+  }
+  return lines;
+}
+
+}  // namespace zek

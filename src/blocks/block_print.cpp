@@ -1,0 +1,43 @@
+// DO PRINT SCREEN: the block's text to the printer, from its begin mark to
+// its end mark; every whole line ends with CR LF, and a block that ends
+// inside a line ends with its last character.
+#include <array>
+
+#include "blocks/block_lines.h"
+#include "blocks/block_operations.h"
+#include "core/editor.h"
+#include "display/message_area.h"
+#include "print/print_job.h"
+
+namespace zek {
+
+void PrintBlock(Editor& editor) {
+  CloseMessageArea(editor);
+  const BlockLines lines = MeasureBlock(editor);
+  if (!lines.whole) {
+    editor.console.Beep();
+    return;
+  }
+  PrintJob job(editor);
+  if (!job.ready()) return;
+  const TextSegment& text = editor.text;
+  const BlockMarks& b = editor.block;
+  Offset line = b.blockBeginLine;
+  Offset from = b.blockBeginCol;
+  for (std::size_t n = 0; n < lines.count; ++n) {
+    const bool last = line == b.blockEndLine;
+    const Offset end = static_cast<Offset>(text.lineEnd(line) - line);
+    const Offset stop = last && b.blockEndCol < end ? b.blockEndCol : end;
+    for (Offset col = from; col <= stop && col < end; ++col) {
+      const std::uint8_t byte = text.byte(static_cast<Offset>(line + col));
+      if (job.PrintText(std::span(&byte, 1)) == PrintGo::kStop) return;
+    }
+    if (stop < end) return;  // the block ends inside this line
+    constexpr std::array<std::uint8_t, 2> kLineEnd{kLineEndMark, kRecordEnd};
+    if (job.PrintText(kLineEnd) == PrintGo::kStop) return;
+    line = text.nextLink(line);
+    from = kTextStart;
+  }
+}
+
+}  // namespace zek

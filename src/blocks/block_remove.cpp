@@ -1,0 +1,150 @@
+// DO REMOVE: the block's lines leave the chain whole. Only two links change,
+// whatever the block's size; its records stay behind as dead space for the
+// next compaction.
+#include "blocks/block_commands.h"
+#include "blocks/block_lines.h"
+#include "blocks/block_operations.h"
+#include "console/control_strings.h"
+#include "core/editor.h"
+#include "display/message_area.h"
+#include "display/redisplay.h"
+#include "text/line_store.h"
+#include "text/line_walker.h"
+#include "text/paging.h"
+
+namespace zek {
+namespace {
+
+// The block is the whole text: one empty line is left, as after erasing
+// everything (the temporary files hold nothing of a text whose first and
+// last lines are in memory).
+void LeaveEmptyText(Editor& editor) {
+  Console& c = editor.console;
+  MakeEmptyText(editor);
+  RecordsChanged(editor);
+  c.PutString(vt::kNormal);
+  c.MoveCursor(22, 80);
+  c.PutString(vt::kEraseToCursor);
+  c.MoveCursor(1, 1);
+  UndefineBlock(editor);
+}
+
+// A block of every line in memory, with text outside on both sides, leaves
+// the cursor no line, and bringing one in would first have to move the
+// block's own lines out. So all its lines but the last go first; with the
+// room that frees, the line after it comes in (or else the one before it),
+// and then the last line goes too. False when no neighbour could come in:
+// the block's last line then stays as the cursor's line.
+bool RemoveEveryLineInMemory(Editor& editor, const BlockLines& lines) {
+  TextSegment& text = editor.text;
+  EditState& e = editor.edit;
+  const LineNumber beginNumber = e.lineNumber - static_cast<LineNumber>(lines.cursorIndex);
+  const Offset wantCol = e.curCol;
+  const Offset last = editor.block.blockEndLine;
+  text.setPrevLink(last, text.prevLink(editor.block.blockBeginLine));
+  UndefineBlock(editor);
+  e.curLine = last;
+  e.curCol = kTextStart;
+  e.lineNumber = beginNumber;
+  RecordsChanged(editor);
+  CompactText(editor);
+
+  bool after = false;
+  if (text.nextLink(e.curLine) == kNextPagedOut) after = LineWalker(editor, e.curLine).Next();
+  bool before = false;
+  if (!after && text.prevLink(e.curLine) == kPrevPagedOut)
+    before = LineWalker(editor, e.curLine).Prev();
+  if (!after && !before) return false;
+  const Offset prev = text.prevLink(e.curLine);
+  const Offset next = text.nextLink(e.curLine);
+  if (IsNextRecord(next)) text.setPrevLink(next, prev);
+  if (IsPrevRecord(prev)) text.setNextLink(prev, next);
+  e.curLine = after ? next : prev;
+  e.lineNumber = after ? beginNumber : beginNumber - 1;
+  e.curCol = wantCol;
+  return true;
+}
+
+// Rows above the cursor that have no line any more move the cursor up.
+void FitCursorRow(Editor& editor) {
+  EditState& e = editor.edit;
+  LineWalker walk(editor, e.curLine);
+  int steps = 0;
+  while (steps < e.cursorRow - 1 && walk.Prev()) ++steps;
+  if (!walk.atTextEnd()) return;
+  e.cursorRow = static_cast<std::uint16_t>(1 + steps);
+}
+
+// The cursor keeps its column on its new line where that is long enough,
+// else goes to the line's end and remembers the column for vertical moves.
+void FitCursorColumn(Editor& editor) {
+  EditState& e = editor.edit;
+  e.wantCol = 0;
+  const Offset end = static_cast<Offset>(editor.text.lineEnd(e.curLine) - e.curLine);
+  if (end < e.curCol) {
+    e.wantCol = e.curCol;
+    e.curCol = end;
+  }
+}
+
+void FitView(Editor& editor) {
+  EditState& e = editor.edit;
+  while (e.curCol - 3 < e.hOffset && e.hOffset > 1)
+    e.hOffset = static_cast<std::uint16_t>(e.hOffset - 30);
+}
+
+}  // namespace
+
+void RemoveBlock(Editor& editor) {
+  TextSegment& text = editor.text;
+  EditState& e = editor.edit;
+  CloseMessageArea(editor);
+  const BlockMarks& b = editor.block;
+  if (text.prevLink(b.blockBeginLine) == kNoPrev && text.nextLink(b.blockEndLine) == kNoNext) {
+    LeaveEmptyText(editor);
+    e.textChanged = true;
+    return;
+  }
+  const BlockLines lines = MeasureBlock(editor);
+  if (!lines.whole) {
+    editor.console.Beep();
+    return;
+  }
+  const Offset prev = text.prevLink(b.blockBeginLine);
+  const Offset next = text.nextLink(b.blockEndLine);
+  e.textChanged = true;
+  if (lines.cursor == BlockLines::Cursor::kInside && !IsPrevRecord(prev) && !IsNextRecord(next)) {
+    if (!RemoveEveryLineInMemory(editor, lines)) editor.console.Beep();
+    FitCursorColumn(editor);
+    FitCursorRow(editor);
+    FitView(editor);
+    Redisplay(editor);
+    PlaceCursor(editor);
+    return;
+  }
+  switch (lines.cursor) {
+    case BlockLines::Cursor::kInside: {
+      const LineNumber beginNumber = e.lineNumber - static_cast<LineNumber>(lines.cursorIndex);
+      const bool toPrev = IsPrevRecord(prev);
+      e.curLine = toPrev ? prev : next;
+      e.lineNumber = toPrev ? beginNumber - 1 : beginNumber;
+      FitCursorColumn(editor);
+      break;
+    }
+    case BlockLines::Cursor::kAfterBlock:
+      e.lineNumber -= static_cast<LineNumber>(lines.count);
+      break;
+    case BlockLines::Cursor::kBeforeBlock: break;
+  }
+  if (IsNextRecord(next)) text.setPrevLink(next, prev);
+  if (IsPrevRecord(prev)) text.setNextLink(prev, next);
+  RecordsChanged(editor);
+
+  UndefineBlock(editor);
+  FitCursorRow(editor);
+  FitView(editor);
+  Redisplay(editor);
+  PlaceCursor(editor);
+}
+
+}  // namespace zek

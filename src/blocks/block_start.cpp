@@ -1,0 +1,70 @@
+// DO FIND: to the block's first character.
+#include "blocks/block_operations.h"
+#include "core/editor.h"
+#include "display/message_area.h"
+#include "display/redisplay.h"
+#include "text/line_walker.h"
+
+namespace zek {
+namespace {
+
+// The begin line is shown on row 11 unless the top of the file is closer.
+constexpr int kRowsAboveBegin = 10;
+
+// How many lines the begin line lies below the cursor's (negative: above),
+// following the chain in memory; false when the walk does not meet it.
+bool DistanceToBegin(const Editor& editor, long& distance) {
+  const TextSegment& text = editor.text;
+  const Offset begin = editor.block.blockBeginLine;
+  Offset line = editor.edit.curLine;
+  for (long n = 0; n < static_cast<long>(TextSegment::kSize); ++n) {
+    if (line == begin) {
+      distance = -n;
+      return true;
+    }
+    const Offset prev = text.prevLink(line);
+    if (!IsPrevRecord(prev)) break;
+    line = prev;
+  }
+  line = editor.edit.curLine;
+  for (long n = 0; n < static_cast<long>(TextSegment::kSize); ++n) {
+    if (line == begin) {
+      distance = n;
+      return true;
+    }
+    const Offset next = text.nextLink(line);
+    if (!IsNextRecord(next)) break;
+    line = next;
+  }
+  return false;
+}
+
+}  // namespace
+
+void GoToBlockStart(Editor& editor) {
+  EditState& e = editor.edit;
+  long distance = 0;
+  if (!DistanceToBegin(editor, distance)) {
+    CloseMessageArea(editor);
+    editor.console.Beep();
+    return;
+  }
+  e.lineNumber = static_cast<LineNumber>(static_cast<long>(e.lineNumber) + distance);
+  e.curLine = editor.block.blockBeginLine;
+  e.curCol = editor.block.blockBeginCol;
+  e.wantCol = 0;
+  e.hOffset = 1;
+  while (e.curCol >= 84 + (e.hOffset - 1)) e.hOffset = static_cast<std::uint16_t>(e.hOffset + 30);
+  // Lines in the before file count as present: they come in to be shown.
+  int above = 0;
+  {
+    LineWalker walk(editor, e.curLine);
+    while (above < kRowsAboveBegin && walk.Prev()) ++above;
+  }
+  e.cursorRow = static_cast<std::uint16_t>(1 + above);
+  CloseMessageArea(editor);
+  Redisplay(editor);
+  PlaceCursor(editor);
+}
+
+}  // namespace zek

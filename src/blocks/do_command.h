@@ -1,0 +1,12 @@
+#pragma once
+// DO: a prefix key. After it one more key chooses what to do with the
+// defined block; any other key cancels.
+namespace zek {
+
+struct Editor;
+
+// DO: beeps without a defined block; otherwise asks "Do what?" on row 24,
+// reads one key and runs what the DO table holds for it.
+void DoCommand(Editor& editor);
+
+}  // namespace zek

@@ -1,0 +1,16 @@
+#pragma once
+// PRINT SCREEN and SHIFT PRINT SCREEN.
+namespace zek {
+
+struct Editor;
+
+// PRINT SCREEN: rows 1 to 23 as the terminal shows them (the text area and
+// the rule, not the status row), after an empty lead-in line, each row ended
+// by CR LF; blank cells are not sent, and the symbols the screen shows for
+// FF, BS, ESC and LF go out as those control bytes again.
+void PrintScreen(Editor& editor);
+// SHIFT PRINT SCREEN: the whole text in file order, lines ended by CR LF,
+// across the temporary files.
+void PrintFile(Editor& editor);
+
+}  // namespace zek

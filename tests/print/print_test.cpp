@@ -1,0 +1,239 @@
+// Printing: the screen, the whole text and the block, each through the one
+// printer routine with its 60-line pages, the page pause, and the stop on a
+// key. The printer is a file named by ZEKPRN=.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "display/redisplay.h"
+#include "harness/harness.h"
+#include "harness/records.h"
+#include "harness/screen_check.h"
+#include "harness/text_builder.h"
+#include "text/line_store.h"
+
+namespace zek::testing {
+namespace {
+
+const std::map<std::string, std::string> kPrinterFile{{"ZEKPRN", "printer.out"}};
+
+std::string Printed(const Harness& h) {
+  return h.FileExists("printer.out") ? h.ReadFile("printer.out") : std::string();
+}
+
+std::string CrLfText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+struct BlockPrintCase {
+  const char* name;
+  std::vector<std::string> lines;
+  int beginLine, beginCol, endLine, endCol;
+  std::string printed;
+};
+
+const BlockPrintCase kBlockPrints[] = {
+    {"three lines, the middle one empty",
+     {"first", "", "third", "fourth"},
+     1,
+     1,
+     3,
+     6,
+     "first\r\n\r\nthird\r\n"},
+    {"a block ending inside a line ends with its last character",
+     {"first", "second", "third"},
+     1,
+     1,
+     2,
+     3,
+     "first\r\nsec"},
+    {"a block beginning inside a line",
+     {"first", "second", "third"},
+     1,
+     3,
+     2,
+     7,
+     "rst\r\nsecond\r\n"},
+    {"the file's last line", {"first", "last"}, 2, 1, 2, 5, "last\r\n"},
+    {"a one-line block of an empty line", {"first", "", "third"}, 2, 1, 2, 1, "\r\n"},
+    {"a tab goes out as a tab, its fillers not at all",
+     {"a\t\x02\x02\x02\x02\x02\x02\x02x"},
+     1,
+     1,
+     1,
+     11,
+     "a\tx\r\n"},
+};
+
+TEST(PrintBlock, SendsTheBlocksTextLineByLine) {
+  for (const BlockPrintCase& c : kBlockPrints) {
+    Harness h(kPrinterFile);
+    h.Start();
+    ShowText(h.editor(), c.lines);
+    SetBlock(h.editor(), c.beginLine, c.beginCol, c.endLine, c.endCol);
+    Redisplay(h.editor());
+    PlaceCursor(h.editor());
+    h.Keys({"DO", "PRINT SCREEN"}).Run();
+    EXPECT_EQ(Printed(h), c.printed) << c.name;
+    EXPECT_TRUE(h.editor().block.blockBegun && h.editor().block.blockEnded) << c.name;
+    EXPECT_EQ(Lines(h.editor()), c.lines) << c.name;
+  }
+}
+
+// The positions of the form feeds among the bytes printed, counted in line
+// feeds before each.
+std::vector<int> FormFeedsAfterLines(const std::string& printed) {
+  std::vector<int> at;
+  int lineFeeds = 0;
+  for (char ch : printed) {
+    if (ch == '\n') ++lineFeeds;
+    if (ch == '\f') at.push_back(lineFeeds);
+  }
+  return at;
+}
+
+TEST(PrintFile, BreaksPagesWithFormFeedsEverySixtyLines) {
+  Harness h(kPrinterFile);
+  const std::vector<std::string> lines = NumberedLines(130);
+  h.Open("text.txt", CrLfText(lines));
+  h.Key("SHIFT PRINT SCREEN").Run();
+  const std::string printed = Printed(h);
+  EXPECT_EQ(FormFeedsAfterLines(printed), (std::vector<int>{60, 120}));
+  std::string withoutFeeds = printed;
+  std::erase(withoutFeeds, '\f');
+  EXPECT_EQ(withoutFeeds, CrLfText(lines));
+}
+
+TEST(PrintFile, PausesAtEachPageInsteadWhenAsked) {
+  Harness h(kPrinterFile);
+  const std::vector<std::string> lines = NumberedLines(130);
+  h.Open("text.txt", CrLfText(lines));
+  h.editor().settings.pausePages = true;
+  std::vector<std::size_t> printedAtPause;
+  const auto pause = [&](Harness& at) {
+    if (at.RowTrimmed(24).find("Fix printer, press any key when ready.") == std::string::npos)
+      return;
+    printedAtPause.push_back(Printed(at).size());
+    at.Key("SPACE");
+  };
+  h.Key("SHIFT PRINT SCREEN");
+  // A look at the keyboard after every byte runs one checkpoint; the page
+  // prompt waits for a key, which the checkpoint gives.
+  for (int i = 0; i < 4000; ++i) h.Checkpoint(pause);
+  h.Run();
+  const std::string printed = Printed(h);
+  EXPECT_EQ(printed, CrLfText(lines));
+  ASSERT_EQ(printedAtPause.size(), 2u);
+  // The pages went out before each pause: 60 and 120 lines.
+  EXPECT_EQ(
+      std::count(printed.begin(), printed.begin() + static_cast<long>(printedAtPause[0]), '\n'),
+      60);
+  EXPECT_EQ(
+      std::count(printed.begin(), printed.begin() + static_cast<long>(printedAtPause[1]), '\n'),
+      120);
+  EXPECT_EQ(CursorLine(h.editor()), "line 1") << "the keys of the pauses are not typed";
+}
+
+TEST(PrintFile, AFormFeedInTheTextStartsTheCountAgain) {
+  Harness h(kPrinterFile);
+  std::vector<std::string> lines = NumberedLines(100);
+  lines[29] = "page\f";  // the 30th line feed follows a form feed
+  h.Open("text.txt", CrLfText(lines));
+  h.Key("SHIFT PRINT SCREEN").Run();
+  EXPECT_EQ(FormFeedsAfterLines(Printed(h)), (std::vector<int>{29, 89}));
+}
+
+TEST(PrintFile, AKeyStopsPrintingAndIsNotTyped) {
+  Harness h(kPrinterFile);
+  h.Open("text.txt", CrLfText(NumberedLines(130)));
+  h.Key("SHIFT PRINT SCREEN").Key("x").Run();
+  EXPECT_EQ(Printed(h), "l");
+  EXPECT_EQ(CursorLine(h.editor()), "line 1");
+  EXPECT_EQ(h.RowTrimmed(24).find("Printing"), std::string::npos);
+}
+
+TEST(PrintFile, ShowsTheBusyMessageWhilePrinting) {
+  Harness h(kPrinterFile);
+  h.Open("text.txt", CrLfText(NumberedLines(3)));
+  std::string row;
+  h.Key("SHIFT PRINT SCREEN").Checkpoint([&](Harness& at) { row = at.RowTrimmed(24); }).Run();
+  EXPECT_EQ(row.substr(0, 13), "Printing. . .");
+  EXPECT_EQ(h.RowTrimmed(24).find("Printing"), std::string::npos);
+}
+
+// A text larger than the window prints in file order from the before file,
+// the window and the after file, each line end once.
+TEST(PrintFile, ALargeTextPrintsAcrossTheTemporaryFiles) {
+  Harness h(kPrinterFile);
+  std::vector<std::string> lines = NumberedLines(9000);
+  for (std::string& line : lines) line += " " + Letters(30);
+  h.Open("big.txt", CrLfText(lines));
+  for (int i = 0; i < 300; ++i) h.Key("CTRL DOWN");
+  h.Key("SHIFT PRINT SCREEN").Run();
+  ASSERT_EQ(h.editor().text.prevLink(FirstRecordInMemory(h.editor())), kPrevPagedOut);
+  std::string printed = Printed(h);
+  std::erase(printed, '\f');
+  EXPECT_TRUE(printed == CrLfText(lines)) << "printed " << printed.size() << " bytes";
+}
+
+TEST(PrintScreen, SendsTheLeadInAndRowsOneToTwentyThree) {
+  Harness h(kPrinterFile);
+  h.Start();
+  ShowText(h.editor(), {"first line", "  indented", "", "ends with blanks   "});
+  h.Key("PRINT SCREEN").Run();
+  const std::string printed = Printed(h);
+  std::vector<std::string> rows;
+  std::size_t from = 0;
+  for (std::size_t at; (at = printed.find("\r\n", from)) != std::string::npos; from = at + 2)
+    rows.push_back(printed.substr(from, at - from));
+  EXPECT_EQ(from, printed.size()) << "every row ends with CR LF";
+  ASSERT_EQ(rows.size(), 24u);
+  EXPECT_EQ(rows[0], "");
+  EXPECT_EQ(rows[1], "first line");
+  EXPECT_EQ(rows[2], "  indented");
+  EXPECT_EQ(rows[3], "");
+  EXPECT_EQ(rows[5], "");
+  EXPECT_EQ(rows[23].size(), 80u) << "the rule of row 23";
+  EXPECT_EQ(printed.find(h.RowTrimmed(24).substr(0, 10)), std::string::npos)
+      << "the status row is not printed";
+}
+
+TEST(PrintScreen, TheSymbolsOfControlBytesPrintAsTheBytes) {
+  Harness h(kPrinterFile);
+  h.Start();
+  ShowText(h.editor(), {"a\bb\fc\nd\x1b"
+                        "e"});
+  h.Key("PRINT SCREEN").Run();
+  const std::string printed = Printed(h);
+  EXPECT_EQ(printed.substr(0, 13),
+            "\r\na\bb\fc\nd\x1b"
+            "e\r\n");
+}
+
+TEST(Printer, AnUnreachablePrinterIsSaidOnceAndTheEditorGoesOn) {
+  for (const char* key : {"PRINT SCREEN", "SHIFT PRINT SCREEN", "DO"}) {
+    Harness h(std::map<std::string, std::string>{{"ZEKPRN", "no-such-directory/printer.out"}});
+    h.Start();
+    ShowText(h.editor(), NumberedLines(5));
+    SetBlock(h.editor(), 1, 1, 2, 7);
+    std::vector<std::string> said;
+    h.Key(key);
+    if (std::string_view(key) == "DO") h.Key("PRINT SCREEN");
+    h.Checkpoint([&](Harness& at) {
+      said.push_back(at.RowTrimmed(10));
+      at.Key("SPACE");
+    });
+    h.Type("ok").Run();
+    ASSERT_EQ(said.size(), 1u) << key;
+    EXPECT_EQ(said[0].find("SORRY!"), 9u) << key << ": " << said[0];
+    EXPECT_FALSE(h.ended()) << key;
+    EXPECT_EQ(CursorLine(h.editor()), "okline 1") << key;
+    auto screen = TextAreaMismatch(h.editor());
+    EXPECT_FALSE(screen) << key << ": " << *screen;
+  }
+}
+
+}  // namespace
+}  // namespace zek::testing

@@ -349,22 +349,48 @@ TEST_F(HostScreenCostTest, CharacterTypedInInsertModeSendsOneInsertAndOneCell) {
   EXPECT_EQ(rig_.model.rowsWritten(), std::set<int>{9});
 }
 
-TEST_F(HostScreenCostTest, ScrollAtTheBottomRowSendsRegionDeleteLineAndTheNewRow) {
+TEST_F(HostScreenCostTest, ScrollAtTheBottomRowSendsOneScrollAndTheNewRow) {
   rig_.terminal.Put("\x1b[22;1f\x85New row at the bottom");
   std::string sent = rig_.Flush();
   EXPECT_TRUE(rig_.ShowsTerminal());
-  EXPECT_EQ(rig_.model.CsiCount('r'), 1);
-  EXPECT_EQ(rig_.model.CsiCount('M'), 1);
-  EXPECT_EQ(rig_.model.rowsWritten(), std::set<int>{21});
-  // Hide and show the cursor, region, delete line, one move, the text, the cursor.
-  EXPECT_LE(sent.size(), 6 + 7 + 3 + 5 + 20 + 8 + 6u) << Escaped(sent);
-
-  // The region stays set for the next one.
-  rig_.terminal.Put("\x85More");
-  rig_.Flush();
-  EXPECT_TRUE(rig_.ShowsTerminal());
+  // The region was set with the first screen; the scroll is one line feed
+  // at its bottom.
   EXPECT_EQ(rig_.model.CsiCount('r'), 0);
-  EXPECT_EQ(rig_.model.CsiCount('M'), 1);
+  EXPECT_EQ(rig_.model.linesScrolled(), 1);
+  EXPECT_EQ(rig_.model.rowsWritten(), std::set<int>{21});
+  // One move to row 22, the line feed, the text, the move back to the cursor.
+  EXPECT_LE(sent.size(), 5 + 1 + 20 + 8u) << Escaped(sent);
+
+  rig_.terminal.Put("\x85More");
+  sent = rig_.Flush();
+  EXPECT_TRUE(rig_.ShowsTerminal());
+  EXPECT_EQ(rig_.model.linesScrolled(), 1);
+  EXPECT_LE(sent.size(), 5 + 1 + 4 + 8u) << Escaped(sent);
+}
+
+// Scrolls the host would show with the wrong rows: the region the editor
+// scrolls is not the host's, or the rows moved by more than one.
+TEST_F(HostScreenCostTest, ScrollsOfOtherRegionsAndCountsSendTheRegionFirst) {
+  struct Case {
+    const char* output;
+    int region_sets;
+    int lines;
+  };
+  const Case cases[] = {
+      {"\x1b[22;1f\x85\x85\x85", 0, 3},
+      {"\x1b[1;1f\x8d\x8d", 0, 2},
+      {"\x1b[5;15r\x1b[15;1f\x85\x1b[1;22r", 1, 1},
+      {"\x1b[1;24r\x1b[24;1f\x85\x85\x1b[1;22r", 1, 2},
+      {"\x1b[10;1f\x1b[3M", 1, 3},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    rig_.terminal.Put(c.output);
+    std::string sent = rig_.Flush();
+    EXPECT_TRUE(rig_.ShowsTerminal()) << Escaped(c.output) << ": " << Escaped(sent);
+    EXPECT_EQ(rig_.model.CsiCount('r'), c.region_sets) << Escaped(c.output);
+    EXPECT_EQ(rig_.model.linesScrolled(), c.lines) << Escaped(c.output);
+  }
 }
 
 TEST_F(HostScreenCostTest, UnchangedScreenSendsNothing) {

@@ -5,6 +5,7 @@
 // them) is all plain without looking at each byte; elsewhere the table
 // decides byte by byte.
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,13 +27,24 @@ namespace byte_runs {
 inline constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 inline constexpr std::uint64_t kHighs = 0x8080808080808080ull;
 
-// Whether any byte of `word` is below `n` (n at most 80h).
-constexpr bool HasByteBelow(std::uint64_t word, std::uint8_t n) {
-  return ((word - kOnes * n) & ~word & kHighs) != 0;
+// The high bit of each byte of `word` below `n` (n at most 80h). A borrow
+// may mark a byte above one that is below `n`, never one before it, so the
+// first mark is exact.
+constexpr std::uint64_t BytesBelow(std::uint64_t word, std::uint8_t n) {
+  return (word - kOnes * n) & ~word & kHighs;
 }
 
-constexpr bool HasByte(std::uint64_t word, std::uint8_t value) {
-  return HasByteBelow(word ^ (kOnes * value), 1);
+constexpr std::uint64_t BytesEqual(std::uint64_t word, std::uint8_t value) {
+  return BytesBelow(word ^ (kOnes * value), 1);
+}
+
+// The place in its word of the first byte a mark stands on.
+inline std::size_t FirstMarked(std::uint64_t marks) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+  } else {
+    return static_cast<std::size_t>(std::countl_zero(marks)) / 8;
+  }
 }
 
 }  // namespace byte_runs
@@ -42,20 +54,23 @@ inline std::size_t PlainRunLength(std::span<const std::uint8_t> bytes, const Pla
   using namespace byte_runs;
   const std::size_t size = bytes.size();
   std::size_t n = 0;
-  for (;;) {
-    for (; n + 8 <= size; n += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes.data() + n, sizeof word);
-      if (HasByteBelow(word, 0x20)) break;
-      if (plain.highBytesSpecial ? (word & kHighs) != 0
-                                 : HasByte(word, plain.markA) || HasByte(word, plain.markB)) {
-        break;
-      }
+  while (n + 8 <= size) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + n, sizeof word);
+    std::uint64_t marks = BytesBelow(word, 0x20);
+    marks |= plain.highBytesSpecial ? word & kHighs
+                                    : BytesEqual(word, plain.markA) | BytesEqual(word, plain.markB);
+    if (marks == 0) {
+      n += 8;
+      continue;
     }
-    const std::size_t stop = n + 8 < size ? n + 8 : size;
-    while (n < stop && plain.table[bytes[n]]) ++n;
-    if (n < stop || n == size) return n;
+    // The first byte that may need handling; the table says whether it does.
+    n += FirstMarked(marks);
+    if (!plain.table[bytes[n]]) return n;
+    ++n;
   }
+  while (n < size && plain.table[bytes[n]]) ++n;
+  return n;
 }
 
 }  // namespace zek

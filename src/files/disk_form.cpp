@@ -65,11 +65,15 @@ bool SaveConverter::Convert(std::span<const std::uint8_t> stream, std::vector<st
     const std::uint8_t b = stream[at++];
     switch (b) {
       case kStreamEndMark: ended_ = true; return false;
-      case kLineEndMark: Append(out, lineEnd); break;
+      case kLineEndMark:
+        for (const std::uint8_t e : lineEnd) out.push_back(e);
+        break;
       // 01h only ever follows 85h as its record end, or stands alone where a
       // seam cut a line end: either way the line end is written once.
       case kRecordEnd: break;
-      case kTabFiller: break;
+      case kTabFiller:
+        while (at < stream.size() && stream[at] == kTabFiller) ++at;
+        break;
       default: AppendText(b, out); break;
     }
   }
@@ -89,7 +93,7 @@ void SaveConverter::AppendText(std::uint8_t stored, std::vector<std::uint8_t>& o
     // A letter of DEC Multinational: its UTF-8 bytes, found once.
     const Encoded& encoded = encoded_[stored - 0xA0];
     if (encoded.length > 0) {
-      Append(out, std::span<const std::uint8_t>(encoded.bytes.data(), encoded.length));
+      for (std::size_t i = 0; i < encoded.length; ++i) out.push_back(encoded.bytes[i]);
       return;
     }
   }

@@ -1,14 +1,39 @@
 // Bytes the host renderer sends for the editor's common screen changes, and
-// the time of a full redisplay followed by a flush.
+// the time of a full redisplay followed by a flush; then the real editor on a
+// 1 MB file: the bytes of each scrolled line (DOWN on row 22, UP on row 1,
+// CTRL DOWN's ten lines in one flush), of a page (PREV/NEXT SCREEN) and of a
+// view shifted sideways, beside the visible text that came in. When tmux is
+// installed the editor's program and, if installed, vim are measured the same
+// way in tmux (80 x 24, the bytes the program wrote to its pane).
+//
+//   bench_host_screen [--zek PATH] [--no-tmux]
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
+#include "bench_driver.h"
 #include "console/attributes.h"
+#include "console/console.h"
 #include "console/host_screen.h"
 #include "console/terminal.h"
+#include "core/editor.h"
+#include "core/key_code.h"
+#include "core/startup.h"
+#include "platform/file_service.h"
+#include "text/temp_files.h"
 
 namespace {
 
@@ -75,9 +100,291 @@ double MicrosPerRedisplay(bool changed_text, int iterations) {
   return spent.count() / iterations;
 }
 
+// ---------------------------------------------------------------------------
+// The real editor on a file.
+
+// About 1 MB of lines of mixed lengths, the first one three views wide.
+std::string MixedText() {
+  static constexpr std::string_view kWords[] = {"the",  "line",  "store", "keeps",  "a",
+                                                "view", "of",    "text",  "(x)",    "{y};",
+                                                "zek",  "12345", "->",    "#define"};
+  std::mt19937 rng(2024);
+  std::string text = std::string(230, 'w') + "\n";
+  while (text.size() < (1u << 20)) {
+    const unsigned pick = rng() % 10;
+    const std::size_t length = pick == 0 ? 0 : pick < 6 ? 10 + rng() % 60 : 70 + rng() % 150;
+    std::string line;
+    while (line.size() < length) {
+      line += kWords[rng() % std::size(kWords)];
+      line += ' ';
+    }
+    line.resize(length);
+    text += line + "\n";
+  }
+  return text;
+}
+
+std::size_t Trimmed(std::string row) {
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  return row.size();
+}
+
+struct Editing {
+  zek::bench::NullPlatform platform;
+  zek::bench::ScriptKeys keys;
+  std::size_t sent = 0;
+  zek::HostScreen screen{[this](std::string_view bytes) { sent += bytes.size(); }, true};
+  zek::Console console{keys, screen};
+  std::unique_ptr<zek::FileService> files = zek::MakePosixFileService();
+  std::unique_ptr<zek::Editor> editor;
+
+  explicit Editing(const std::string& name) {
+    screen.SetSize(24, 80);
+    editor = std::make_unique<zek::Editor>(platform, console, *files);
+    editor->startupName = name;
+    zek::StartUp(*editor);
+    console.Flush();
+  }
+  ~Editing() { zek::DeleteTempFiles(*editor); }
+
+  // Bytes the host was sent for the key.
+  std::size_t Key(zek::KeyCode key) {
+    const std::size_t before = sent;
+    keys.Push(key);
+    try {
+      zek::RunMainLoop(*editor);
+    } catch (const zek::bench::ScriptDone&) {
+    }
+    return sent - before;
+  }
+  std::size_t Text(int row) { return Trimmed(console.terminal().RowText(row - 1)); }
+};
+
+struct Figures {
+  std::size_t bytes = 0;
+  std::size_t text = 0;
+  std::size_t lines = 0;
+  std::size_t worstOver = 0;  // the most one step sent beyond its new text
+  void Add(std::size_t stepBytes, std::size_t stepText, std::size_t stepLines) {
+    bytes += stepBytes;
+    text += stepText;
+    lines += stepLines;
+    worstOver = std::max(worstOver, stepBytes > stepText ? stepBytes - stepText : 0);
+  }
+};
+
+void PrintFigures(const char* what, const Figures& f) {
+  if (f.lines == 0) return;
+  const double perLine = static_cast<double>(f.bytes) / static_cast<double>(f.lines);
+  const double textPerLine = static_cast<double>(f.text) / static_cast<double>(f.lines);
+  std::printf("%-44s %8.1f %8.1f %8.1f %8zu\n", what, perLine, textPerLine, perLine - textPerLine,
+              f.worstOver);
+}
+
+void MeasureEditor(const std::string& name) {
+  using namespace zek::key;
+  std::printf("\n%-44s %8s %8s %8s %8s\n", "the editor in process, 1 MB", "B/line", "text", "over",
+              "worst");
+  {
+    Editing e(name);
+    Figures down;
+    e.Key(kDown.withShift());
+    for (int n = 0; n < 40; ++n) {
+      const std::size_t bytes = e.Key(kDown);
+      down.Add(bytes, e.Text(22), 1);
+    }
+    PrintFigures("DOWN on row 22, one key per flush", down);
+    Figures ten;
+    for (int n = 0; n < 6; ++n) {
+      const std::size_t bytes = e.Key(kDown.withCtrl());
+      std::size_t text = 0;
+      for (int row = 13; row <= 22; ++row) text += e.Text(row);
+      ten.Add(bytes, text, 10);
+    }
+    PrintFigures("CTRL DOWN on row 22, ten lines in one flush", ten);
+    Figures up;
+    e.Key(kUp.withShift());
+    for (int n = 0; n < 40; ++n) {
+      const std::size_t bytes = e.Key(kUp);
+      up.Add(bytes, e.Text(1), 1);
+    }
+    PrintFigures("UP on row 1, one key per flush", up);
+    Figures pages;
+    for (zek::KeyCode key : {kNextScreen, kNextScreen, kPrevScreen, kNextScreen, kPrevScreen}) {
+      const std::size_t bytes = e.Key(key);
+      std::size_t text = 0;
+      for (int row = 1; row <= 22; ++row) text += e.Text(row);
+      pages.Add(bytes, text, 22);
+    }
+    PrintFigures("PREV/NEXT SCREEN (per row of the page)", pages);
+  }
+  {
+    Editing e(name);
+    for (int n = 0; n < 79; ++n) e.Key(zek::key::kRight);
+    Figures shifts;
+    for (int n = 0; n < 6; ++n) {
+      const bool right = n % 2 == 0;
+      const int before = e.editor->edit.hOffset;
+      std::size_t bytes = 0;
+      while (e.editor->edit.hOffset == before) bytes = e.Key(right ? kRight : kLeft);
+      std::size_t text = 0;
+      for (int row = 1; row <= 22; ++row) {
+        const std::size_t visible = e.Text(row);
+        text += right ? (visible > 50 ? visible - 50 : 0) : std::min<std::size_t>(visible, 30);
+      }
+      shifts.Add(bytes, text, 22);
+    }
+    PrintFigures("RIGHT/LEFT view shift by 30 (per row)", shifts);
+  }
+  std::printf(
+      "B/line = bytes sent per scrolled line (for a page or a view shift: per row), text = the\n"
+      "visible text that came in, over = the difference, worst = the most one key sent beyond\n"
+      "its text.\n");
+}
+
+// ---------------------------------------------------------------------------
+// Programs in tmux.
+
+bool Installed(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+class TmuxPane {
+ public:
+  TmuxPane(const std::string& dir, const std::string& command)
+      : tmux_("tmux -L zek-bench-screen-" + std::to_string(::getpid())), log_(dir + "/pane.log") {
+    std::ofstream(log_).close();
+    ok_ = Run("-f /dev/null new-session -d -s s -x 80 -y 24 -c " + dir + " 'env TERM=screen " +
+              command + "'") &&
+          Run("pipe-pane -t s -o 'cat >> " + log_ + "'");
+    Settle();
+  }
+  ~TmuxPane() { Run("kill-server"); }
+  bool ok() const { return ok_; }
+
+  // Bytes the program wrote for the key.
+  std::size_t Key(const std::string& key) {
+    const std::size_t before = LogSize();
+    Run("send-keys -t s " + key);
+    Settle();
+    return LogSize() - before;
+  }
+
+  std::size_t Text(int row) {
+    std::string command = tmux_ + " capture-pane -p -t s";
+    std::string screen;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+      char buffer[4096];
+      std::size_t n;
+      while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) screen.append(buffer, n);
+      ::pclose(pipe);
+    }
+    std::size_t start = 0;
+    for (int r = 1; r < row && start != std::string::npos; ++r) {
+      start = screen.find('\n', start);
+      if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos) return 0;
+    const std::size_t end = screen.find('\n', start);
+    return Trimmed(screen.substr(start, end == std::string::npos ? end : end - start));
+  }
+
+ private:
+  bool Run(const std::string& args) {
+    return std::system((tmux_ + " " + args + " >/dev/null 2>&1").c_str()) == 0;
+  }
+  std::size_t LogSize() const {
+    struct stat st {};
+    return ::stat(log_.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  }
+  // Until the program has written nothing for 80 ms (at most 3 s).
+  void Settle() {
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t last = LogSize();
+    auto quiet = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      const std::size_t now = LogSize();
+      if (now != last) {
+        last = now;
+        quiet = std::chrono::steady_clock::now();
+      } else if (std::chrono::steady_clock::now() - quiet > std::chrono::milliseconds(80)) {
+        return;
+      }
+    }
+  }
+
+  std::string tmux_;
+  std::string log_;
+  bool ok_ = false;
+};
+
+struct Program {
+  const char* name;
+  std::string command;
+  std::string toBottom;  // keys to the text area's last row
+  int bottomRow;
+  std::string toTop;
+  std::string down, up;
+};
+
+void MeasureInTmux(const std::string& dir, const std::string& zek) {
+  std::vector<Program> programs;
+  if (::access(zek.c_str(), X_OK) == 0) {
+    programs.push_back({"zek", zek + " text.txt", "S-Down", 22, "S-Up", "Down", "Up"});
+  }
+  const bool vim = Installed("vim");
+  if (vim) {
+    programs.push_back(
+        {"vim", "vim -u NONE -i NONE -N -n -c \"set nowrap\" text.txt", "L", 23, "H", "j", "k"});
+  }
+  std::printf("\n%-44s %8s %8s %8s %8s\n", "in tmux 80x24, the same 1 MB file", "B/line", "text",
+              "over", "worst");
+  for (const Program& p : programs) {
+    TmuxPane pane(dir, p.command);
+    if (!pane.ok()) continue;
+    Figures down;
+    Figures up;
+    pane.Key("PageDown");
+    pane.Key("PageDown");
+    pane.Key(p.toBottom);
+    for (int n = 0; n < 20; ++n) {
+      const std::size_t bytes = pane.Key(p.down);
+      down.Add(bytes, pane.Text(p.bottomRow), 1);
+    }
+    pane.Key(p.toTop);
+    for (int n = 0; n < 20; ++n) {
+      const std::size_t bytes = pane.Key(p.up);
+      up.Add(bytes, pane.Text(1), 1);
+    }
+    PrintFigures((std::string(p.name) + ": down at the last text row").c_str(), down);
+    PrintFigures((std::string(p.name) + ": up at the first text row").c_str(), up);
+  }
+  if (!vim) std::printf("vim is not installed: not measured.\n");
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  std::string zek;
+  bool tmux = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--zek" && i + 1 < argc) {
+      zek = argv[++i];
+    } else if (arg == "--no-tmux") {
+      tmux = false;
+    } else {
+      std::fputs("Usage: bench_host_screen [--zek PATH] [--no-tmux]\n", stderr);
+      return 2;
+    }
+  }
+  if (zek.empty()) {
+    std::error_code ignored;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ignored);
+    zek = (self.parent_path().parent_path() / "zek").string();
+  }
+
   std::size_t typed = Rig().Cost([](Terminal& t) { t.Put("\x1b[4hx\x1b[4l"); });
   std::size_t scrolled = Rig().Cost([](Terminal& t) {
     t.Put("\x1b[22;1f\x85");
@@ -98,5 +405,21 @@ int main() {
   std::printf("\n%-52s %10s\n", "redisplay + flush", "us/iter");
   std::printf("%-52s %10.2f\n", "unchanged text", unchanged_us);
   std::printf("%-52s %10.2f\n", "changed text (22 rows, alternating pages)", changed_us);
+
+  std::string pattern = std::filesystem::temp_directory_path().string() + "/zek-screen-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) return 1;
+  const std::string dir = pattern;
+  std::ofstream(dir + "/text.txt") << MixedText();
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  MeasureEditor("text.txt");
+  if (tmux && Installed("tmux")) {
+    MeasureInTmux(dir, zek);
+  } else {
+    std::printf("\ntmux is not installed: the programs were not measured in it.\n");
+  }
+  std::filesystem::current_path(previous);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "console/host_screen.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,6 +33,17 @@ constexpr int kMaxBells = 3;
 constexpr int kEraseTailMinCells = 4;
 // Above any cursor movement: CUP is at most "\e[24;81H".
 constexpr int kNoWay = 1 << 20;
+// A flush that sends more than this hides the cursor while it draws.
+constexpr std::size_t kHideCursorAbove = 200;
+// Rows a scroll must put right, beyond those it spoils, to be sent.
+constexpr int kMinRowsMoved = 2;
+// Bytes a sideways shift must save to be sent, and what moving to the
+// shift's column costs beyond the drawing's own moves.
+constexpr int kMinShiftSaving = 8;
+constexpr int kShiftMoveCost = 2;
+// What skipping cells costs at most: "\e[9C" and the like.
+constexpr int kSkipCost = 4;
+constexpr int kEraseCost = 3;  // "\e[K"
 
 constexpr std::uint8_t SgrFlags(std::uint8_t attr) {
   return static_cast<std::uint8_t>(
@@ -61,6 +73,18 @@ int CupCost(int row, int col) {
 
 // What an ASCII host shows for every slot.
 constexpr char kStandInAscii = '?';
+
+// A key of a row's cells for finding rows that moved; blank rows, which
+// match anywhere, have their own.
+template <typename Cells>
+std::uint64_t RowKey(const Cells& cells) {
+  std::uint64_t key = 0xCBF29CE484222325ull;  // FNV-1a
+  for (const auto& cell : cells) {
+    key = (key ^ cell.glyph) * 0x100000001B3ull;
+    key = (key ^ cell.sgr) * 0x100000001B3ull;
+  }
+  return key;
+}
 
 int RowWidth(LineSize size) { return size == LineSize::kSingle ? kCols : kCols / 2; }
 
@@ -163,18 +187,32 @@ void HostScreen::Flush(Terminal& terminal) {
   out_.clear();
   if (table_ != nullptr && table_->slotsTaken() != slots_shown_) ShowSlotsAsTable();
   Terminal::Changes changes = terminal.TakeChanges();
+  TakeWantedCells(terminal);
   if (!valid_) {
-    StartOver();
+    StartOver(terminal);
     valid_ = true;
-  } else if (!changes.overflowed) {
-    for (const LineOp& op : changes.ops) MirrorOp(op);
+  } else {
+    // The scrolls the emulator kept are real moves of its rows, also when
+    // it dropped later operations; the comparison below finds the rest.
+    MirrorScrolls(changes.ops);
+    FollowMovedRows(terminal);
   }
-  for (int row = 0; row < kRows; ++row) DrawRow(terminal, row);
+  for (int row = 0; row < kRows; ++row) {
+    FollowShiftedCells(terminal, row);
+    DrawRow(terminal, row);
+  }
   for (int i = 0; i < std::min(changes.bells, kMaxBells); ++i) out_ += '\a';
 
   int cursor_row = std::clamp(terminal.cursorRow(), 0, kRows - 1);
   int cursor_col = std::clamp(terminal.cursorCol(), 0, RowWidth(shadow_.line_size[cursor_row]) - 1);
   MoveTo(cursor_row, cursor_col);
+  // A host that draws a large change over several frames would show the
+  // cursor running along; a small one is over before it can be seen, and
+  // hiding and showing would cost more than the change.
+  if (shadow_.cursor_shown && out_.size() > kHideCursorAbove) {
+    out_.insert(0, "\x1b[?25l");
+    shadow_.cursor_shown = false;
+  }
   if (terminal.cursorVisible() != shadow_.cursor_shown) {
     out_ += terminal.cursorVisible() ? "\x1b[?25h" : "\x1b[?25l";
     shadow_.cursor_shown = terminal.cursorVisible();
@@ -185,7 +223,13 @@ void HostScreen::Flush(Terminal& terminal) {
   writer_(out_);
 }
 
-void HostScreen::StartOver() {
+void HostScreen::TakeWantedCells(const Terminal& terminal) {
+  for (int row = 0; row < kRows; ++row) {
+    for (int col = 0; col < kCols; ++col) wanted_[row][col] = Seen(terminal.At(row, col));
+  }
+}
+
+void HostScreen::StartOver(const Terminal& terminal) {
   // Cursor hidden, rendition off, whole-screen region (which homes the
   // cursor), everything erased and auto-wrap off, so that the last cell of
   // the bottom row can be written without scrolling the host.
@@ -193,31 +237,85 @@ void HostScreen::StartOver() {
   shadow_ = Shadow{};
   shadow_.cursor_known = true;
   shadow_.region_bottom = host_rows_ - 1;
+  // The emulator's region at once, so that its first scroll needs no more.
+  const int top = std::clamp(terminal.scrollTop(), 0, kRows - 1);
+  const int bottom = std::clamp(terminal.scrollBottom(), top, kRows - 1);
+  if (top < bottom && (top != 0 || bottom != kRows - 1)) SetRegion(top, bottom);
 }
 
-void HostScreen::HideCursorForDrawing() {
-  if (!shadow_.cursor_shown) return;
-  out_ += "\x1b[?25l";
-  shadow_.cursor_shown = false;
-}
-
-void HostScreen::MirrorOp(const LineOp& op) {
-  bool rows_ok = op.top >= 0 && op.top <= op.bottom && op.bottom < kRows && op.count > 0;
-  if (!rows_ok) return;  // nothing mirrored: the comparison of the cells repairs it
-  switch (op.kind) {
-    case LineOp::Kind::kScrollUp: ScrollRegion(op.top, op.bottom, op.count, true); break;
-    case LineOp::Kind::kScrollDown: ScrollRegion(op.top, op.bottom, op.count, false); break;
-    case LineOp::Kind::kInsertChars:
-    case LineOp::Kind::kDeleteChars:
-      if (op.col < 0 || op.col >= kCols) return;
-      ShiftChars(op.top, op.col, op.count, op.kind == LineOp::Kind::kInsertChars);
-      break;
+// Scrolls that follow each other over the same rows and the same way add
+// up: the character operations between them only change cells, which the
+// comparison sees to.
+void HostScreen::MirrorScrolls(const std::vector<LineOp>& ops) {
+  std::optional<LineOp> pending;
+  auto send = [this](const LineOp& op) {
+    ScrollRegion(op.top, op.bottom, op.count, op.kind == LineOp::Kind::kScrollUp);
+  };
+  for (const LineOp& op : ops) {
+    const bool scroll = op.kind == LineOp::Kind::kScrollUp || op.kind == LineOp::Kind::kScrollDown;
+    const bool rows_ok = op.top >= 0 && op.top <= op.bottom && op.bottom < kRows && op.count > 0;
+    if (!scroll || !rows_ok) continue;
+    if (pending && pending->kind == op.kind && pending->top == op.top &&
+        pending->bottom == op.bottom) {
+      pending->count = std::min(pending->count + op.count, op.bottom - op.top + 1);
+      continue;
+    }
+    if (pending) send(*pending);
+    pending = op;
   }
+  if (pending) send(*pending);
+}
+
+// Rows of the emulator's region that the host shows a few rows higher or
+// lower (the editor drew them anew, or the emulator kept too few operations
+// to say): one scroll of the host's region brings them to their places when
+// that leaves clearly more rows right than it spoils.
+void HostScreen::FollowMovedRows(const Terminal& terminal) {
+  const int top = std::clamp(terminal.scrollTop(), 0, kRows - 1);
+  const int bottom = std::clamp(terminal.scrollBottom(), top, kRows - 1);
+  const int height = bottom - top + 1;
+  if (height < kMinRowsMoved + 1) return;
+  int changed = 0;
+  for (int row = top; row <= bottom; ++row) changed += wanted_[row] == shadow_.cells[row] ? 0 : 1;
+  if (changed < kMinRowsMoved) return;
+  const std::uint64_t blank = RowKey(Row{});
+  std::array<std::uint64_t, kRows> want{};
+  std::array<std::uint64_t, kRows> have{};
+  for (int row = top; row <= bottom; ++row) {
+    // Double-size lines and rows of unknown content take no part.
+    if (terminal.lineSize(row) != LineSize::kSingle ||
+        shadow_.line_size[row] != LineSize::kSingle || shadow_.row_unknown[row]) {
+      return;
+    }
+    want[row] = RowKey(wanted_[row]);
+    have[row] = RowKey(shadow_.cells[row]);
+  }
+  auto rows_right = [&](int shift) {
+    int right = 0;
+    for (int row = top; row <= bottom; ++row) {
+      const int from = row + shift;
+      if (from < top || from > bottom) continue;
+      if (want[row] != blank && want[row] == have[from]) ++right;
+    }
+    return right;
+  };
+  const int staying = rows_right(0);
+  int best_shift = 0;
+  int best = staying + kMinRowsMoved - 1;
+  for (int count = 1; count < height; ++count) {
+    for (int shift : {count, -count}) {
+      const int right = rows_right(shift);
+      if (right > best) {
+        best = right;
+        best_shift = shift;
+      }
+    }
+  }
+  if (best_shift != 0) ScrollRegion(top, bottom, std::abs(best_shift), best_shift > 0);
 }
 
 void HostScreen::ScrollRegion(int top, int bottom, int count, bool up) {
   count = std::min(count, bottom - top + 1);
-  HideCursorForDrawing();
   if (top == bottom) {
     // Hosts refuse a region of one row; scrolling it only erases it. Its
     // line size stays on the host, and the comparison sees to it.
@@ -227,25 +325,25 @@ void HostScreen::ScrollRegion(int top, int bottom, int count, bool up) {
     shadow_.cells[top].fill(HostCell{});
     return;
   }
-  if (shadow_.region_top != top || shadow_.region_bottom != bottom) {
-    out_ += "\x1b[";
-    if (top != 0 || bottom != host_rows_ - 1) {
-      AppendNumber(out_, top + 1);
-      out_ += ';';
-      AppendNumber(out_, bottom + 1);
-    }
-    out_ += 'r';
-    shadow_.region_top = top;
-    shadow_.region_bottom = bottom;
-    // DECSTBM homes the cursor.
-    shadow_.cursor_known = true;
-    shadow_.cursor_row = 0;
+  SetRegion(top, bottom);
+  SetSgr(0);  // entering rows are plain
+  // A line feed at the region's bottom (a reverse index at its top) scrolls
+  // by one and keeps the column; an inserted or deleted line at the top
+  // scrolls by any count. The cheaper way is taken.
+  const int edge = up ? bottom : top;
+  const bool on_edge = shadow_.cursor_known && shadow_.cursor_row == edge &&
+                       shadow_.line_size[edge] == LineSize::kSingle;
+  const int edge_col = on_edge ? shadow_.cursor_col : 0;
+  const int by_index = MoveCost(edge, edge_col) + count * (up ? 1 : 2);
+  const int by_lines = MoveCost(top, 0) + CountCost(count);
+  if (by_index <= by_lines) {
+    MoveTo(edge, edge_col);
+    for (int i = 0; i < count; ++i) out_ += up ? "\n" : "\x1bM";
+  } else {
+    MoveTo(top, 0);
+    SendCount(count, up ? 'M' : 'L');
     shadow_.cursor_col = 0;
   }
-  MoveTo(top, 0);
-  SetSgr(0);  // entering rows are plain
-  SendCount(count, up ? 'M' : 'L');
-  shadow_.cursor_col = 0;
 
   auto& cells = shadow_.cells;
   auto& sizes = shadow_.line_size;
@@ -266,15 +364,98 @@ void HostScreen::ScrollRegion(int top, int bottom, int count, bool up) {
   }
 }
 
-void HostScreen::ShiftChars(int row, int col, int count, bool insert) {
-  if (shadow_.row_unknown[row]) return;  // redrawn whole anyway
-  if (shadow_.line_size[row] != LineSize::kSingle) {
-    // Hosts disagree on character shifts within double-width lines.
-    shadow_.row_unknown[row] = true;
+void HostScreen::SetRegion(int top, int bottom) {
+  if (shadow_.region_top == top && shadow_.region_bottom == bottom) return;
+  out_ += "\x1b[";
+  if (top != 0 || bottom != host_rows_ - 1) {
+    AppendNumber(out_, top + 1);
+    out_ += ';';
+    AppendNumber(out_, bottom + 1);
+  }
+  out_ += 'r';
+  shadow_.region_top = top;
+  shadow_.region_bottom = bottom;
+  // DECSTBM homes the cursor.
+  shadow_.cursor_known = true;
+  shadow_.cursor_row = 0;
+  shadow_.cursor_col = 0;
+}
+
+// The cells of a row from its first change on that the host shows some
+// columns to the left or right (a character typed or deleted in the middle,
+// a view shifted sideways) are moved there by inserting or deleting
+// characters, when that saves more than it costs. The shifts worth trying
+// are those that put the first cell the host shows there, or the first the
+// row is to show, where it belongs.
+void HostScreen::FollowShiftedCells(const Terminal& terminal, int row) {
+  if (shadow_.row_unknown[row] || shadow_.line_size[row] != LineSize::kSingle ||
+      terminal.lineSize(row) != LineSize::kSingle) {
     return;
   }
+  const Row& want = wanted_[row];
+  const Row& have = shadow_.cells[row];
+  int first = 0;
+  while (first < kCols && want[first] == have[first]) ++first;
+  // About what drawing the row from `first` on costs with the host's cells
+  // shifted by `shift` (none for 0): a byte for each cell that differs and
+  // for each matching one between them up to the price of a move over them;
+  // at more than `limit` the count stops.
+  // Blanks at the row's end are erased at once.
+  int tail = kCols;
+  while (tail > first && want[tail - 1] == HostCell{}) --tail;
+  auto drawing_cost = [&](int shift, int limit) {
+    int cost = 0;
+    int matching = 0;
+    bool erase = false;
+    for (int col = first; col < kCols && cost <= limit; ++col) {
+      const int from = col - shift;
+      const bool entered = shift > 0 ? from < first : from >= kCols;
+      const HostCell shown = entered ? HostCell{} : have[from];
+      if (col >= tail) {
+        erase = erase || !(shown == HostCell{});
+      } else if (want[col] == shown) {
+        ++matching;
+      } else {
+        cost += 1 + std::min(matching, kSkipCost);
+        matching = 0;
+      }
+    }
+    return cost + (erase ? kEraseCost : 0);
+  };
+  const int plain = drawing_cost(0, kNoWay);
+  if (plain < kMinShiftSaving) return;
+  auto first_shown = [](const Row& cells, int from) {
+    while (from < kCols && cells[from] == HostCell{}) ++from;
+    return from;
+  };
+  const int have_anchor = first_shown(have, first);
+  const int want_anchor = first_shown(want, first);
+  auto pair_at = [](const Row& a, int at_a, const Row& b, int at_b) {
+    return at_b + 1 < kCols && at_a + 1 < kCols && a[at_a] == b[at_b] && a[at_a + 1] == b[at_b + 1];
+  };
+
+  int best_shift = 0;
+  int best_cost = plain - kMinShiftSaving + 1;
+  auto consider = [&](int shift) {
+    const int extra = CountCost(std::abs(shift)) + kShiftMoveCost;
+    if (extra >= best_cost) return;
+    const int cost = drawing_cost(shift, best_cost - extra) + extra;
+    if (cost < best_cost) {
+      best_cost = cost;
+      best_shift = shift;
+    }
+  };
+  for (int shift = 1; first + shift < kCols; ++shift) {
+    // Inserted: the host's cell at have_anchor moves to have_anchor + shift.
+    if (pair_at(want, have_anchor + shift, have, have_anchor)) consider(shift);
+    // Deleted: the cell the row shows at want_anchor comes from want_anchor + shift.
+    if (pair_at(have, want_anchor + shift, want, want_anchor)) consider(-shift);
+  }
+  if (best_shift != 0) ShiftChars(row, first, std::abs(best_shift), best_shift > 0);
+}
+
+void HostScreen::ShiftChars(int row, int col, int count, bool insert) {
   count = std::min(count, kCols - col);
-  HideCursorForDrawing();
   MoveTo(row, col);
   SetSgr(0);
   SendCount(count, insert ? '@' : 'P');
@@ -298,7 +479,6 @@ void HostScreen::DrawRow(const Terminal& terminal, int row) {
   LineSize size = terminal.lineSize(row);
   auto& cells = shadow_.cells[row];
   if (size != shadow_.line_size[row]) {
-    HideCursorForDrawing();
     if (!shadow_.cursor_known || shadow_.cursor_row != row) MoveTo(row, 0);
     out_ += "\x1b#";
     out_ += LineSizeFinal(size);
@@ -307,7 +487,6 @@ void HostScreen::DrawRow(const Terminal& terminal, int row) {
     shadow_.cursor_known = false;  // hosts differ on where the column ends up
   }
   if (shadow_.row_unknown[row]) {
-    HideCursorForDrawing();
     MoveTo(row, 0);
     SetSgr(0);
     out_ += "\x1b[2K";
@@ -317,16 +496,15 @@ void HostScreen::DrawRow(const Terminal& terminal, int row) {
 
   const int width = RowWidth(size);
   int tail = width;  // the emulator's row is blank from here on
-  while (tail > 0 && Seen(terminal.At(row, tail - 1)) == HostCell{}) --tail;
+  while (tail > 0 && wanted_[row][tail - 1] == HostCell{}) --tail;
   int tail_changes = 0;
   for (int col = tail; col < width; ++col) tail_changes += cells[col] == HostCell{} ? 0 : 1;
   const bool erase_tail = tail_changes >= kEraseTailMinCells;
   const int draw_end = erase_tail ? tail : width;
 
   for (int col = 0; col < draw_end; ++col) {
-    HostCell want = Seen(terminal.At(row, col));
+    HostCell want = wanted_[row][col];
     if (want == cells[col]) continue;
-    HideCursorForDrawing();
     MoveTo(row, col);
     SetSgr(want.sgr);
     out_ += glyph_text_[want.glyph];
@@ -340,7 +518,6 @@ void HostScreen::DrawRow(const Terminal& terminal, int row) {
     }
   }
   if (erase_tail) {
-    HideCursorForDrawing();
     MoveTo(row, tail);
     SetSgr(0);
     out_ += "\x1b[K";
@@ -402,6 +579,17 @@ void HostScreen::MoveTo(int row, int col) {
     }
   }
   SendCursorPosition(row, col);
+}
+
+// What MoveTo would send, without sending it.
+int HostScreen::MoveCost(int row, int col) {
+  const Shadow& s = shadow_;
+  if (s.cursor_known && s.cursor_row == row && s.cursor_col == col) return 0;
+  const int absolute = CupCost(row, col);
+  if (!s.cursor_known) return absolute;
+  const int vertical = Vertical(s.cursor_row, row, false);
+  if (vertical >= absolute) return absolute;
+  return std::min(absolute, vertical + Horizontal(row, s.cursor_col, col, false));
 }
 
 int HostScreen::Vertical(int from, int to, bool send) {

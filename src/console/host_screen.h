@@ -1,10 +1,14 @@
 #pragma once
 // Brings the real terminal in line with the emulated one. It remembers what it
 // last sent (a shadow of the host's cells, rendition, cursor,
-// scrolling region and line sizes) and sends only what changed: line
-// operations that the emulator reports are mirrored as the same operation on
-// the host (a region scroll, inserted or deleted characters), then the cells
-// that still differ are drawn, then the cursor is put in place. Glyphs go out
+// scrolling region and line sizes) and sends only what changed: the region
+// scrolls that the emulator reports are mirrored as scrolls of the host, and
+// rows that moved up or down without one (text drawn anew by the editor, or
+// more operations than the emulator keeps) are found by comparing the rows;
+// a row whose cells moved sideways (typing, deleting, a shifted view) is
+// shifted on the host by inserting or deleting characters; then the cells
+// that still differ are drawn, then the cursor is put in place. The cursor
+// is hidden only while a large change is drawn. Glyphs go out
 // as UTF-8 (or ASCII look-alikes when the host's locale is not UTF-8); the
 // slot glyphs as the characters the run's character table holds for them,
 // where the host shows those in one cell, else as a stand-in.
@@ -14,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/char_table.h"
 #include "console/terminal.h"
@@ -77,14 +82,20 @@ class HostScreen {
     int region_bottom = Terminal::kRows - 1;
   };
 
-  void StartOver();
-  void HideCursorForDrawing();
-  void MirrorOp(const LineOp& op);
+  using Row = std::array<HostCell, Terminal::kCols>;
+
+  void StartOver(const Terminal& terminal);
+  void SetRegion(int top, int bottom);
+  void TakeWantedCells(const Terminal& terminal);
+  void MirrorScrolls(const std::vector<LineOp>& ops);
+  void FollowMovedRows(const Terminal& terminal);
   void ScrollRegion(int top, int bottom, int count, bool up);
+  void FollowShiftedCells(const Terminal& terminal, int row);
   void ShiftChars(int row, int col, int count, bool insert);
   void DrawRow(const Terminal& terminal, int row);
   void SetSgr(std::uint8_t sgr);
   void MoveTo(int row, int col);
+  int MoveCost(int row, int col);
   void SendCursorPosition(int row, int col);
   int Vertical(int from, int to, bool send);
   int Horizontal(int row, int from, int to, bool send);
@@ -99,7 +110,8 @@ class HostScreen {
   const CharTable* table_ = nullptr;
   std::size_t slots_shown_ = 0;  // the table's slots taken when last looked at
   Shadow shadow_;
-  std::string out_;  // the output of one flush
+  std::array<Row, Terminal::kRows> wanted_{};  // the emulator's cells as the host is to show them
+  std::string out_;                            // the output of one flush
 };
 
 }  // namespace zek

@@ -4,6 +4,7 @@
 // end, 1Ah at the end) become the bytes of the file, piece by piece. It is
 // the exact inverse of the load converter, so a text saved unchanged is the
 // file that was read.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -30,6 +31,13 @@ class SaveConverter {
   FileForm form_;
   const CharTable& table_;
   bool ended_ = false;
+  // The UTF-8 bytes of the DEC Multinational letters A0h to FFh that are no
+  // slot; length 0 for the others.
+  struct Encoded {
+    std::array<std::uint8_t, kMaxUtf8Length> bytes{};
+    std::uint8_t length = 0;
+  };
+  std::array<Encoded, 0x60> encoded_{};
 };
 
 // What the saver appends after the last line: the Ctrl-Z of a file that

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/charsets.h"
+#include "files/byte_runs.h"
 
 namespace zek {
 namespace {
@@ -34,19 +35,110 @@ constexpr std::array<ByteKind, 256> MakeByteKinds() {
 
 constexpr std::array<ByteKind, 256> kByteKinds = MakeByteKinds();
 
+// Bytes stored as themselves whatever the form, and those an 8-bit text
+// stores as themselves too (all high bytes but the line end and deletion
+// marks).
+constexpr std::array<bool, 256> MakePlainBytes(bool eightBit) {
+  std::array<bool, 256> plain{};
+  for (int b = 0; b < 256; ++b) plain[b] = kByteKinds[b] == ByteKind::kKept;
+  if (eightBit) {
+    for (int b = 0x80; b <= 0xFF; ++b) plain[b] = b != 0x85 && b != 0xFF;
+  }
+  return plain;
+}
+
+constexpr std::array<bool, 256> kPlainBytes = MakePlainBytes(false);
+constexpr std::array<bool, 256> kPlainEightBitBytes = MakePlainBytes(true);
+
 constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kLf = 0x0A;
 constexpr std::uint8_t kTab = 0x09;
 constexpr std::uint8_t kCtrlZ = 0x1A;
 constexpr std::uint8_t kUnkept = '?';
+// Fillers handed over at once; a wider tab takes several pieces.
+constexpr std::size_t kMaxTabColumns = 16;
 
 }  // namespace
 
 LoadConverter::LoadConverter(std::size_t tabWidth, FileForm defaultForm, CharTable& table)
-    : tabWidth_(std::max<std::size_t>(tabWidth, 1)), defaultForm_(defaultForm), table_(table) {}
+    : tabWidth_(std::max<std::size_t>(tabWidth, 1)), defaultForm_(defaultForm), table_(table) {
+  for (char32_t point = 0x80; point < 0x100; ++point)
+    latinBytes_[point - 0x80] = MultinationalByte(point).value_or(0);
+}
 
+// Between the bytes that need handling (line ends, tabs, CRs, Ctrl-Z, what
+// the encoding decides) the text is copied in runs; each of those bytes,
+// and every byte while something is pending, takes the byte-wise way.
 void LoadConverter::Feed(std::span<const std::uint8_t> bytes, LoadSink& sink) {
-  for (const std::uint8_t b : bytes) Step(b, sink);
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    if (afterCtrlZ_ && !finished_) {
+      // Everything after a CR LF text's Ctrl-Z is dropped alike.
+      warnings_.Raise(FormWarning::kTextAfterCtrlZ);
+      return;
+    }
+    if (Settled()) {
+      const std::span<const std::uint8_t> rest = bytes.subspan(at);
+      const std::size_t run = PlainRun(rest);
+      if (run > 0) {
+        sink.Texts(rest.first(run));
+        column_ += run;
+        at += run;
+        continue;
+      }
+      const std::uint8_t b = bytes[at];
+      if (b == kLf && lineEnd_ == LineEndForm::kLf) {
+        EndLine(sink);
+        ++at;
+        continue;
+      }
+      if (b == kCr && lineEnd_ == LineEndForm::kCrLf && at + 1 < bytes.size() &&
+          bytes[at + 1] == kLf) {
+        EndLine(sink);
+        at += 2;
+        continue;
+      }
+      if (b == kTab) {
+        StoreTab(sink);
+        ++at;
+        continue;
+      }
+      if (const std::optional<std::uint8_t> latin = LatinLetter(bytes.subspan(at))) {
+        if (!encoding_) encoding_ = TextEncoding::kUtf8;
+        Store(*latin, sink);
+        at += 2;
+        continue;
+      }
+    }
+    Step(bytes[at++], sink);
+  }
+}
+
+// A two-byte UTF-8 character of DEC Multinational at the start of `bytes`
+// (the letters of Western European languages), in a text that may be UTF-8:
+// the byte it is stored as, as the byte-wise way finds it.
+std::optional<std::uint8_t> LoadConverter::LatinLetter(std::span<const std::uint8_t> bytes) const {
+  if (bytes.size() < 2 || encoding_ == TextEncoding::kEightBit) return std::nullopt;
+  const std::uint8_t lead = bytes[0];
+  const std::uint8_t next = bytes[1];
+  if (lead < 0xC2 || lead > 0xC3 || Utf8SequenceLength(lead) != 2 ||
+      !IsUtf8Continuation(lead, 1, next)) {
+    return std::nullopt;
+  }
+  const auto point = static_cast<char32_t>(((lead & 0x1F) << 6) | (next & 0x3F));
+  const std::uint8_t byte = latinBytes_[point - 0x80];
+  if (byte == 0) return std::nullopt;
+  return byte;
+}
+
+bool LoadConverter::Settled() const {
+  return !finished_ && !afterCtrlZ_ && !pendingCr_ && !pendingCtrlZ_ && sequenceHave_ == 0;
+}
+
+std::size_t LoadConverter::PlainRun(std::span<const std::uint8_t> bytes) const {
+  static constexpr PlainBytes kAscii{kPlainBytes, true};
+  static constexpr PlainBytes kEightBit{kPlainEightBitBytes, false, 0x85, 0xFF};
+  return PlainRunLength(bytes, encoding_ == TextEncoding::kEightBit ? kEightBit : kAscii);
 }
 
 void LoadConverter::Finish(LoadSink& sink) {
@@ -167,7 +259,14 @@ void LoadConverter::CompleteSequence(LoadSink& sink) {
   sequenceHave_ = 0;
   if (!encoding_) encoding_ = TextEncoding::kUtf8;
   const auto codePoint = DecodeUtf8(bytes);
-  const auto multinational = codePoint ? MultinationalByte(*codePoint) : std::nullopt;
+  std::optional<std::uint8_t> multinational;
+  if (codePoint && *codePoint >= 0x80 && *codePoint < 0x100) {
+    // The common case, Latin-1 letters, from the table made once.
+    const std::uint8_t byte = latinBytes_[*codePoint - 0x80];
+    if (byte != 0) multinational = byte;
+  } else if (codePoint) {
+    multinational = MultinationalByte(*codePoint);
+  }
   if (multinational) {
     Store(*multinational, sink);
   } else {
@@ -224,9 +323,18 @@ void LoadConverter::StoreSlot(std::span<const std::uint8_t> original, LoadSink& 
 
 void LoadConverter::StoreTab(LoadSink& sink) {
   // The tab and its fillers reach the next stop: N - ((col - 1) mod N) columns.
+  static constexpr std::array<std::uint8_t, kMaxTabColumns> kFillers = [] {
+    std::array<std::uint8_t, kMaxTabColumns> fillers{};
+    fillers.fill(kTabFiller);
+    return fillers;
+  }();
   const std::size_t columns = tabWidth_ - (column_ - 1) % tabWidth_;
   sink.Text(kTab);
-  for (std::size_t i = 1; i < columns; ++i) sink.Text(kTabFiller);
+  for (std::size_t left = columns - 1; left > 0;) {
+    const std::size_t n = std::min(left, kFillers.size());
+    sink.Texts(std::span<const std::uint8_t>(kFillers.data(), n));
+    left -= n;
+  }
   column_ += columns;
 }
 

@@ -26,6 +26,10 @@ class LoadSink {
  public:
   virtual ~LoadSink() = default;
   virtual void Text(std::uint8_t stored) = 0;
+  // A run of stored bytes, each of one column, none a line end.
+  virtual void Texts(std::span<const std::uint8_t> stored) {
+    for (const std::uint8_t b : stored) Text(b);
+  }
   virtual void LineEnd() = 0;
   // The file is read to its end; nothing follows.
   virtual void End() = 0;
@@ -48,6 +52,11 @@ class LoadConverter {
   std::size_t column() const { return column_; }
 
  private:
+  // How many bytes from the start of `bytes` are stored as themselves, one
+  // column each, with nothing pending: the runs the loader copies whole.
+  std::size_t PlainRun(std::span<const std::uint8_t> bytes) const;
+  bool Settled() const;
+  std::optional<std::uint8_t> LatinLetter(std::span<const std::uint8_t> bytes) const;
   void Step(std::uint8_t b, LoadSink& sink);
   void Fresh(std::uint8_t b, LoadSink& sink);
   void HighByte(std::uint8_t b, LoadSink& sink);
@@ -78,6 +87,8 @@ class LoadConverter {
   std::size_t sequenceLength_ = 0;
   std::size_t column_ = 1;
   bool finished_ = false;
+  // The DEC Multinational byte of each code point from 80h to FFh, 0 for none.
+  std::array<std::uint8_t, 0x80> latinBytes_{};
   FormWarnings warnings_;
 };
 

@@ -29,6 +29,9 @@ class RecordBuilder : public LoadSink {
   explicit RecordBuilder(TextSegment& text) : text_(text) {}
 
   void Text(std::uint8_t byte) override { text_.setByte(static_cast<Offset>(at_++), byte); }
+  void Texts(std::span<const std::uint8_t> bytes) override {
+    for (const std::uint8_t byte : bytes) text_.setByte(static_cast<Offset>(at_++), byte);
+  }
 
   void LineEnd() override {
     text_.setByte(static_cast<Offset>(at_++), kLineEndMark);
@@ -67,6 +70,7 @@ class StreamSink : public LoadSink {
  public:
   explicit StreamSink(BufferedWriter& out) : out_(out) {}
   void Text(std::uint8_t byte) override { out_.Put(byte); }
+  void Texts(std::span<const std::uint8_t> bytes) override { out_.Write(bytes); }
   void LineEnd() override {
     out_.Put(kLineEndMark);
     out_.Put(kRecordEnd);
@@ -162,6 +166,16 @@ std::span<const std::uint8_t> BlockReader::Next() {
   return block;
 }
 
+std::span<const std::uint8_t> BlockReader::NextBlocks() {
+  if (end_ - begin_ < kLoadBlock && !atEnd_) Fill();
+  std::size_t size = end_ - begin_;
+  if (!atEnd_ || size > kLoadBlock) size = std::max(kLoadBlock, size - size % kLoadBlock);
+  size = std::min(size, end_ - begin_);
+  std::span<const std::uint8_t> blocks(buffer_.data() + begin_, size);
+  begin_ += size;
+  return blocks;
+}
+
 void ChooseTabWidth(TabWidth& tabWidth, std::string_view name) {
   if (tabWidth.isSet()) return;
   std::string_view scanned = name.substr(0, 120);
@@ -190,7 +204,7 @@ std::int64_t WriteRemainder(Editor& editor, BlockReader& source, LoadConverter& 
   StreamSink sink(out);
   for (;;) {
     EndIfAsked(editor);
-    std::span<const std::uint8_t> block = source.Next();
+    std::span<const std::uint8_t> block = source.NextBlocks();
     if (block.empty()) {
       if (source.failed()) FatalError(editor, kCouldNotReadMessage);
       break;

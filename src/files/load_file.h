@@ -52,6 +52,9 @@ class BlockReader {
   // The next block; empty at the end of the file, or when the system
   // refused a read (then failed() says so).
   std::span<const std::uint8_t> Next();
+  // As many whole blocks as are read ahead (the file's last one may be
+  // shorter), for the part of the file where no check looks between blocks.
+  std::span<const std::uint8_t> NextBlocks();
   bool failed() const { return failed_; }
 
  private:

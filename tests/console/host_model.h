@@ -26,19 +26,18 @@ constexpr std::uint8_t kUnderline = 2;
 constexpr std::uint8_t kBlink = 4;
 constexpr std::uint8_t kReverse = 8;
 
-std::uint8_t ExpectedRendition(std::uint8_t attr) {
+inline std::uint8_t ExpectedRendition(std::uint8_t attr) {
   return static_cast<std::uint8_t>(
       (AttrBold(attr) ? kBold : 0) | (AttrUnderline(attr) ? kUnderline : 0) |
       (AttrBlink(attr) ? kBlink : 0) | (AttrReverse(attr) ? kReverse : 0));
 }
 
 // A reference host terminal: an ECMA-48 interpreter of exactly the sequences
-// the renderer may send (CUP, CUU, CUD, CUF, CUB, CR, LF, BS, SGR, IL, DL,
+// the renderer may send (CUP, CUU, CUD, CUF, CUB, CR, LF, RI, BS, SGR, IL, DL,
 // ICH, DCH, EL, ED 2, DECSTBM, DECAWM, DECTCEM, the line sizes, BEL, text), with the behaviour of a
 // VT102-like host (xterm), over a grid of any size. It is strict where hosts differ: erased cells
-// take the current rendition (as the Linux console does with reverse video), a line feed at the
-// region's bottom scrolls, auto-wrap is on until switched off. Anything it does not know is an
-// error.
+// take the current rendition (as the Linux console does with reverse video), auto-wrap is on until
+// switched off. Anything it does not know is an error.
 class HostModel {
  public:
   struct Cell {
@@ -76,6 +75,7 @@ class HostModel {
     rows_written_.clear();
     csi_finals_.clear();
     bells_ = 0;
+    lines_scrolled_ = 0;
     for (char c : bytes) Byte(static_cast<std::uint8_t>(c));
     if (state_ != State::kGround || utf8_need_ != 0) Error("write ends inside a sequence");
   }
@@ -99,6 +99,9 @@ class HostModel {
     return it == csi_finals_.end() ? 0 : it->second;
   }
   int bells() const { return bells_; }
+  // Rows moved out of a region by line feeds, reverse indexes and inserted
+  // or deleted lines.
+  int linesScrolled() const { return lines_scrolled_; }
 
  private:
   enum class State { kGround, kEscape, kHash, kCsi };
@@ -118,6 +121,8 @@ class HostModel {
           private_ = false;
         } else if (b == '#') {
           state_ = State::kHash;
+        } else if (b == 'M') {
+          ReverseIndex();
         } else {
           Error("unknown ESC " + std::string(1, static_cast<char>(b)));
         }
@@ -195,10 +200,11 @@ class HostModel {
     }
   }
 
+  // At the region's bottom a line feed scrolls the region, at its top a
+  // reverse index; elsewhere they move the cursor and stop at the screen's edge.
   void LineFeed() {
     pending_wrap_ = false;
     if (row_ == region_bottom_) {
-      Error("line feed scrolled the host");
       ScrollUp(region_top_, region_bottom_, 1);
     } else if (row_ < rows_ - 1) {
       ++row_;
@@ -206,7 +212,18 @@ class HostModel {
     col_ = std::min(col_, VisibleCols(row_) - 1);
   }
 
+  void ReverseIndex() {
+    pending_wrap_ = false;
+    if (row_ == region_top_) {
+      ScrollDown(region_top_, region_bottom_, 1);
+    } else if (row_ > 0) {
+      --row_;
+    }
+    col_ = std::min(col_, VisibleCols(row_) - 1);
+  }
+
   void ScrollUp(int top, int bottom, int n) {
+    lines_scrolled_ += n;
     for (int row = top; row <= bottom; ++row) {
       int from = row + n;
       for (int col = 0; col < cols_; ++col)
@@ -217,6 +234,7 @@ class HostModel {
   }
 
   void ScrollDown(int top, int bottom, int n) {
+    lines_scrolled_ += n;
     for (int row = bottom; row >= top; --row) {
       int from = row - n;
       for (int col = 0; col < cols_; ++col) Mut(row, col) = from >= top ? At(from, col) : Blank();
@@ -383,6 +401,7 @@ class HostModel {
   std::set<int> rows_written_;
   std::map<char, int> csi_finals_;
   int bells_ = 0;
+  int lines_scrolled_ = 0;
 };
 
 // The character a host should show for a glyph code. A slot (a code of the

@@ -148,7 +148,7 @@ class EditorOutput {
   }
 
   int Action(Terminal& terminal) {
-    switch (Pick(21)) {
+    switch (Pick(23)) {
       case 0:
       case 1: MoveCursor(terminal, 1 + Pick(24), 1 + Pick(80)); return 0;
       case 2:
@@ -239,6 +239,43 @@ class EditorOutput {
         }
         terminal.Put(Text(3));
         return 0;
+      case 20: {
+        // A redisplay after a jump of a few lines: the rows drawn again
+        // directly, moved up or down, the rows that come in new.
+        const int shift = (1 + Pick(5)) * (Pick(2) == 0 ? 1 : -1);
+        std::array<std::array<Cell, Terminal::kCols>, 22> rows{};
+        for (int row = 0; row < 22; ++row) {
+          const int from = row + shift;
+          for (int col = 0; col < Terminal::kCols; ++col) {
+            rows[row][col] =
+                from >= 0 && from < 22 ? terminal.At(from, col) : Cell{RandomGlyph(), kAttrNormal};
+          }
+        }
+        for (int row = 0; row < 22; ++row) {
+          for (int col = 0; col < Terminal::kCols; ++col) {
+            terminal.SetGlyph(row, col, rows[row][col].glyph);
+            terminal.SetAttr(row, col, rows[row][col].attr);
+          }
+        }
+        return 0;
+      }
+      case 21: {
+        // A view shifted sideways: rows drawn again with their cells moved.
+        const int shift = (1 + Pick(40)) * (Pick(2) == 0 ? 1 : -1);
+        for (int row = Pick(22), end = std::min(22, row + 1 + Pick(22)); row < end; ++row) {
+          std::array<Cell, Terminal::kCols> cells{};
+          for (int col = 0; col < Terminal::kCols; ++col) {
+            const int from = col + shift;
+            cells[col] = from >= 0 && from < Terminal::kCols ? terminal.At(row, from)
+                                                             : Cell{RandomGlyph(), kAttrNormal};
+          }
+          for (int col = 0; col < Terminal::kCols; ++col) {
+            terminal.SetGlyph(row, col, cells[col].glyph);
+            terminal.SetAttr(row, col, cells[col].attr);
+          }
+        }
+        return 0;
+      }
       default: terminal.Put(Text(3)); return 0;
     }
   }
@@ -349,22 +386,119 @@ TEST_F(HostScreenCostTest, CharacterTypedInInsertModeSendsOneInsertAndOneCell) {
   EXPECT_EQ(rig_.model.rowsWritten(), std::set<int>{9});
 }
 
-TEST_F(HostScreenCostTest, ScrollAtTheBottomRowSendsRegionDeleteLineAndTheNewRow) {
+TEST_F(HostScreenCostTest, ScrollAtTheBottomRowSendsOneScrollAndTheNewRow) {
   rig_.terminal.Put("\x1b[22;1f\x85New row at the bottom");
   std::string sent = rig_.Flush();
   EXPECT_TRUE(rig_.ShowsTerminal());
-  EXPECT_EQ(rig_.model.CsiCount('r'), 1);
-  EXPECT_EQ(rig_.model.CsiCount('M'), 1);
-  EXPECT_EQ(rig_.model.rowsWritten(), std::set<int>{21});
-  // Hide and show the cursor, region, delete line, one move, the text, the cursor.
-  EXPECT_LE(sent.size(), 6 + 7 + 3 + 5 + 20 + 8 + 6u) << Escaped(sent);
-
-  // The region stays set for the next one.
-  rig_.terminal.Put("\x85More");
-  rig_.Flush();
-  EXPECT_TRUE(rig_.ShowsTerminal());
+  // The region was set with the first screen; the scroll is one line feed
+  // at its bottom.
   EXPECT_EQ(rig_.model.CsiCount('r'), 0);
-  EXPECT_EQ(rig_.model.CsiCount('M'), 1);
+  EXPECT_EQ(rig_.model.linesScrolled(), 1);
+  EXPECT_EQ(rig_.model.rowsWritten(), std::set<int>{21});
+  // One move to row 22, the line feed, the text, the move back to the cursor.
+  EXPECT_LE(sent.size(), 5 + 1 + 20 + 8u) << Escaped(sent);
+
+  rig_.terminal.Put("\x85More");
+  sent = rig_.Flush();
+  EXPECT_TRUE(rig_.ShowsTerminal());
+  EXPECT_EQ(rig_.model.linesScrolled(), 1);
+  EXPECT_LE(sent.size(), 5 + 1 + 4 + 8u) << Escaped(sent);
+}
+
+// Scrolls the host would show with the wrong rows: the region the editor
+// scrolls is not the host's, or the rows moved by more than one.
+TEST_F(HostScreenCostTest, ScrollsOfOtherRegionsAndCountsSendTheRegionFirst) {
+  struct Case {
+    const char* output;
+    int region_sets;
+    int lines;
+  };
+  const Case cases[] = {
+      {"\x1b[22;1f\x85\x85\x85", 0, 3},
+      {"\x1b[1;1f\x8d\x8d", 0, 2},
+      {"\x1b[5;15r\x1b[15;1f\x85\x1b[1;22r", 1, 1},
+      {"\x1b[1;24r\x1b[24;1f\x85\x85\x1b[1;22r", 1, 2},
+      {"\x1b[10;1f\x1b[3M", 1, 3},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    rig_.terminal.Put(c.output);
+    std::string sent = rig_.Flush();
+    EXPECT_TRUE(rig_.ShowsTerminal()) << Escaped(c.output) << ": " << Escaped(sent);
+    EXPECT_EQ(rig_.model.CsiCount('r'), c.region_sets) << Escaped(c.output);
+    EXPECT_EQ(rig_.model.linesScrolled(), c.lines) << Escaped(c.output);
+  }
+}
+
+// Ten lines scrolled in at the bottom before one flush, each drawn in insert
+// mode as the editor echoes it: far more operations than the emulator keeps,
+// and still one scroll by ten and the new rows.
+TEST_F(HostScreenCostTest, TenScrolledLinesInOneFlushCostTheirText) {
+  Terminal& t = rig_.terminal;
+  t.Put("\x1b[22;1f\x1b[4h");
+  std::size_t text = 0;
+  for (int n = 0; n < 10; ++n) {
+    const std::string line =
+        "Line " + std::to_string(n) + std::string(60, static_cast<char>('a' + n));
+    t.Put("\x85");
+    t.Put(line);
+    text += line.size();
+  }
+  t.Put("\x1b[4l");
+  const std::string sent = rig_.Flush();
+  EXPECT_TRUE(rig_.ShowsTerminal()) << Escaped(sent);
+  EXPECT_EQ(rig_.model.linesScrolled(), 10) << Escaped(sent);
+  EXPECT_EQ(rig_.model.CsiCount('@'), 0) << Escaped(sent);
+  EXPECT_LE(sent.size(), text + 10 * 4 + 20) << Escaped(sent);
+}
+
+// The editor drew the rows again itself, a few lines further on or back:
+// the rows still on the screen are scrolled to their places, not drawn.
+TEST_F(HostScreenCostTest, RowsDrawnAgainElsewhereAreScrolledThere) {
+  for (int shift : {3, -2, 7, -9}) {
+    SetUp();
+    Terminal& t = rig_.terminal;
+    std::array<std::array<Cell, Terminal::kCols>, 22> rows{};
+    for (int row = 0; row < 22; ++row) {
+      for (int col = 0; col < Terminal::kCols; ++col) {
+        const int from = row + shift;
+        rows[row][col] = from >= 0 && from < 22 ? t.At(from, col) : Cell{'n', kAttrNormal};
+      }
+    }
+    for (int row = 0; row < 22; ++row)
+      for (int col = 0; col < Terminal::kCols; ++col) t.SetGlyph(row, col, rows[row][col].glyph);
+    const std::string sent = rig_.Flush();
+    ASSERT_TRUE(rig_.ShowsTerminal()) << shift << ": " << Escaped(sent);
+    EXPECT_EQ(rig_.model.linesScrolled(), std::abs(shift)) << shift << ": " << Escaped(sent);
+    // The rows that came in, 80 cells each and a move to each, and the
+    // cursor hidden meanwhile.
+    EXPECT_LE(sent.size(), static_cast<std::size_t>(std::abs(shift)) * (80 + 6) + 30)
+        << shift << ": " << Escaped(sent);
+  }
+}
+
+// A view shifted by 30 columns: each row keeps 50 of its cells, moved by one
+// character deletion or insertion, and only the 30 others are drawn (with
+// the moves to the row and to the cells that came in).
+TEST_F(HostScreenCostTest, ViewShiftedSidewaysMovesTheCellsThatStay) {
+  for (int shift : {30, -30}) {
+    SetUp();
+    Terminal& t = rig_.terminal;
+    for (int row = 0; row < 22; ++row) {
+      std::array<std::uint8_t, Terminal::kCols> glyphs{};
+      for (int col = 0; col < Terminal::kCols; ++col) {
+        const int from = col + shift;
+        glyphs[col] = from >= 0 && from < Terminal::kCols
+                          ? t.At(row, from).glyph
+                          : static_cast<std::uint8_t>('A' + (row + col) % 26);
+      }
+      for (int col = 0; col < Terminal::kCols; ++col) t.SetGlyph(row, col, glyphs[col]);
+    }
+    const std::string sent = rig_.Flush();
+    ASSERT_TRUE(rig_.ShowsTerminal()) << shift << ": " << Escaped(sent);
+    EXPECT_EQ(rig_.model.CsiCount(shift > 0 ? 'P' : '@'), 22) << Escaped(sent);
+    EXPECT_LE(sent.size(), 22u * (30 + 15) + 20) << Escaped(sent);
+  }
 }
 
 TEST_F(HostScreenCostTest, UnchangedScreenSendsNothing) {

@@ -1,0 +1,76 @@
+#pragma once
+// Finding the end of a run of bytes that a converter copies as they are,
+// eight bytes at a time where the text allows: a word with no control byte
+// (and, as the caller says, no byte from 80h, or none of two marks among
+// them) is all plain without looking at each byte; elsewhere the table
+// decides byte by byte.
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+namespace zek {
+
+struct PlainBytes {
+  const std::array<bool, 256>& table;  // the bytes copied as they are
+  // Bytes from 80h are never plain, or (when false) all but markA and markB
+  // are; every byte from 20h to 7Fh must be plain in the table.
+  bool highBytesSpecial;
+  std::uint8_t markA = 0;
+  std::uint8_t markB = 0;
+};
+
+namespace byte_runs {
+
+inline constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+inline constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+// The high bit of each byte of `word` below `n` (n at most 80h). A borrow
+// may mark a byte above one that is below `n`, never one before it, so the
+// first mark is exact.
+constexpr std::uint64_t BytesBelow(std::uint64_t word, std::uint8_t n) {
+  return (word - kOnes * n) & ~word & kHighs;
+}
+
+constexpr std::uint64_t BytesEqual(std::uint64_t word, std::uint8_t value) {
+  return BytesBelow(word ^ (kOnes * value), 1);
+}
+
+// The place in its word of the first byte a mark stands on.
+inline std::size_t FirstMarked(std::uint64_t marks) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+  } else {
+    return static_cast<std::size_t>(std::countl_zero(marks)) / 8;
+  }
+}
+
+}  // namespace byte_runs
+
+// The number of bytes from the start of `bytes` that `plain` copies.
+inline std::size_t PlainRunLength(std::span<const std::uint8_t> bytes, const PlainBytes& plain) {
+  using namespace byte_runs;
+  const std::size_t size = bytes.size();
+  std::size_t n = 0;
+  while (n + 8 <= size) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + n, sizeof word);
+    std::uint64_t marks = BytesBelow(word, 0x20);
+    marks |= plain.highBytesSpecial ? word & kHighs
+                                    : BytesEqual(word, plain.markA) | BytesEqual(word, plain.markB);
+    if (marks == 0) {
+      n += 8;
+      continue;
+    }
+    // The first byte that may need handling; the table says whether it does.
+    n += FirstMarked(marks);
+    if (!plain.table[bytes[n]]) return n;
+    ++n;
+  }
+  while (n < size && plain.table[bytes[n]]) ++n;
+  return n;
+}
+
+}  // namespace zek

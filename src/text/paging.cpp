@@ -149,6 +149,7 @@ bool AppendFromAfterFile(TextStore& store) {
     }
     temp.afterPosition += static_cast<std::int64_t>(skipped);
     SeekTempFile(store, after, temp.afterPosition, temp_message::kCantRead);
+    if (!store.lines.after.DropFront(skipped, 0)) ForgetLineCounts(store);
     return false;
   }
 
@@ -163,6 +164,12 @@ bool AppendFromAfterFile(TextStore& store) {
   e.bufTop = At(write + 1);
   temp.afterPosition += static_cast<std::int64_t>(passed);
   SeekTempFile(store, after, temp.afterPosition, temp_message::kCantRead);
+  if (ended) {
+    store.lines.after.Clear();
+  } else {
+    const std::span<const std::uint8_t> taken(temp.chunk.data(), std::min(passed, size));
+    if (!store.lines.after.DropFront(passed, CountLineEnds(taken))) ForgetLineCounts(store);
+  }
   return true;
 }
 
@@ -226,6 +233,10 @@ bool PrependFromBeforeFile(TextStore& store) {
   }
   SeekTempFile(store, temp.before(), newLength, temp_message::kCantWrite);
   temp.beforeLength = newLength;
+  if (!store.lines.before.DropBack(take,
+                                   CountLineEnds(std::span<const std::uint8_t>(piece, take)))) {
+    ForgetLineCounts(store);
+  }
 
   // The window as text stream in the swap segment, noting where the records
   // that must be found again begin.

@@ -12,14 +12,14 @@ namespace zek {
 using LineNumber = std::uint32_t;
 
 struct EditState {
-  Offset curLine = 0;           // record of the current line
-  Offset curCol = 4;            // byte position in that record; column = curCol - 3
-  Offset bufTop = 5;            // end of the used part of the text segment
-  std::uint16_t cursorRow = 1;  // screen row 1..22
-  std::uint16_t hOffset = 1;    // first text column in view: 1, 31, 61, ...
-  LineNumber lineNumber = 1;    // from 1, counting lines outside memory
-  Offset wantCol = 0;           // goal position of vertical moves, 0 for none
-  bool lineOpen = false;        // the current line is being typed into
+  Offset curLine = 0;            // record of the current line
+  Offset curCol = 4;             // byte position in that record; column = curCol - 3
+  Offset bufTop = 5;             // end of the used part of the text segment
+  std::uint16_t cursorRow = 1;   // screen row 1..22
+  std::uint16_t hOffset = 1;     // first text column in view: 1, 31, 61, ...
+  LineNumber lineNumber = 1;     // from 1, counting lines outside memory
+  Offset wantCol = 0;            // goal position of vertical moves, 0 for none
+  bool lineOpen = false;         // the current line is being typed into
   bool insertMode = true;
   bool isCompact = true;       // nothing moved since the last compaction
   bool noFileName = false;     // no name given: saving is refused

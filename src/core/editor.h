@@ -66,6 +66,10 @@ struct Editor : TextStore {
   bool screenShort = false;
   unsigned long pageInsWhenShown = 0;
 
+  // Cells of row 24 the line and column display took when last drawn: a
+  // line number of more than six digits widens it.
+  std::size_t lineColumnCells = 26;
+
   EditorStoreHost storeHost;
   // The working file as it was on disk when last loaded or saved; a save
   // that finds it otherwise asks first.

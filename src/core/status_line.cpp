@@ -1,7 +1,9 @@
 #include "core/status_line.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "console/attributes.h"
 #include "console/charsets.h"
@@ -68,52 +70,57 @@ void ShowStatus(Editor& editor) {
 
 namespace {
 
-// A number field: decimal digits, left-aligned, no leading zeros, blanks after.
-void PutNumber(std::array<std::uint8_t, 6>& field, std::uint16_t value) {
-  field.fill(0);
-  std::size_t at = 0;
-  bool started = false;
-  for (unsigned divisor : {10000u, 1000u, 100u, 10u}) {
-    unsigned digit = value / divisor;
-    value = static_cast<std::uint16_t>(value % divisor);
-    if (digit != 0 || started) {
-      field[at++] = static_cast<std::uint8_t>('0' + digit);
-      started = true;
-    }
-  }
-  field[at] = static_cast<std::uint8_t>('0' + value);
+// A number field: decimal digits, left-aligned, no leading zeros, blanks
+// after them up to the field's width. Returns the digits.
+std::size_t PutNumber(std::span<std::uint8_t> field, std::uint32_t value) {
+  std::array<std::uint8_t, 10> digits{};
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<std::uint8_t>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  std::fill(field.begin(), field.end(), std::uint8_t{0});
+  for (std::size_t i = 0; i < count && i < field.size(); ++i) field[i] = digits[count - 1 - i];
+  return count;
 }
+
+constexpr std::size_t kNumberField = 6;
 
 }  // namespace
 
 void ShowLineColumn(Editor& editor) {
-  std::array<std::uint8_t, 6> line{};
-  std::array<std::uint8_t, 6> column{};
-  PutNumber(line, editor.edit.lineNumber);
-  PutNumber(column, static_cast<std::uint16_t>(editor.edit.curCol - 3));
-
-  std::array<std::uint8_t, 26> glyphs{};
-  std::array<std::uint8_t, 26> attrs{};
+  std::array<std::uint8_t, kLineColumnCellsMax> glyphs{};
+  std::array<std::uint8_t, kLineColumnCellsMax> attrs{};
+  attrs.fill(kAttrNormal);
   auto put = [&](std::size_t at, std::string_view label) {
     for (std::size_t i = 0; i < label.size(); ++i) {
       glyphs[at + i] = static_cast<std::uint8_t>(label[i]);
       attrs[at + i] = kAttrBold;
     }
   };
-  attrs.fill(kAttrNormal);
+  // A line number of more than six digits takes the cells it needs, and the
+  // column display moves right by as many.
+  std::array<std::uint8_t, 10> line{};
+  const std::size_t lineWidth = std::max(kNumberField, PutNumber(line, editor.edit.lineNumber));
   put(0, "Line:");
   glyphs[5] = ' ';
-  for (std::size_t i = 0; i < 6; ++i) glyphs[6 + i] = line[i];
-  put(12, "Column:");
-  glyphs[19] = ' ';
-  for (std::size_t i = 0; i < 6; ++i) glyphs[20 + i] = column[i];
+  std::copy_n(line.begin(), lineWidth, glyphs.begin() + 6);
+  const std::size_t columnAt = 6 + lineWidth;
+  put(columnAt, "Column:");
+  glyphs[columnAt + 7] = ' ';
+  PutNumber(std::span(glyphs).subspan(columnAt + 8, kNumberField),
+            static_cast<std::uint16_t>(editor.edit.curCol - 3));
+  const std::size_t cells = columnAt + 8 + kNumberField;
 
-  // Straight into the row memory: the visible cursor does not move.
+  // Straight into the row memory: the visible cursor does not move. Cells a
+  // wider display left behind are blanked.
   Terminal& t = editor.console.terminal();
-  for (int i = 0; i < 26; ++i) {
-    t.SetGlyph(23, 1 + i, glyphs[i]);
-    t.SetAttr(23, 1 + i, attrs[i]);
+  const std::size_t written = std::max(cells, editor.lineColumnCells);
+  for (std::size_t i = 0; i < written; ++i) {
+    t.SetGlyph(23, 1 + static_cast<int>(i), glyphs[i]);
+    t.SetAttr(23, 1 + static_cast<int>(i), attrs[i]);
   }
+  editor.lineColumnCells = cells;
 }
 
 namespace {

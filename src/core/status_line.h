@@ -1,6 +1,7 @@
 #pragma once
 // Row 24: the line and column display, the file name, the insert indicator,
 // the yes/no question and the message-and-wait screen.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@ struct Editor;
 
 void ClearMessageRow(Editor& editor);
 void ShowStatus(Editor& editor);
+// The line and column display from column 2: "Line:", the line number in
+// six cells (more when it has more digits, up to column 31, short of the
+// file name at column 39), "Column:" and the column in six cells.
+inline constexpr std::size_t kLineColumnCellsMax = 30;
 void ShowLineColumn(Editor& editor);
 
 enum class Answer { kYes, kNo, kKeep, kCancelled };

@@ -7,8 +7,10 @@
 #include "display/movement_steps.h"
 #include "display/redisplay.h"
 #include "search/count_entry.h"
+#include "text/bulk_move.h"
 #include "text/line_store.h"
 #include "text/line_walker.h"
+#include "text/paging.h"
 
 namespace zek {
 
@@ -35,22 +37,27 @@ std::uint16_t RowAfterJump(Editor& editor) {
   return static_cast<std::uint16_t>(1 + before);
 }
 
-// Long walks carry the cursor's line along as they go, so that they can
-// bring text in on and on (a spill never takes the cursor's line).
-
-// Up to `target` (at least 1), stopping at the file's first line.
-void WalkBackTo(Editor& editor, std::uint16_t target) {
-  EditState& e = editor.edit;
-  LineWalker walk = LineWalker::CarryingCursor(editor);
-  while (e.lineNumber > target && walk.Prev()) --e.lineNumber;
-  if (walk.atTextEnd()) e.lineNumber = 1;
+// The lines of a new screen brought in, those on the first and the last row
+// whole too (a seam of the window may cut them, wherever a jump left it).
+void BringJumpScreenIn(Editor& editor) {
+  BringScreenIn(editor);
+  LineWalker top(editor, editor.edit.curLine);
+  for (int row = editor.edit.cursorRow; row > 1 && top.PrevInMemory(); --row) {
+  }
+  top.BringWhole();
+  LineWalker bottom(editor, top.line());
+  for (int row = 1; row < movement::kTextRows && bottom.NextInMemory(); ++row) {
+  }
+  bottom.BringWhole();
 }
 
-// Down to `target`, stopping at the file's last line.
-void WalkOnTo(Editor& editor, std::uint16_t target) {
-  EditState& e = editor.edit;
-  LineWalker walk = LineWalker::CarryingCursor(editor);
-  while (e.lineNumber < target && walk.Next()) ++e.lineNumber;
+// A jump ends on a new screen, its lines brought in while the busy message
+// of the jump still shows, so that the message shows once.
+void ShowJumpScreen(Editor& editor, OneBusyMessage& busy) {
+  BringJumpScreenIn(editor);
+  busy.End();
+  Redisplay(editor);
+  PlaceCursor(editor);
 }
 
 }  // namespace
@@ -94,25 +101,22 @@ void NextScreen(Editor& editor) {
 
 void TopOfFile(Editor& editor) {
   EditState& e = editor.edit;
-  e.lineNumber = 1;
+  OneBusyMessage busy(editor);
+  BringLineIn(editor, 1);
   e.wantCol = 0;
   e.curCol = kTextStart;
-  LineWalker walk = LineWalker::CarryingCursor(editor);
-  while (walk.Prev()) {
-  }
   e.cursorRow = 1;
   e.hOffset = 1;
+  BringJumpScreenIn(editor);
+  busy.End();
   Redisplay(editor);
   editor.console.PutString(vt::kHome);
 }
 
 void BottomOfFile(Editor& editor) {
   EditState& e = editor.edit;
-  e.curCol = kTextStart;
-  {
-    LineWalker walk = LineWalker::CarryingCursor(editor);
-    while (walk.Next()) ++e.lineNumber;
-  }
+  OneBusyMessage busy(editor);
+  BringLineIn(editor, kLastLine);
   e.curCol = movement::CurrentLineEnd(editor);
   // The smallest view 1 + 30k with curCol <= 80 + 30k: measured on the
   // record position, so a line end from column 78 on opens the next view.
@@ -121,13 +125,12 @@ void BottomOfFile(Editor& editor) {
   e.hOffset = static_cast<std::uint16_t>(h);
   e.cursorRow = RowAfterJump(editor);
   e.wantCol = 0;
-  Redisplay(editor);
-  PlaceCursor(editor);
+  ShowJumpScreen(editor, busy);
 }
 
 void GoToLine(Editor& editor) {
   EditState& e = editor.edit;
-  CountField field{};
+  LineNumberField field{};
   ClearMessageRow(editor);
   OpenMessageArea(editor);
   editor.console.PutString(kGoToPrompt);
@@ -136,19 +139,15 @@ void GoToLine(Editor& editor) {
   ShowStatus(editor);
   if (entry == CountEntry::kCancelled) return;
 
-  const std::uint16_t target = ParseCount(field);
+  const LineNumber target = ParseCount(field);
   if (target == e.lineNumber) return;
-  if (target < e.lineNumber) {
-    WalkBackTo(editor, target == 0 ? 1 : target);
-  } else {
-    WalkOnTo(editor, target);
-  }
+  OneBusyMessage busy(editor);
+  BringLineIn(editor, target);
   e.wantCol = 0;
   e.curCol = kTextStart;
   e.hOffset = 1;
   e.cursorRow = RowAfterJump(editor);
-  Redisplay(editor);
-  PlaceCursor(editor);
+  ShowJumpScreen(editor, busy);
 }
 
 }  // namespace zek

@@ -10,22 +10,6 @@
 namespace zek {
 namespace {
 
-// Brings the screen's lines in: those above the cursor up to row 1, then
-// those from row 1 down to row 22. Each direction is walked once, so this
-// ends whatever the lines: when they add up to more than the window holds,
-// bringing in the lower ones moves the upper ones out (the top line is
-// seen to leave memory), and the walk stops there; the screen then shows
-// what memory holds.
-void BringScreenIn(Editor& editor) {
-  const EditState& e = editor.edit;
-  LineWalker top(editor, e.curLine);
-  for (int row = e.cursorRow; row > 1 && top.Prev(); --row) {
-  }
-  LineWalker down(editor, top.line());
-  for (int row = 1; row < kTextRows && top.inMemory() && down.Next(); ++row) {
-  }
-}
-
 // Where the layout starts: the line on row 1 and its row index. Walks back
 // from the cursor's line in memory only. When the text begins above row 1,
 // the first line goes on row 1; when the window begins there (the lines
@@ -88,6 +72,22 @@ bool LayOut(const Editor& editor, ScreenImage& image) {
 }
 
 }  // namespace
+
+// Brings the screen's lines in: those above the cursor up to row 1, then
+// those from row 1 down to row 22. Each direction is walked once, so this
+// ends whatever the lines: when they add up to more than the window holds,
+// bringing in the lower ones moves the upper ones out (the top line is
+// seen to leave memory), and the walk stops there; the screen then shows
+// what memory holds.
+void BringScreenIn(Editor& editor) {
+  const EditState& e = editor.edit;
+  LineWalker top(editor, e.curLine);
+  for (int row = e.cursorRow; row > 1 && top.Prev(); --row) {
+  }
+  LineWalker down(editor, top.line());
+  for (int row = 1; row < kTextRows && top.inMemory() && down.Next(); ++row) {
+  }
+}
 
 void Redisplay(Editor& editor) {
   BringScreenIn(editor);

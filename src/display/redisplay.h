@@ -9,6 +9,9 @@ struct Editor;
 // row memory, then highlights the block. May bring text in from the
 // temporary files. The cursor does not move.
 void Redisplay(Editor& editor);
+// The lines the screen shows brought into memory, as Redisplay does first: a
+// command that moves text anyway may do it while its busy message shows.
+void BringScreenIn(Editor& editor);
 // The cursor's row alone drawn again from its line's record (a line whose
 // bytes moved while the rest of the screen stands), then the block.
 void RedisplayCursorRow(Editor& editor);

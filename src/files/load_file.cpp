@@ -123,7 +123,9 @@ void ReadIntoMemory(Editor& editor, BlockReader& reader, LoadConverter& converte
       e.bufTop = records.Finish(kNextPagedOut);
       TempFiles& temp = editor.temp;
       SwapLease swap(editor);
-      WriteRemainder(editor, reader, converter, temp.afterFile(), swap.bytes(), kSwapFlushLevel);
+      ResetLineCounts(editor);
+      WriteRemainder(editor, reader, converter, temp.afterFile(), swap.bytes(), kSwapFlushLevel,
+                     &editor.lines.after);
       temp.afterPosition = 0;
       break;
     }
@@ -199,8 +201,9 @@ std::size_t LoadTabWidth(const TabWidth& tabWidth) {
 
 std::int64_t WriteRemainder(Editor& editor, BlockReader& source, LoadConverter& converter,
                             FileHandle target, std::span<std::uint8_t> holding,
-                            std::size_t flushLevel) {
+                            std::size_t flushLevel, LineIndex* lineCounts) {
   BufferedWriter out(editor.files, target, holding);
+  if (lineCounts != nullptr) out.CountLinesInto(*lineCounts);
   StreamSink sink(out);
   for (;;) {
     EndIfAsked(editor);

@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "files/load_convert.h"
 #include "platform/file_service.h"
+#include "text/line_counts.h"
 
 namespace zek {
 
@@ -98,9 +99,11 @@ std::size_t LoadTabWidth(const TabWidth& tabWidth);
 // off (a CR waiting for its LF, part of a UTF-8 character, the tab column). The bytes collect in
 // `holding`, written out after a block that leaves at least `flushLevel` there. Ends with the end
 // mark 1Ah and leaves `target` at its start. Returns the number of bytes written. A refused or
-// short write, or a refused read, ends the program.
+// short write, or a refused read, ends the program. The lines written are
+// counted into `lineCounts` when one is given (the after file's, or the
+// spare's when the text goes there).
 std::int64_t WriteRemainder(Editor& editor, BlockReader& source, LoadConverter& converter,
                             FileHandle target, std::span<std::uint8_t> holding,
-                            std::size_t flushLevel);
+                            std::size_t flushLevel, LineIndex* lineCounts = nullptr);
 
 }  // namespace zek

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace zek {
@@ -83,6 +84,14 @@ class FileService {
   virtual std::int64_t Seek(FileHandle file, std::int64_t position) = 0;
   virtual std::int64_t SeekEnd(FileHandle file) = 0;
   virtual std::int64_t Tell(FileHandle file) = 0;
+  // Copies `size` bytes of `from`, starting at `fromPosition`, into `to` at
+  // `toPosition`, through `buffer`; leaves both files positioned after what
+  // was copied. The bytes copied (fewer at the end of `from`), or -1 when a
+  // read or a write is refused; a write that takes fewer bytes stops the
+  // copy. The real service copies inside the kernel where it can.
+  virtual std::int64_t CopyRange(FileHandle from, std::int64_t fromPosition, FileHandle to,
+                                 std::int64_t toPosition, std::int64_t size,
+                                 std::span<std::uint8_t> buffer);
   // Cuts the file at `length`.
   virtual bool Truncate(FileHandle file, std::int64_t length) = 0;
   // Whether the data reached the file (a failed close loses writes).

@@ -64,6 +64,29 @@ class PosixFileService final : public FileService {
     return static_cast<long>(done);
   }
 
+  // In the kernel where the system offers it (no byte passes through the
+  // process); the buffer otherwise, and for whatever the kernel left.
+  std::int64_t CopyRange(FileHandle from, std::int64_t fromPosition, FileHandle to,
+                         std::int64_t toPosition, std::int64_t size,
+                         std::span<std::uint8_t> buffer) override {
+    off_t in = static_cast<off_t>(fromPosition);
+    off_t out = static_cast<off_t>(toPosition);
+    std::int64_t copied = 0;
+    while (copied < size) {
+      const ssize_t n =
+          ::copy_file_range(from, &in, to, &out, static_cast<std::size_t>(size - copied), 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      copied += n;
+    }
+    if (copied == size || (copied > 0 && in >= SeekEnd(from))) {
+      if (Seek(from, in) != in || Seek(to, out) != out) return -1;
+      return copied;
+    }
+    const std::int64_t rest = FileService::CopyRange(from, in, to, out, size - copied, buffer);
+    return rest < 0 ? -1 : copied + rest;
+  }
+
   std::int64_t Seek(FileHandle file, std::int64_t position) override {
     return ::lseek(file, static_cast<off_t>(position), SEEK_SET);
   }

@@ -1,5 +1,7 @@
 #include "search/count_entry.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "console/control_strings.h"
@@ -22,9 +24,10 @@ std::optional<char> DigitOf(KeyCode key) {
 
 }  // namespace
 
-CountEntry ReadCount(Editor& editor, CountField& field) {
+CountEntry ReadCount(Editor& editor, std::span<char> field) {
   Console& c = editor.console;
-  field.fill(0);
+  std::fill(field.begin(), field.end(), char{0});
+  if (field.empty()) return CountEntry::kFinished;
   field[0] = '1';
   std::size_t typed = 0;
   for (;;) {
@@ -49,13 +52,21 @@ CountEntry ReadCount(Editor& editor, CountField& field) {
   }
 }
 
-std::uint16_t ParseCount(const CountField& field) {
-  std::uint16_t value = 0;
+LineNumber ParseCount(std::span<const char> field) {
+  constexpr LineNumber kLargest = std::numeric_limits<LineNumber>::max();
+  LineNumber value = 0;
   for (char digit : field) {
-    if (digit == 0) break;
-    value = static_cast<std::uint16_t>(value * 10 + (digit - '0'));
+    if (digit < '0' || digit > '9') break;
+    const auto d = static_cast<LineNumber>(digit - '0');
+    if (value > (kLargest - d) / 10) return kLargest;
+    value = value * 10 + d;
   }
   return value;
+}
+
+std::uint16_t ParseSearchCount(std::span<const char> field) {
+  constexpr LineNumber kLargestCount = std::numeric_limits<std::uint16_t>::max();
+  return static_cast<std::uint16_t>(std::min(ParseCount(field), kLargestCount));
 }
 
 }  // namespace zek

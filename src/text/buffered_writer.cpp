@@ -31,6 +31,12 @@ bool BufferedWriter::Write(std::span<const std::uint8_t> bytes) {
 
 bool BufferedWriter::Flush() {
   if (failed_ || used_ == 0) return !failed_;
+  if (counts_ != nullptr && !endMarkSeen_) {
+    const std::span<const std::uint8_t> out(buffer_.data(), used_);
+    const std::size_t text = TextBytesBeforeEndMark(out);
+    counts_->AppendText(out.first(text));
+    endMarkSeen_ = text < used_;
+  }
   long n = files_.Write(file_, buffer_.data(), used_);
   if (n > 0) written_ += n;
   if (n < 0 || static_cast<std::size_t>(n) != used_) failed_ = true;

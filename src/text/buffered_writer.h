@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_service.h"
+#include "text/line_counts.h"
 
 namespace zek {
 
@@ -23,6 +24,10 @@ class BufferedWriter {
   BufferedWriter(FileService& files, FileHandle file, std::span<std::uint8_t> holding);
   BufferedWriter(const BufferedWriter&) = delete;
   BufferedWriter& operator=(const BufferedWriter&) = delete;
+
+  // A text stream written to a temporary file: the lines of what goes out,
+  // up to the end mark, are counted into `index` on the way.
+  void CountLinesInto(LineIndex& index) { counts_ = &index; }
 
   bool Write(std::span<const std::uint8_t> bytes);
   bool Put(std::uint8_t byte) {
@@ -47,6 +52,8 @@ class BufferedWriter {
   std::size_t used_ = 0;
   std::int64_t written_ = 0;
   bool failed_ = false;
+  LineIndex* counts_ = nullptr;
+  bool endMarkSeen_ = false;
 };
 
 }  // namespace zek

@@ -24,6 +24,8 @@ void MakeEmptyText(TextStore& store) {
   e.lineNumber = 1;
   e.wantCol = 0;
   e.lineOpen = false;
+  // Nothing of it lies in the temporary files.
+  ResetLineCounts(store);
 }
 
 Offset FirstRecordInMemory(const TextStore& store) {

@@ -30,7 +30,9 @@ class Move {
       std::abort();
     }
     store_.moving = true;
-    store_.host->ShowBusy();
+    store_.host->TextMoved();
+    if (!store_.busyShown) store_.host->ShowBusy();
+    store_.busyShown = true;
   }
   ~Move() { store_.moving = false; }
   Move(const Move&) = delete;
@@ -39,6 +41,14 @@ class Move {
  private:
   TextStore& store_;
 };
+
+// The busy message goes once the move is over, unless a span of moves holds
+// it (OneBusyMessage).
+void EndBusy(TextStore& store, bool placeCursor) {
+  if (store.busyHeld) return;
+  store.busyShown = false;
+  store.host->EndBusy(placeCursor);
+}
 
 // The page-ins work on closed records, compacted so that the last record
 // ends the used area (records are appended right after it).
@@ -149,6 +159,7 @@ bool AppendFromAfterFile(TextStore& store) {
     }
     temp.afterPosition += static_cast<std::int64_t>(skipped);
     SeekTempFile(store, after, temp.afterPosition, temp_message::kCantRead);
+    if (!store.lines.after.DropFront(skipped, 0)) ForgetLineCounts(store);
     return false;
   }
 
@@ -163,6 +174,12 @@ bool AppendFromAfterFile(TextStore& store) {
   e.bufTop = At(write + 1);
   temp.afterPosition += static_cast<std::int64_t>(passed);
   SeekTempFile(store, after, temp.afterPosition, temp_message::kCantRead);
+  if (ended) {
+    store.lines.after.Clear();
+  } else {
+    const std::span<const std::uint8_t> taken(temp.chunk.data(), std::min(passed, size));
+    if (!store.lines.after.DropFront(passed, CountLineEnds(taken))) ForgetLineCounts(store);
+  }
   return true;
 }
 
@@ -226,6 +243,10 @@ bool PrependFromBeforeFile(TextStore& store) {
   }
   SeekTempFile(store, temp.before(), newLength, temp_message::kCantWrite);
   temp.beforeLength = newLength;
+  if (!store.lines.before.DropBack(take,
+                                   CountLineEnds(std::span<const std::uint8_t>(piece, take)))) {
+    ForgetLineCounts(store);
+  }
 
   // The window as text stream in the swap segment, noting where the records
   // that must be found again begin.
@@ -326,7 +347,7 @@ void MakeRoom(TextStore& store) {
       }
     }
   }
-  store.host->EndBusy(true);
+  EndBusy(store, true);
 }
 
 bool PageInAfter(TextStore& store) {
@@ -338,7 +359,7 @@ bool PageInAfter(TextStore& store) {
     brought = AppendFromAfterFile(store);
     if (brought) ++store.pageIns;
   }
-  store.host->EndBusy(false);
+  EndBusy(store, false);
   return brought;
 }
 
@@ -351,7 +372,7 @@ bool PageInBefore(TextStore& store) {
     brought = PrependFromBeforeFile(store);
     if (brought) ++store.pageIns;
   }
-  store.host->EndBusy(false);
+  EndBusy(store, false);
   return brought;
 }
 
@@ -361,6 +382,19 @@ bool CurrentLineIsCut(TextStore& store) {
   if (text.nextLink(line) == kNextPagedOut && !text.hasLineEndMark(line)) return true;
   // The line begins in the before file unless that ends with a record end.
   return text.prevLink(line) == kPrevPagedOut && LastBeforeByte(store) != kRecordEnd;
+}
+
+OneBusyMessage::OneBusyMessage(TextStore& store) : store_(store), holds_(!store.busyHeld) {
+  store_.busyHeld = true;
+}
+
+void OneBusyMessage::End() {
+  if (!holds_) return;
+  holds_ = false;
+  store_.busyHeld = false;
+  if (!store_.busyShown) return;
+  store_.busyShown = false;
+  store_.host->EndBusy(false);
 }
 
 void WarnBlockUndefined(TextStore& store) {

@@ -98,6 +98,24 @@ bool PageInBefore(TextStore& store);
 // the main loop has brought in what fits. Such a line is not edited.
 bool CurrentLineIsCut(TextStore& store);
 
+// While one lives, the busy message shows at most once, from the first move
+// of text inside its span to its end, however many moves follow: a command
+// that brings text in many times (a jump) says once that it is busy. Spans
+// inside spans are one span.
+class OneBusyMessage {
+ public:
+  explicit OneBusyMessage(TextStore& store);
+  ~OneBusyMessage() { End(); }
+  // The span ends here: the message, if it showed, goes.
+  void End();
+  OneBusyMessage(const OneBusyMessage&) = delete;
+  OneBusyMessage& operator=(const OneBusyMessage&) = delete;
+
+ private:
+  TextStore& store_;
+  bool holds_;
+};
+
 // The block un-defined because one of its lines has to leave memory, and the
 // user told, with a key awaited (through the store's host); the screen is to
 // be repainted afterwards (repaintDue).

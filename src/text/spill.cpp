@@ -4,6 +4,7 @@
 // a byte of the current record.
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "text/line_store.h"
 #include "text/paging.h"
@@ -92,6 +93,45 @@ bool SpillAfterTouchesMark(const TextStore& store, const AfterCut& cut) {
     line = store.text.prevLink(line);
   }
   return false;
+}
+
+// The text of bytes put in front of the unread text, counted before their
+// buffer is used for copying.
+struct FrontText {
+  explicit FrontText(std::span<const std::uint8_t> first) {
+    const std::size_t text = TextBytesBeforeEndMark(first);
+    endsText = text < first.size();
+    for (std::size_t at = 0; at < text; at += kIndexBlock) {
+      const auto part = first.subspan(at, std::min(kIndexBlock, text - at));
+      blocks.push_back({static_cast<std::uint32_t>(part.size()),
+                        static_cast<std::uint32_t>(CountLineEnds(part))});
+    }
+  }
+  std::vector<StreamBlock> blocks;
+  bool endsText = false;
+};
+
+// The counts of the unread text once `first` stands in front of it, after
+// `spareWritten` bytes the caller wrote into the spare itself (counted with
+// CountSpareText). Bytes that end the text with an end mark leave nothing of
+// the old unread text to count.
+void CountTextInFront(TextStore& store, const FrontText& first, std::int64_t spareWritten) {
+  LineCounts& lines = store.lines;
+  if (first.endsText) lines.after.Clear();
+  for (auto block = first.blocks.rbegin(); block != first.blocks.rend(); ++block) {
+    lines.after.Prepend(block->bytes, block->lineEnds);
+  }
+  if (spareWritten > 0) {
+    if (lines.spare.bytes() != static_cast<std::uint64_t>(spareWritten)) {
+      ForgetLineCounts(store);
+      return;
+    }
+    for (auto block = lines.spare.blocks().rbegin(); block != lines.spare.blocks().rend();
+         ++block) {
+      lines.after.Prepend(block->bytes, block->lineEnds);
+    }
+  }
+  lines.spare.Clear();
 }
 
 }  // namespace
@@ -185,6 +225,7 @@ std::size_t SpillBefore(TextStore& store, CurrentRecord current) {
     return 0;
   }
   temp.beforeLength += static_cast<std::int64_t>(size);
+  store.lines.before.AppendText(std::span<const std::uint8_t>(temp.chunk.data(), size));
 
   const Offset next = text.nextLink(line);
   if (taken == given) {
@@ -275,6 +316,7 @@ bool RebuildAfterFile(TextStore& store, std::span<const std::uint8_t> first, Aft
   const FileHandle after = temp.afterFile();
   const FileHandle spare = temp.spare();
   const auto size = static_cast<std::int64_t>(first.size());
+  const FrontText counted(first);
 
   // A write that fails: spilling takes its move back, inserting cannot.
   auto writeFailed = [&](const char* message) {
@@ -306,6 +348,7 @@ bool RebuildAfterFile(TextStore& store, std::span<const std::uint8_t> first, Aft
     }
     temp.afterPosition = at;
     SeekTempFile(store, after, at, temp_message::kCantWrite);
+    CountTextInFront(store, counted, 0);
     return true;
   }
 
@@ -344,6 +387,7 @@ bool RebuildAfterFile(TextStore& store, std::span<const std::uint8_t> first, Aft
   temp.after = 3 - temp.after;
   SeekTempFile(store, spare, 0, temp_message::kCantWrite);
   temp.afterPosition = 0;
+  CountTextInFront(store, counted, spareStart);
   return true;
 }
 

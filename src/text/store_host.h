@@ -16,6 +16,10 @@ class StoreHost {
 
   // The busy message on row 24 while text moves.
   virtual void ShowBusy() = 0;
+  // Text moves (each page-in, MakeRoom and bulk move), whether or not the
+  // busy message shows for it: a test's bound on the work of one key counts
+  // these.
+  virtual void TextMoved() {}
   // The busy message gone again; `placeCursor` puts the cursor back at its
   // editing position rather than where the message found it.
   virtual void EndBusy(bool placeCursor) = 0;

@@ -11,6 +11,7 @@
 #include "platform/file_service.h"
 #include "text/block_marks.h"
 #include "text/edit_state.h"
+#include "text/line_counts.h"
 #include "text/positions.h"
 #include "text/store_host.h"
 #include "text/temp_files.h"
@@ -33,6 +34,8 @@ struct TextStore {
   TextSegment text;
   LineTail lineTail;
   TempFiles temp;
+  // The lines each temporary file holds.
+  LineCounts lines;
   PositionRegistry positions;
   // Provided by the editor's core; set before any text moves.
   StoreHost* host = nullptr;
@@ -48,6 +51,10 @@ struct TextStore {
   // Page-ins that brought text in, counted, so that a screen drawn short of
   // lines can tell when more of them have come in.
   unsigned long pageIns = 0;
+  // The busy message: shown while text moves, once for a whole span of moves
+  // while a OneBusyMessage lives (busyHeld).
+  bool busyShown = false;
+  bool busyHeld = false;
 };
 
 // A failure that ends the program, through the layers above.

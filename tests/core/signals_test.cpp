@@ -8,6 +8,7 @@
 #include "core/editor.h"
 #include "core/lifecycle.h"
 #include "harness/harness.h"
+#include "text/line_counts.h"
 
 namespace zek::testing {
 namespace {
@@ -64,8 +65,9 @@ TEST(SafePoints, APlayingMacroEndsWhenASignalAsks) {
   EXPECT_EQ(h.ReadFile("ZEK.save"), "b");
 }
 
-// A jump across a large text brings it in a chunk at a time; a signal
-// stops the walk between two chunks, and the edit made before is kept.
+// A jump across a large text walks when the line counts are lost, bringing
+// the text in a chunk at a time; a signal stops the walk between two
+// chunks, and the edit made before is kept.
 TEST(SafePoints, AJumpAcrossALargeTextGivesWayToASignal) {
   std::string file;
   int lines = 0;
@@ -77,6 +79,7 @@ TEST(SafePoints, AJumpAcrossALargeTextGivesWayToASignal) {
   h.Type("x").Run();
   // The signal comes once the walk has brought text in a few times.
   h.platform().signalAfterLooks = 10;
+  ForgetLineCounts(h.editor());
   h.Keys({"SHIFT NEXT SCREEN", "y"}).Run();
   ASSERT_TRUE(h.ended());
   EXPECT_EQ(h.exitCode(), 143);

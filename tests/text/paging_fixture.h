@@ -3,7 +3,9 @@
 // its temporary files, and texts laid out across the window and the files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,9 @@ class PagingWorld {
     files.Seek(editor().temp.before(), 0);
     files.Write(editor().temp.before(), before.data(), before.size());
     editor().temp.beforeLength = static_cast<std::int64_t>(before.size());
+    editor().lines.before.Clear();
+    editor().lines.before.AppendText(std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t*>(before.data()), before.size()));
   }
 
   void WriteAfterFile(const std::string& bytes) {
@@ -89,6 +94,47 @@ class PagingWorld {
     files.Write(after, bytes.data(), bytes.size());
     files.Seek(after, 0);
     editor().temp.afterPosition = 0;
+    // As the loader counts what it writes.
+    editor().lines.after.Clear();
+    editor().lines.after.AppendText(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                      std::min(bytes.size(), bytes.find('\x1a'))));
+  }
+
+  // The line counts say what the temporary files hold: block by block, the
+  // bytes and line ends of the before file up to its length and of the
+  // after file's unread text up to its end mark.
+  void ExpectCountsMatchFiles() {
+    const LineCounts& lines = editor().lines;
+    ASSERT_TRUE(lines.known) << "the line counts were lost";
+    const std::string before = BeforeFileBytes().substr(0, editor().temp.beforeLength);
+    std::string unread = UnreadAfterBytes(editor());
+    if (text().nextLink(LastRecordInMemory(editor())) != kNextPagedOut) unread.clear();
+    unread = unread.substr(0, unread.find('\x1a'));
+    ExpectIndexMatches(lines.before, before, "before file");
+    ExpectIndexMatches(lines.after, unread, "after file");
+  }
+
+  static void ExpectIndexMatches(const LineIndex& index, const std::string& bytes,
+                                 const char* which) {
+    SCOPED_TRACE(which);
+    EXPECT_EQ(index.bytes(), bytes.size());
+    EXPECT_EQ(index.lineEnds(),
+              static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\x85')));
+    std::size_t at = 0;
+    for (const StreamBlock& block : index.blocks()) {
+      if (at + block.bytes > bytes.size()) {
+        ADD_FAILURE() << "a block runs past the text";
+        return;
+      }
+      const auto ends = std::count(bytes.begin() + at, bytes.begin() + at + block.bytes, '\x85');
+      if (static_cast<std::uint32_t>(ends) != block.lineEnds) {
+        ADD_FAILURE() << "the block at " << at << " holds " << ends << " line ends, not "
+                      << block.lineEnds;
+        return;
+      }
+      at += block.bytes;
+    }
   }
 
   std::string AfterFileBytes() { return FileBytes(editor(), editor().temp.afterFile()); }

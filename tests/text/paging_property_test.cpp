@@ -1,8 +1,9 @@
 // Random texts larger than the window, random sequences of making room,
 // spills, page-ins, cursor moves, block marks and records moved to the top of
 // the segment (as opening a line does): the whole text stays what it was,
-// the chain stays consistent, the current record keeps its bytes, and the
-// segment never fills past its ceiling.
+// the chain stays consistent, the current record keeps its bytes, the line
+// counts of the temporary files stay true, and the segment never fills past
+// its ceiling.
 #include <random>
 
 #include "blocks/block_commands.h"
@@ -248,6 +249,7 @@ TEST(PagingPropertyTest, TheWholeTextSurvivesAnySequenceOfMoves) {
       SCOPED_TRACE("step " + std::to_string(step) + ", operation " +
                    std::to_string(static_cast<int>(op)));
       w.ExpectStream(whole);
+      w.ExpectCountsMatchFiles();
       if (op == Op::kMoveCursor || op == Op::kCursorToFirst || op == Op::kCursorToLast ||
           op == Op::kMarkBlock || op == Op::kUndefineBlock) {
         continue;

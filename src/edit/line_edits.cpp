@@ -121,15 +121,15 @@ void RefillLastColumn(Editor& editor) {
   const EditState& e = editor.edit;
   const TextSegment& text = editor.text;
   // The position shown just right of screen column 80.
-  const Offset beyond = static_cast<Offset>(e.hOffset + 83);
-  if (beyond < e.curCol) return;
-  for (Offset at = e.curCol; at <= beyond; ++at) {
-    if (IsEndByte(text.byte(At(e.curLine, at)))) return;
+  const int beyond = e.hOffset + 83;
+  if (beyond < e.curCol || beyond >= static_cast<int>(TextSegment::kSize)) return;
+  for (int at = e.curCol; at <= beyond; ++at) {
+    if (IsEndByte(text.byte(At(e.curLine, static_cast<std::size_t>(at))))) return;
   }
   Console& c = editor.console;
   c.PutString(vt::kSaveCursor);
   c.MoveCursor(e.cursorRow, 80);
-  EchoTextByte(editor, text.byte(At(e.curLine, beyond)));
+  EchoTextByte(editor, text.byte(At(e.curLine, static_cast<std::size_t>(beyond))));
   c.PutString(vt::kRestoreCursor);
 }
 

@@ -83,6 +83,8 @@ bool RunSearch(Editor& editor, const SearchQuery& query, bool backward) {
   s.searchMode = wild ? 1 : 0;
   OpenMessageArea(editor);
   c.PutString(kSearching);
+  // A scan through a large text takes a while: the message is seen at once.
+  c.Flush();
   s.searchLine = editor.edit.lineNumber;
 
   const std::optional<FoundText> found = LocateMatch(editor, query, backward);

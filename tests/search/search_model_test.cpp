@@ -234,6 +234,10 @@ TEST_P(SearchModel, EverySearchFindsWhatAPlainScanFinds) {
   std::vector<std::size_t> seams{cut};
   for (std::size_t k = 1; k < 12; ++k) seams.push_back(cut + k * kChunkSize);
   for (std::size_t k = 1; cut + k * 0xFFFF < text.size(); ++k) seams.push_back(cut + k * 0xFFFF);
+  // Read back from the before file, the text is in blocks from its start,
+  // and it was written there a chunk at a time.
+  for (std::size_t k = 1; k * 0xFFFF < text.size(); ++k) seams.push_back(k * 0xFFFF);
+  for (std::size_t k = 1; k < 12; ++k) seams.push_back(k * kChunkSize);
   for (const std::size_t seam : seams) {
     const std::size_t at = textOffset(seam);
     for (std::size_t d = 1; d <= 3; ++d) Plant(text, at - d + random() % 2 * 3000, "qzq");

@@ -430,7 +430,8 @@ InsertOutcome InsertFileAtCursor(Editor& editor, FileHandle file) {
   Refill(editor);
   PutMarksBack(editor, tail, insertedStream);
 
-  if (takesForm) {
+  // An empty file says nothing about a form.
+  if (takesForm && insertedStream > 0) {
     editor.form = converter.form();
     editor.formFromInsertion = true;
   }

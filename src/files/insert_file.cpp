@@ -351,6 +351,13 @@ void PutMarksBack(Editor& editor, const SavedTail& tail, std::size_t insertedStr
   if (lost) WarnBlockUndefined(editor);
 }
 
+bool IsTemporaryFile(const Editor& editor, const FileStatus& file) {
+  for (const std::optional<FileIdentity>& own : editor.temp.identities) {
+    if (own && *own == file.identity) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 InsertOutcome InsertFileAtCursor(Editor& editor, FileHandle file) {
@@ -475,6 +482,14 @@ void InsertFileCommand(Editor& editor) {
   if (!inserted.isRegular()) {
     CloseMessageArea(editor);
     ShowMessageAndWait(editor, kInsertedNotRegularMessage);
+    ShowStatus(editor);
+    return;
+  }
+  // The editor's own temporary files change while the insertion writes
+  // them.
+  if (IsTemporaryFile(editor, inserted)) {
+    CloseMessageArea(editor);
+    ShowMessageAndWait(editor, kCantOpenInsertedMessage);
     ShowStatus(editor);
     return;
   }

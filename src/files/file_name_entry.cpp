@@ -67,7 +67,7 @@ void RenameCommand(Editor& editor) {
   OpenMessageArea(editor);
   c.PutString(kRenamePrompt);
   std::string name;
-  if (ReadFileName(editor, name, 60) && !name.empty()) {
+  if (ReadFileName(editor, name, kFileNameEntryLength) && !name.empty()) {
     editor.fileName = name;
     editor.edit.noFileName = false;
   }

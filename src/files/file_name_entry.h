@@ -8,6 +8,9 @@ namespace zek {
 
 struct Editor;
 
+// The longest name the entry takes.
+inline constexpr std::size_t kFileNameEntryLength = 60;
+
 // Reads a name of at most `maxLength` characters into `name`, echoing it at
 // the cursor: RETURN accepts (also an empty entry), BREAK cancels (false),
 // the rubout key takes the last character back. Other function keys and

@@ -351,6 +351,13 @@ void PutMarksBack(Editor& editor, const SavedTail& tail, std::size_t insertedStr
   if (lost) WarnBlockUndefined(editor);
 }
 
+bool IsTemporaryFile(const Editor& editor, const FileStatus& file) {
+  for (const std::optional<FileIdentity>& own : editor.temp.identities) {
+    if (own && *own == file.identity) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 InsertOutcome InsertFileAtCursor(Editor& editor, FileHandle file) {
@@ -430,7 +437,8 @@ InsertOutcome InsertFileAtCursor(Editor& editor, FileHandle file) {
   Refill(editor);
   PutMarksBack(editor, tail, insertedStream);
 
-  if (takesForm) {
+  // An empty file says nothing about a form.
+  if (takesForm && insertedStream > 0) {
     editor.form = converter.form();
     editor.formFromInsertion = true;
   }
@@ -474,6 +482,14 @@ void InsertFileCommand(Editor& editor) {
   if (!inserted.isRegular()) {
     CloseMessageArea(editor);
     ShowMessageAndWait(editor, kInsertedNotRegularMessage);
+    ShowStatus(editor);
+    return;
+  }
+  // The editor's own temporary files change while the insertion writes
+  // them.
+  if (IsTemporaryFile(editor, inserted)) {
+    CloseMessageArea(editor);
+    ShowMessageAndWait(editor, kCantOpenInsertedMessage);
     ShowStatus(editor);
     return;
   }

@@ -23,8 +23,6 @@ inline constexpr char kInsertBusyMessage[] = "\x1b[1m\x1b[5mPlease wait. . .\x1b
 // held bytes the store cannot keep, and they went in changed.
 inline constexpr char kInsertedBytesChangedMessage[] =
     "\x1b[1mWARNING:\x1b[0m Inserted bytes were changed.$";
-// The longest name the entry takes.
-inline constexpr std::size_t kFileNameEntryLength = 60;
 
 enum class InsertOutcome {
   kInserted,

@@ -100,3 +100,23 @@ TEST(Rename, ATextWithoutANameCanBeSavedOnceNamed) {
 
 }  // namespace
 }  // namespace zek::testing
+
+namespace zek::testing {
+namespace {
+
+TEST(FileNameEntry, ASixtyCharacterNameIsInserted) {
+  // The 61st character beeps and is not kept, so the sixty name the file.
+  const std::string name = std::string(56, 'n') + ".txt";
+  Harness h;
+  h.WriteFile(name, "inserted\n");
+  h.Open("T.TXT", "text\n");
+  h.TakeTranscript();
+  h.Key("SHIFT INSERT").Type(name).Key("x").Key("RETURN").Run();
+  EXPECT_EQ(Bells(h.TakeTranscript()), 1);
+  EXPECT_EQ(Lines(h.editor()), (std::vector<std::string>{"inserted", "text", ""}));
+  // The working name stays: the text has one.
+  EXPECT_EQ(h.editor().fileName, "T.TXT");
+}
+
+}  // namespace
+}  // namespace zek::testing

@@ -221,6 +221,7 @@ TEST(InsertFile, FilesThatCannotBeInsertedLeaveTheTextAlone) {
       {"a missing file", "NONE.TXT", "Can't open the file."},
       {"an empty name", "", "Can't open the file."},
       {"a directory", "SUB", "not a regular file"},
+      {"the editor's own temporary file", "ZEK.$$2", "Can't open the file."},
   };
   for (const Refused& r : kRefused) {
     SCOPED_TRACE(r.what);

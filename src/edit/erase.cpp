@@ -74,9 +74,11 @@ void EraseFromTop(Editor& editor) {
   e.curCol = kTextStart;
   e.cursorRow = 1;
   e.hOffset = 1;
-  UndefineBlock(editor);
   RecordsChanged(editor);
   CompactText(editor);
+  // After the compaction: until then a record may start at offset 2, the
+  // value of an unset mark, and the marks would move along with it.
+  UndefineBlock(editor);
   // The tabs after the cursor stand at other columns now; a line the window
   // cannot hold whole keeps them.
   if (!CurrentLineIsCut(editor)) LayOutLineTabs(editor);

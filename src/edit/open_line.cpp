@@ -81,8 +81,8 @@ void CopyTailOut(Editor& editor) {
     carryMarks(col);
     tail.bytes[out++] = text.byte(At(e.curLine, col));
   }
-  // A mark on the end of the file's last line travels as its line end.
-  carryMarks(col);
+  // A mark on the record end of the file's last line is not carried: it
+  // keeps its column, which typing in front of it moves onto a character.
   tail.bytes[out] = kRecordEnd;
 }
 
@@ -280,7 +280,6 @@ void CloseLine(Editor& editor, CapacityCheck check, TabLayout tabs) {
     text.setByte(At(e.curLine, at), c);
     ++at;
   }
-  if (i < tail.bytes.size() && tail.bytes[i] == kRecordEnd) putMarks(i);
   text.setByte(At(e.curLine, at), kRecordEnd);
   if (At(e.curLine, at) >= e.bufTop) e.bufTop = At(e.curLine, static_cast<Offset>(at + 1));
   LayOutTabsOnClose(editor, check, tabs);

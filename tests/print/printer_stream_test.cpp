@@ -53,7 +53,7 @@ TEST(PrinterStream, TheSpoolerGetsEveryByteOnItsInput) {
   const std::string spooler = (dir.path() / "spool").string();
   const std::string out = (dir.path() / "spooled").string();
   WriteScript(spooler, "cat > \"$1\"");
-  auto printer = OpenPrinter({.command = {spooler, out}});
+  auto printer = OpenPrinter({.file = {}, .command = {spooler, out}});
   ASSERT_TRUE(printer);
   std::string bytes;
   for (int i = 0; i < 20000; ++i) bytes += static_cast<char>(i % 251);
@@ -66,11 +66,11 @@ TEST(PrinterStream, ASpoolerThatFailsOrIsMissingIsReported) {
   TempDir dir;
   const std::string failing = (dir.path() / "failing").string();
   WriteScript(failing, "cat > /dev/null; exit 3");
-  auto printer = OpenPrinter({.command = {failing}});
+  auto printer = OpenPrinter({.file = {}, .command = {failing}});
   ASSERT_TRUE(printer);
   Send(*printer, "text\r\n");
   EXPECT_FALSE(printer->Close());
-  EXPECT_FALSE(OpenPrinter({.command = {(dir.path() / "no-such-spooler").string()}}));
+  EXPECT_FALSE(OpenPrinter({.file = {}, .command = {(dir.path() / "no-such-spooler").string()}}));
 }
 
 // A spooler that goes away without reading: the bytes are lost, but the
@@ -79,7 +79,7 @@ TEST(PrinterStream, ASpoolerThatEndsAtOnceCostsNothing) {
   TempDir dir;
   const std::string quitter = (dir.path() / "quitter").string();
   WriteScript(quitter, "exit 0");
-  auto printer = OpenPrinter({.command = {quitter}});
+  auto printer = OpenPrinter({.file = {}, .command = {quitter}});
   ASSERT_TRUE(printer);
   const std::string lots(1 << 20, 'x');
   Send(*printer, lots);

@@ -8,6 +8,7 @@
 #include "display/redisplay.h"
 #include "search/search_state.h"
 #include "search/text_pieces.h"
+#include "text/bulk_move.h"
 #include "text/line_walker.h"
 
 namespace zek {
@@ -129,15 +130,11 @@ std::optional<FoundText> LocateMatch(Editor& editor, const SearchQuery& query, b
   return backward ? LocateBackward(editor, query) : LocateForward(editor, query);
 }
 
-// Walks there line by line, carrying the cursor, so that the walk can bring
-// text in on and on: a move of the window to the match's part of the text.
+// The match's line comes in as any far line does: walked to when near, else
+// moved to in bulk through the temporary files.
 bool BringMatchLineIn(Editor& editor, LineNumber line, std::uint64_t column) {
   EditState& e = editor.edit;
-  {
-    LineWalker walk = LineWalker::CarryingCursor(editor);
-    while (e.lineNumber < line && walk.Next()) ++e.lineNumber;
-    while (e.lineNumber > line && walk.Prev()) --e.lineNumber;
-  }
+  BringLineIn(editor, line);
   LineWalker whole(editor, e.curLine);
   whole.BringWhole();
   const Offset lineEnd = static_cast<Offset>(editor.text.lineEnd(e.curLine) - e.curLine);

@@ -2,6 +2,7 @@
 
 #include "blocks/block_commands.h"
 #include "blocks/block_operations.h"
+#include "blocks/disk_buffers.h"
 #include "core/editor.h"
 #include "display/message_area.h"
 
@@ -31,11 +32,15 @@ void RemoveWholeBlock(Editor& editor) {
   RecordsChanged(editor);
 }
 
-// The disk-buffer rows: they append (PF1 to PF4) or replace (SHIFT PF1 to
-// SHIFT PF4) a buffer once the buffers are wired in.
-void DiskBufferNotWired(Editor& editor) {
-  CloseMessageArea(editor);
-  editor.console.Beep();
+// The disk-buffer rows: PF1 to PF4 append the block to a buffer, SHIFT PF1
+// to SHIFT PF4 replace the buffer with it.
+template <int Buffer>
+void AppendToBuffer(Editor& editor) {
+  AppendBlockToBuffer(editor, Buffer);
+}
+template <int Buffer>
+void ReplaceBuffer(Editor& editor) {
+  WriteBlockToBuffer(editor, Buffer);
 }
 
 constexpr Match kAny = Match::kAnyModifier;
@@ -47,14 +52,14 @@ constexpr DoRow kDoRows[] = {
     {key::kInsert, kAny, CopyBlockHere},
     {key::kRemove, kAny, RemoveWholeBlock},
     {key::kPrintScreen, kAny, PrintBlock},
-    {key::kPF1, kExact, DiskBufferNotWired},
-    {key::kPF2, kExact, DiskBufferNotWired},
-    {key::kPF3, kExact, DiskBufferNotWired},
-    {key::kPF4, kExact, DiskBufferNotWired},
-    {key::kPF1.withShift(), kExact, DiskBufferNotWired},
-    {key::kPF2.withShift(), kExact, DiskBufferNotWired},
-    {key::kPF3.withShift(), kExact, DiskBufferNotWired},
-    {key::kPF4.withShift(), kExact, DiskBufferNotWired},
+    {key::kPF1, kExact, AppendToBuffer<0>},
+    {key::kPF2, kExact, AppendToBuffer<1>},
+    {key::kPF3, kExact, AppendToBuffer<2>},
+    {key::kPF4, kExact, AppendToBuffer<3>},
+    {key::kPF1.withShift(), kExact, ReplaceBuffer<0>},
+    {key::kPF2.withShift(), kExact, ReplaceBuffer<1>},
+    {key::kPF3.withShift(), kExact, ReplaceBuffer<2>},
+    {key::kPF4.withShift(), kExact, ReplaceBuffer<3>},
 };
 
 bool Matches(const DoRow& row, KeyCode key) {

@@ -1,5 +1,6 @@
 #include "text/erase.h"
 
+#include "text/line_counts.h"
 #include "text/temp_files.h"
 #include "text/text_store.h"
 
@@ -19,11 +20,13 @@ void CutToNothing(TextStore& store, FileHandle file) {
 void EmptyAfterFile(TextStore& store) {
   CutToNothing(store, store.temp.afterFile());
   store.temp.afterPosition = 0;
+  ClearAfterCounts(store);
 }
 
 void EmptyBeforeFile(TextStore& store) {
   CutToNothing(store, store.temp.before());
   store.temp.beforeLength = 0;
+  ClearBeforeCounts(store);
 }
 
 void EmptyTempFiles(TextStore& store) {
@@ -31,6 +34,7 @@ void EmptyTempFiles(TextStore& store) {
   EmptyAfterFile(store);
   CutToNothing(store, store.temp.spare());
   store.temp.damaged = false;
+  ResetLineCounts(store);
 }
 
 }  // namespace zek

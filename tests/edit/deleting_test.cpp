@@ -16,6 +16,7 @@
 #include "harness/screen_check.h"
 #include "harness/temp_file_bytes.h"
 #include "harness/text_builder.h"
+#include "text/line_counts.h"
 #include "text/line_store.h"
 #include "text/paging.h"
 
@@ -544,6 +545,10 @@ class Seams : public ::testing::Test {
   void ExpectSaved(Harness& h, const std::vector<std::string>& expected) {
     ASSERT_FALSE(h.ended()) << h.exitMessage();
     if (auto chain = CheckChain(h.editor())) FAIL() << *chain;
+    // The line counts of the temporary files saw every line that went.
+    std::uint64_t lineEnds = 0;
+    ASSERT_TRUE(CountedLineEnds(h.editor(), lineEnds));
+    EXPECT_EQ(lineEnds + 1, expected.size());
     h.Key("EXIT").Run();
     const std::string saved = h.ReadFile("big.txt");
     const std::string wanted = File(expected);

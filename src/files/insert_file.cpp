@@ -18,6 +18,7 @@
 #include "files/load_file.h"
 #include "files/tab_layout.h"
 #include "text/buffered_writer.h"
+#include "text/line_counts.h"
 #include "text/line_store.h"
 #include "text/paging.h"
 #include "text/temp_files.h"
@@ -214,20 +215,46 @@ class InsertedRecords final : public LoadSink {
   std::size_t streamBytes_ = 0;
 };
 
-// The converter's output as text stream into the spare after file.
+// The converter's output as text stream into the spare after file, its
+// lines counted as they go, so that the after file's counts stay known when
+// the spare joins it.
 class StreamToFile final : public LoadSink {
  public:
-  StreamToFile(BufferedWriter& out, CharacterFit& fit) : out_(out), fit_(fit) {}
-  void Text(std::uint8_t byte) override { out_.Put(fit_(byte)); }
+  StreamToFile(BufferedWriter& out, CharacterFit& fit, LineIndex& counts)
+      : out_(out), fit_(fit), counts_(counts) {}
+  void Text(std::uint8_t byte) override {
+    out_.Put(fit_(byte));
+    Counted(1, 0);
+  }
   void LineEnd() override {
     out_.Put(kLineEndMark);
     out_.Put(kRecordEnd);
+    Counted(2, 1);
   }
-  void End() override { out_.Put(kStreamEndMark); }
+  // The end mark is not text: it is not counted.
+  void End() override {
+    out_.Put(kStreamEndMark);
+    CountNow();
+  }
+  void CountNow() {
+    if (bytes_ != 0) counts_.Append(bytes_, lineEnds_);
+    bytes_ = 0;
+    lineEnds_ = 0;
+  }
 
  private:
+  // Handed to the index in small pieces, which it gathers into its blocks.
+  static constexpr std::uint64_t kCountPiece = 4096;
+  void Counted(std::uint64_t bytes, std::uint64_t lineEnds) {
+    bytes_ += bytes;
+    lineEnds_ += lineEnds;
+    if (bytes_ >= kCountPiece) CountNow();
+  }
   BufferedWriter& out_;
   CharacterFit& fit_;
+  LineIndex& counts_;
+  std::uint64_t bytes_ = 0;
+  std::uint64_t lineEnds_ = 0;
 };
 
 // A CR LF text has ended at its Ctrl-Z: the rest of the file is not text.
@@ -253,7 +280,8 @@ Remainder WriteRemainderToSpare(Editor& editor, BlockReader& reader, LoadConvert
     // The chunk buffer holds the output: the swap segment stays free for
     // the emergency copy an end asked for meanwhile would write.
     BufferedWriter out(editor.files, spare, std::span<std::uint8_t>(temp.chunk));
-    StreamToFile sink(out, fit);
+    editor.lines.spare.Clear();
+    StreamToFile sink(out, fit, editor.lines.spare);
     for (;;) {
       // The whole text is in hand meanwhile (the text after the cursor is in
       // the after file already), so a wish to end may be granted here.
@@ -269,6 +297,7 @@ Remainder WriteRemainderToSpare(Editor& editor, BlockReader& reader, LoadConvert
       if (RestDropped(converter)) break;
     }
     converter.Finish(sink);
+    sink.CountNow();
     if (!out.Flush()) FatalError(editor, temp_message::kNoDiskSpace);
     rest.streamBytes = out.bytesWritten() - 1;
   }

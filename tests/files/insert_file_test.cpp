@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "harness/failing_file_service.h"
 #include "harness/harness.h"
 #include "harness/records.h"
+#include "text/line_counts.h"
 #include "text/line_store.h"
 #include "text/paging.h"
 
@@ -147,8 +149,13 @@ TEST(InsertFile, ALargerFileThanTheRoomGoesOnThroughTheAfterFile) {
     EXPECT_EQ(h.editor().edit.curCol - 3, 4);
     EXPECT_EQ(CursorLine(h.editor()), "midinserted line 1");
     EXPECT_GE(h.editor().edit.bufTop, kMakeRoomLevel);
+    // The lines that went on through the after file were counted on the way.
+    std::uint64_t lineEnds = 0;
+    ASSERT_TRUE(CountedLineEnds(h.editor(), lineEnds));
+    const std::string whole = "top\nmid" + big + "dle\nbottom\n";
+    EXPECT_EQ(lineEnds, static_cast<std::uint64_t>(std::count(whole.begin(), whole.end(), '\n')));
     h.Key("EXIT").Run();
-    EXPECT_TRUE(h.ReadFile("T.TXT") == "top\nmid" + big + "dle\nbottom\n");
+    EXPECT_TRUE(h.ReadFile("T.TXT") == whole);
     // Down to the end of the text: the whole file, then the rest of the line.
     h.Key("SHIFT NEXT SCREEN").Run();
     if (auto chain = CheckChain(h.editor())) FAIL() << *chain;

@@ -8,7 +8,7 @@
 // the exit status 1). When vim and tmux are installed, the first screen of
 // vim and of the editor itself are timed in tmux (80 x 24) on the same file.
 //
-//   bench_load_save [--sizes 1,10,100] [--dir DIR] [--zek PATH] [--no-tmux]
+//   bench_load_save [--sizes 1,10,100] [--only lf|crlf] [--dir DIR] [--zek PATH] [--no-tmux]
 #include <fcntl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -342,6 +342,7 @@ struct Options {
   std::string dir;
   std::string zek;
   bool tmux = true;
+  std::vector<Kind> kinds{Kind::kLfTabsAccents, Kind::kCrLfPlain};
 };
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
@@ -363,6 +364,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.zek = argv[++i];
     } else if (arg == "--no-tmux") {
       options.tmux = false;
+    } else if (arg == "--only" && i + 1 < argc) {
+      const std::string_view kind = argv[++i];
+      if (kind != "lf" && kind != "crlf") return std::nullopt;
+      options.kinds = {kind == "lf" ? Kind::kLfTabsAccents : Kind::kCrLfPlain};
     } else {
       return std::nullopt;
     }
@@ -409,7 +414,7 @@ int main(int argc, char** argv) {
               "cpu", "save+sync", "/dd+s", "vim 1st", "zek 1st", "saved");
   bool failed = false;
   for (const int mb : options->sizesMb) {
-    for (const Kind kind : {Kind::kLfTabsAccents, Kind::kCrLfPlain}) {
+    for (const Kind kind : options->kinds) {
       const std::string name = "text" + std::to_string(mb) + ".txt";
       const std::string path = dir + "/" + name;
       const std::string original = dir + "/original.txt";

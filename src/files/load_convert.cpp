@@ -121,10 +121,8 @@ std::optional<std::uint8_t> LoadConverter::LatinLetter(std::span<const std::uint
   if (bytes.size() < 2 || encoding_ == TextEncoding::kEightBit) return std::nullopt;
   const std::uint8_t lead = bytes[0];
   const std::uint8_t next = bytes[1];
-  if (lead < 0xC2 || lead > 0xC3 || Utf8SequenceLength(lead) != 2 ||
-      !IsUtf8Continuation(lead, 1, next)) {
-    return std::nullopt;
-  }
+  // C2h and C3h begin two-byte characters, whose second byte is 80h to BFh.
+  if (lead < 0xC2 || lead > 0xC3 || (next & 0xC0) != 0x80) return std::nullopt;
   const auto point = static_cast<char32_t>(((lead & 0x1F) << 6) | (next & 0x3F));
   const std::uint8_t byte = latinBytes_[point - 0x80];
   if (byte == 0) return std::nullopt;
@@ -323,16 +321,19 @@ void LoadConverter::StoreSlot(std::span<const std::uint8_t> original, LoadSink& 
 
 void LoadConverter::StoreTab(LoadSink& sink) {
   // The tab and its fillers reach the next stop: N - ((col - 1) mod N) columns.
-  static constexpr std::array<std::uint8_t, kMaxTabColumns> kFillers = [] {
-    std::array<std::uint8_t, kMaxTabColumns> fillers{};
-    fillers.fill(kTabFiller);
-    return fillers;
+  // The tab and its fillers in one piece (a wider tab in several).
+  static constexpr std::array<std::uint8_t, kMaxTabColumns + 1> kTabAndFillers = [] {
+    std::array<std::uint8_t, kMaxTabColumns + 1> bytes{};
+    bytes.fill(kTabFiller);
+    bytes[0] = kTab;
+    return bytes;
   }();
   const std::size_t columns = tabWidth_ - (column_ - 1) % tabWidth_;
-  sink.Text(kTab);
-  for (std::size_t left = columns - 1; left > 0;) {
-    const std::size_t n = std::min(left, kFillers.size());
-    sink.Texts(std::span<const std::uint8_t>(kFillers.data(), n));
+  const std::span<const std::uint8_t> all(kTabAndFillers);
+  sink.Texts(all.first(std::min(columns, kMaxTabColumns)));
+  for (std::size_t left = columns - std::min(columns, kMaxTabColumns); left > 0;) {
+    const std::size_t n = std::min(left, kMaxTabColumns);
+    sink.Texts(all.subspan(1, n));
     left -= n;
   }
   column_ += columns;

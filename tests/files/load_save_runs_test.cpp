@@ -91,6 +91,43 @@ TEST(PlainRuns, LoadingGivesWhatTheByteWiseWayGives) {
   }
 }
 
+// Every byte after each lead of the Latin letters, and each of them cut
+// from its lead by a piece's end.
+TEST(PlainRuns, LatinLettersAndWhatBreaksThem) {
+  for (int lead : {0xC2, 0xC3}) {
+    for (int next = 0; next < 256; ++next) {
+      const std::string file =
+          std::string("x") + static_cast<char>(lead) + static_cast<char>(next) + "y\n";
+      SCOPED_TRACE(Hex(file));
+      CharTable byteTable;
+      const Loaded byteWise = LoadBytes(file, 8, byteTable, {1});
+      for (const std::vector<std::size_t>& pieces :
+           {std::vector<std::size_t>{}, std::vector<std::size_t>{2}}) {
+        CharTable table;
+        const Loaded loaded = LoadBytes(file, 8, table, pieces);
+        ASSERT_EQ(Hex(loaded.stream), Hex(byteWise.stream));
+        ASSERT_EQ(loaded.form, byteWise.form);
+        ASSERT_EQ(loaded.warnings.bits(), byteWise.warnings.bits());
+        ASSERT_EQ(table.slotsTaken(), byteTable.slotsTaken());
+      }
+    }
+  }
+}
+
+// Tabs of every width at every column.
+TEST(PlainRuns, TabsAtEveryColumn) {
+  for (std::size_t tabWidth : {1u, 4u, 8u, 20u}) {
+    for (std::size_t before = 0; before < 24; ++before) {
+      const std::string file = std::string(before, 'a') + "\tb\t\tc\n";
+      CharTable byteTable;
+      CharTable table;
+      ASSERT_EQ(Hex(LoadBytes(file, tabWidth, table).stream),
+                Hex(LoadBytes(file, tabWidth, byteTable, {1}).stream))
+          << tabWidth << " " << before;
+    }
+  }
+}
+
 // Text streams with every stored byte and the stream's marks, in both
 // encodings and line end forms, with slots taken and free.
 TEST(PlainRuns, SavingGivesWhatTheByteWiseWayGives) {

@@ -1,11 +1,13 @@
 // The editor on large files: start-up until the first screen, SHIFT NEXT
-// SCREEN (the bottom), SHIFT PREV SCREEN (back to the top) and EXIT (the
-// save), with the peak memory of the process, beside a read-and-write copy
-// of the same file by dd as the floor. Each size runs in a child process of
-// its own, so that its peak memory is its own. The saved file, its backup
-// and the line the bottom was found on are checked against the generated
-// text, so the bench is also a sanity check of paging and saving: the last
-// column says "ok" or "MISMATCH", and a mismatch makes the exit status 1.
+// SCREEN (the bottom), SHIFT PREV SCREEN (back to the top), RESUME to the
+// middle line and EXIT (the save), with the peak memory of the process,
+// beside two floors measured in the same run on the same file: a
+// read-and-write copy by dd (bs=128K) and a plain read by cat to /dev/null.
+// Each size runs in a child process of its own, so that its peak memory is
+// its own. The saved file, its backup, the line the bottom was found on
+// (also against `wc -l`) and the line RESUME reached are checked, so the
+// bench is also a sanity check of paging, jumps and saving: the last column
+// says "ok" or "MISMATCH", and a mismatch makes the exit status 1.
 //
 //   bench_large_files [--sizes 1,10,100] [--quick] [--dir DIR]
 #include <fcntl.h>
@@ -208,9 +210,11 @@ struct ChildReport {
   double startMs = 0;
   double bottomMs = 0;
   double topMs = 0;
+  double middleMs = 0;
   double saveMs = 0;
   long baseKb = 0;  // the child's peak before the editor existed
-  std::uint16_t bottomLine = 0;
+  std::uint32_t bottomLine = 0;
+  std::uint32_t middleLine = 0;
   std::uint64_t hostBytes = 0;
   bool finished = false;
   char problem[160] = {};
@@ -229,7 +233,7 @@ long PeakKbSelf() {
 }
 
 // Runs the editor on `name` in the current directory, timing each step.
-ChildReport DriveEditor(const std::string& name) {
+ChildReport DriveEditor(const std::string& name, std::uint32_t middle) {
   ChildReport report;
   report.baseKb = PeakKbSelf();
 
@@ -245,8 +249,8 @@ ChildReport DriveEditor(const std::string& name) {
 
   // One key through the real main loop, until it waits for the next one
   // (the screen brought up to date included).
-  auto step = [&](zek::KeyCode key) {
-    keys.Push(key);
+  auto steps = [&](std::initializer_list<zek::KeyCode> pressed) {
+    for (zek::KeyCode key : pressed) keys.Push(key);
     Clock::time_point start = Clock::now();
     try {
       zek::RunMainLoop(*editor);
@@ -260,10 +264,17 @@ ChildReport DriveEditor(const std::string& name) {
     zek::StartUp(*editor);
     console.Flush();
     report.startMs = MillisSince(start);
-    report.bottomMs = step(zek::key::kNextScreen.withShift());
+    report.bottomMs = steps({zek::key::kNextScreen.withShift()});
     report.bottomLine = editor->edit.lineNumber;
-    report.topMs = step(zek::key::kPrevScreen.withShift());
-    report.saveMs = step(zek::key::kExit);
+    report.topMs = steps({zek::key::kPrevScreen.withShift()});
+    // The digits typed ahead: the time is the jump's, the entry costs nothing.
+    std::vector<zek::KeyCode> resume{zek::key::kResume};
+    for (char digit : std::to_string(middle)) resume.push_back(zek::KeyCode::Character(digit));
+    resume.push_back(zek::key::kReturn);
+    for (zek::KeyCode key : resume) keys.Push(key);
+    report.middleMs = steps({});
+    report.middleLine = editor->edit.lineNumber;
+    report.saveMs = steps({zek::key::kExit});
     report.finished = true;
     // The next size finds the usual names free.
     zek::DeleteTempFiles(*editor);
@@ -352,6 +363,51 @@ ChildResult CopyWithDd(const std::string& from, const std::string& to) {
   return result;
 }
 
+// cat reading the file to /dev/null: the floor of reading it once.
+ChildResult ReadWithCat(const std::string& from) {
+  ChildResult result;
+  std::fflush(nullptr);
+  Clock::time_point start = Clock::now();
+  pid_t pid = ::fork();
+  if (pid < 0) return result;
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) ::_exit(126);
+    ::execlp("cat", "cat", from.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  result.wallMs = MillisSince(start);
+  result.peakKb = usage.ru_maxrss;
+  result.exitedCleanly = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return result;
+}
+
+// The line breaks of the file as `wc -l` counts them; nothing when it fails.
+std::optional<std::uint64_t> WcLines(const std::string& path) {
+  const std::string command = "wc -l < '" + path + "'";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return std::nullopt;
+  unsigned long long count = 0;
+  const bool read = std::fscanf(pipe, "%llu", &count) == 1;
+  if (::pclose(pipe) != 0 || !read) return std::nullopt;
+  return count;
+}
+
+// The file's last byte.
+char LastByte(const std::string& path) {
+  char last = 0;
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return 0;
+  const off_t end = ::lseek(fd, 0, SEEK_END);
+  if (end > 0 && ::pread(fd, &last, 1, end - 1) != 1) last = 0;
+  ::close(fd);
+  return last;
+}
+
 // ---------------------------------------------------------------------------
 
 struct Options {
@@ -407,7 +463,9 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
 struct Row {
   int sizeMb = 0;
   std::uint64_t lines = 0;
+  std::uint64_t wcLines = 0;
   ChildResult copy;
+  ChildResult read;
   ChildResult editor;
   const char* check = "-";
 };
@@ -420,25 +478,29 @@ std::string Ratio(double ms, double floorMs) {
 }
 
 void PrintTable(const std::vector<Row>& rows) {
-  std::printf("\n%6s %8s %9s | %9s %7s | %9s %7s | %9s %7s | %9s %7s | %7s | %9s %9s | %s\n",
-              "size", "lines", "copy ms", "start ms", "/copy", "bottom", "/copy", "top", "/copy",
-              "save ms", "/copy", "top/bot", "peak KB", "copy KB", "saved");
+  std::printf("\n%6s %8s %8s | %7s %7s |", "size", "lines", "wc -l", "dd ms", "cat ms");
+  for (const char* step : {"start", "bottom", "top", "middle", "save"}) {
+    std::printf(" %8s %5s %5s |", step, "/dd", "/cat");
+  }
+  std::printf(" %7s %7s | %s\n", "peak KB", "dd KB", "checked");
   for (const Row& r : rows) {
     const ChildReport& e = r.editor.report;
-    const double floorMs = r.copy.wallMs;
-    std::printf(
-        "%3d MB %8llu %9.1f | %9.1f %7s | %9.1f %7s | %9.1f %7s | %9.1f %7s | %7s | %9ld %9ld | "
-        "%s\n",
-        r.sizeMb, static_cast<unsigned long long>(r.lines), floorMs, e.startMs,
-        Ratio(e.startMs, floorMs).c_str(), e.bottomMs, Ratio(e.bottomMs, floorMs).c_str(), e.topMs,
-        Ratio(e.topMs, floorMs).c_str(), e.saveMs, Ratio(e.saveMs, floorMs).c_str(),
-        Ratio(e.topMs, e.bottomMs).c_str(), r.editor.peakKb, r.copy.peakKb, r.check);
+    std::printf("%3d MB %8llu %8llu | %7.1f %7.1f |", r.sizeMb,
+                static_cast<unsigned long long>(r.lines),
+                static_cast<unsigned long long>(r.wcLines), r.copy.wallMs, r.read.wallMs);
+    for (double ms : {e.startMs, e.bottomMs, e.topMs, e.middleMs, e.saveMs}) {
+      std::printf(" %8.1f %5s %5s |", ms, Ratio(ms, r.copy.wallMs).c_str(),
+                  Ratio(ms, r.read.wallMs).c_str());
+    }
+    std::printf(" %7ld %7ld | %s\n", r.editor.peakKb, r.copy.peakKb, r.check);
   }
   std::printf(
       "\nstart = start-up until the first screen; bottom = SHIFT NEXT SCREEN; top = SHIFT PREV "
-      "SCREEN\nafter it; save = EXIT. Each size ran in a child process of its own; peak KB is "
-      "its\nmaximum resident size (before the editor was made: %ld KB). The copy is dd bs=128K.\n",
-      rows.empty() ? 0L : rows.front().editor.report.baseKb);
+      "SCREEN\nafter it; middle = RESUME to the middle line from the top; save = EXIT. All in ms, "
+      "\nwith the ratios to a dd bs=128K copy and to cat FILE > /dev/null of the same file in "
+      "the\nsame run (best of %d each). Each size ran in a child process of its own; peak KB is "
+      "its\nmaximum resident size (before the editor was made: %ld KB).\n",
+      kCopyRuns, rows.empty() ? 0L : rows.front().editor.report.baseKb);
 }
 
 // One size: the file, the copy, the editor in a child, the check.
@@ -472,13 +534,28 @@ Row MeasureSize(const std::string& dir, int sizeMb, bool& failed) {
     ::unlink(copy.c_str());
   }
 
+  for (int run = 0; run < kCopyRuns; ++run) {
+    ChildResult read = ReadWithCat(path);
+    if (!read.exitedCleanly) {
+      std::fprintf(stderr, "%d MB: cat failed\n", sizeMb);
+      failed = true;
+    }
+    if (run == 0 || read.wallMs < row.read.wallMs) row.read = read;
+  }
+  const std::optional<std::uint64_t> wc = WcLines(path);
+  row.wcLines = wc.value_or(0);
+  // The line after the last line break is the last line; a final CR without
+  // its LF ends a line too.
+  const std::uint64_t lastByWc = row.wcLines + 1 + (LastByte(path) == '\r' ? 1 : 0);
+  const auto middle = static_cast<std::uint32_t>(generated->lastLine / 2);
+
   row.editor = RunChild([&] {
     if (::chdir(dir.c_str()) != 0) {
       ChildReport report;
       SetProblem(report, "chdir failed");
       return report;
     }
-    return DriveEditor(name);
+    return DriveEditor(name, middle);
   });
   const ChildReport& e = row.editor.report;
   if (!e.finished) {
@@ -486,22 +563,29 @@ Row MeasureSize(const std::string& dir, int sizeMb, bool& failed) {
     row.check = "FAILED";
     failed = true;
   } else {
-    const bool saved = FileMatches(path, seed, size, "\x1a");
+    // A text keeps the form of its file: no Ctrl-Z where the file had none.
+    const bool saved = FileMatches(path, seed, size, "");
     const bool kept = FileMatches(backup, seed, size, "");
-    // The status row's line number has 16 bits.
-    const bool atBottom = e.bottomLine == static_cast<std::uint16_t>(generated->lastLine);
-    row.check = saved && kept && atBottom ? "ok" : "MISMATCH";
-    if (!saved) std::fprintf(stderr, "%d MB: the saved file is not the text plus Ctrl-Z\n", sizeMb);
+    const bool atBottom = e.bottomLine == generated->lastLine && wc && e.bottomLine == lastByWc;
+    const bool atMiddle = e.middleLine == middle;
+    row.check = saved && kept && atBottom && atMiddle ? "ok" : "MISMATCH";
+    if (!saved) std::fprintf(stderr, "%d MB: the saved file is not the text\n", sizeMb);
     if (!kept) std::fprintf(stderr, "%d MB: the backup is not the original file\n", sizeMb);
     if (!atBottom) {
-      std::fprintf(stderr, "%d MB: SHIFT NEXT SCREEN ended on line %u, not on line %llu\n", sizeMb,
-                   e.bottomLine, static_cast<unsigned long long>(generated->lastLine));
+      std::fprintf(stderr,
+                   "%d MB: SHIFT NEXT SCREEN ended on line %u, not on line %llu (wc -l: %llu)\n",
+                   sizeMb, e.bottomLine, static_cast<unsigned long long>(generated->lastLine),
+                   static_cast<unsigned long long>(row.wcLines));
     }
-    if (!(saved && kept && atBottom)) failed = true;
+    if (!atMiddle) {
+      std::fprintf(stderr, "%d MB: RESUME %u ended on line %u\n", sizeMb, middle, e.middleLine);
+    }
+    if (!(saved && kept && atBottom && atMiddle)) failed = true;
   }
-  std::printf("%d MB: %llu lines, bottom at line %u (16-bit), %llu bytes to the host, %s\n", sizeMb,
-              static_cast<unsigned long long>(row.lines), e.bottomLine,
-              static_cast<unsigned long long>(e.hostBytes), row.check);
+  std::printf(
+      "%d MB: %llu lines, bottom at line %u, middle at line %u, %llu bytes to the host, %s\n",
+      sizeMb, static_cast<unsigned long long>(row.lines), e.bottomLine, e.middleLine,
+      static_cast<unsigned long long>(e.hostBytes), row.check);
   std::fflush(stdout);
   ::unlink(path.c_str());
   ::unlink(backup.c_str());

@@ -32,7 +32,9 @@ inline constexpr LineNumber kLastLine = std::numeric_limits<LineNumber>::max();
 // start, lineNumber its number. 0 and 1 are the first line; a number past
 // the last line is the last line. The busy message shows once however much
 // text moves (the caller may hold it longer with a OneBusyMessage). Nothing
-// is drawn but what the block warning draws.
+// is drawn but what the block warning draws. Registered positions other than
+// the cursor (a walker, a TrackedPosition) on lines that leave memory name
+// no record afterwards, as after any spill.
 //
 // False when the walk stopped short of the line (a signal asked the editor
 // to end, or the text beyond could not come in): the cursor then stands

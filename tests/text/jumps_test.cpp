@@ -284,3 +284,25 @@ TEST(Jumps, ANumberOfSevenDigitsWidensTheLineDisplayAndTheColumnMoves) {
 
 }  // namespace
 }  // namespace zek::testing
+
+namespace zek::testing {
+namespace {
+
+// Jumps leave the text as it was: saved after them, the file is the one
+// loaded, byte for byte.
+TEST(Jumps, TheFileSavedAfterJumpsIsTheFileLoaded) {
+  const std::vector<std::string> lines = MixedLines(5, 1'200'000);
+  const std::string file = FileOf(lines) + "an unended last line";
+  Harness h;
+  h.WriteFile("F.TXT", file);
+  h.Start("F.TXT");
+  h.Key("SHIFT NEXT SCREEN").Key("SHIFT PREV SCREEN").Run();
+  h.Key("RESUME").Type(std::to_string(lines.size() / 2)).Key("RETURN").Run();
+  EXPECT_EQ(h.editor().edit.lineNumber, lines.size() / 2);
+  h.Key("SHIFT NEXT SCREEN").Key("RESUME").Type("7").Key("RETURN").Run();
+  h.Key("EXIT").Run();
+  EXPECT_TRUE(h.ReadFile("F.TXT") == file) << "the saved file differs";
+}
+
+}  // namespace
+}  // namespace zek::testing

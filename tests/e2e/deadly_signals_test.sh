@@ -12,6 +12,7 @@ restored() {
 files_now() { LC_ALL=C ls -A "$WORK/files" | tr '\n' ' '; }
 editor_pid() { pgrep -n -f "$ZEK plain.txt"; }
 start_editor() {
+  rm -f "$WORK/stty"
   tm send-keys -t e2e "clear; '$ZEK' plain.txt; echo EXIT=\$?; stty -a > '$WORK/stty'" Enter
   wait_for 'Insert ON'
   tm send-keys -t e2e -l "typed"
@@ -30,7 +31,8 @@ for sig in USR1 USR2 ALRM XCPU VTALRM PROF; do
   wait_for 'EXIT=[0-9]+' 5
   check "$sig: died of the signal ($((128 + num)))" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'EXIT=$((128 + num))'"
   check "$sig: terminal modes restored" restored
-  sleep 0.3
+  # The shell writes the modes after the editor's end: wait for the whole file.
+  for _ in $(seq 50); do grep -q 'extproc' "$WORK/stty" 2>/dev/null && break; sleep 0.1; done
   check "$sig: cooked mode back" bash -c "grep -qw icanon '$WORK/stty' && grep -qw echo '$WORK/stty'"
   check "$sig: temporary files removed" [ "$(files_now)" = "plain.txt " ]
 done

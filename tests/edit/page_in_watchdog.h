@@ -1,7 +1,7 @@
 #pragma once
 // A bound on the text one key may bring in: stands between the line store and
-// the editor's host and counts the busy messages (every page-in and every
-// MakeRoom shows one). A key that goes over the bound is a loop: it throws,
+// the editor's host and counts the moves of text (every page-in, MakeRoom and
+// bulk move, whether or not a busy message shows for it). A key that goes over the bound is a loop: it throws,
 // so the test fails instead of hanging.
 #include <cstdlib>
 #include <stdexcept>
@@ -30,13 +30,14 @@ class PageInWatchdog final : public StoreHost {
   void NextKey() { moves_ = 0; }
   int moves() const { return moves_; }
 
-  void ShowBusy() override {
+  void TextMoved() override {
     if (++moves_ > limit_) {
       editor_.moving = false;  // the move in progress is abandoned with the test
       throw std::runtime_error("one key moved text " + std::to_string(moves_) + " times: a loop");
     }
-    inner_.ShowBusy();
+    inner_.TextMoved();
   }
+  void ShowBusy() override { inner_.ShowBusy(); }
   void EndBusy(bool placeCursor) override { inner_.EndBusy(placeCursor); }
   void CloseOpenLine() override { inner_.CloseOpenLine(); }
   void WarnBlockUndefined() override { inner_.WarnBlockUndefined(); }

@@ -343,7 +343,9 @@ TEST(DoCommand, InsertHereCopiesTheBlockToTheCursor) {
     EXPECT_EQ(h.editor().edit.lineNumber, static_cast<LineNumber>(model.line)) << c.name;
     EXPECT_EQ(h.editor().edit.curCol - 3, model.col) << c.name;
     EXPECT_EQ(h.editor().block.blockBegun && h.editor().block.blockEnded, c.blockStays) << c.name;
-    if (c.blockStays) EXPECT_EQ(BlockText(h.editor()), blockBefore) << c.name;
+    if (c.blockStays) {
+      EXPECT_EQ(BlockText(h.editor()), blockBefore) << c.name;
+    }
     EXPECT_TRUE(h.editor().edit.textChanged) << c.name;
     ExpectWhole(h, c.name);
   }

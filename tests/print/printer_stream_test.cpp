@@ -25,18 +25,6 @@ void WriteScript(const std::string& path, const std::string& body) {
   ::chmod(path.c_str(), 0700);
 }
 
-PrinterChoice File(const std::string& name) {
-  PrinterChoice choice;
-  choice.file = name;
-  return choice;
-}
-
-PrinterChoice Spooler(std::vector<std::string> command) {
-  PrinterChoice choice;
-  choice.command = std::move(command);
-  return choice;
-}
-
 void Send(PrinterStream& printer, const std::string& bytes) {
   printer.Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
@@ -45,7 +33,7 @@ TEST(PrinterStream, AFileIsAppendedTo) {
   TempDir dir;
   std::ofstream("out.prn") << "before\n";
   for (const char* part : {"one\r\n", "two\f"}) {
-    auto printer = OpenPrinter(File("out.prn"));
+    auto printer = OpenPrinter({.file = "out.prn"});
     ASSERT_TRUE(printer);
     Send(*printer, part);
     EXPECT_TRUE(printer->Close());
@@ -56,8 +44,8 @@ TEST(PrinterStream, AFileIsAppendedTo) {
 TEST(PrinterStream, AFileThatCannotBeOpenedIsNoPrinter) {
   TempDir dir;
   ::mkdir("adir", 0700);
-  EXPECT_FALSE(OpenPrinter(File("adir")));
-  EXPECT_FALSE(OpenPrinter(File("missing/out.prn")));
+  EXPECT_FALSE(OpenPrinter({.file = "adir"}));
+  EXPECT_FALSE(OpenPrinter({.file = "missing/out.prn"}));
 }
 
 TEST(PrinterStream, TheSpoolerGetsEveryByteOnItsInput) {
@@ -65,7 +53,7 @@ TEST(PrinterStream, TheSpoolerGetsEveryByteOnItsInput) {
   const std::string spooler = (dir.path() / "spool").string();
   const std::string out = (dir.path() / "spooled").string();
   WriteScript(spooler, "cat > \"$1\"");
-  auto printer = OpenPrinter(Spooler({spooler, out}));
+  auto printer = OpenPrinter({.file = {}, .command = {spooler, out}});
   ASSERT_TRUE(printer);
   std::string bytes;
   for (int i = 0; i < 20000; ++i) bytes += static_cast<char>(i % 251);
@@ -78,11 +66,11 @@ TEST(PrinterStream, ASpoolerThatFailsOrIsMissingIsReported) {
   TempDir dir;
   const std::string failing = (dir.path() / "failing").string();
   WriteScript(failing, "cat > /dev/null; exit 3");
-  auto printer = OpenPrinter(Spooler({failing}));
+  auto printer = OpenPrinter({.file = {}, .command = {failing}});
   ASSERT_TRUE(printer);
   Send(*printer, "text\r\n");
   EXPECT_FALSE(printer->Close());
-  EXPECT_FALSE(OpenPrinter(Spooler({(dir.path() / "no-such-spooler").string()})));
+  EXPECT_FALSE(OpenPrinter({.file = {}, .command = {(dir.path() / "no-such-spooler").string()}}));
 }
 
 // A spooler that goes away without reading: the bytes are lost, but the
@@ -91,7 +79,7 @@ TEST(PrinterStream, ASpoolerThatEndsAtOnceCostsNothing) {
   TempDir dir;
   const std::string quitter = (dir.path() / "quitter").string();
   WriteScript(quitter, "exit 0");
-  auto printer = OpenPrinter(Spooler({quitter}));
+  auto printer = OpenPrinter({.file = {}, .command = {quitter}});
   ASSERT_TRUE(printer);
   const std::string lots(1 << 20, 'x');
   Send(*printer, lots);

@@ -14,6 +14,7 @@
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
 #include "files/tab_layout.h"
+#include "text/paging.h"
 
 namespace zek {
 namespace {
@@ -106,7 +107,9 @@ std::size_t Size(const NewLines& lines) {
 void CopyBlock(Editor& editor) {
   CloseMessageArea(editor);
   BlockLines lines = MeasureBlock(editor);
-  if (!lines.whole) {
+  // A line longer than the window holds is not edited: only a part of it
+  // is in memory.
+  if (!lines.whole || CurrentLineIsCut(editor)) {
     editor.console.Beep();
     return;
   }

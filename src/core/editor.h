@@ -98,10 +98,10 @@ struct Editor : TextStore {
   // The four disk buffers' open files.
   DiskBuffers buffers;
 
-  // Files other than the temporary files that stay open across commands
-  // (the disk buffers) close before the shell runs and open again after it,
-  // at their old positions. `reopen` says whether it got them back; when one
-  // cannot, the files reopened so far are closed again and the editor ends.
+  // Files that stay open across commands, other than the temporary files
+  // and the disk buffers (which the shell escape sees to itself), close
+  // before the shell runs and open again after it, at their old positions. `reopen` says whether it
+  // got them back; when one cannot, the files reopened so far are closed again and the editor ends.
   struct HeldFiles {
     std::function<void()> close;
     std::function<bool()> reopen;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "blocks/disk_buffers.h"
 #include "console/control_strings.h"
 #include "core/editor.h"
 #include "core/lifecycle.h"
@@ -135,6 +136,31 @@ std::string Showable(std::string text) {
   FatalError(editor, message);
 }
 
+// The disk buffers open in this run close and open again at their ends; a
+// buffer that cannot be had back takes the others with it.
+Editor::HeldFiles DiskBuffersHeld(Editor& editor) {
+  return {[&editor] { CloseBufferFiles(editor); },
+          [&editor] {
+            const auto wanted = editor.buffers.reopen;
+            ReopenBufferFiles(editor);
+            for (int k = 0; k < kDiskBufferCount; ++k) {
+              if (wanted[k] && editor.buffers.handles[k] == kNoFile) {
+                CloseBufferFiles(editor);
+                return false;
+              }
+            }
+            return true;
+          }};
+}
+
+// Everything besides the temporary files that is let go of for the shell,
+// in order: the disk buffers, then what other parts registered.
+std::vector<Editor::HeldFiles> HeldAcrossShell(Editor& editor) {
+  std::vector<Editor::HeldFiles> held = {DiskBuffersHeld(editor)};
+  held.insert(held.end(), editor.heldFiles.begin(), editor.heldFiles.end());
+  return held;
+}
+
 }  // namespace
 
 ClosedTempFiles CloseFilesForShell(Editor& editor) {
@@ -147,7 +173,7 @@ ClosedTempFiles CloseFilesForShell(Editor& editor) {
     editor.files.Close(file);
     temp.handles[role] = kNoFile;
   }
-  for (Editor::HeldFiles& held : editor.heldFiles) {
+  for (const Editor::HeldFiles& held : HeldAcrossShell(editor)) {
     if (held.close) held.close();
   }
   return closed;
@@ -176,16 +202,16 @@ void ReopenFilesAfterShell(Editor& editor, const ClosedTempFiles& closed) {
     }
     temp.handles[role] = file;
   }
+  const std::vector<Editor::HeldFiles> held = HeldAcrossShell(editor);
   std::size_t reopened = 0;
-  for (; whole && reopened < editor.heldFiles.size(); ++reopened) {
-    const Editor::HeldFiles& held = editor.heldFiles[reopened];
-    if (held.reopen && !held.reopen()) whole = false;
+  for (; whole && reopened < held.size(); ++reopened) {
+    if (held[reopened].reopen && !held[reopened].reopen()) whole = false;
   }
   if (whole) return;
   // The files reopened so far are closed again; the one that failed has
   // closed its own.
   for (std::size_t i = 0; i + 1 < reopened; ++i) {
-    if (editor.heldFiles[i].close) editor.heldFiles[i].close();
+    if (held[i].close) held[i].close();
   }
   CannotReopen(editor);
 }

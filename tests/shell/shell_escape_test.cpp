@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "blocks/disk_buffers.h"
 #include "console/charsets.h"
+#include "display/message_area.h"
 #include "harness/harness.h"
 #include "harness/records.h"
 #include "harness/temp_file_bytes.h"
@@ -215,6 +217,38 @@ TEST(ShellEscape, ATemporaryFileThatIsGoneEndsTheEditor) {
     const std::string kept = h.ReadFile("BIG.TXT.save");
     EXPECT_NE(kept.find("mline 3000"), std::string::npos);  // the window at least
   }
+}
+
+// A disk buffer in use is closed for the shell and open again afterwards at
+// its end; one the shell removed cannot be had back, which ends the editor.
+TEST(ShellEscape, DiskBuffersCloseAroundTheInterpreter) {
+  Harness h;
+  h.platform().env["SHELL"] =
+      WriteScript(h, "shell.sh", "#!/bin/sh\n[ -f BUFFER2.ZEK ] && echo seen > seen.txt\n");
+  h.Open("T.TXT", "one\ntwo\nthree\n");
+  SetBlock(h.editor(), 1, 1, 1, 4);
+  OpenMessageArea(h.editor());
+  AppendBlockToBuffer(h.editor(), 1);
+  const FileHandle before = h.editor().buffers.handles[1];
+  ASSERT_NE(before, kNoFile);
+  const auto identity = h.editor().files.IdentityOfOpenFile(before);
+  h.Key("INTERRUPT").Run();
+  ASSERT_FALSE(h.ended()) << h.exitMessage();
+  EXPECT_EQ(h.ReadFile("seen.txt"), "seen\n");
+  ASSERT_NE(h.editor().buffers.handles[1], kNoFile);
+  EXPECT_EQ(h.editor().files.IdentityOfOpenFile(h.editor().buffers.handles[1]), identity);
+  EXPECT_EQ(h.editor().buffers.handles[0], kNoFile);  // never used: stays closed
+  SetBlock(h.editor(), 3, 1, 3, 6);
+  OpenMessageArea(h.editor());
+  AppendBlockToBuffer(h.editor(), 1);
+  EXPECT_EQ(h.ReadFile("BUFFER2.ZEK"), "one\nthree\n");
+
+  h.platform().env["SHELL"] = WriteScript(h, "gone.sh", "#!/bin/sh\nrm -f BUFFER2.ZEK\n");
+  h.Key("INTERRUPT").Run();
+  ASSERT_TRUE(h.ended());
+  EXPECT_EQ(h.exitCode(), 1);
+  EXPECT_NE(h.exitMessage().find("Couldn't re-open the temporary files."), std::string::npos)
+      << h.exitMessage();
 }
 
 // The files other parts of the editor hold across commands close before the

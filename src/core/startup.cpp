@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "blocks/disk_buffers.h"
 #include "console/control_strings.h"
 #include "core/chain_check.h"
 #include "core/command_table.h"
@@ -61,14 +60,6 @@ void StartUp(Editor& editor) {
   ReadEnvironmentOptions(editor.settings, editor.platform);
   if (auto here = editor.files.ResolvePath(".")) editor.startupDirectory = *here;
   CreateTempFiles(editor);
-  // The disk buffers stay open between commands: the shell escape closes
-  // them and opens them again. One that cannot be opened again is only
-  // missing later, so getting them back never fails the escape.
-  editor.heldFiles.push_back({[&editor] { CloseBufferFiles(editor); },
-                              [&editor] {
-                                ReopenBufferFiles(editor);
-                                return true;
-                              }});
   const char* macroWarning = LoadMacros(editor);
   ClearMessageRow(editor);
   LoadFile(editor);

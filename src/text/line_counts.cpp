@@ -23,6 +23,7 @@ std::uint64_t CountLineEnds(std::span<const std::uint8_t> bytes) {
 }
 
 std::size_t TextBytesBeforeEndMark(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return 0;  // an empty span may have no address for memchr
   const void* found = std::memchr(bytes.data(), kStreamEndMark, bytes.size());
   if (found == nullptr) return bytes.size();
   return static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - bytes.data());

@@ -10,6 +10,7 @@ KeyCode ReadKey(Editor& editor) {
     HandleSignals(editor);
     return NextMacroKey(editor.macros);
   }
+  editor.macros.keyFromMacro = false;
   return editor.console.ReadKeyboard();
 }
 

@@ -57,9 +57,13 @@ bool EndsRecording(KeyCode key) { return key.low() == chr::kReturn && key.ctrl()
 
 void PlayMacro(Editor& editor, int slot) {
   MacroTable& macros = editor.macros;
+  // A macro key that a macro delivered, even as its last key, continues
+  // the chain; one from the keyboard begins a new one.
+  macros.chainedPlays = macros.keyFromMacro ? macros.chainedPlays + 1 : 0;
   // Macro keys do not nest: a macro playing now ends here.
   macros.macroPlaying = false;
-  if (SlotEmpty(macros, slot)) {
+  if (SlotEmpty(macros, slot) || macros.chainedPlays > MacroTable::kChainedPlays) {
+    macros.chainedPlays = 0;
     editor.console.Beep();
     return;
   }

@@ -18,6 +18,7 @@ bool SlotEmpty(const MacroTable& macros, int slot) {
 KeyCode NextMacroKey(MacroTable& macros) {
   KeyCode key = macros.words[macros.macroNext % macros.words.size()];
   ++macros.macroNext;
+  macros.keyFromMacro = true;
   // The 50th word of a slot is always zero, so playback never runs into the
   // next slot.
   if (macros.macroNext >= macros.words.size() || macros.words[macros.macroNext].word() == 0) {

@@ -13,8 +13,15 @@ struct MacroTable {
   static constexpr int kKeysPerSlot = kWordsPerSlot - 1;
   std::array<KeyCode, kSlots * kWordsPerSlot> words{};
 
+  // A macro that plays itself, or two that play each other, would go on
+  // for ever without reading the keyboard: after this many plays that one
+  // macro hands to the next, the chain stops with a beep.
+  static constexpr int kChainedPlays = 1000;
+
   bool macroPlaying = false;
   std::size_t macroNext = 0;  // index into words of the next key to deliver
+  int chainedPlays = 0;       // plays started by a playing macro, in a row
+  bool keyFromMacro = false;  // the last key read came from a macro
 };
 
 // The macro keys in the order of their slots: F17 to F20 and PF1 to PF4,

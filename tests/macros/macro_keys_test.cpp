@@ -281,6 +281,26 @@ TEST(MacroKeys, AMacroKeyInAMacroTakesOverWithoutNesting) {
   EXPECT_EQ(Bells(h.TakeTranscript()), 1);
 }
 
+// A macro that plays itself, or two that play each other, stop after a
+// bounded chain of plays with one beep, and the keyboard is read again.
+TEST(MacroKeys, AMacroThatPlaysItselfStops) {
+  Harness h;
+  h.Start();
+  Record(h, "F17", Codes({"a", "F18"}));
+  Record(h, "F18", Codes({"RETURN", "F17"}));
+  h.Run();
+  h.TakeTranscript();
+  h.Key("F17").Run();
+  EXPECT_FALSE(h.editor().macros.macroPlaying);
+  EXPECT_EQ(Bells(h.TakeTranscript()), 1);
+  const std::size_t lines = Lines(h.editor()).size();
+  EXPECT_GT(lines, static_cast<std::size_t>(MacroTable::kChainedPlays / 2));
+  EXPECT_LT(lines, static_cast<std::size_t>(MacroTable::kChainedPlays));
+  // A macro started from the keyboard again begins a chain of its own.
+  h.Keys({"F18"}).Run();
+  EXPECT_GT(Lines(h.editor()).size(), lines + MacroTable::kChainedPlays / 2 - 1);
+}
+
 // Keys are taken from the macro until it ends; then the keyboard again.
 TEST(MacroKeys, TheKeyboardWaitsWhileAMacroPlays) {
   Harness h;

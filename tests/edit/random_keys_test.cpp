@@ -417,7 +417,20 @@ TEST_P(RandomKeys, KeepTheInvariantsAroundALineLongerThanTheWindow) {
   PressRandomKeys(h, random, seed, 1500);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys, ::testing::Values(1u, 2u, 3u, 2024u));
+// The seeds CI runs; ZEK_KEYS_SEEDS=FIRST-LAST runs those instead, to look
+// further by hand.
+std::vector<unsigned> Seeds() {
+  const char* range = std::getenv("ZEK_KEYS_SEEDS");
+  unsigned first = 0;
+  unsigned last = 0;
+  if (range == nullptr || std::sscanf(range, "%u-%u", &first, &last) != 2 || last < first)
+    return {1u, 2u, 3u, 2024u};
+  std::vector<unsigned> seeds;
+  for (unsigned seed = first; seed <= last && seeds.size() < 10000; ++seed) seeds.push_back(seed);
+  return seeds;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys, ::testing::ValuesIn(Seeds()));
 
 }  // namespace
 }  // namespace zek::testing

@@ -89,10 +89,15 @@ const std::vector<std::string_view>& PickBufferKeys(Harness& h, std::mt19937& bu
 }
 
 // A command that tells the user something and waits for a key (a block
-// un-defined because its line had to leave memory) gets one.
-void AnswerAWait(Harness& h) {
-  if (h.RowTrimmed(22).find("Press any key to continue.") != std::string::npos) h.Key("SPACE");
+// un-defined because its line had to leave memory) gets one. One command may
+// wait more than once (a buffer not there, then the block warning while the
+// screen is drawn again): a few waits in a row are answered.
+void AnswerWaits(Harness& h, int left) {
+  if (left == 0 || h.RowTrimmed(22).find("Press any key to continue.") == std::string::npos) return;
+  h.Key("SPACE");
+  h.Checkpoint([left](Harness& again) { AnswerWaits(again, left - 1); });
 }
+void AnswerAWait(Harness& h) { AnswerWaits(h, 3); }
 
 // Characters the terminal's sets lack: typed in a UTF-8 text, each arrives as
 // the slot the character table gives it.

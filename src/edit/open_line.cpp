@@ -280,6 +280,8 @@ void CloseLine(Editor& editor, CapacityCheck check, TabLayout tabs) {
     text.setByte(At(e.curLine, at), c);
     ++at;
   }
+  // An end mark sent down with the begin by RETURN stands on the record end.
+  if (i < tail.bytes.size() && tail.bytes[i] == kRecordEnd) putMarks(i);
   text.setByte(At(e.curLine, at), kRecordEnd);
   if (At(e.curLine, at) >= e.bufTop) e.bufTop = At(e.curLine, static_cast<Offset>(at + 1));
   LayOutTabsOnClose(editor, check, tabs);

@@ -86,6 +86,24 @@ void TypeTab(Editor& editor, bool realTab) {
   CheckCapacity(editor);
 }
 
+// RETURN in front of the block's begin mark takes it down with the text after
+// the cursor. An end mark left on this line (on the last line's record end,
+// which carries no mark, or before the begin where typing in front of the
+// begin moved the begin past that record end's column) would then stand
+// before it: it goes down too, onto the line end of the carried text.
+void CarryEndMarkWithBegin(Editor& editor) {
+  BlockMarks& b = editor.block;
+  LineTail& tail = editor.lineTail;
+  if (!b.blockBegun || !b.blockEnded || b.blockBeginCol != kMarkInTail) return;
+  if (b.blockEndLine != editor.edit.curLine || b.blockEndCol == kMarkInTail) return;
+  std::size_t end = 0;
+  while (end < tail.bytes.size() && !IsEndByte(tail.bytes[end])) ++end;
+  // A zero byte: an empty tail area, nothing carried.
+  if (end >= tail.bytes.size() || tail.bytes[end] == 0) return;
+  tail.endMarkAt = end;
+  b.blockEndCol = kMarkInTail;
+}
+
 // A split whose carried text finds no room at the top of the segment is taken
 // back: the text waiting in the line tail goes back behind the cursor. Only
 // the current line is left in memory then, so it is the last record.
@@ -133,6 +151,7 @@ void TypeReturn(Editor& editor) {
         --split;
       }
     }
+    if (e.insertMode) CarryEndMarkWithBegin(editor);
     text.setByte(At(e.curLine, split), kLineEndMark);
     text.setByte(At(e.curLine, static_cast<Offset>(split + 1)), kRecordEnd);
     // A mark left on the old record end (a record end carries no mark) now
@@ -205,6 +224,7 @@ void TypeReturn(Editor& editor) {
   }
 
   // Insert mode with a line after this one: split at the cursor.
+  CarryEndMarkWithBegin(editor);
   text.setByte(At(e.curLine, e.curCol), kLineEndMark);
   text.setByte(At(e.curLine, static_cast<Offset>(e.curCol + 1)), kRecordEnd);
   if (e.lineOpen) {

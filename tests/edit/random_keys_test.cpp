@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -68,11 +69,35 @@ const std::vector<std::string_view> kSearchCommands[] = {
 const std::vector<std::string_view> kBlockKeys[] = {
     {"SELECT"}, {"CTRL SELECT"}, {"DO", "INSERT HERE"}, {"DO", "REMOVE"}};
 
-// A command that tells the user something and waits for a key (a block
-// un-defined because its line had to leave memory) gets one.
-void AnswerAWait(Harness& h) {
-  if (h.RowTrimmed(22).find("Press any key to continue.") != std::string::npos) h.Key("SPACE");
+// Disk buffer 1: the block added to it and written as it alone, and the
+// buffer put in at the cursor. Drawn from a generator of their own, so a
+// seed's other keys stay the same; a buffer grown past kBufferBound is
+// written anew instead of added to, so that an insertion stays small.
+const std::vector<std::string_view> kBufferKeys[] = {
+    {"DO", "PF1"}, {"DO", "SHIFT PF1"}, {"CTRL INSERT", "PF1"}};
+constexpr std::uintmax_t kBufferBound = 4096;
+
+const std::vector<std::string_view>& PickBufferKeys(Harness& h, std::mt19937& buffers) {
+  const auto& keys = kBufferKeys[buffers() % std::size(kBufferKeys)];
+  const std::filesystem::path file = h.dir() / "BUFFER1.ZEK";
+  std::error_code error;
+  if (&keys == &kBufferKeys[0] && std::filesystem::file_size(file, error) > kBufferBound &&
+      !error) {
+    return kBufferKeys[1];
+  }
+  return keys;
 }
+
+// A command that tells the user something and waits for a key (a block
+// un-defined because its line had to leave memory) gets one. One command may
+// wait more than once (a buffer not there, then the block warning while the
+// screen is drawn again): a few waits in a row are answered.
+void AnswerWaits(Harness& h, int left) {
+  if (left == 0 || h.RowTrimmed(22).find("Press any key to continue.") == std::string::npos) return;
+  h.Key("SPACE");
+  h.Checkpoint([left](Harness& again) { AnswerWaits(again, left - 1); });
+}
+void AnswerAWait(Harness& h) { AnswerWaits(h, 3); }
 
 // Characters the terminal's sets lack: typed in a UTF-8 text, each arrives as
 // the slot the character table gives it.
@@ -203,12 +228,49 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps,
   const char* trace = std::getenv("ZEK_KEYS_TRACE");
   auto watchdog = std::make_unique<PageInWatchdog>(h.editor());
   std::mt19937 visits(seed + 7000);
+  std::mt19937 buffers(seed + 8000);
+  // The keys pushed for one step run, and the invariants checked after them.
+  auto runAndCheck = [&](const std::string& key, int step) {
+    h.Checkpoint(AnswerAWait);
+    history += " [" + key + "]";
+    if (history.size() > 400) history.erase(0, history.size() - 400);
+    try {
+      h.Run();
+    } catch (const std::runtime_error& loop) {
+      FAIL() << "seed " << seed << ", step " << step << ": " << loop.what()
+             << "\nlast keys:" << history;
+    }
+    ASSERT_FALSE(h.ended()) << "seed " << seed << ", step " << step;
+    if (trace != nullptr && step >= std::atoi(trace)) {
+      const Editor& ed = h.editor();
+      std::fprintf(stderr,
+                   "step %d %-12s line %u row %u cur %04x col %u first %04x last %04x moves %d"
+                   " block %d%d %04x:%04x %04x:%04x\n",
+                   step, key.c_str(), ed.edit.lineNumber, ed.edit.cursorRow, ed.edit.curLine,
+                   ed.edit.curCol, FirstRecordInMemory(ed), LastRecordInMemory(ed),
+                   watchdog->moves(), ed.block.blockBegun, ed.block.blockEnded,
+                   ed.block.blockBeginLine, ed.block.blockBeginCol, ed.block.blockEndLine,
+                   ed.block.blockEndCol);
+    }
+    auto violation = Violation(h);
+    ASSERT_FALSE(violation) << "seed " << seed << ", step " << step << ": " << *violation
+                            << "\nlast keys:" << history;
+  };
   for (int step = 0; step < steps; ++step) {
     watchdog->NextKey();
     if (visits() % 40 == 0) {
       const auto& visit = kScreenVisits[visits() % std::size(kScreenVisits)];
       h.Keys(visit);
       history += " [" + std::string(visit.front()) + " ...]";
+    }
+    if (buffers() % 40 == 0) {
+      const auto& command = PickBufferKeys(h, buffers);
+      std::string names;
+      for (std::string_view name : command) names += (names.empty() ? "" : " ") + std::string(name);
+      h.Keys(command);
+      runAndCheck(names, step);
+      if (::testing::Test::HasFatalFailure()) return;
+      watchdog->NextKey();
     }
     std::string key;
     int pick = static_cast<int>(random() % 100);
@@ -243,26 +305,8 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps,
       key = kKeys[random() % std::size(kKeys)];
       h.Key(key);
     }
-    h.Checkpoint(AnswerAWait);
-    history += " [" + key + "]";
-    if (history.size() > 400) history.erase(0, history.size() - 400);
-    try {
-      h.Run();
-    } catch (const std::runtime_error& loop) {
-      FAIL() << "seed " << seed << ", step " << step << ": " << loop.what()
-             << "\nlast keys:" << history;
-    }
-    ASSERT_FALSE(h.ended()) << "seed " << seed << ", step " << step;
-    if (trace != nullptr && step >= std::atoi(trace)) {
-      const Editor& ed = h.editor();
-      std::fprintf(
-          stderr, "step %d %-12s line %u row %u cur %04x col %u first %04x last %04x moves %d\n",
-          step, key.c_str(), ed.edit.lineNumber, ed.edit.cursorRow, ed.edit.curLine, ed.edit.curCol,
-          FirstRecordInMemory(ed), LastRecordInMemory(ed), watchdog->moves());
-    }
-    auto violation = Violation(h);
-    ASSERT_FALSE(violation) << "seed " << seed << ", step " << step << ": " << *violation
-                            << "\nlast keys:" << history;
+    runAndCheck(key, step);
+    if (::testing::Test::HasFatalFailure()) return;
   }
 }
 
@@ -378,7 +422,20 @@ TEST_P(RandomKeys, KeepTheInvariantsAroundALineLongerThanTheWindow) {
   PressRandomKeys(h, random, seed, 1500);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys, ::testing::Values(1u, 2u, 3u, 2024u));
+// The seeds CI runs; ZEK_KEYS_SEEDS=FIRST-LAST runs those instead, to look
+// further by hand.
+std::vector<unsigned> Seeds() {
+  const char* range = std::getenv("ZEK_KEYS_SEEDS");
+  unsigned first = 0;
+  unsigned last = 0;
+  if (range == nullptr || std::sscanf(range, "%u-%u", &first, &last) != 2 || last < first)
+    return {1u, 2u, 3u, 2024u};
+  std::vector<unsigned> seeds;
+  for (unsigned seed = first; seed <= last && seeds.size() < 10000; ++seed) seeds.push_back(seed);
+  return seeds;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys, ::testing::ValuesIn(Seeds()));
 
 }  // namespace
 }  // namespace zek::testing

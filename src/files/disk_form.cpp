@@ -1,6 +1,8 @@
 #include "files/disk_form.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "console/charsets.h"
 #include "files/byte_runs.h"
@@ -10,104 +12,123 @@
 namespace zek {
 namespace {
 
-constexpr std::uint8_t kLfBytes[] = {0x0A};
-constexpr std::uint8_t kCrLfBytes[] = {0x0D, 0x0A};
 constexpr std::uint8_t kCtrlZBytes[] = {0x1A};
 
-void Append(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> bytes) {
-  out.insert(out.end(), bytes.begin(), bytes.end());
+// The bytes a word of the stream may need handling at: every control byte
+// (the stream's marks are among them) and, in a UTF-8 text, every byte from
+// 80h, in an 8-bit text the line end mark. Any other byte is copied as it is.
+std::uint64_t BytesToLookAt(std::uint64_t word, bool eightBit) {
+  using namespace byte_runs;
+  const std::uint64_t controls = BytesBelow(word, 0x20);
+  return controls | (eightBit ? BytesEqual(word, kLineEndMark) : word & kHighs);
 }
 
-// Stored bytes written back as they are: all but the stream's own marks
-// (end mark, line end mark, record end, tab filler) and, in a UTF-8 text,
-// the bytes from 80h, which stand for characters.
-constexpr std::array<bool, 256> MakeCopiedBytes(bool eightBit) {
-  std::array<bool, 256> copied{};
-  for (int b = 0; b < 256; ++b) copied[b] = eightBit || b < 0x80;
-  copied[kStreamEndMark] = copied[kLineEndMark] = copied[kRecordEnd] = copied[kTabFiller] = false;
-  return copied;
-}
-
-constexpr std::array<bool, 256> kCopiedUtf8 = MakeCopiedBytes(false);
-constexpr std::array<bool, 256> kCopiedEightBit = MakeCopiedBytes(true);
-
-}  // namespace
-
-SaveConverter::SaveConverter(const FileForm& form, const CharTable& table)
-    : form_(form), table_(table) {
-  for (int stored = 0xA0; stored <= 0xFF; ++stored) {
-    const auto glyph = static_cast<std::uint8_t>(stored);
-    if (CharTable::IsSlot(glyph)) continue;
-    if (const auto codePoint = GlyphCodePoint(glyph)) {
-      Encoded& encoded = encoded_[stored - 0xA0];
-      encoded.length = static_cast<std::uint8_t>(EncodeUtf8(*codePoint, encoded.bytes));
-    }
+// The file bytes of `stored` when it is written as text.
+std::span<const std::uint8_t> TextBytes(std::uint8_t stored, bool eightBit, const CharTable& table,
+                                        std::array<std::uint8_t, kMaxUtf8Length>& scratch) {
+  if (eightBit || stored < 0x80) {
+    scratch[0] = stored;
+    return std::span<const std::uint8_t>(scratch.data(), 1);
   }
-}
-
-bool SaveConverter::Convert(std::span<const std::uint8_t> stream, std::vector<std::uint8_t>& out) {
-  if (ended_) return false;
-  const std::span<const std::uint8_t> lineEnd = form_.lineEnd == LineEndForm::kCrLf
-                                                    ? std::span<const std::uint8_t>(kCrLfBytes)
-                                                    : std::span<const std::uint8_t>(kLfBytes);
-  static constexpr PlainBytes kUtf8Runs{kCopiedUtf8, true};
-  static constexpr PlainBytes kEightBitRuns{kCopiedEightBit, false, kLineEndMark, kLineEndMark};
-  const PlainBytes& copied = form_.encoding == TextEncoding::kEightBit ? kEightBitRuns : kUtf8Runs;
-  // Runs of bytes that are copied go out whole; the rest one by one.
-  out.reserve(out.size() + stream.size() + stream.size() / 8);
-  for (std::size_t at = 0; at < stream.size();) {
-    const std::size_t run = PlainRunLength(stream.subspan(at), copied);
-    if (run > 0) {
-      Append(out, stream.subspan(at, run));
-      at += run;
-      continue;
-    }
-    const std::uint8_t b = stream[at++];
-    switch (b) {
-      case kStreamEndMark: ended_ = true; return false;
-      case kLineEndMark:
-        for (const std::uint8_t e : lineEnd) out.push_back(e);
-        break;
-      // 01h only ever follows 85h as its record end, or stands alone where a
-      // seam cut a line end: either way the line end is written once.
-      case kRecordEnd: break;
-      case kTabFiller:
-        while (at < stream.size() && stream[at] == kTabFiller) ++at;
-        break;
-      default: AppendText(b, out); break;
-    }
-  }
-  return true;
-}
-
-void SaveConverter::AppendText(std::uint8_t stored, std::vector<std::uint8_t>& out) const {
-  if (form_.encoding == TextEncoding::kEightBit || stored < 0x80) {
-    out.push_back(stored);
-    return;
-  }
-  if (const auto original = table_.Original(stored); !original.empty()) {
-    Append(out, original);
-    return;
-  }
-  if (!CharTable::IsSlot(stored) && stored >= 0xA0) {
-    // A letter of DEC Multinational: its UTF-8 bytes, found once.
-    const Encoded& encoded = encoded_[stored - 0xA0];
-    if (encoded.length > 0) {
-      for (std::size_t i = 0; i < encoded.length; ++i) out.push_back(encoded.bytes[i]);
-      return;
-    }
-  }
+  if (const auto original = table.Original(stored); !original.empty()) return original;
   if (stored >= 0xA0) {
+    // A letter of DEC Multinational: its UTF-8 bytes.
     if (const auto codePoint = GlyphCodePoint(stored)) {
-      std::array<std::uint8_t, kMaxUtf8Length> bytes{};
-      const std::size_t length = EncodeUtf8(*codePoint, bytes);
-      Append(out, std::span<const std::uint8_t>(bytes.data(), length));
-      return;
+      return std::span<const std::uint8_t>(scratch.data(), EncodeUtf8(*codePoint, scratch));
     }
   }
   // A byte that stands for nothing here (a free slot): as it is, which reads
   // back as the same stray byte.
-  out.push_back(stored);
+  scratch[0] = stored;
+  return std::span<const std::uint8_t>(scratch.data(), 1);
+}
+
+}  // namespace
+
+SaveConverter::SaveConverter(const FileForm& form, const CharTable& table) : form_(form) {
+  const bool eightBit = form_.encoding == TextEncoding::kEightBit;
+  for (int b = 0; b < 256; ++b) {
+    std::array<std::uint8_t, kMaxUtf8Length> scratch{};
+    const auto bytes = TextBytes(static_cast<std::uint8_t>(b), eightBit, table, scratch);
+    Encoded& encoded = encoded_[static_cast<std::size_t>(b)];
+    encoded.length = static_cast<std::uint8_t>(std::min(bytes.size(), encoded.bytes.size()));
+    std::copy_n(bytes.begin(), encoded.length, encoded.bytes.begin());
+  }
+  // 01h only ever follows 85h as its record end, or stands alone where a
+  // seam cut a line end: either way the line end is written once. Fillers
+  // stand in the text after a tab; the tab alone is the file's.
+  encoded_[kRecordEnd].length = 0;
+  encoded_[kTabFiller].length = 0;
+  Encoded& lineEnd = encoded_[kLineEndMark];
+  lineEnd.bytes = {};
+  if (form_.lineEnd == LineEndForm::kCrLf) {
+    lineEnd.bytes[0] = 0x0D;
+    lineEnd.bytes[1] = 0x0A;
+    lineEnd.length = 2;
+  } else {
+    lineEnd.bytes[0] = 0x0A;
+    lineEnd.length = 1;
+  }
+}
+
+SaveConverter::Converted SaveConverter::ConvertInto(std::span<const std::uint8_t> stream,
+                                                    std::span<std::uint8_t> out) {
+  Converted done;
+  if (ended_ || out.size() < kOutputSlack) return done;
+  const bool eightBit = form_.encoding == TextEncoding::kEightBit;
+  const std::uint8_t* in = stream.data();
+  const std::uint8_t* const inEnd = in + stream.size();
+  std::uint8_t* o = out.data();
+  // Every step writes at most kOutputSlack bytes (a word of stored bytes at
+  // up to four file bytes each), so it may start while that much room is
+  // left.
+  std::uint8_t* const roomEnd = out.data() + (out.size() - kOutputSlack);
+  // Each stored byte's file bytes go out as a whole entry, and only its
+  // length counts: no branch on what the byte is.
+  const auto put = [&](std::uint8_t stored) {
+    const Encoded& encoded = encoded_[stored];
+    std::memcpy(o, encoded.bytes.data(), encoded.bytes.size());
+    o += encoded.length;
+  };
+  while (in < inEnd && o <= roomEnd) {
+    if (inEnd - in >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, in, sizeof word);
+      const std::uint64_t marks = BytesToLookAt(word, eightBit);
+      if (marks == 0) {
+        std::memcpy(o, &word, sizeof word);
+        in += 8;
+        o += 8;
+        continue;
+      }
+      if (byte_runs::BytesEqual(word, kStreamEndMark) == 0) {
+        for (int i = 0; i < 8; ++i) put(in[i]);
+        in += 8;
+        continue;
+      }
+    }
+    // Near the end of the stream, or at a word holding an end mark: byte by
+    // byte.
+    const std::uint8_t b = *in++;
+    if (b == kStreamEndMark) {
+      ended_ = true;
+      break;
+    }
+    put(b);
+  }
+  done.consumed = static_cast<std::size_t>(in - stream.data());
+  done.produced = static_cast<std::size_t>(o - out.data());
+  return done;
+}
+
+bool SaveConverter::Convert(std::span<const std::uint8_t> stream, std::vector<std::uint8_t>& out) {
+  if (ended_) return false;
+  // Worst case four file bytes a stored byte, and the slack.
+  const std::size_t start = out.size();
+  out.resize(start + stream.size() * kMaxUtf8Length + kOutputSlack);
+  const Converted done = ConvertInto(stream, std::span<std::uint8_t>(out).subspan(start));
+  out.resize(start + done.produced);
+  return !ended_;
 }
 
 std::span<const std::uint8_t> FinalBytes(const FileForm& form) {

@@ -25,19 +25,30 @@ class SaveConverter {
   bool Convert(std::span<const std::uint8_t> stream, std::vector<std::uint8_t>& out);
   bool ended() const { return ended_; }
 
- private:
-  void AppendText(std::uint8_t stored, std::vector<std::uint8_t>& out) const;
+  // The room `ConvertInto` keeps free at the end of its output: a word of
+  // stream bytes is written out before it is known how much of it counts.
+  static constexpr std::size_t kOutputSlack = 8 * kMaxUtf8Length;
+  struct Converted {
+    std::size_t consumed = 0;  // stream bytes used
+    std::size_t produced = 0;  // file bytes written to the output
+  };
+  // As Convert, into `out`, until the stream is used up, the end mark is met
+  // or fewer than kOutputSlack bytes of `out` are left: the rest of the
+  // stream is for the next call. Bytes of `out` past `produced` may have
+  // been written.
+  Converted ConvertInto(std::span<const std::uint8_t> stream, std::span<std::uint8_t> out);
 
+ private:
   FileForm form_;
-  const CharTable& table_;
   bool ended_ = false;
-  // The UTF-8 bytes of the DEC Multinational letters A0h to FFh that are no
-  // slot; length 0 for the others.
+  // The file bytes of each stored byte (none for a record end or a tab
+  // filler, the form's line end for a line end mark), worked out once: the
+  // text cannot change while it is converted. The end mark is not looked up.
   struct Encoded {
     std::array<std::uint8_t, kMaxUtf8Length> bytes{};
     std::uint8_t length = 0;
   };
-  std::array<Encoded, 0x60> encoded_{};
+  std::array<Encoded, 256> encoded_{};
 };
 
 // What the saver appends after the last line: the Ctrl-Z of a file that

@@ -13,7 +13,10 @@ namespace {
 
 // Names tried for the new version beside the file.
 constexpr int kNewVersionNames = 999;
-constexpr std::size_t kCopyBlock = 0x10000;
+constexpr std::size_t kCopyBlock = 0x40000;
+// The saved file goes out in writes this large: few system calls, and still
+// within the processor's caches.
+constexpr std::size_t kSaveWriteBlock = 0x40000;
 
 std::string DirectoryPart(std::string_view fileName) {
   std::size_t slash = fileName.rfind('/');
@@ -25,7 +28,8 @@ std::string DirectoryPart(std::string_view fileName) {
 // Ctrl-Z, whose failure is not reported: the file is then only without its
 // end mark).
 SaveOutcome WriteText(Editor& editor, FileHandle file) {
-  BufferedWriter out(editor.files, file);
+  std::vector<std::uint8_t> holding(kSaveWriteBlock);
+  BufferedWriter out(editor.files, file, holding);
   for (auto piece : {SaveBeforeText, SaveWindowText, SaveAfterText}) {
     switch (piece(editor, out)) {
       case SaveResult::kWritten: break;

@@ -9,23 +9,44 @@
 namespace zek {
 namespace {
 
-// The file bytes of one block go out before the next block is read, so the
-// whole text is never held at once.
-bool WriteConverted(SaveConverter& converter, std::span<const std::uint8_t> stream,
-                    std::vector<std::uint8_t>& bytes, BufferedWriter& out) {
-  bytes.clear();
-  const bool more = converter.Convert(stream, bytes);
-  out.Write(bytes);
-  return more && !out.failed();
-}
+// Blocks of the temporary files read at one time when saving: large enough
+// that the reads cost little beside the copying, small enough to stay in the
+// processor's caches while they are turned into file bytes.
+constexpr std::size_t kSaveReadBlock = 0x40000;
+// Room for the file bytes of a part of a block at a time.
+constexpr std::size_t kSaveOutputBlock = 0x40000;
+
+// Turns blocks of the text stream into file bytes and hands them to the
+// writer, a buffer full at a time, so that the whole text is never held at
+// once.
+class PieceWriter {
+ public:
+  PieceWriter(Editor& editor, BufferedWriter& out)
+      : converter_(editor.form, editor.charTable), bytes_(kSaveOutputBlock), out_(out) {}
+
+  // False once the text has ended or a write has failed.
+  bool Write(std::span<const std::uint8_t> stream) {
+    while (!stream.empty() && !converter_.ended()) {
+      const SaveConverter::Converted done = converter_.ConvertInto(stream, bytes_);
+      out_.Write(std::span<const std::uint8_t>(bytes_).first(done.produced));
+      if (out_.failed()) return false;
+      stream = stream.subspan(done.consumed);
+    }
+    return !converter_.ended();
+  }
+
+ private:
+  SaveConverter converter_;
+  std::vector<std::uint8_t> bytes_;
+  BufferedWriter& out_;
+};
 
 SaveResult SavePiece(Editor& editor, BufferedWriter& out,
-                     PieceRead (*read)(TextStore&, const BlockVisitor&)) {
-  SaveConverter converter(editor.form, editor.charTable);
-  std::vector<std::uint8_t> bytes;
-  const PieceRead result = read(editor, [&](std::span<const std::uint8_t> block) {
-    return WriteConverted(converter, block, bytes, out);
-  });
+                     PieceRead (*read)(TextStore&, const BlockVisitor&, std::span<std::uint8_t>)) {
+  PieceWriter writer(editor, out);
+  std::vector<std::uint8_t> blocks(kSaveReadBlock);
+  const PieceRead result = read(
+      editor, [&](std::span<const std::uint8_t> block) { return writer.Write(block); }, blocks);
   if (out.failed()) return SaveResult::kWriteFailed;
   switch (result) {
     case PieceRead::kComplete:
@@ -44,10 +65,9 @@ SaveResult SaveBeforeText(Editor& editor, BufferedWriter& out) {
 }
 
 SaveResult SaveWindowText(Editor& editor, BufferedWriter& out) {
-  SaveConverter converter(editor.form, editor.charTable);
-  std::vector<std::uint8_t> bytes;
+  PieceWriter writer(editor, out);
   SwapLease swap(editor);
-  WriteConverted(converter, GatherWindow(editor, swap), bytes, out);
+  writer.Write(GatherWindow(editor, swap));
   return out.failed() ? SaveResult::kWriteFailed : SaveResult::kWritten;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "text/line_store.h"
 #include "text/text_store.h"
@@ -24,9 +25,13 @@ bool TextAfterWindow(const TextStore& store) {
 // bytes (to its end when there is no limit). Between blocks the text is
 // whole and nothing has been changed, so a wish to end is honoured there.
 PieceRead ReadBlocks(TextStore& store, FileHandle file, std::int64_t limit,
-                     const BlockVisitor& visit) {
-  SwapLease lease(store);
-  std::span<std::uint8_t> swap = lease.bytes().first(kTransferBlock);
+                     const BlockVisitor& visit, std::span<std::uint8_t> blocks) {
+  std::optional<SwapLease> lease;
+  if (blocks.empty()) {
+    lease.emplace(store);
+    blocks = lease->bytes().first(std::min(kTransferBlock, lease->size()));
+  }
+  const std::span<std::uint8_t> swap = blocks;
   for (std::int64_t left = limit; limit < 0 || left > 0;) {
     if (store.host != nullptr && store.host->EndRequested()) return PieceRead::kEndRequested;
     std::size_t want = swap.size();
@@ -45,12 +50,13 @@ constexpr std::int64_t kToTheEnd = -1;
 
 }  // namespace
 
-PieceRead ReadBeforeText(TextStore& store, const BlockVisitor& visit) {
+PieceRead ReadBeforeText(TextStore& store, const BlockVisitor& visit,
+                         std::span<std::uint8_t> blocks) {
   const TempFiles& temp = store.temp;
   if (!TextBeforeWindow(store) || temp.beforeLength <= 0) return PieceRead::kComplete;
   const FileHandle before = temp.before();
   if (store.files.Seek(before, 0) != 0) return PieceRead::kReadFailed;
-  PieceRead result = ReadBlocks(store, before, temp.beforeLength, visit);
+  PieceRead result = ReadBlocks(store, before, temp.beforeLength, visit, blocks);
   if (result == PieceRead::kComplete && store.files.Tell(before) != temp.beforeLength) {
     result = PieceRead::kDamaged;  // the file ended before its text did
   }
@@ -58,7 +64,8 @@ PieceRead ReadBeforeText(TextStore& store, const BlockVisitor& visit) {
   return result;
 }
 
-PieceRead ReadAfterText(TextStore& store, const BlockVisitor& visit) {
+PieceRead ReadAfterText(TextStore& store, const BlockVisitor& visit,
+                        std::span<std::uint8_t> blocks) {
   const TempFiles& temp = store.temp;
   if (!TextAfterWindow(store)) return PieceRead::kComplete;
   const FileHandle after = temp.afterFile();
@@ -68,11 +75,14 @@ PieceRead ReadAfterText(TextStore& store, const BlockVisitor& visit) {
   // The unread text always ends with an end mark; a file that runs out
   // before one was cut, and what it still holds is not the whole text.
   bool endMarkSeen = false;
-  PieceRead result = ReadBlocks(store, after, kToTheEnd, [&](std::span<const std::uint8_t> block) {
-    endMarkSeen =
-        endMarkSeen || std::find(block.begin(), block.end(), kStreamEndMark) != block.end();
-    return visit(block);
-  });
+  PieceRead result = ReadBlocks(
+      store, after, kToTheEnd,
+      [&](std::span<const std::uint8_t> block) {
+        endMarkSeen = endMarkSeen || (!block.empty() && std::memchr(block.data(), kStreamEndMark,
+                                                                    block.size()) != nullptr);
+        return visit(block);
+      },
+      blocks);
   if (result == PieceRead::kComplete && !endMarkSeen) result = PieceRead::kDamaged;
   store.files.Seek(after, temp.afterPosition);
   return result;

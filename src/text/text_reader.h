@@ -33,13 +33,17 @@ enum class PieceRead { kComplete, kStopped, kReadFailed, kDamaged, kEndRequested
 using BlockVisitor = std::function<bool(std::span<const std::uint8_t>)>;
 
 // The before file's text (its first beforeLength bytes), in blocks through
-// the swap segment; left positioned at its end, where spills append. Fewer
-// bytes than that is damage.
-PieceRead ReadBeforeText(TextStore& store, const BlockVisitor& visit);
+// the swap segment, or through `blocks` when the caller has a buffer of its
+// own (larger blocks, fewer reads); left positioned at its end, where spills
+// append. Fewer bytes than that is damage.
+PieceRead ReadBeforeText(TextStore& store, const BlockVisitor& visit,
+                         std::span<std::uint8_t> blocks = {});
 // The after file from its read position to its physical end (the text ends
-// at the first end mark; only further end marks follow it); left at its
-// read position. A file that ends before an end mark is damage.
-PieceRead ReadAfterText(TextStore& store, const BlockVisitor& visit);
+// at the first end mark; only further end marks follow it), in blocks as
+// above; left at its read position. A file that ends before an end mark is
+// damage.
+PieceRead ReadAfterText(TextStore& store, const BlockVisitor& visit,
+                        std::span<std::uint8_t> blocks = {});
 
 // The window's text as a text stream in the swap segment: every record
 // from the first in memory to the last with its text, line end mark and

@@ -8,26 +8,13 @@
 #include "core/editor.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "edit/deleting.h"
 #include "text/line_store.h"
 #include "text/line_walker.h"
 #include "text/paging.h"
 
 namespace zek {
 namespace {
-
-// The block is the whole text: one empty line is left, as after erasing
-// everything (the temporary files hold nothing of a text whose first and
-// last lines are in memory).
-void LeaveEmptyText(Editor& editor) {
-  Console& c = editor.console;
-  MakeEmptyText(editor);
-  RecordsChanged(editor);
-  c.PutString(vt::kNormal);
-  c.MoveCursor(22, 80);
-  c.PutString(vt::kEraseToCursor);
-  c.MoveCursor(1, 1);
-  UndefineBlock(editor);
-}
 
 // A block of every line in memory, with text outside on both sides, leaves
 // the cursor no line, and bringing one in would first have to move the
@@ -101,8 +88,9 @@ void RemoveBlock(Editor& editor) {
   CloseMessageArea(editor);
   const BlockMarks& b = editor.block;
   if (text.prevLink(b.blockBeginLine) == kNoPrev && text.nextLink(b.blockEndLine) == kNoNext) {
-    LeaveEmptyText(editor);
-    e.textChanged = true;
+    // A block of the whole text: what is left is the empty text, as after
+    // erasing everything.
+    EraseAll(editor);
     return;
   }
   const BlockLines lines = MeasureBlock(editor);

@@ -41,6 +41,26 @@ wait_for() {
   done
 }
 
+# wait_until DESCRIPTION COMMAND...: until COMMAND succeeds; after 10 seconds
+# (WAIT_SECONDS to change it) the test fails, showing the pane. A wait that
+# ran out has checked nothing, so it never passes.
+wait_until() {
+  local what=$1
+  shift
+  local deadline=$((SECONDS + ${WAIT_SECONDS:-10}))
+  until "$@"; do
+    if ((SECONDS >= deadline)); then
+      echo "timed out waiting until: $what"
+      screen | sed 's/^/  | /'
+      exit 1
+    fi
+    sleep 0.1
+  done
+}
+
+# file_holds FILE PATTERN: FILE exists and has a line matching PATTERN (grep -E).
+file_holds() { [ -f "$1" ] && grep -qE -- "$2" "$1"; }
+
 check() {  # check DESCRIPTION COMMAND...
   local what=$1
   shift

@@ -74,6 +74,22 @@ void EndBlock(Editor& editor) {
   HighlightBlock(editor);
 }
 
+void DropBeginMark(Editor& editor) {
+  BlockMarks& marks = editor.block;
+  marks.blockBeginLine = kNoMark;
+  marks.blockBegun = false;
+  editor.console.ResetTextAttributes();
+  SetBlockRendition(editor, false);
+}
+
+void DropEndMark(Editor& editor) {
+  BlockMarks& marks = editor.block;
+  marks.blockEndLine = kNoMark;
+  marks.blockEnded = false;
+  editor.console.ResetTextAttributes();
+  SetBlockRendition(editor, false);
+}
+
 void UndefineBlock(Editor& editor) {
   BlockMarks& marks = editor.block;
   marks.blockBeginLine = kNoMark;

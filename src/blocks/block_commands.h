@@ -14,6 +14,11 @@ void EndBlock(Editor& editor);
 // the block rendition are cleared, every attribute of the text area goes
 // back to normal and the terminal's rendition with it. The columns stay.
 void UndefineBlock(Editor& editor);
+// One mark goes and the other stays: a join took the marked line away. The
+// block is no longer defined, so its highlighting and the reverse rendition
+// go as with SHIFT SELECT.
+void DropBeginMark(Editor& editor);
+void DropEndMark(Editor& editor);
 
 // Whether both marks are set, so that the DO commands may act.
 bool BlockDefined(const Editor& editor);

@@ -1,5 +1,6 @@
 // DEL, REMOVE and CTRL REMOVE: characters and words taken out of the
 // cursor's line, and the joins at the line's two ends.
+#include "blocks/block_commands.h"
 #include "console/control_strings.h"
 #include "core/editor.h"
 #include "display/message_area.h"
@@ -46,6 +47,7 @@ bool RoomForJoin(Editor& editor, Bring bring, bool firstIsCurrent) {
 void JoinToPrevious(Editor& editor) {
   EditState& e = editor.edit;
   TextSegment& text = editor.text;
+  BlockMarks& b = editor.block;
   CheckCapacity(editor);
   if (text.prevLink(e.curLine) == kNoPrev) return;
   if (!RoomForJoin(editor, BringPreviousWhole, false)) {
@@ -53,8 +55,13 @@ void JoinToPrevious(Editor& editor) {
     return;
   }
   e.lineNumber = e.lineNumber - 1;
+  // The block's first line is gone as a line of its own: the begin mark
+  // goes. An end mark here ends the block with the whole joined line.
+  if (b.blockBegun && b.blockBeginLine == e.curLine) DropBeginMark(editor);
+  const bool endsHere = b.blockEnded && b.blockEndLine == e.curLine;
   JoinRecords(editor, text.prevLink(e.curLine), e.curLine);
   LayOutLineTabs(editor);
+  if (endsHere) b.blockEndCol = static_cast<Offset>(text.lineEnd(e.curLine) - e.curLine);
   // The join point ends up between screen columns 50 and 79.
   const int c = e.curCol - 3;
   int h = 1;
@@ -71,6 +78,7 @@ void JoinToPrevious(Editor& editor) {
 void JoinNext(Editor& editor) {
   EditState& e = editor.edit;
   TextSegment& text = editor.text;
+  BlockMarks& b = editor.block;
   CheckCapacity(editor);
   if (text.nextLink(e.curLine) == kNoNext) {
     // A last line that keeps a line end loses it.
@@ -84,6 +92,16 @@ void JoinNext(Editor& editor) {
   if (!RoomForJoin(editor, BringNextWhole, true)) {
     RefuseFullLine(editor);
     return;
+  }
+  // The block's last line loses the line end it ended with: a block on this
+  // line alone goes, and so does an end mark here. A begin mark here stays
+  // on its character, and so do the marks on the line that comes up.
+  const bool beginsHere = b.blockBegun && b.blockBeginLine == e.curLine;
+  const bool endsHere = b.blockEnded && b.blockEndLine == e.curLine;
+  if (beginsHere && endsHere) {
+    UndefineBlock(editor);
+  } else if (endsHere) {
+    DropEndMark(editor);
   }
   JoinRecords(editor, e.curLine, text.nextLink(e.curLine));
   LayOutLineTabs(editor);

@@ -37,7 +37,8 @@ bool RoomForJoin(Editor& editor, Bring bring, bool firstIsCurrent) {
     if (!IsNextRecord(second) && firstIsCurrent) return false;
     const std::size_t need = JoinSize(editor, first, second);
     if (FitsAtTop(editor, need)) return true;
-    if (!EnsureRoomAtTop(editor, need)) return false;
+    const JoinPartner partner = firstIsCurrent ? JoinPartner::kNext : JoinPartner::kPrevious;
+    if (!EnsureRoomAtTop(editor, need, partner)) return false;
   }
   return false;
 }

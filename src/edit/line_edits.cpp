@@ -137,7 +137,9 @@ bool BringPreviousWhole(Editor& editor) {
   const TextSegment& text = editor.text;
   const Offset prev = text.prevLink(editor.edit.curLine);
   if (prev == kNoPrev) return true;
-  if (prev != kPrevPagedOut && text.prevLink(prev) != kPrevPagedOut) return true;
+  // A whole line at the window's first seam stays as it is: bringing the
+  // text before it in would only take the room the join needs.
+  if (prev != kPrevPagedOut && !LineIsCut(editor, prev)) return true;
   LineWalker walk(editor, editor.edit.curLine);
   if (!walk.Prev() || !walk.BringWhole()) return false;
   return walk.inMemory() && walk.line() == text.prevLink(editor.edit.curLine);
@@ -147,7 +149,7 @@ bool BringNextWhole(Editor& editor) {
   const TextSegment& text = editor.text;
   const Offset next = text.nextLink(editor.edit.curLine);
   if (next == kNoNext) return true;
-  if (next != kNextPagedOut && text.nextLink(next) != kNextPagedOut) return true;
+  if (next != kNextPagedOut && !LineIsCut(editor, next)) return true;
   LineWalker walk(editor, editor.edit.curLine);
   if (!walk.Next() || !walk.BringWhole()) return false;
   return walk.inMemory() && walk.line() == text.nextLink(editor.edit.curLine);

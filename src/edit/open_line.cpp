@@ -106,16 +106,21 @@ bool FitsAtTop(const Editor& editor, std::size_t need) {
 // Makes room for `need` bytes at bufTop with the line closed: compacts, then
 // moves text out at either end, a chunk at a time, as long as it does not
 // fit. False when even the current line alone leaves no such room.
-bool EnsureRoomAtTop(Editor& editor, std::size_t need) {
+bool EnsureRoomAtTop(Editor& editor, std::size_t need, JoinPartner partner) {
   if (FitsAtTop(editor, need)) return true;
   RecordsChanged(editor);
   CompactText(editor);
+  auto keep = [partner](JoinPartner side) {
+    return partner == side ? CurrentRecord::kKeepWithNeighbour : CurrentRecord::kKeep;
+  };
+  const CurrentRecord after = keep(JoinPartner::kNext);
+  const CurrentRecord before = keep(JoinPartner::kPrevious);
   while (!FitsAtTop(editor, need)) {
     std::size_t moved = 0;
-    if (SpillableAfter(editor) > 0) {
-      moved = SpillAfter(editor);
-    } else if (SpillableBefore(editor) > 0) {
-      moved = SpillBefore(editor);
+    if (SpillableAfter(editor, after) > 0) {
+      moved = SpillAfter(editor, after);
+    } else if (SpillableBefore(editor, before) > 0) {
+      moved = SpillBefore(editor, before);
     }
     if (moved == 0) return false;
   }

@@ -21,10 +21,14 @@ inline constexpr std::size_t kKeystrokeSlack = 16;
 void CheckCapacity(Editor& editor);
 // Whether `need` more bytes fit at bufTop with the slack of one keystroke.
 bool FitsAtTop(const Editor& editor, std::size_t need);
+// The line beside the current one that a join is about to take in: the
+// moves that make room for the join leave it in memory with the current one.
+enum class JoinPartner { kNone, kPrevious, kNext };
 // Makes room for `need` bytes at bufTop with the line closed: compacts, then
 // moves text out at either end, a chunk at a time, as long as it does not
-// fit. False when even the current line alone leaves no such room.
-bool EnsureRoomAtTop(Editor& editor, std::size_t need);
+// fit. False when even the current line alone (with the partner) leaves no
+// such room.
+bool EnsureRoomAtTop(Editor& editor, std::size_t need, JoinPartner partner = JoinPartner::kNone);
 
 // Moves the current record to the top of the used area, where it can grow,
 // and in insert mode the text from the cursor on into the line tail; false

@@ -376,9 +376,10 @@ bool PageInBefore(TextStore& store) {
   return brought;
 }
 
-bool CurrentLineIsCut(TextStore& store) {
+bool CurrentLineIsCut(TextStore& store) { return LineIsCut(store, store.edit.curLine); }
+
+bool LineIsCut(TextStore& store, Offset line) {
   const TextSegment& text = store.text;
-  const Offset line = store.edit.curLine;
   if (text.nextLink(line) == kNextPagedOut && !text.hasLineEndMark(line)) return true;
   // The line begins in the before file unless that ends with a record end.
   return text.prevLink(line) == kPrevPagedOut && LastBeforeByte(store) != kRecordEnd;

@@ -44,8 +44,10 @@ void CompactText(TextStore& store);
 //
 // With kMayCut they may also take part of the current record, which keeps at
 // least one text byte: only to move the seam through a line longer than the
-// window holds, so that a walk can get past it.
-enum class CurrentRecord { kKeep, kMayCut };
+// window holds, so that a walk can get past it. With kKeepWithNeighbour they
+// keep the record next to the current one at their end whole as well (a
+// join is about to take that line into the current one).
+enum class CurrentRecord { kKeep, kMayCut, kKeepWithNeighbour };
 std::size_t SpillableBefore(const TextStore& store, CurrentRecord current = CurrentRecord::kKeep);
 std::size_t SpillableAfter(TextStore& store, CurrentRecord current = CurrentRecord::kKeep);
 
@@ -97,6 +99,9 @@ bool PageInBefore(TextStore& store);
 // in a temporary file): a line longer than the window can hold whole, once
 // the main loop has brought in what fits. Such a line is not edited.
 bool CurrentLineIsCut(TextStore& store);
+// The same for any record of the window: a line whose neighbour lies in a
+// temporary file is whole all the same when the seam runs at its line end.
+bool LineIsCut(TextStore& store, Offset line);
 
 // While one lives, the busy message shows at most once, from the first move
 // of text inside its span to its end, however many moves follow: a command

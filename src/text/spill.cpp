@@ -134,14 +134,30 @@ void CountTextInFront(TextStore& store, const FrontText& first, std::int64_t spa
   lines.spare.Clear();
 }
 
+// The first record a spill at the beginning leaves in memory, and the last
+// one a spill at the end leaves: the current record, or its neighbour on
+// that side when that one is to stay too.
+Offset FirstKept(const TextStore& store, CurrentRecord current) {
+  const Offset cur = store.edit.curLine;
+  const Offset prev = store.text.prevLink(cur);
+  return current == CurrentRecord::kKeepWithNeighbour && IsPrevRecord(prev) ? prev : cur;
+}
+
+Offset LastKept(const TextStore& store, CurrentRecord current) {
+  const Offset cur = store.edit.curLine;
+  const Offset next = store.text.nextLink(cur);
+  return current == CurrentRecord::kKeepWithNeighbour && IsNextRecord(next) ? next : cur;
+}
+
 }  // namespace
 
 std::size_t SpillableBefore(const TextStore& store, CurrentRecord current) {
   const TextSegment& text = store.text;
   std::size_t total = 0;
+  const Offset kept = FirstKept(store, current);
   Offset line = FirstRecordInMemory(store);
   for (std::size_t n = 0; n < TextSegment::kSize && total < kChunkSize; ++n) {
-    if (line == store.edit.curLine) {
+    if (line == kept) {
       // The record keeps its last text byte and its record end.
       const std::size_t size = StreamSize(text, line);
       if (current == CurrentRecord::kMayCut && size > 2) total += size - 2;
@@ -170,12 +186,13 @@ std::size_t SpillableAfter(TextStore& store, CurrentRecord current) {
   const TextSegment& text = store.text;
   const Offset last = LastRecordInMemory(store);
   const bool mayCut = current == CurrentRecord::kMayCut;
-  if (last == store.edit.curLine && !mayCut) return 0;
+  const Offset kept = LastKept(store, current);
+  if (last == kept && !mayCut) return 0;
   const bool recordEndInFile = LastRecordEndInFile(store, last);
   std::size_t total = text.nextLink(last) == kNoNext ? 1 : 0;
   Offset line = last;
   for (std::size_t n = 0; n < TextSegment::kSize && total < kChunkSize; ++n) {
-    if (line == store.edit.curLine) {
+    if (line == kept) {
       // The record keeps its first text byte.
       const std::size_t given = AfterContribution(text, line, line == last, recordEndInFile);
       if (mayCut && text.textLength(line) > 0 && given > 1) total += given - 1;

@@ -134,6 +134,65 @@ TEST_F(OverlongLine, IsShownRefusedForEditingAndSavedWhole) {
                                  << ", saved " << saved.size();
 }
 
+// Joins of long lines: the window moves other lines out to make room for
+// the joined line, and refuses only a join it cannot hold.
+TEST(LongJoins, JoinWhatTheWindowCanHoldAndRefuseTheRest) {
+  struct Case {
+    const char* name;
+    std::size_t lines;
+    std::size_t length;
+    std::vector<std::string_view> keys;
+    int joined;  // the line the next one joins; 0: the join is refused
+  };
+  const Case cases[] = {
+      {"REMOVE at the end of line 30 of 60 lines of 6000",
+       60,
+       6000,
+       {"RESUME", "3", "0", "RETURN", "SHIFT RIGHT", "REMOVE"},
+       30},
+      {"DEL at column 1 of line 31 of 60 lines of 6000",
+       60,
+       6000,
+       {"RESUME", "3", "1", "RETURN", "DEL"},
+       30},
+      {"REMOVE at the end of the first of two lines of 40000",
+       2,
+       40000,
+       {"SHIFT RIGHT", "REMOVE"},
+       0},
+      {"DEL at column 1 of the second of two lines of 40000",
+       2,
+       40000,
+       {"RESUME", "2", "RETURN", "DEL"},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> lines = Letters(c.lines, c.length);
+    Harness h;
+    h.WriteFile("long.txt", FileOf(lines));
+    h.Start("long.txt");
+    h.Keys(c.keys).Run();
+    ASSERT_FALSE(h.ended()) << h.exitMessage();
+    if (auto chain = CheckChain(h.editor())) FAIL() << *chain;
+    const bool refused = h.RowTrimmed(24).find("SORRY! The line is full.") != std::string::npos;
+    EXPECT_EQ(refused, c.joined == 0) << h.RowTrimmed(24);
+    if (c.joined > 0) {
+      EXPECT_EQ(h.editor().edit.lineNumber, static_cast<LineNumber>(c.joined));
+      lines[c.joined - 1] += lines[c.joined];
+      lines.erase(lines.begin() + c.joined);
+    }
+    h.Key("EXIT").Run();
+    ASSERT_FALSE(h.ended()) << h.exitMessage();
+    const std::string saved = h.ReadFile("long.txt");
+    const std::string expected = FileOf(lines);
+    std::size_t at = 0;
+    while (at < saved.size() && at < expected.size() && saved[at] == expected[at]) ++at;
+    EXPECT_TRUE(saved == expected) << "the file differs at byte " << at << " of " << expected.size()
+                                   << ", saved " << saved.size();
+  }
+}
+
 // Typing into a line that fills the window alone: the keys it cannot take
 // say so once on row 24.
 TEST(FullLine, TheKeysItCannotTakeSaySoOnce) {

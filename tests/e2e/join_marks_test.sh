@@ -13,20 +13,20 @@ cd "$WORK/files"
 saved_as() { cmp -s "$1" "$2"; }
 
 # join_case NAME KEYS WHERE ROW EXPECTED: on a fresh aaa/bbb/ccc, the keys
-# (tmux names, one string) are sent, the status must show WHERE (a
-# pattern for "Line: L Column: C") and the cursor's row ROW; then DO and
-# Delete, and EXIT saves; the file must hold EXPECTED (printf format).
+# (tmux names, one string) are sent; the joined line ROW must show and the
+# status WHERE (a pattern for "Line: L Column: C"); then DO and Delete, and
+# EXIT saves; the file must hold EXPECTED (with \n for line ends).
 join_case() {
   local name=$1 keys=$2 where=$3 rowText=$4 expected=$5
   printf 'aaa\nbbb\nccc\n' >text.txt
   rm -f text.BAK
-  printf "$expected" >"$WORK/expected"
+  printf '%b' "$expected" >"$WORK/expected"
   tm send-keys -t e2e "clear; '$ZEK' text.txt; echo EXIT=\$?" Enter
   wait_for 'Insert ON'
   # shellcheck disable=SC2086 # the keys are separate tmux key names
   tm send-keys -t e2e $keys
+  wait_for "^$rowText\$"
   wait_for "$where"
-  check "$name: the join" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -qx '$rowText'"
   # Without a block DO only beeps; Delete then removes the character at
   # the cursor instead of the block's lines.
   tm send-keys -t e2e F12 DC

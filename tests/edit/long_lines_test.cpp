@@ -139,36 +139,39 @@ TEST_F(OverlongLine, IsShownRefusedForEditingAndSavedWhole) {
 TEST(LongJoins, JoinWhatTheWindowCanHoldAndRefuseTheRest) {
   struct Case {
     const char* name;
-    std::size_t lines;
-    std::size_t length;
+    std::vector<std::string> lines;
     std::vector<std::string_view> keys;
     int joined;  // the line the next one joins; 0: the join is refused
   };
+  // A short line, then two long ones that fit in the window joined only
+  // once the short one has gone out to the before file.
+  std::vector<std::string> shortThenTwoLong = Letters(3, 15700);
+  shortThenTwoLong[0].resize(3000);
   const Case cases[] = {
       {"REMOVE at the end of line 30 of 60 lines of 6000",
-       60,
-       6000,
+       Letters(60, 6000),
        {"RESUME", "3", "0", "RETURN", "SHIFT RIGHT", "REMOVE"},
        30},
       {"DEL at column 1 of line 31 of 60 lines of 6000",
-       60,
-       6000,
+       Letters(60, 6000),
        {"RESUME", "3", "1", "RETURN", "DEL"},
        30},
+      {"DEL at column 1 of a long line after a long one and a short one",
+       shortThenTwoLong,
+       {"RESUME", "3", "RETURN", "DEL"},
+       2},
       {"REMOVE at the end of the first of two lines of 40000",
-       2,
-       40000,
+       Letters(2, 40000),
        {"SHIFT RIGHT", "REMOVE"},
        0},
       {"DEL at column 1 of the second of two lines of 40000",
-       2,
-       40000,
+       Letters(2, 40000),
        {"RESUME", "2", "RETURN", "DEL"},
        0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> lines = Letters(c.lines, c.length);
+    std::vector<std::string> lines = c.lines;
     Harness h;
     h.WriteFile("long.txt", FileOf(lines));
     h.Start("long.txt");

@@ -94,9 +94,10 @@ void JoinNext(Editor& editor) {
     RefuseFullLine(editor);
     return;
   }
-  // The block's last line loses the line end it ended with: a block on this
-  // line alone goes, and so does an end mark here. A begin mark here stays
-  // on its character, and so do the marks on the line that comes up.
+  // This line's line end goes, and the block would grow over the line that
+  // comes up: a block on this line alone goes, and so does an end mark
+  // here. A begin mark here stays on its character, and so do the marks on
+  // the line that comes up.
   const bool beginsHere = b.blockBegun && b.blockBeginLine == e.curLine;
   const bool endsHere = b.blockEnded && b.blockEndLine == e.curLine;
   if (beginsHere && endsHere) {

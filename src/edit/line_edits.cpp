@@ -149,6 +149,7 @@ bool BringNextWhole(Editor& editor) {
   const TextSegment& text = editor.text;
   const Offset next = text.nextLink(editor.edit.curLine);
   if (next == kNoNext) return true;
+  // Likewise at the window's last seam.
   if (next != kNextPagedOut && !LineIsCut(editor, next)) return true;
   LineWalker walk(editor, editor.edit.curLine);
   if (!walk.Next() || !walk.BringWhole()) return false;

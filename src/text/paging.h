@@ -99,8 +99,8 @@ bool PageInBefore(TextStore& store);
 // in a temporary file): a line longer than the window can hold whole, once
 // the main loop has brought in what fits. Such a line is not edited.
 bool CurrentLineIsCut(TextStore& store);
-// The same for any record of the window: a line whose neighbour lies in a
-// temporary file is whole all the same when the seam runs at its line end.
+// The same for any record of the window: a line next to a seam is whole all
+// the same when the seam runs just before its start or after its line end.
 bool LineIsCut(TextStore& store, Offset line);
 
 // While one lives, the busy message shows at most once, from the first move

@@ -195,7 +195,7 @@ TEST(PrintScreen, SendsTheLeadInAndRowsOneToTwentyThree) {
   EXPECT_EQ(rows[2], "  indented");
   EXPECT_EQ(rows[3], "");
   EXPECT_EQ(rows[5], "");
-  EXPECT_EQ(rows[23].size(), 80u) << "the rule of row 23";
+  EXPECT_FALSE(rows[23].empty()) << "the rule of row 23";
   EXPECT_EQ(printed.find(h.RowTrimmed(24).substr(0, 10)), std::string::npos)
       << "the status row is not printed";
 }
@@ -203,13 +203,37 @@ TEST(PrintScreen, SendsTheLeadInAndRowsOneToTwentyThree) {
 TEST(PrintScreen, TheSymbolsOfControlBytesPrintAsTheBytes) {
   Harness h(kPrinterFile);
   h.Start();
-  ShowText(h.editor(), {"a\bb\fc\nd\x1b"
-                        "e"});
+  const std::string line =
+      "a\bb\fc\nd\x1b"
+      "e\vf\rg";
+  ShowText(h.editor(), {line});
   h.Key("PRINT SCREEN").Run();
-  const std::string printed = Printed(h);
-  EXPECT_EQ(printed.substr(0, 13),
-            "\r\na\bb\fc\nd\x1b"
-            "e\r\n");
+  EXPECT_EQ(Printed(h).substr(0, line.size() + 4), "\r\n" + line + "\r\n");
+}
+
+// The rule's line-drawing glyph would be a control byte to a printer.
+TEST(PrintScreen, TheRulePrintsAsALineInTheTextsEncoding) {
+  struct RuleCase {
+    TextEncoding encoding;
+    std::string rule;
+  };
+  std::string boxLines;
+  for (int i = 0; i < 80; ++i) boxLines += "\xE2\x94\x80";
+  const RuleCase cases[] = {
+      {TextEncoding::kUtf8, boxLines},
+      {TextEncoding::kEightBit, std::string(80, '-')},
+  };
+  for (const RuleCase& c : cases) {
+    Harness h(kPrinterFile);
+    h.Start();
+    h.editor().form.encoding = c.encoding;
+    ShowText(h.editor(), {"text"});
+    h.Key("PRINT SCREEN").Run();
+    const std::string printed = Printed(h);
+    ASSERT_GE(printed.size(), c.rule.size() + 2);
+    EXPECT_EQ(printed.substr(printed.size() - c.rule.size() - 2), c.rule + "\r\n")
+        << (c.encoding == TextEncoding::kUtf8 ? "UTF-8" : "8-bit");
+  }
 }
 
 TEST(Printer, AnUnreachablePrinterIsSaidOnceAndTheEditorGoesOn) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "display/redisplay.h"
 #include "harness/harness.h"
@@ -236,26 +237,45 @@ TEST(PrintScreen, TheRulePrintsAsALineInTheTextsEncoding) {
   }
 }
 
-TEST(Printer, AnUnreachablePrinterIsSaidOnceAndTheEditorGoesOn) {
-  for (const char* key : {"PRINT SCREEN", "SHIFT PRINT SCREEN", "DO"}) {
-    Harness h(std::map<std::string, std::string>{{"ZEKPRN", "no-such-directory/printer.out"}});
-    h.Start();
-    ShowText(h.editor(), NumberedLines(5));
-    SetBlock(h.editor(), 1, 1, 2, 7);
-    std::vector<std::string> said;
-    h.Key(key);
-    if (std::string_view(key) == "DO") h.Key("PRINT SCREEN");
-    h.Checkpoint([&](Harness& at) {
-      said.push_back(at.RowTrimmed(10));
-      at.Key("SPACE");
-    });
-    h.Type("ok").Run();
-    ASSERT_EQ(said.size(), 1u) << key;
-    EXPECT_EQ(said[0].find("SORRY!"), 9u) << key << ": " << said[0];
-    EXPECT_FALSE(h.ended()) << key;
-    EXPECT_EQ(CursorLine(h.editor()), "okline 1") << key;
-    auto screen = TextAreaMismatch(h.editor());
-    EXPECT_FALSE(screen) << key << ": " << *screen;
+// Prints with the key (DO: the block) and answers the message with a key.
+void PrintFailsOnce(const char* printer, const char* key) {
+  Harness h(std::map<std::string, std::string>{{"ZEKPRN", printer}});
+  h.Start();
+  ShowText(h.editor(), NumberedLines(5));
+  SetBlock(h.editor(), 1, 1, 2, 7);
+  std::vector<std::string> said;
+  h.Key(key);
+  if (std::string_view(key) == "DO") h.Key("PRINT SCREEN");
+  // The editor looks at the keyboard after every byte it prints; the
+  // message comes at the end, and a key answers it.
+  int looks = 0;
+  std::function<void(Harness&)> awaitMessage = [&](Harness& at) {
+    if (at.RowTrimmed(10).empty() && ++looks < 100000) {
+      at.Checkpoint(awaitMessage);
+      return;
+    }
+    said.push_back(at.RowTrimmed(10));
+    at.Key("SPACE");
+  };
+  h.Checkpoint(awaitMessage);
+  h.Type("ok").Run();
+  ASSERT_EQ(said.size(), 1u) << key;
+  EXPECT_EQ(said[0].find("SORRY!"), 9u) << key << ": " << said[0];
+  EXPECT_FALSE(h.ended()) << key;
+  EXPECT_EQ(CursorLine(h.editor()), "okline 1") << key;
+  auto screen = TextAreaMismatch(h.editor());
+  EXPECT_FALSE(screen) << key << ": " << *screen;
+  EXPECT_NE(h.RowTrimmed(24).find("Insert ON"), std::string::npos) << "the status row is back";
+  EXPECT_EQ(h.RowTrimmed(24).find("Printing"), std::string::npos);
+}
+
+// A printer that cannot be opened, or that refuses the bytes (a full disk).
+TEST(Printer, AFailingPrinterIsSaidOnceAndTheEditorGoesOn) {
+  for (const char* printer : {"no-such-directory/printer.out", "/dev/full"}) {
+    for (const char* key : {"PRINT SCREEN", "SHIFT PRINT SCREEN", "DO"}) {
+      SCOPED_TRACE(std::string(printer) + ", " + key);
+      PrintFailsOnce(printer, key);
+    }
   }
 }
 

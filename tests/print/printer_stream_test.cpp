@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,6 +124,9 @@ struct FailingPrinter {
   const char* spooler;  // a script body, or null for the file below
   const char* file;
   std::size_t bytes;  // the size of the job
+  // The file may grow by this much at most, as on a disk that is almost
+  // full (the process's file size limit stands in for the disk); 0: no limit.
+  rlim_t room = 0;
 };
 
 constexpr std::chrono::milliseconds kShortPatience{300};
@@ -131,6 +135,7 @@ const FailingPrinter kFailingPrinters[] = {
     {"a device that is always full", nullptr, "/dev/full", 100},
     {"a full device, a job of many blocks", nullptr, "/dev/full", 100000},
     {"a FIFO whose reader reads nothing", nullptr, "fifo", 1 << 20},
+    {"a file on a disk that fills up", nullptr, "printer.out", 100000, 1000},
     {"a spooler that never reads nor ends", "echo $$ > pids; sleep 1000 & echo $! >> pids; wait",
      nullptr, 100},
     {"a spooler that never reads, a job larger than the pipe",
@@ -160,8 +165,21 @@ TEST(PrinterStream, APrinterThatFailsOnTheWayIsGivenUpAndReported) {
     }
     auto printer = OpenPrinter(choice);
     ASSERT_TRUE(printer) << c.name;
+    rlimit size{};
+    ::getrlimit(RLIMIT_FSIZE, &size);
+    const rlimit unlimited = size;
+    // A write past the limit fails with EFBIG, as the editor has it, instead
+    // of ending the process.
+    const sighandler_t oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    if (c.room > 0) {
+      size.rlim_cur = c.room;
+      ::setrlimit(RLIMIT_FSIZE, &size);
+    }
     Send(*printer, std::string(c.bytes, 'x'));
-    EXPECT_FALSE(printer->Close()) << c.name;
+    const bool closed = printer->Close();
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(closed) << c.name;
     EXPECT_TRUE(printer->failed()) << c.name;
     if (fifoReader >= 0) ::close(fifoReader);
     if (c.spooler == nullptr) continue;

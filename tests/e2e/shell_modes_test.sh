@@ -2,15 +2,17 @@
 # The real editor in tmux: INTERRUPT runs a SHELL that leaves the terminal's
 # modes changed (insert mode, new-line mode, a scrolling region with origin
 # mode, Special Graphics in G0 and G1 shifted out, bold reverse, application
-# cursor keys, numeric keypad) and exits. The screen that comes back is the
-# screen that was there before, and typing and moving land where they should.
+# cursor keys, numeric keypad, the main screen instead of the alternate one)
+# and exits. The screen that comes back is the screen that was there before,
+# typing and moving land where they should, and the terminal's main screen
+# is the shell's again when the editor ends.
 source "$(dirname "$0")/lib.sh"
 
 start_shell 80 24
 printf 'first line\nsecond line\nthird line\n' > "$WORK/files/T.TXT"
 cat > "$WORK/modes.sh" <<EOF
 #!/bin/sh
-printf '\033[4h\033[20h\033[5;10r\033[?6h\033(0\033)0\016\033[1;7m\033[?1h\033>'
+printf '\033[?1049l\033[4h\033[20h\033[5;10r\033[?6h\033(0\033)0\016\033[1;7m\033[?1h\033>'
 touch '$WORK/shell.ran'
 EOF
 chmod +x "$WORK/modes.sh"
@@ -47,5 +49,6 @@ check "the arrow and typing on the next line" [ "$(flags '#{cursor_y},#{cursor_x
 tm send-keys -t e2e S-F10
 wait_for 'EXIT=[0-9]+'
 check "exit status 0" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'EXIT=0'"
+check "the main screen kept for the end" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q '^\\$ SHELL=.*modes.sh'"
 check "saved as typed" [ "$(tr -d '\r\032' < "$WORK/files/T.TXT")" = "$(printf 'first line\nsecXond line\nthirYd line')" ]
 finish

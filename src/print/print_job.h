@@ -19,7 +19,8 @@ struct Editor;
 // Lines on one printer page.
 inline constexpr int kPrintPageLines = 60;
 
-// Whether printing goes on after a byte, or stops (a key was pressed).
+// Whether printing goes on after a byte, or stops (a key was pressed, or the
+// printer failed).
 enum class PrintGo { kGoOn, kStop };
 
 class PrintJob {

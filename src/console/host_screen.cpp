@@ -45,6 +45,12 @@ constexpr int kShiftMoveCost = 2;
 constexpr int kSkipCost = 4;
 constexpr int kEraseCost = 3;  // "\e[K"
 
+// The host's modes that everything drawn relies on, set whenever its content
+// is unknown (a child program may have left any of them behind): insert mode
+// off, line feed without carriage return, origin mode off, ASCII in G0 and
+// G1 with G0 shifted in, all renditions off.
+constexpr char kHostModes[] = "\x1b[4l\x1b[20l\x1b[?6l\x1b(B\x1b)B\x0f\x1b[m";
+
 constexpr std::uint8_t SgrFlags(std::uint8_t attr) {
   return static_cast<std::uint8_t>(
       (AttrBold(attr) ? kSgrBold : 0) | (AttrUnderline(attr) ? kSgrUnderline : 0) |
@@ -170,9 +176,11 @@ void HostScreen::SetSize(int rows, int cols) {
 void HostScreen::Invalidate() { valid_ = false; }
 
 void HostScreen::ShowNotice(std::string_view text) {
-  // Cursor hidden, rendition off, whole-screen region, erased, and wrap on
-  // so that a narrow host shows all of the line.
-  std::string out = "\x1b[?25l\x1b[m\x1b[r\x1b[H\x1b[2J\x1b[?7h";
+  // Cursor hidden, the modes text relies on, whole-screen region, erased,
+  // and wrap on so that a narrow host shows all of the line.
+  std::string out = "\x1b[?25l";
+  out += kHostModes;
+  out += "\x1b[r\x1b[H\x1b[2J\x1b[?7h";
   out += text;
   bytes_sent_ += out.size();
   writer_(out);
@@ -230,10 +238,13 @@ void HostScreen::TakeWantedCells(const Terminal& terminal) {
 }
 
 void HostScreen::StartOver(const Terminal& terminal) {
-  // Cursor hidden, rendition off, whole-screen region (which homes the
-  // cursor), everything erased and auto-wrap off, so that the last cell of
-  // the bottom row can be written without scrolling the host.
-  out_ += "\x1b[?25l\x1b[m\x1b[r\x1b[H\x1b[2J\x1b[?7l";
+  // Cursor hidden, the modes drawing relies on, whole-screen region (which
+  // homes the cursor), everything erased and auto-wrap off, so that the last
+  // cell of the bottom row can be written without scrolling the host. The
+  // shadow starts over with them.
+  out_ += "\x1b[?25l";
+  out_ += kHostModes;
+  out_ += "\x1b[r\x1b[H\x1b[2J\x1b[?7l";
   shadow_ = Shadow{};
   shadow_.cursor_known = true;
   shadow_.region_bottom = host_rows_ - 1;

@@ -30,6 +30,12 @@ constexpr char kEnterHost[] = "\x1b[?1049h\x1b=";
 // output scrolls above the rule and row 24 stays; wrap on, insert mode off,
 // the numeric keypad.
 constexpr char kHostForChild[] = "\x1b[?25h\x1b[0m\x1b[1;22r\x1b[?7h\x1b[4l\x1b>";
+// What the editor holds of the host besides the screen's modes (those are
+// the renderer's, which sets them before it draws anew), set again after
+// the child, which may have left any of it: the alternate screen (a program
+// that leaves its own goes back to the main one), cursor keys in their
+// normal form, the application keypad.
+constexpr char kHostAfterChild[] = "\x1b[?1049h\x1b[?1l\x1b=";
 
 // How long a lone ESC waits for the rest of a sequence.
 constexpr int kEscapeTimeoutMs = 50;
@@ -397,7 +403,7 @@ ChildRun TerminalSession::RunCommandInterpreter(const std::string& program) {
   const ChildRun run = RunChildProgram(program, terminal, [] { return g_signals.terminate != 0; });
   // What was typed for the child stays the child's.
   ApplyRawMode();
-  Write("\x1b=");
+  Write(kHostAfterChild);
   g_signals.active = active_ ? 1 : 0;
   return run;
 }

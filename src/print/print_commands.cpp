@@ -1,7 +1,11 @@
 #include "print/print_commands.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "console/charsets.h"
 #include "console/terminal.h"
 #include "core/editor.h"
 #include "print/print_job.h"
@@ -10,24 +14,28 @@
 namespace zek {
 namespace {
 
-// The screen's symbols for the controls a text may hold, and the bytes they
-// stand for: the reverse of the glyphs the screen shows for them.
-struct GlyphControl {
-  std::uint8_t glyph;
-  std::uint8_t control;
-};
-constexpr GlyphControl kGlyphControls[] = {
-    {0x04, 0x0C},  // FF
-    {0x02, 0x08},  // BS
-    {0x01, 0x1B},  // ESC
-    {0x06, 0x0A},  // LF
-};
-
-std::uint8_t PrinterByteOfGlyph(std::uint8_t glyph) {
-  for (const GlyphControl& g : kGlyphControls) {
-    if (g.glyph == glyph) return g.control;
+// The screen's symbols for the controls a text may hold stand for those
+// bytes again: the reverse of the one table that shows them. The
+// checkerboard is BS's, the first symbol it is.
+std::optional<std::uint8_t> ControlOfSymbol(std::uint8_t glyph) {
+  for (const TextSymbol& symbol : kTextSymbols) {
+    if (SpecialGraphicsGlyph(symbol.graphic) == glyph) return symbol.stored;
   }
-  return glyph;
+  return std::nullopt;
+}
+
+// The rule's line-drawing glyph is a control byte to a printer: it goes out
+// as the box-drawing line in a UTF-8 text, as a hyphen in any other.
+constexpr std::uint8_t kRuleGlyph = SpecialGraphicsGlyph('q');
+constexpr std::string_view kRuleUtf8 = "\xE2\x94\x80";  // U+2500
+constexpr std::string_view kRuleOther = "-";
+
+// The bytes a cell of the screen prints as.
+std::string PrinterBytesOfGlyph(std::uint8_t glyph, TextEncoding encoding) {
+  if (glyph == kRuleGlyph) {
+    return std::string(encoding == TextEncoding::kUtf8 ? kRuleUtf8 : kRuleOther);
+  }
+  return std::string(1, static_cast<char>(ControlOfSymbol(glyph).value_or(glyph)));
 }
 
 // The lead-in line and rows 1 to 23.
@@ -54,7 +62,9 @@ void PrintScreen(Editor& editor) {
   if (PrintLineEnd(job) == PrintGo::kStop) return;
   for (const auto& row : rows) {
     for (std::uint8_t glyph : row) {
-      if (job.PrintChar(PrinterByteOfGlyph(glyph)) == PrintGo::kStop) return;
+      for (char byte : PrinterBytesOfGlyph(glyph, editor.form.encoding)) {
+        if (job.PrintChar(static_cast<std::uint8_t>(byte)) == PrintGo::kStop) return;
+      }
     }
     if (PrintLineEnd(job) == PrintGo::kStop) return;
   }

@@ -57,6 +57,7 @@ PrintJob::~PrintJob() {
 PrintGo PrintJob::PagePause() {
   Console& c = editor_.console;
   printer_->Flush();
+  if (printer_->failed()) return PrintGo::kStop;
   c.PutString(vt::kEraseLineLeft);
   c.PutChar(vt::kCarriageReturn);
   c.PutString(kFixPrinter);
@@ -78,12 +79,15 @@ PrintGo PrintJob::PagePause() {
 PrintGo PrintJob::PrintChar(std::uint8_t byte) {
   if (byte == 0) return PrintGo::kGoOn;
   printer_->Write(&byte, 1);
+  // A printer that refuses bytes takes no more; the end of the job says so.
+  if (printer_->failed()) return PrintGo::kStop;
   if (byte == kFormFeed) printLineCount_ = 0;
   if (byte == kLineFeed && ++printLineCount_ >= kPrintPageLines) {
     if (editor_.settings.pausePages) {
       if (PagePause() == PrintGo::kStop) return PrintGo::kStop;
     } else {
       printer_->Write(&kFormFeed, 1);
+      if (printer_->failed()) return PrintGo::kStop;
     }
     printLineCount_ = 0;
   }

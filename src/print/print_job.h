@@ -2,8 +2,9 @@
 // One print command from its start to its end: the printer opened, the busy
 // message on row 24, every byte through PrintChar (line count, page breaks,
 // the stop on a key), and at the end the printer closed and the message
-// removed. A printer that cannot be reached is said once, "SORRY!", and the
-// editor goes on.
+// removed. A printer that cannot be reached, or that fails on the way (it
+// refuses bytes, takes none for a few seconds, or its spooler fails or does
+// not end), is said once, "SORRY!", and the editor goes on.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -18,7 +19,8 @@ struct Editor;
 // Lines on one printer page.
 inline constexpr int kPrintPageLines = 60;
 
-// Whether printing goes on after a byte, or stops (a key was pressed).
+// Whether printing goes on after a byte, or stops (a key was pressed, or the
+// printer failed).
 enum class PrintGo { kGoOn, kStop };
 
 class PrintJob {
@@ -38,6 +40,7 @@ class PrintJob {
   // One byte to the printer. A zero byte is not sent. Every 60th line feed
   // ends a page: a form feed, or with pausePages the page prompt and a key.
   // Then a look at the keyboard: a key there is taken and stops printing.
+  // A printer that has failed stops printing too.
   PrintGo PrintChar(std::uint8_t byte);
   // Text-stream bytes (as the store holds them) in the form the printer
   // takes: line ends as CR LF, tab fillers dropped, characters in the text's

@@ -3,6 +3,7 @@
 // shows after the renderer's bytes, and whether that is the emulator's screen.
 // The renderer's tests and its fuzz target both draw on it.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -34,10 +35,12 @@ inline std::uint8_t ExpectedRendition(std::uint8_t attr) {
 
 // A reference host terminal: an ECMA-48 interpreter of exactly the sequences
 // the renderer may send (CUP, CUU, CUD, CUF, CUB, CR, LF, RI, BS, SGR, IL, DL,
-// ICH, DCH, EL, ED 2, DECSTBM, DECAWM, DECTCEM, the line sizes, BEL, text), with the behaviour of a
-// VT102-like host (xterm), over a grid of any size. It is strict where hosts differ: erased cells
-// take the current rendition (as the Linux console does with reverse video), auto-wrap is on until
-// switched off. Anything it does not know is an error.
+// ICH, DCH, EL, ED 2, DECSTBM, DECAWM, DECTCEM, IRM, LNM, DECOM, the G0 and G1
+// designations of ASCII and DEC Special Graphics, SI, SO, the line sizes,
+// BEL, text), with the behaviour of a VT102-like host (xterm), over a grid of
+// any size. It is strict where hosts differ: erased cells take the current
+// rendition (as the Linux console does with reverse video), auto-wrap is on
+// until switched off. Anything it does not know is an error.
 class HostModel {
  public:
   struct Cell {
@@ -68,6 +71,12 @@ class HostModel {
     col_ = static_cast<int>(rng() % static_cast<unsigned>(cols_ / 2));
     wrap_ = true;
     cursor_visible_ = rng() % 2 == 0;
+    // Modes a program may leave on, each of which spoils what is drawn.
+    insert_ = true;
+    new_line_ = true;
+    origin_ = true;
+    g_special_ = {true, true};
+    shift_ = static_cast<int>(rng() % 2);
   }
 
   // One write of the renderer.
@@ -104,7 +113,7 @@ class HostModel {
   int linesScrolled() const { return lines_scrolled_; }
 
  private:
-  enum class State { kGround, kEscape, kHash, kCsi };
+  enum class State { kGround, kEscape, kHash, kCharset, kCsi };
 
   Cell& Mut(int row, int col) { return cells_[static_cast<std::size_t>(row * cols_ + col)]; }
   void Error(std::string what) { errors_.push_back(std::move(what)); }
@@ -121,6 +130,9 @@ class HostModel {
           private_ = false;
         } else if (b == '#') {
           state_ = State::kHash;
+        } else if (b == '(' || b == ')') {
+          state_ = State::kCharset;
+          charset_target_ = b == '(' ? 0 : 1;
         } else if (b == 'M') {
           ReverseIndex();
         } else {
@@ -130,6 +142,11 @@ class HostModel {
       case State::kHash:
         state_ = State::kGround;
         LineSizeCommand(b);
+        return;
+      case State::kCharset:
+        state_ = State::kGround;
+        if (b != 'B' && b != '0') return Error("unknown character set");
+        g_special_[static_cast<std::size_t>(charset_target_)] = b == '0';
         return;
       case State::kCsi: CsiByte(b); return;
     }
@@ -152,7 +169,12 @@ class HostModel {
         col_ = 0;
         pending_wrap_ = false;
         return;
-      case '\n': LineFeed(); return;
+      case '\n':
+        if (new_line_) col_ = 0;
+        LineFeed();
+        return;
+      case 0x0E: shift_ = 1; return;
+      case 0x0F: shift_ = 0; return;
       case '\b':
         col_ = std::max(0, col_ - 1);
         pending_wrap_ = false;
@@ -163,7 +185,8 @@ class HostModel {
     if (b < 0x20 || b == 0x7F) {
       Error("unexpected control " + std::to_string(b));
     } else if (b < 0x80) {
-      Print(b);
+      const bool graphic = g_special_[static_cast<std::size_t>(shift_)] && b >= 0x5F;
+      Print(graphic ? GlyphCodePoint(SpecialGraphicsGlyph(b)).value_or(U' ') : b);
     } else if (!utf8_) {
       Error("byte above 7Fh on an ASCII host");
     } else if ((b & 0xE0) == 0xC0) {
@@ -191,6 +214,9 @@ class HostModel {
       width = VisibleCols(row_);
     }
     col_ = std::min(col_, width - 1);
+    if (insert_) {
+      for (int col = width - 1; col > col_; --col) Mut(row_, col) = At(row_, col - 1);
+    }
     Mut(row_, col_) = Cell{ch, sgr_};
     rows_written_.insert(row_);
     if (col_ < width - 1) {
@@ -283,9 +309,20 @@ class HostModel {
     pending_wrap_ = false;
     switch (final_byte) {
       case 'H':
-        row_ = std::min(Param(0, 1), rows_) - 1;
+        if (origin_) {
+          row_ = std::min(region_top_ + Param(0, 1) - 1, region_bottom_);
+        } else {
+          row_ = std::min(Param(0, 1), rows_) - 1;
+        }
         col_ = std::min(Param(1, 1), VisibleCols(row_)) - 1;
         return;
+      case 'h':
+      case 'l':
+        switch (Param(0, 0)) {
+          case 4: insert_ = final_byte == 'h'; return;
+          case 20: new_line_ = final_byte == 'h'; return;
+          default: Error("unknown mode"); return;
+        }
       case 'A': {
         int limit = row_ >= region_top_ ? region_top_ : 0;
         row_ = std::max(row_ - Param(0, 1), limit);
@@ -308,7 +345,7 @@ class HostModel {
           region_top_ = top;
           region_bottom_ = bottom;
         }
-        row_ = 0;
+        row_ = origin_ ? region_top_ : 0;
         col_ = 0;
         return;
       }
@@ -359,6 +396,12 @@ class HostModel {
         pending_wrap_ = false;
         return;
       case 25: cursor_visible_ = set; return;
+      case 6:
+        origin_ = set;
+        row_ = origin_ ? region_top_ : 0;
+        col_ = 0;
+        pending_wrap_ = false;
+        return;
       default: Error("unknown private mode"); return;
     }
   }
@@ -387,6 +430,12 @@ class HostModel {
   bool pending_wrap_ = false;
   bool wrap_ = true;
   bool cursor_visible_ = true;
+  bool insert_ = false;
+  bool new_line_ = false;  // LNM: a line feed also returns the carriage
+  bool origin_ = false;
+  std::array<bool, 2> g_special_{};  // G0, G1 designated as DEC Special Graphics
+  int shift_ = 0;                    // 1 after SO: G1 in use
+  int charset_target_ = 0;
   int region_top_ = 0;
   int region_bottom_;
   std::uint8_t sgr_ = 0;

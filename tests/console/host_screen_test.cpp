@@ -551,6 +551,45 @@ TEST(HostScreenTest, ResizeClearsTheWholeHostAndDrawsAgain) {
   EXPECT_TRUE(rig.ShowsTerminal());
 }
 
+// A program run meanwhile (the shell escape) may leave any mode of the host
+// behind; the renderer sets again every one it relies on before it draws,
+// and what is typed afterwards lands in its place.
+TEST(HostScreenTest, ModesAProgramLeftBehindAreSetAgainBeforeDrawing) {
+  struct LeftMode {
+    const char* name;
+    const char* bytes;
+  };
+  const LeftMode kLeft[] = {
+      {"insert mode", "\x1b[4h"},
+      {"new-line mode", "\x1b[20h"},
+      {"origin mode in a region", "\x1b[5;10r\x1b[?6h"},
+      {"Special Graphics in G0", "\x1b(0"},
+      {"Special Graphics in G1, shifted out", "\x1b)0\x0e"},
+      {"bold reverse", "\x1b[1;7m"},
+      {"all of them", "\x1b[4h\x1b[20h\x1b[3;20r\x1b[?6h\x1b(0\x1b)0\x0e\x1b[1;7m"},
+  };
+  for (const LeftMode& left : kLeft) {
+    SCOPED_TRACE(left.name);
+    Rig rig;
+    Terminal& t = rig.terminal;
+    t.Put("\x1b[1;22r\x1b[?7l");
+    for (int row = 1; row <= 22; ++row) {
+      t.Put("\x1b[" + std::to_string(row) + ";1fline " + std::to_string(row) + " of the text");
+    }
+    t.Put("\x1b[23;1f\x1b(0" + std::string(80, 'q') + "\x1b(B\x1b[24;2fLine: 1  Column: 1");
+    t.Put("\x1b[3;1f");
+    rig.Flush();
+    ASSERT_TRUE(rig.ShowsTerminal());
+    rig.model.Feed(left.bytes);
+    rig.host.Invalidate();
+    rig.Flush();
+    EXPECT_TRUE(rig.ShowsTerminal()) << Escaped(rig.last);
+    t.Put("\x1b[4htyped\r\x85");
+    rig.Flush();
+    EXPECT_TRUE(rig.ShowsTerminal()) << Escaped(rig.last);
+  }
+}
+
 // --- Slots: the characters of the run's table ---------------------------------
 
 // The slot glyphs of the characters the terminal's sets lack, put in a row as

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "display/redisplay.h"
 #include "harness/harness.h"
@@ -195,7 +196,7 @@ TEST(PrintScreen, SendsTheLeadInAndRowsOneToTwentyThree) {
   EXPECT_EQ(rows[2], "  indented");
   EXPECT_EQ(rows[3], "");
   EXPECT_EQ(rows[5], "");
-  EXPECT_EQ(rows[23].size(), 80u) << "the rule of row 23";
+  EXPECT_FALSE(rows[23].empty()) << "the rule of row 23";
   EXPECT_EQ(printed.find(h.RowTrimmed(24).substr(0, 10)), std::string::npos)
       << "the status row is not printed";
 }
@@ -203,35 +204,78 @@ TEST(PrintScreen, SendsTheLeadInAndRowsOneToTwentyThree) {
 TEST(PrintScreen, TheSymbolsOfControlBytesPrintAsTheBytes) {
   Harness h(kPrinterFile);
   h.Start();
-  ShowText(h.editor(), {"a\bb\fc\nd\x1b"
-                        "e"});
+  const std::string line =
+      "a\bb\fc\nd\x1b"
+      "e\vf\rg";
+  ShowText(h.editor(), {line});
   h.Key("PRINT SCREEN").Run();
-  const std::string printed = Printed(h);
-  EXPECT_EQ(printed.substr(0, 13),
-            "\r\na\bb\fc\nd\x1b"
-            "e\r\n");
+  EXPECT_EQ(Printed(h).substr(0, line.size() + 4), "\r\n" + line + "\r\n");
 }
 
-TEST(Printer, AnUnreachablePrinterIsSaidOnceAndTheEditorGoesOn) {
-  for (const char* key : {"PRINT SCREEN", "SHIFT PRINT SCREEN", "DO"}) {
-    Harness h(std::map<std::string, std::string>{{"ZEKPRN", "no-such-directory/printer.out"}});
+// The rule's line-drawing glyph would be a control byte to a printer.
+TEST(PrintScreen, TheRulePrintsAsALineInTheTextsEncoding) {
+  struct RuleCase {
+    TextEncoding encoding;
+    std::string rule;
+  };
+  std::string boxLines;
+  for (int i = 0; i < 80; ++i) boxLines += "\xE2\x94\x80";
+  const RuleCase cases[] = {
+      {TextEncoding::kUtf8, boxLines},
+      {TextEncoding::kEightBit, std::string(80, '-')},
+  };
+  for (const RuleCase& c : cases) {
+    Harness h(kPrinterFile);
     h.Start();
-    ShowText(h.editor(), NumberedLines(5));
-    SetBlock(h.editor(), 1, 1, 2, 7);
-    std::vector<std::string> said;
-    h.Key(key);
-    if (std::string_view(key) == "DO") h.Key("PRINT SCREEN");
-    h.Checkpoint([&](Harness& at) {
-      said.push_back(at.RowTrimmed(10));
-      at.Key("SPACE");
-    });
-    h.Type("ok").Run();
-    ASSERT_EQ(said.size(), 1u) << key;
-    EXPECT_EQ(said[0].find("SORRY!"), 9u) << key << ": " << said[0];
-    EXPECT_FALSE(h.ended()) << key;
-    EXPECT_EQ(CursorLine(h.editor()), "okline 1") << key;
-    auto screen = TextAreaMismatch(h.editor());
-    EXPECT_FALSE(screen) << key << ": " << *screen;
+    h.editor().form.encoding = c.encoding;
+    ShowText(h.editor(), {"text"});
+    h.Key("PRINT SCREEN").Run();
+    const std::string printed = Printed(h);
+    ASSERT_GE(printed.size(), c.rule.size() + 2);
+    EXPECT_EQ(printed.substr(printed.size() - c.rule.size() - 2), c.rule + "\r\n")
+        << (c.encoding == TextEncoding::kUtf8 ? "UTF-8" : "8-bit");
+  }
+}
+
+// Prints with the key (DO: the block) and answers the message with a key.
+void PrintFailsOnce(const char* printer, const char* key) {
+  Harness h(std::map<std::string, std::string>{{"ZEKPRN", printer}});
+  h.Start();
+  ShowText(h.editor(), NumberedLines(5));
+  SetBlock(h.editor(), 1, 1, 2, 7);
+  std::vector<std::string> said;
+  h.Key(key);
+  if (std::string_view(key) == "DO") h.Key("PRINT SCREEN");
+  // The editor looks at the keyboard after every byte it prints; the
+  // message comes at the end, and a key answers it.
+  int looks = 0;
+  std::function<void(Harness&)> awaitMessage = [&](Harness& at) {
+    if (at.RowTrimmed(10).empty() && ++looks < 100000) {
+      at.Checkpoint(awaitMessage);
+      return;
+    }
+    said.push_back(at.RowTrimmed(10));
+    at.Key("SPACE");
+  };
+  h.Checkpoint(awaitMessage);
+  h.Type("ok").Run();
+  ASSERT_EQ(said.size(), 1u) << key;
+  EXPECT_EQ(said[0].find("SORRY!"), 9u) << key << ": " << said[0];
+  EXPECT_FALSE(h.ended()) << key;
+  EXPECT_EQ(CursorLine(h.editor()), "okline 1") << key;
+  auto screen = TextAreaMismatch(h.editor());
+  EXPECT_FALSE(screen) << key << ": " << *screen;
+  EXPECT_NE(h.RowTrimmed(24).find("Insert ON"), std::string::npos) << "the status row is back";
+  EXPECT_EQ(h.RowTrimmed(24).find("Printing"), std::string::npos);
+}
+
+// A printer that cannot be opened, or that refuses the bytes (a full disk).
+TEST(Printer, AFailingPrinterIsSaidOnceAndTheEditorGoesOn) {
+  for (const char* printer : {"no-such-directory/printer.out", "/dev/full"}) {
+    for (const char* key : {"PRINT SCREEN", "SHIFT PRINT SCREEN", "DO"}) {
+      SCOPED_TRACE(std::string(printer) + ", " + key);
+      PrintFailsOnce(printer, key);
+    }
   }
 }
 

@@ -59,6 +59,7 @@ void Console::ResetTextAttributes() {
 }
 
 KeyInput::Event Console::PollKey(Screen screen) {
+  if (!held_.empty()) return TakeHeld();
   KeyInput::Event event = keys_.Poll();
   while (event.kind == KeyInput::Event::Kind::kRefused) {
     Beep();
@@ -69,6 +70,7 @@ KeyInput::Event Console::PollKey(Screen screen) {
 }
 
 KeyCode Console::ReadKeyboard() {
+  if (!held_.empty()) return TakeHeld().code;
   for (;;) {
     Flush();
     KeyInput::Event event = keys_.Wait();
@@ -85,6 +87,7 @@ KeyCode Console::ReadKeyboard() {
 }
 
 KeyInput::Event Console::WaitForInput() {
+  if (!held_.empty()) return TakeHeld();
   Flush();
   KeyInput::Event event = keys_.Wait();
   if (event.kind == KeyInput::Event::Kind::kRefused) Beep();
@@ -92,8 +95,32 @@ KeyInput::Event Console::WaitForInput() {
 }
 
 void Console::DrainKeyboard() {
+  held_.clear();
   while (keys_.Poll().kind != KeyInput::Event::Kind::kNothing) {
   }
+}
+
+bool Console::BreakTyped() {
+  while (held_.size() < kHeldKeys) {
+    const KeyInput::Event event = keys_.Poll();
+    switch (event.kind) {
+      // A wish to end shows as kOther on every look: this look ends too.
+      case KeyInput::Event::Kind::kNothing:
+      case KeyInput::Event::Kind::kOther: return false;
+      case KeyInput::Event::Kind::kRefused: Beep(); break;
+      case KeyInput::Event::Kind::kKey:
+        if (event.code.bare() == key::kBreak) return true;
+        held_.push_back(event.code);
+        break;
+    }
+  }
+  return false;
+}
+
+KeyInput::Event Console::TakeHeld() {
+  const KeyCode code = held_.front();
+  held_.pop_front();
+  return {KeyInput::Event::Kind::kKey, code};
 }
 
 std::string Console::TakeTranscript() {

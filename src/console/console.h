@@ -3,7 +3,9 @@
 // row memory and attributes, the keyboard, the bell and the keyboard light.
 // Output drives the emulated terminal; the host renderer brings the real
 // terminal in line before every wait for a key.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -60,6 +62,13 @@ class Console {
   // a signal woke it, so that a caller holding resources can stop first.
   KeyInput::Event WaitForInput();
   void DrainKeyboard();
+  // For long work, which looks now and then without waiting: true when
+  // BREAK (with any modifier) has been typed since the last look, and it is
+  // taken. The keys typed before it are held, in order, for the reads that
+  // follow, so that nothing typed ahead is lost; once kHeldKeys are held,
+  // the keyboard is left alone and further keys wait in the terminal.
+  bool BreakTyped();
+  static constexpr std::size_t kHeldKeys = 64;
   // Where typed characters without a DEC Multinational byte find theirs.
   void UseCharacterSlots(CharacterSlots* slots) { keys_.UseCharacterSlots(slots); }
 
@@ -74,11 +83,14 @@ class Console {
   std::string TakeTranscript();
 
  private:
+  KeyInput::Event TakeHeld();
+
   KeyInput& keys_;
   HostScreen& host_;
   Terminal terminal_;
   std::uint8_t lights_ = 0;
   std::function<void()> wake_hook_;
+  std::deque<KeyCode> held_;  // typed during long work, read next
   bool keep_transcript_ = false;
   std::string transcript_;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/break_watch.h"
 #include "console/control_strings.h"
 #include "core/editor.h"
 #include "core/lifecycle.h"
@@ -269,6 +270,7 @@ bool RestDropped(const LoadConverter& converter) {
 struct Remainder {
   std::int64_t streamBytes = 0;
   bool readFailed = false;
+  bool stopped = false;  // by BREAK, after the blocks converted so far
 };
 Remainder WriteRemainderToSpare(Editor& editor, BlockReader& reader, LoadConverter& converter,
                                 CharacterFit& fit) {
@@ -282,6 +284,7 @@ Remainder WriteRemainderToSpare(Editor& editor, BlockReader& reader, LoadConvert
     BufferedWriter out(editor.files, spare, std::span<std::uint8_t>(temp.chunk));
     editor.lines.spare.Clear();
     StreamToFile sink(out, fit, editor.lines.spare);
+    BreakWatch watch(editor.console);
     for (;;) {
       // The whole text is in hand meanwhile (the text after the cursor is in
       // the after file already), so a wish to end may be granted here.
@@ -295,6 +298,11 @@ Remainder WriteRemainderToSpare(Editor& editor, BlockReader& reader, LoadConvert
       if (out.held() >= kChunkFlushLevel) out.Flush();
       if (out.failed()) FatalError(editor, temp_message::kNoDiskSpace);
       if (RestDropped(converter)) break;
+      // What is converted stays: the file's text ends here for the editor.
+      if (watch.Worked(block.size())) {
+        rest.stopped = true;
+        break;
+      }
     }
     converter.Finish(sink);
     sink.CountNow();
@@ -427,6 +435,7 @@ InsertOutcome InsertFileAtCursor(Editor& editor, FileHandle file) {
   InsertedRecords records(text, e.curLine, point, fit);
   BlockReader reader(editor.files, file);
   bool readFailed = false;
+  bool stopped = false;
   bool more = false;
   for (;;) {
     // Looked at before each block, so that a cursor already high in the
@@ -459,6 +468,7 @@ InsertOutcome InsertFileAtCursor(Editor& editor, FileHandle file) {
     RebuildAfterFile(editor, tail.bytes, AfterFileUse::kInserting);
     const Remainder rest = WriteRemainderToSpare(editor, reader, converter, fit);
     readFailed = rest.readFailed;
+    stopped = rest.stopped;
     PutRemainderFirst(editor, rest);
     insertedStream += static_cast<std::size_t>(std::max<std::int64_t>(rest.streamBytes, 0));
   }
@@ -473,7 +483,8 @@ InsertOutcome InsertFileAtCursor(Editor& editor, FileHandle file) {
   }
   const bool changed = converter.warnings().any() || fit.changed();
   if (changed) ShowRowMessage(editor, kInsertedBytesChangedMessage);
-  return readFailed ? InsertOutcome::kReadFailed : InsertOutcome::kInserted;
+  if (readFailed) return InsertOutcome::kReadFailed;
+  return stopped ? InsertOutcome::kStopped : InsertOutcome::kInserted;
 }
 
 void InsertFileCommand(Editor& editor) {

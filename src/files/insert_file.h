@@ -27,6 +27,7 @@ inline constexpr char kInsertedBytesChangedMessage[] =
 enum class InsertOutcome {
   kInserted,
   kReadFailed,  // the file ended early at a read error: what was read is in
+  kStopped,     // BREAK ended the insertion early: what was read by then is in
 };
 
 // Inserts the text of `file`, read from its current position, at the cursor
@@ -34,7 +35,8 @@ enum class InsertOutcome {
 // the first inserted character, with its line number and row; the text from
 // the cursor on follows the inserted text, and block marks on it stay on
 // their characters (the block is un-defined, with the warning, when one of
-// them cannot come back into memory). The file stays open.
+// them cannot come back into memory). The file stays open. A large file
+// takes a while: BREAK stops the insertion, keeping what came in.
 InsertOutcome InsertFileAtCursor(Editor& editor, FileHandle file);
 
 // SHIFT INSERT: asks for a name and inserts that file. A text without a name

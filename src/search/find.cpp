@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/break_watch.h"
 #include "console/control_strings.h"
 #include "core/editor.h"
 #include "display/message_area.h"
@@ -25,7 +26,8 @@ Offset PositionOf(std::uint64_t column) {
   return static_cast<Offset>(std::min<std::uint64_t>(kTextStart + column - 1, 0xFFFF));
 }
 
-std::optional<FoundText> LocateForward(Editor& editor, const SearchQuery& query) {
+std::optional<FoundText> LocateForward(Editor& editor, const SearchQuery& query,
+                                       BreakWatch* watch) {
   const EditState& e = editor.edit;
   const TextSegment& text = editor.text;
   const std::uint64_t cursor = e.curCol - kTextStart;
@@ -37,6 +39,7 @@ std::optional<FoundText> LocateForward(Editor& editor, const SearchQuery& query)
     first = cursor;
   }
   StreamScan scan(query, StreamScan::Goal::kFirst, first);
+  scan.WatchForBreak(watch);
   FeedFrom(editor, e.curLine, scan);
   scan.Finish();
   if (!scan.match()) return std::nullopt;
@@ -46,7 +49,8 @@ std::optional<FoundText> LocateForward(Editor& editor, const SearchQuery& query)
 
 // Line by line back through memory, the rightmost match of a line first;
 // then the before file with the window's first line, which may begin there.
-std::optional<FoundText> LocateBackward(Editor& editor, const SearchQuery& query) {
+std::optional<FoundText> LocateBackward(Editor& editor, const SearchQuery& query,
+                                        BreakWatch* watch) {
   const EditState& e = editor.edit;
   const TextSegment& text = editor.text;
   Offset line = e.curLine;
@@ -56,8 +60,10 @@ std::optional<FoundText> LocateBackward(Editor& editor, const SearchQuery& query
     const Offset prev = text.prevLink(line);
     if (prev == kPrevPagedOut) break;
     StreamScan scan(query, StreamScan::Goal::kLast, 0, end);
+    scan.WatchForBreak(watch);
     FeedFrom(editor, line, scan);
     scan.Finish();
+    if (scan.stopped()) return std::nullopt;
     if (scan.match()) return FoundText{number, scan.match()->column, scan.match()->chars};
     if (!IsPrevRecord(prev)) return std::nullopt;
     line = prev;
@@ -67,6 +73,7 @@ std::optional<FoundText> LocateBackward(Editor& editor, const SearchQuery& query
   if (text.prevLink(line) != kPrevPagedOut) return std::nullopt;
   const auto before = static_cast<std::uint64_t>(editor.temp.beforeLength);
   StreamScan scan(query, StreamScan::Goal::kLast, 0, before + end);
+  scan.WatchForBreak(watch);
   FindInBeforeFile(editor, scan);
   // A before file that could not be read whole is not searched.
   if (scan.fed() != before) return std::nullopt;
@@ -77,7 +84,7 @@ std::optional<FoundText> LocateBackward(Editor& editor, const SearchQuery& query
   return FoundText{static_cast<LineNumber>(1 + m.lineEnds), m.column, m.chars};
 }
 
-bool RunSearch(Editor& editor, const SearchQuery& query, bool backward) {
+FindOutcome RunSearch(Editor& editor, const SearchQuery& query, bool backward, BreakWatch& watch) {
   Console& c = editor.console;
   SearchState& s = editor.search;
   const bool wild = query.kind == SearchQuery::Kind::kWild;
@@ -88,7 +95,7 @@ bool RunSearch(Editor& editor, const SearchQuery& query, bool backward) {
   c.Flush();
   s.searchLine = editor.edit.lineNumber;
 
-  const std::optional<FoundText> found = LocateMatch(editor, query, backward);
+  const std::optional<FoundText> found = LocateMatch(editor, query, backward, &watch);
   if (found) {
     const bool reached = BringMatchLineIn(editor, found->line, found->column);
     s.searchLine = editor.edit.lineNumber;
@@ -102,7 +109,7 @@ bool RunSearch(Editor& editor, const SearchQuery& query, bool backward) {
     CloseMessageArea(editor);
     PlaceCursor(editor);
     s.helpShown = false;
-    return reached;
+    return reached ? FindOutcome::kFound : FindOutcome::kNotFound;
   }
   CloseMessageArea(editor);
   if (s.helpShown) {
@@ -112,7 +119,7 @@ bool RunSearch(Editor& editor, const SearchQuery& query, bool backward) {
   }
   PlaceCursor(editor);
   s.helpShown = false;
-  return false;
+  return watch.broken() ? FindOutcome::kStopped : FindOutcome::kNotFound;
 }
 
 }  // namespace
@@ -125,9 +132,10 @@ SearchQuery WildQuery(const SearchState& search) {
   return {SearchQuery::Kind::kWild, {search.pattern.data(), SearchLength(search.pattern)}};
 }
 
-std::optional<FoundText> LocateMatch(Editor& editor, const SearchQuery& query, bool backward) {
+std::optional<FoundText> LocateMatch(Editor& editor, const SearchQuery& query, bool backward,
+                                     BreakWatch* watch) {
   if (query.bytes.empty()) return std::nullopt;
-  return backward ? LocateBackward(editor, query) : LocateForward(editor, query);
+  return backward ? LocateBackward(editor, query, watch) : LocateForward(editor, query, watch);
 }
 
 // The match's line comes in as any far line does: walked to when near, else
@@ -159,12 +167,12 @@ void ShowMatch(Editor& editor) {
   Redisplay(editor);
 }
 
-bool DoFind(Editor& editor) {
-  return RunSearch(editor, PlainQuery(editor.search), editor.search.findBackward);
+FindOutcome DoFind(Editor& editor, BreakWatch& watch) {
+  return RunSearch(editor, PlainQuery(editor.search), editor.search.findBackward, watch);
 }
 
-bool DoWildFind(Editor& editor) {
-  return RunSearch(editor, WildQuery(editor.search), editor.search.wildBackward);
+FindOutcome DoWildFind(Editor& editor, BreakWatch& watch) {
+  return RunSearch(editor, WildQuery(editor.search), editor.search.wildBackward, watch);
 }
 
 }  // namespace zek

@@ -12,6 +12,7 @@ namespace zek {
 
 struct Editor;
 struct SearchState;
+class BreakWatch;
 
 // The plain string and the wild-card pattern of the search state.
 SearchQuery PlainQuery(const SearchState& search);
@@ -27,8 +28,10 @@ struct FoundText {
 // found without bringing anything in: the records in memory, then the
 // temporary files. A forward search begins after the cursor (a plain one
 // on the last line of the text at the cursor itself, when it stands on the
-// last character); a backward one before it.
-std::optional<FoundText> LocateMatch(Editor& editor, const SearchQuery& query, bool backward);
+// last character); a backward one before it. With a watch, the work is
+// counted on it and BREAK stops the search (nothing found, watch.broken()).
+std::optional<FoundText> LocateMatch(Editor& editor, const SearchQuery& query, bool backward,
+                                     BreakWatch* watch = nullptr);
 
 // Makes `line` the cursor's line, brought into memory whole, with the
 // cursor on `column`; lineNumber follows. False when the line could not be
@@ -41,8 +44,10 @@ bool BringMatchLineIn(Editor& editor, LineNumber line, std::uint64_t column);
 void ShowMatch(Editor& editor);
 
 // The searches of the commands: the busy message, the match brought in and
-// shown, or the cursor left where it was. True when found.
-bool DoFind(Editor& editor);
-bool DoWildFind(Editor& editor);
+// shown, or the cursor left where it was, as it is when BREAK stopped the
+// search (the work counted on `watch`).
+enum class FindOutcome { kFound, kNotFound, kStopped };
+FindOutcome DoFind(Editor& editor, BreakWatch& watch);
+FindOutcome DoWildFind(Editor& editor, BreakWatch& watch);
 
 }  // namespace zek

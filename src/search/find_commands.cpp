@@ -1,5 +1,6 @@
 // FIND and ADDTNL OPTIONS alone and with CTRL: ask for a string or a
 // pattern and find it, or find the last one again.
+#include "console/break_watch.h"
 #include "console/control_strings.h"
 #include "core/editor.h"
 #include "core/status_line.h"
@@ -8,6 +9,20 @@
 #include "search/search_entry.h"
 
 namespace zek {
+namespace {
+
+// A search through a large text takes a while: BREAK stops it, the cursor
+// staying where it was.
+void Search(Editor& editor, bool wild) {
+  BreakWatch watch(editor.console);
+  if (wild) {
+    DoWildFind(editor, watch);
+  } else {
+    DoFind(editor, watch);
+  }
+}
+
+}  // namespace
 
 void FindString(Editor& editor) {
   Console& c = editor.console;
@@ -28,12 +43,12 @@ void FindString(Editor& editor) {
   }
   ClearMessageRow(editor);
   ShowStatus(editor);
-  DoFind(editor);
+  Search(editor, false);
 }
 
 void FindAgain(Editor& editor) {
   if (SearchLength(editor.search.findText) == 0) return;
-  DoFind(editor);
+  Search(editor, false);
 }
 
 void WildFind(Editor& editor) {
@@ -52,12 +67,12 @@ void WildFind(Editor& editor) {
   }
   ClearMessageRow(editor);
   ShowStatus(editor);
-  DoWildFind(editor);
+  Search(editor, true);
 }
 
 void WildFindAgain(Editor& editor) {
   if (SearchLength(editor.search.pattern) == 0) return;
-  DoWildFind(editor);
+  Search(editor, true);
 }
 
 }  // namespace zek

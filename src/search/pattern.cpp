@@ -57,16 +57,23 @@ constexpr ClassTest kClassTests[] = {
 
 MatchAttempt NoMatch() { return {}; }
 MatchAttempt NeedMore() { return {MatchAttempt::Outcome::kNeedMore, 0, 0}; }
+// An attempt that ended with the byte at `last` of one begun at `at`.
+MatchAttempt Looked(MatchAttempt attempt, std::size_t at, std::size_t last) {
+  attempt.examined = last >= at ? last - at + 1 : 1;
+  return attempt;
+}
 
 MatchAttempt MatchPlain(std::span<const std::uint8_t> s, std::span<const std::uint8_t> text,
                         std::size_t at) {
   for (std::size_t i = 0; i < s.size(); ++i) {
-    if (at + i >= text.size()) return NeedMore();
+    if (at + i >= text.size()) return Looked(NeedMore(), at, at + i);
     const std::uint8_t t = text[at + i];
     // A match never spans two lines.
-    if (IsLineBreak(t) || Seen(t) != s[i]) return NoMatch();
+    if (IsLineBreak(t) || Seen(t) != s[i]) return Looked(NoMatch(), at, at + i);
   }
-  return {MatchAttempt::Outcome::kMatch, at + s.size(), static_cast<std::uint32_t>(s.size())};
+  return Looked(
+      {MatchAttempt::Outcome::kMatch, at + s.size(), static_cast<std::uint32_t>(s.size())}, at,
+      at + s.size() - 1);
 }
 
 // Greedy, without going back: each element takes what it matches and the
@@ -75,8 +82,9 @@ MatchAttempt MatchWild(std::span<const std::uint8_t> pattern, std::span<const st
                        std::size_t at) {
   const std::size_t limit = std::min(text.size(), at + kMaxMatchSpan);
   const bool textGoesOn = limit < at + kMaxMatchSpan && text.size() == limit;
-  const auto ranOut = [&] { return textGoesOn ? NeedMore() : NoMatch(); };
   std::size_t p = at;
+  const auto ranOut = [&] { return Looked(textGoesOn ? NeedMore() : NoMatch(), at, p); };
+  const auto failed = [&] { return Looked(NoMatch(), at, p); };
   std::uint32_t chars = 0;
   for (std::size_t e = 0; e < pattern.size();) {
     if (p >= limit) return ranOut();
@@ -97,7 +105,7 @@ MatchAttempt MatchWild(std::span<const std::uint8_t> pattern, std::span<const st
       matched = test != nullptr && test(t);
       e += 1;
     }
-    if (!matched) return NoMatch();
+    if (!matched) return failed();
     ++chars;
     if (code == element::kSpaceRun) {
       // The run goes on through every space that follows in the line.
@@ -109,8 +117,8 @@ MatchAttempt MatchWild(std::span<const std::uint8_t> pattern, std::span<const st
     }
     if (IsTextEnd(raw)) {
       // Nothing follows the text's end.
-      if (e < pattern.size()) return NoMatch();
-      return {MatchAttempt::Outcome::kMatch, p + 1, chars};
+      if (e < pattern.size()) return failed();
+      return Looked({MatchAttempt::Outcome::kMatch, p + 1, chars}, at, p);
     }
     ++p;
     if (raw == kLineEndMark && e < pattern.size()) {
@@ -118,7 +126,7 @@ MatchAttempt MatchWild(std::span<const std::uint8_t> pattern, std::span<const st
       if (text[p] == kRecordEnd) ++p;  // the rest of the line end
     }
   }
-  return {MatchAttempt::Outcome::kMatch, p, chars};
+  return Looked({MatchAttempt::Outcome::kMatch, p, chars}, at, p);
 }
 
 }  // namespace

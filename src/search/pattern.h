@@ -55,6 +55,8 @@ struct MatchAttempt {
   Outcome outcome = Outcome::kNoMatch;
   std::size_t end = 0;      // index after the last byte covered
   std::uint32_t chars = 0;  // characters covered, a line end counting as one
+  // Bytes of the text looked at, at least one: the cost of the attempt.
+  std::size_t examined = 1;
 };
 
 // Tests the query at `at` of `text`, a stretch of the stream. kNeedMore:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/attributes.h"
+#include "console/break_watch.h"
 #include "console/control_strings.h"
 #include "core/editor.h"
 #include "core/status_line.h"
@@ -26,6 +27,11 @@ constexpr char kLineTooLong[] =
 
 // The largest count a replace takes; more digits mean as many as that.
 constexpr std::uint32_t kMostReplaces = 65535;
+
+// The work of one pass besides its search, as steps of a BreakWatch: the
+// line rebuilt, the screen brought up to date, a fraction of a millisecond;
+// so the keyboard is looked at every few milliseconds.
+constexpr std::uint64_t kStepsPerPass = BreakWatch::kStepsPerLook / 16;
 
 // The count typed, at most 65535; 0 for none.
 std::uint32_t ReplaceCount(const CountField& field) {
@@ -131,10 +137,15 @@ void RunReplace(Editor& editor, const ReplaceKind& kind) {
   if (answer == Answer::kNo) kind.confirm = false;
 
   const std::span<const std::uint8_t> with(kind.replacement.data(), SearchLength(kind.replacement));
+  // Many passes take a while: BREAK ends the replace between two of them or
+  // in the middle of a search, keeping the replacements made.
+  BreakWatch watch(editor.console);
   for (std::uint32_t pass = 0; pass < count; ++pass) {
+    if (watch.Worked(kStepsPerPass)) break;
     ClearMessageRow(editor);
-    const bool found = kind.wild ? DoWildFind(editor) : DoFind(editor);
-    if (!found) {
+    const FindOutcome found = kind.wild ? DoWildFind(editor, watch) : DoFind(editor, watch);
+    if (found == FindOutcome::kStopped) break;
+    if (found == FindOutcome::kNotFound) {
       ClearMessageRow(editor);
       ShowStatus(editor);
       ShowMessageAndWait(editor, kCountExpired);

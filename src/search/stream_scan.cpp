@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/break_watch.h"
 #include "text/text_segment.h"
 
 namespace zek {
@@ -40,6 +41,16 @@ void StreamScan::Finish() {
   decided_ = true;
 }
 
+bool StreamScan::StopAfter(std::uint64_t steps) {
+  if (watch_ == nullptr || !watch_->Worked(steps)) return false;
+  stopped_ = true;
+  decided_ = true;
+  // The last match so far of a backward scan need not be the last one.
+  match_.reset();
+  carry_.clear();
+  return true;
+}
+
 void StreamScan::CountTo(std::span<const std::uint8_t> buffer, std::uint64_t base,
                          std::uint64_t to) {
   if (to <= frontier_) return;
@@ -75,7 +86,10 @@ void StreamScan::Process(std::span<const std::uint8_t> buffer, std::uint64_t bas
       end_ <= base ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(bufferEnd, end_) - base);
   const std::span<const std::uint8_t> candidates = buffer.first(stop);
   while (at < stop) {
+    const std::size_t from = at;
     at = NextFirstCharacter(query_, candidates, at);
+    // Bytes passed over count as steps too: a long quick scan looks as well.
+    if (StopAfter(std::min(at, stop) - from)) return;
     if (at >= stop) break;
     const std::uint8_t before = at > 0 ? buffer[at - 1] : lastByte_;
     if (!IsCandidate(buffer[at], before)) {
@@ -83,6 +97,7 @@ void StreamScan::Process(std::span<const std::uint8_t> buffer, std::uint64_t bas
       continue;
     }
     const MatchAttempt attempt = MatchAt(query_, buffer, at);
+    if (StopAfter(attempt.examined)) return;
     if (attempt.outcome == MatchAttempt::Outcome::kNeedMore && !final) {
       // Decided only by the text that follows: keep it from here on.
       CountTo(buffer, base, base + at);

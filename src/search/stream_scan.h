@@ -14,6 +14,8 @@
 
 namespace zek {
 
+class BreakWatch;
+
 struct StreamMatch {
   std::uint64_t offset = 0;    // of its first byte, in the stream fed
   std::uint64_t lineEnds = 0;  // line ends before it in the stream fed
@@ -32,6 +34,10 @@ class StreamScan {
   StreamScan(const SearchQuery& query, Goal goal, std::uint64_t candidatesFrom = 0,
              std::uint64_t candidatesEnd = kNoEnd);
 
+  // The work of the scan counted on `watch`, which is looked at as it goes:
+  // BREAK stops the scan, decided without a match.
+  void WatchForBreak(BreakWatch* watch) { watch_ = watch; }
+
   // The next piece of the stream; false once the outcome is known, when no
   // more need be fed.
   bool Feed(std::span<const std::uint8_t> piece);
@@ -39,6 +45,8 @@ class StreamScan {
   void Finish();
 
   bool decided() const { return decided_; }
+  // BREAK stopped the scan before its outcome was known.
+  bool stopped() const { return stopped_; }
   // An attempt waits for the text that follows.
   bool pending() const { return !carry_.empty(); }
   std::uint64_t fed() const { return fed_; }
@@ -47,12 +55,16 @@ class StreamScan {
  private:
   void Process(std::span<const std::uint8_t> buffer, std::uint64_t base, bool final);
   void CountTo(std::span<const std::uint8_t> buffer, std::uint64_t base, std::uint64_t to);
+  // `steps` of work done; true when BREAK has stopped the scan.
+  bool StopAfter(std::uint64_t steps);
 
   SearchQuery query_;
   Goal goal_;
   std::uint64_t from_;
   std::uint64_t end_;
   bool decided_ = false;
+  bool stopped_ = false;
+  BreakWatch* watch_ = nullptr;
   std::optional<StreamMatch> match_;
 
   std::uint64_t fed_ = 0;

@@ -1,5 +1,6 @@
 #include "search/wild_help.h"
 
+#include <iterator>
 #include <string>
 
 #include "console/control_strings.h"
@@ -8,16 +9,13 @@
 namespace zek {
 namespace {
 
-struct HelpEntry {
-  const char* sequence;
-  const char* meaning;
-};
-
-// The two sequences that begin without a space are the longer ones; they
-// take one tab less before them.
-constexpr HelpEntry kEntries[] = {
+// Title on row 1, then a line every second row, 3 to 21: the sequences
+// from column 17 (those that begin without a space, the longer ones, from
+// column 9), the meanings from column 33. The line end, the one class that
+// finds no room in that rhythm, takes row 22, directly below the last.
+constexpr WildHelpEntry kEntries[] = {
     {" <Select> X", "Accept any character as a match."},
-    {" <Select> <ESC>", "Accept any non-alphanumeric character."},
+    {" <Select> -", "Accept any non-alphanumeric character."},
     {" <Select> A", "Accept any alphabetic character."},
     {" <Select> 1", "Accept any digit."},
     {" <Select> ~", "Accept any extended character."},
@@ -26,9 +24,13 @@ constexpr HelpEntry kEntries[] = {
     {" <Select> L", "Accept any lower-case alphabetic character."},
     {" <Select> U", "Accept any upper-case alphabetic character."},
     {"<Select> <Select> x", "Accept anything except \"x\"."},
+    {"<Select> <Return>", "Accept any line end."},
 };
+constexpr std::size_t kEntriesInRhythm = 10;
 
 }  // namespace
+
+std::span<const WildHelpEntry> WildCardHelpEntries() { return kEntries; }
 
 void ShowWildCardHelp(Editor& editor) {
   Console& c = editor.console;
@@ -37,8 +39,9 @@ void ShowWildCardHelp(Editor& editor) {
   c.PutString(vt::kEraseToCursor);
   c.MoveCursor(1, 5);
   std::string screen = "\x1b[1mWild Card Commands:";
-  for (const HelpEntry& entry : kEntries) {
-    screen += "\x85\x85";
+  for (std::size_t i = 0; i < std::size(kEntries); ++i) {
+    const WildHelpEntry& entry = kEntries[i];
+    screen += i < kEntriesInRhythm ? "\x85\x85" : "\x85";
     screen += entry.sequence[0] == ' ' ? "\t\t" : "\t";
     screen += "\x1b[1m";
     screen += entry.sequence;

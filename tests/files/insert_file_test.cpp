@@ -426,5 +426,41 @@ TEST(InsertFile, AnEndAskedForWhileTheRestIsReadKeepsTheWholeText) {
   EXPECT_TRUE(big.compare(0, kept.size() - 11, kept, 4, kept.size() - 11) == 0);
 }
 
+TEST(InsertFile, BreakStopsALargeInsertionKeepingWhatCameIn) {
+  std::string inserted;
+  for (int n = 1; inserted.size() < 5'000'000; ++n) inserted += "line " + std::to_string(n) + "\n";
+  Harness h;
+  h.WriteFile("IN.TXT", inserted);
+  h.Open("T.TXT", "abcdef\nxyz\n");
+  MoveTo(h, 1, 3);
+  InsertByName(h, "IN.TXT");
+  // BREAK at the second look at the keyboard, the busy message on row 24 at
+  // both.
+  int looks = 0;
+  for (int i = 0; i < 2; ++i) {
+    h.Checkpoint([&looks](Harness& at) {
+      ++looks;
+      EXPECT_NE(at.Row(24).find("Please wait. . ."), std::string::npos) << at.Row(24);
+    });
+  }
+  h.Key("BREAK").Run();
+  ASSERT_FALSE(h.ended()) << h.exitMessage();
+  EXPECT_EQ(looks, 2);
+  if (auto chain = CheckChain(h.editor())) FAIL() << *chain;
+  EXPECT_EQ(h.editor().edit.lineNumber, 1u);
+  EXPECT_EQ(h.editor().edit.curCol - 3, 3) << "on the first inserted character";
+  h.Key("EXIT").Run();
+  const std::string saved = h.ReadFile("T.TXT");
+  const std::string before = "ab";
+  const std::string after = "cdef\nxyz\n";
+  ASSERT_GT(saved.size(), before.size() + after.size());
+  EXPECT_EQ(saved.substr(0, 2), before);
+  EXPECT_EQ(saved.substr(saved.size() - after.size()), after) << "the rest of the text kept";
+  const std::string in = saved.substr(2, saved.size() - before.size() - after.size());
+  EXPECT_GT(in.size(), 1'000'000u) << "more than memory holds came in before BREAK";
+  EXPECT_LT(in.size(), inserted.size()) << "BREAK stopped the rest";
+  EXPECT_TRUE(inserted.compare(0, in.size(), in) == 0) << "the file's beginning, unchanged";
+}
+
 }  // namespace
 }  // namespace zek::testing

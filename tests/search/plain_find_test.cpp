@@ -19,9 +19,10 @@ struct FindCase {
 const std::vector<std::string> kAbc = {"xx abc yy abc", "abc"};
 const std::vector<std::string> kLast = {"one", "two ab"};
 
-std::vector<std::string> WithColumn95() {
+// A line of 100 letters with QRS from `column` on, below a first line.
+std::vector<std::string> WithQrsAt(std::size_t column) {
   std::string line = Letters(100);
-  line.replace(94, 3, "QRS");
+  line.replace(column - 1, 3, "QRS");
   return {"first", line};
 }
 
@@ -90,10 +91,20 @@ const FindCase kFindCases[] = {
      {"FIND", " ", " ", "y", "RETURN"},
      {1, 7}},
     {"the view shifts for a match at column 95",
-     WithColumn95(),
+     WithQrsAt(95),
      {1, 1},
      {"FIND", "Q", "R", "S", "RETURN"},
      {2, 95, 2, 31}},
+    {"a match at column 80 is in the first view",
+     WithQrsAt(80),
+     {1, 1},
+     {"FIND", "Q", "R", "S", "RETURN"},
+     {2, 80, 2, 1}},
+    {"one at column 81 shifts the view",
+     WithQrsAt(81),
+     {1, 1},
+     {"FIND", "Q", "R", "S", "RETURN"},
+     {2, 81, 2, 31}},
     {"the found line goes on row 12",
      Numbered(40, 30, "here"),
      {1, 1},

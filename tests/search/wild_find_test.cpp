@@ -33,6 +33,7 @@ const WildCase kWildCases[] = {
      {"SELECT", "N", "SELECT", "N", "SELECT", "N"},
      {1, 5}},
     {"SELECT - is neither", kMixed, {1, 5}, {"SELECT", "-"}, {1, 8}},
+    {"SELECT - passes over a digit", {"ab1 c"}, {1, 1}, {"SELECT", "-"}, {1, 4}},
     {"SELECT L is a small letter", kMixed, {1, 8}, {"SELECT", "L"}, {1, 10}},
     {"SELECT U is a capital", kMixed, {1, 5}, {"SELECT", "U"}, {1, 9}},
     {"SELECT U then SELECT L", kMixed, {1, 10}, {"SELECT", "U", "SELECT", "L"}, {2, 8}},

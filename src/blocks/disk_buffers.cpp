@@ -82,8 +82,9 @@ bool BlockDefined(const Editor& editor) {
 }
 
 // The block's bytes as text stream, from the begin position through the end
-// position (a record end added after a line end mark there), in the file
-// form of the text: its line ends and encoding, no end byte.
+// position, in the file form of the text: its line ends and encoding, no end
+// byte. Record ends write nothing in a file form, so a block ending on a line
+// end mark needs none after it.
 std::vector<std::uint8_t> BlockInFileForm(const Editor& editor) {
   const TextSegment& text = editor.text;
   const BlockMarks& marks = editor.block;
@@ -96,7 +97,6 @@ std::vector<std::uint8_t> BlockInFileForm(const Editor& editor) {
     if (line == marks.blockEndLine) {
       const std::size_t last = std::min<std::size_t>(std::size_t{line} + marks.blockEndCol, end);
       for (; at <= last; ++at) stream.push_back(text.byte(static_cast<Offset>(at)));
-      if (!stream.empty() && stream.back() == kLineEndMark) stream.push_back(kRecordEnd);
       break;
     }
     for (; at <= end; ++at) stream.push_back(text.byte(static_cast<Offset>(at)));

@@ -43,8 +43,8 @@ constexpr Modifier kCtrl = Modifier::kCtrl;
 
 constexpr std::string_view kMacroHelp = "User-defineable macro.";
 
-// Null commands are not built yet. The macro keys play macros 0-3 (F17 to
-// F20) and 4-7 (PF1 to PF4), 8 further with SHIFT and 16 with CTRL.
+// The macro keys play macros 0-3 (F17 to F20) and 4-7 (PF1 to PF4), 8
+// further with SHIFT and 16 with CTRL.
 constexpr CommandRow kRows[] = {
     {key::kHelp, kPlain, HelpBrowser, "Performs this help function."},
     // SHIFT HELP shows the notice screen, though its page says otherwise.
@@ -142,6 +142,11 @@ constexpr CommandRow kRows[] = {
     {key::kBreak, kPlain, BreakInMainLoop, "Cancel a command."},
 };
 
+// A bound pair always runs its command: the dispatcher calls what it finds.
+static_assert(std::ranges::all_of(kRows,
+                                  [](const CommandRow& row) { return row.command != nullptr; }),
+              "every row has its command");
+
 constexpr std::size_t Index(Modifier m) { return static_cast<std::size_t>(m); }
 
 // Runs the slot of `bare` (the key without its modifier bits) in the two
@@ -204,7 +209,7 @@ CommandTable BuildCommandTable(std::span<const CommandRow> rows) {
   t.help.fill(Unbound);
   t.compose.fill(Unbound);
   for (const CommandRow& row : rows) {
-    const Command command = row.command ? row.command : Unbound;
+    const Command command = row.command;
     const std::size_t m = Index(row.modifier);
     if (row.key == key::kHelp) {
       t.help[m] = command;

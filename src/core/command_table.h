@@ -27,8 +27,7 @@ constexpr Modifier ModifierOf(KeyCode code) {
 struct CommandRow {
   KeyCode key;  // the key alone (KeyCode::bare)
   Modifier modifier;
-  // Null for a command not built yet: the key beeps for now.
-  Command command;
+  Command command;  // never null: an unbound pair has no row
   // What the help page says of the key with this modifier, without a "$".
   std::string_view help;
 };

@@ -135,12 +135,9 @@ TEST(CommandRows, EveryPairReachesItsRowAndUnboundPairsBeep) {
   ASSERT_LE(rows.size(), kMaxRows);
   constexpr auto kMarkers = RowMarkers(std::make_index_sequence<kMaxRows>());
 
-  // The real rows with each built command replaced by its marker; rows not
-  // built yet keep their null command and must beep.
+  // The real rows with each command replaced by its marker.
   std::vector<CommandRow> marked(rows.begin(), rows.end());
-  for (std::size_t i = 0; i < marked.size(); ++i) {
-    if (marked[i].command) marked[i].command = kMarkers[i];
-  }
+  for (std::size_t i = 0; i < marked.size(); ++i) marked[i].command = kMarkers[i];
   const CommandTable table = BuildCommandTable(marked);
 
   Harness h;
@@ -151,7 +148,7 @@ TEST(CommandRows, EveryPairReachesItsRowAndUnboundPairsBeep) {
       SCOPED_TRACE(Describe(pressed));
       const CommandRow* row = FindCommandRow(k.key, m);
       std::string expected = "\x07";
-      if (row != nullptr && row->command != nullptr) {
+      if (row != nullptr) {
         expected = "[row " + std::to_string(row - rows.data()) + "]";
       }
       EXPECT_EQ(RunKey(h, table, pressed), expected);

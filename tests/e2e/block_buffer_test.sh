@@ -16,14 +16,9 @@ printf 'two\nthree\ntwo\nthree\n' >twice.expected
 printf 'two\nthree\none\ntwo\nthree\nfour\ntwo\nthree\nfive\n' >doc.expected
 
 # wait_file_size NAME BYTES: until the file has that size (a write the
-# editor made while it runs).
-wait_file_size() {
-  local deadline=$((SECONDS + 10))
-  until [ -f "$1" ] && [ "$(stat -c %s "$1")" -eq "$2" ]; do
-    ((SECONDS < deadline)) || return 0
-    sleep 0.1
-  done
-}
+# editor made while it runs); the test fails when it never does.
+has_size() { [ -f "$1" ] && [ "$(stat -c %s "$1")" -eq "$2" ]; }
+wait_file_size() { wait_until "$1 to hold $2 bytes" has_size "$1" "$2"; }
 
 status_shows() { tm capture-pane -p -t e2e | grep -qE -- "$1"; }
 
@@ -63,8 +58,7 @@ wait_file_size BUFFER1.ZEK 20
 check "a second DO PF1 adds the block after the first" cmp -s BUFFER1.ZEK twice.expected
 
 tm send-keys -t e2e F10
-deadline=$((SECONDS + 10))
-until [ -f doc.BAK ] || ((SECONDS >= deadline)); do sleep 0.1; done
+wait_until "the previous version kept as doc.BAK" [ -f doc.BAK ]
 wait_file_size doc.txt "$(stat -c %s doc.expected)"
 check "the saved file, byte for byte" cmp -s doc.txt doc.expected
 check "the buffer file is still there while the editor runs" [ -f BUFFER1.ZEK ]

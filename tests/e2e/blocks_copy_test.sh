@@ -28,20 +28,20 @@ tm send-keys -t e2e F12
 wait_for 'Do what\?'
 tm send-keys -t e2e M-p
 tm send-keys -t e2e M-p
-deadline=$((SECONDS + 10))
-until [ -f "$WORK/files/printer.out" ] && grep -q 'five' "$WORK/files/printer.out"; do
-  ((SECONDS < deadline)) || break
-  sleep 0.1
-done
+wait_until "the screen printed after the block" file_holds "$WORK/files/printer.out" 'five'
 check "the block printed first" bash -c "head -c 12 '$WORK/files/printer.out' | cmp -s - <(printf 'two\r\nthree\r\n')"
 check "then the screen, after its empty lead-in line" bash -c "tail -c +13 '$WORK/files/printer.out' | head -c 15 | cmp -s - <(printf '\r\nthree\r\nfour\r\n')"
 
 # EXIT saves and stays.
+# EXIT keeps the previous version as text.BAK (the extension replaced).
+printf 'one\ntwo\nthree\nfour\nfive\n' >"$WORK/previous.txt"
+printf 'one\ntwo\nthree\nfour\ntwo\nthree\nfive\n' >"$WORK/copied.txt"
 tm send-keys -t e2e F10
-deadline=$((SECONDS + 10))
-until grep -q 'five' "$WORK/files/text.txt.BAK" 2>/dev/null || ((SECONDS >= deadline)); do sleep 0.1; done
-sleep 0.3
-check "the saved file holds the copy" cmp -s "$WORK/files/text.txt" <(printf 'one\ntwo\nthree\nfour\ntwo\nthree\nfive\n')
+wait_until "the previous version kept as text.BAK" cmp -s "$WORK/files/text.BAK" "$WORK/previous.txt"
+wait_until "text.txt saved with the copy" cmp -s "$WORK/files/text.txt" "$WORK/copied.txt"
+check "the saved file holds the copy" cmp -s "$WORK/files/text.txt" "$WORK/copied.txt"
+check "the backup is the previous version" cmp -s "$WORK/files/text.BAK" "$WORK/previous.txt"
+check "no backup under the whole name" [ ! -e "$WORK/files/text.txt.BAK" ]
 
 tm send-keys -t e2e F8
 wait_for 'Are you sure'

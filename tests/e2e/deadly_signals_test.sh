@@ -32,7 +32,7 @@ for sig in USR1 USR2 ALRM XCPU VTALRM PROF; do
   check "$sig: died of the signal ($((128 + num)))" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'EXIT=$((128 + num))'"
   check "$sig: terminal modes restored" restored
   # The shell writes the modes after the editor's end: wait for the whole file.
-  for _ in $(seq 50); do grep -q 'extproc' "$WORK/stty" 2>/dev/null && break; sleep 0.1; done
+  wait_until "$sig: the shell to write the terminal modes" file_holds "$WORK/stty" 'extproc'
   check "$sig: cooked mode back" bash -c "grep -qw icanon '$WORK/stty' && grep -qw echo '$WORK/stty'"
   check "$sig: temporary files removed" [ "$(files_now)" = "plain.txt " ]
 done

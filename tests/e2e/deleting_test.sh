@@ -9,16 +9,7 @@ start_shell 80 24
 cd "$WORK/files"
 
 # wait_same FILE EXPECTED: until FILE holds exactly the bytes of EXPECTED.
-wait_same() {
-  local deadline=$((SECONDS + 10))
-  until cmp -s "$1" "$2"; do
-    if ((SECONDS >= deadline)); then
-      echo "timed out waiting for $1 to be saved"
-      return 1
-    fi
-    sleep 0.1
-  done
-}
+wait_same() { wait_until "$1 to be saved as $2" cmp -s "$1" "$2"; }
 
 printf 'alpha\nbeta gamma\ndelta\nepsilon\nzeta\n' >text.txt
 tm send-keys -t e2e "clear; '$ZEK' text.txt; echo EXIT=\$?" Enter
@@ -39,7 +30,7 @@ tm send-keys -t e2e M-K
 wait_for '^epsilon'
 tm send-keys -t e2e F10
 printf 'alpha gamma\nepsilon\nzeta\n' >"$WORK/removed"
-wait_same text.txt "$WORK/removed" || FAILURES=$((FAILURES + 1))
+wait_same text.txt "$WORK/removed"
 check "the removals are saved and nothing else changed" cmp text.txt "$WORK/removed"
 
 tm send-keys -t e2e S-Left
@@ -47,7 +38,7 @@ wait_for 'Line: 2 +Column: 1 '
 tm send-keys -t e2e M-e
 tm send-keys -t e2e F10
 printf 'alpha gamma\ne' >"$WORK/erased"
-wait_same text.txt "$WORK/erased" || FAILURES=$((FAILURES + 1))
+wait_same text.txt "$WORK/erased"
 check "F4 leaves the text up to the cursor's character" cmp text.txt "$WORK/erased"
 
 tm send-keys -t e2e F8

@@ -8,6 +8,8 @@ source "$(dirname "$0")/lib.sh"
 restored() {
   [ "$(flags '#{alternate_on},#{cursor_flag},#{insert_flag},#{wrap_flag},#{scroll_region_upper},#{scroll_region_lower}')" = "0,1,0,1,0,23" ]
 }
+window_shows() { tm capture-pane -p -t "$1" 2>/dev/null | grep -qE -- "$2"; }
+hang_up_handled() { [ -s "$WORK/gone.err" ] && ! pgrep -f "$ZEK note.txt" >/dev/null; }
 files_now() { LC_ALL=C ls -A "$WORK/files" | tr '\n' ' '; }
 
 start_shell 80 24
@@ -44,17 +46,11 @@ check "unchanged text: standard error says why" grep -q 'had no unsaved changes'
 
 # The terminal goes away: the window is closed under the editor.
 tm new-window -d -n gone "cd '$WORK/files' && exec '$ZEK' note.txt 2>'$WORK/gone.err'"
-for _ in $(seq 100); do
-  tm capture-pane -p -t gone 2>/dev/null | grep -q 'Insert ON' && break
-  sleep 0.1
-done
+wait_until "the editor in the second window" window_shows gone 'Insert ON'
 tm send-keys -t gone -l "typed before the hang-up "
-sleep 0.5
+wait_until "the typing shown in the second window" window_shows gone '^typed before the hang-up first'
 tm kill-window -t gone
-for _ in $(seq 50); do
-  [ -s "$WORK/gone.err" ] && ! pgrep -f "$ZEK note.txt" >/dev/null && break
-  sleep 0.1
-done
+wait_until "the editor to end after the hang-up" hang_up_handled
 check "hang-up: the text is in note.txt.save" \
   cmp -s "$WORK/files/note.txt.save" <(printf 'typed before the hang-up first\r\nsecond\r\n')
 check "hang-up: standard error names it" grep -q 'the text was saved in note.txt.save' "$WORK/gone.err"

@@ -6,6 +6,8 @@
 # it was. A number of six digits fills its field: "Column:" follows at once.
 source "$(dirname "$0")/lib.sh"
 
+session_gone() { ! tm has-session -t e2e 2>/dev/null; }
+
 start_shell 80 24
 
 ORIGINAL="$WORK/original.txt"
@@ -41,6 +43,6 @@ check "no temporary files left" [ "$(ls -A "$WORK/files" | tr '\n' ' ')" = "far.
 
 if ((FAILURES == 0)); then
   tm send-keys -t e2e "exit" Enter
-  for _ in $(seq 50); do tm has-session -t e2e 2>/dev/null || break; sleep 0.1; done
+  wait_until "the shell to end" session_gone
 fi
 finish

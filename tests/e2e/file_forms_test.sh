@@ -9,16 +9,7 @@ start_shell 80 24
 cd "$WORK/files"
 
 # wait_same FILE EXPECTED: until FILE holds exactly the bytes of EXPECTED.
-wait_same() {
-  local deadline=$((SECONDS + 10))
-  until cmp -s "$1" "$2"; do
-    if ((SECONDS >= deadline)); then
-      echo "timed out waiting for $1 to be saved"
-      return 1
-    fi
-    sleep 0.1
-  done
-}
+wait_same() { wait_until "$1 to be saved as $2" cmp -s "$1" "$2"; }
 
 printf 'all: zek\n\tcc -o zek zek.c\ncaf\xc3\xa9 \xe2\x82\xac5\n' >Makefile
 cp Makefile "$WORK/original"
@@ -28,14 +19,14 @@ tm send-keys -t e2e Down Down
 wait_for 'Line: 3 +Column: 1 '
 check "the LF lines are lines" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '1p' | grep -qx 'all: zek'"
 tm send-keys -t e2e F10
-wait_same Makefile.BAK "$WORK/original" || FAILURES=$((FAILURES + 1))
+wait_same Makefile.BAK "$WORK/original"
 check "an untouched save is the file itself" cmp Makefile "$WORK/original"
 
 tm send-keys -t e2e -l "new "
 wait_for 'Line: 3 +Column: 5 '
 tm send-keys -t e2e F10
 printf 'all: zek\n\tcc -o zek zek.c\nnew caf\xc3\xa9 \xe2\x82\xac5\n' >"$WORK/edited"
-wait_same Makefile "$WORK/edited" || FAILURES=$((FAILURES + 1))
+wait_same Makefile "$WORK/edited"
 check "an edit changes its line only" cmp Makefile "$WORK/edited"
 tm send-keys -t e2e F8
 wait_for 'Are you sure'

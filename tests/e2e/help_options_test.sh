@@ -5,13 +5,8 @@
 source "$(dirname "$0")/lib.sh"
 
 # wait_gone PATTERN: until the pane no longer shows PATTERN.
-wait_gone() {
-  local deadline=$((SECONDS + 10))
-  while screen | grep -qE -- "$1"; do
-    ((SECONDS < deadline)) || { echo "still shown: $1"; exit 1; }
-    sleep 0.1
-  done
-}
+pane_lacks() { ! screen | grep -qE -- "$1"; }
+wait_gone() { wait_until "the pane no longer to show: $1" pane_lacks "$1"; }
 
 start_shell 80 24
 printf 'alpha\nbeta\n' >"$WORK/files/notes.txt"

@@ -35,8 +35,8 @@ check "the buffer goes in at the cursor, its tab at its stop" [ "$(row 2)" = "bu
 check "the inserted file follows it" [ "$(row 3)" = "one" ]
 
 tm send-keys -t e2e F10
+wait_until "doc.txt to be saved" cmp -s doc.txt expected.txt
 wait_for 'Line: 2 +Column: 1 '
-sleep 0.3
 check "the saved file, byte for byte" cmp -s doc.txt expected.txt
 
 tm send-keys -t e2e F9

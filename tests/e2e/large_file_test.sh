@@ -5,6 +5,8 @@
 # the expected bytes.
 source "$(dirname "$0")/lib.sh"
 
+session_gone() { ! tm has-session -t e2e 2>/dev/null; }
+
 start_shell 80 24
 
 # Numbered lines with CR LF, every 13th one several hundred bytes long, up
@@ -70,6 +72,6 @@ check "no temporary files left" [ "$(ls -A "$WORK/files" | tr '\n' ' ')" = "big.
 # a failure the pane stays for finish to show).
 if ((FAILURES == 0)); then
   tm send-keys -t e2e "exit" Enter
-  for _ in $(seq 50); do tm has-session -t e2e 2>/dev/null || break; sleep 0.1; done
+  wait_until "the shell to end" session_gone
 fi
 finish

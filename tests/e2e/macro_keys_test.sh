@@ -33,7 +33,7 @@ wait_for '^zab$'
 check "the macro played twice" bash -c "[ \"\$(tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '1,3p')\" = \"\$(printf 'zab\nab\n')\" ]"
 
 tm send-keys -t e2e S-F12
-sleep 0.3
+wait_until "SHIFT DO to write MACROS.ZEK" [ -s "$WORK/files/MACROS.ZEK" ]
 tm send-keys -t e2e S-F10
 wait_for 'EXIT=[0-9]+'
 check "exit status 0" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'EXIT=0'"

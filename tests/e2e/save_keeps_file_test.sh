@@ -9,16 +9,8 @@ mkdir -p "$WORK/files"
 cd "$WORK/files"
 
 # wait_file FILE PATTERN: until FILE's first line matches PATTERN.
-wait_file() {
-  local deadline=$((SECONDS + 10))
-  until head -n 1 "$1" 2>/dev/null | grep -qE -- "$2"; do
-    if ((SECONDS >= deadline)); then
-      echo "timed out waiting for $1 to show: $2"
-      return 1
-    fi
-    sleep 0.1
-  done
-}
+first_line_matches() { head -n 1 "$1" 2>/dev/null | grep -qE -- "$2"; }
+wait_file() { wait_until "$1 to show: $2" first_line_matches "$1" "$2"; }
 
 # Refused before the terminal is even looked at: no wait, no temporary file.
 mkfifo pipe

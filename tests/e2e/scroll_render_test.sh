@@ -71,7 +71,7 @@ wait_for 'Line: 11 '
 check "moving down keeps the shifted view" shows_lines 6 31
 
 tm send-keys -t e2e F8
-sleep 0.5
+wait_for 'Are you sure|EXIT=[0-9]+'
 if screen | grep -q 'Are you sure'; then tm send-keys -t e2e y; fi
 wait_for 'EXIT=[0-9]+'
 finish

@@ -4,6 +4,12 @@
 # large enough again.
 source "$(dirname "$0")/lib.sh"
 
+editor_gone() { ! pgrep -f "$ZEK sig.txt" >/dev/null; }
+repainted_larger() {
+  screen | sed -n '1p' | grep -qx 'hello' &&
+    [ "$(screen | sed -n '23p' | sed 's/ *$//')" = "$(printf '\u2500%.0s' $(seq 80))" ]
+}
+
 restored() {
   [ "$(flags '#{alternate_on},#{cursor_flag},#{insert_flag},#{wrap_flag},#{scroll_region_upper},#{scroll_region_lower}')" = "0,1,0,1,0,23" ]
 }
@@ -17,7 +23,7 @@ run_and_signal() {  # run_and_signal SIGNAL EXPECTED-STATUS
   wait_for 'EXIT=[0-9]+'
   check "$1: exit status $2" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'EXIT=$2'"
   check "$1: terminal modes restored" restored
-  sleep 0.3
+  wait_until "$1: the shell to write the terminal modes" file_holds "$WORK/stty" 'extproc'
   check "$1: cooked mode back" bash -c "grep -qw icanon '$WORK/stty' && grep -qw echo '$WORK/stty' && grep -qw isig '$WORK/stty'"
 }
 
@@ -29,7 +35,7 @@ wait_for 'Insert ON'
 tm send-keys -t e2e -l "hello"
 wait_for '^hello'
 tm resize-window -t e2e -x 100 -y 30
-sleep 0.5
+wait_until "the screen repainted at 100x30" repainted_larger
 check "resize keeps the text" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '1p' | grep -qx 'hello'"
 check "resize keeps the rule on row 23" bash -c "[ \"\$(tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '23p' | sed 's/ *\$//')\" = \"$(printf '\u2500%.0s' $(seq 80))\" ]"
 check "nothing beyond row 24" bash -c "[ -z \"\$(tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '25,30p' | tr -d ' \n')\" ]"
@@ -38,6 +44,9 @@ check "nothing beyond row 24" bash -c "[ -z \"\$(tmux -S '$SOCKET' capture-pane 
 tm resize-window -t e2e -x 60 -y 20
 wait_for 'ZEK needs a terminal of at least 80 columns and 24 rows.'
 check "too small: nothing but the notice" bash -c "[ \"\$(tmux -S '$SOCKET' capture-pane -p -t e2e | grep -v '^ *\$' | grep -vc 'ZEK needs\\|80 columns\\|24 rows')\" = 0 ]"
+# While the notice is shown the editor reads no keys and draws nothing new,
+# so nothing can be waited for here: the pauses let the keys arrive and the
+# second resize be seen while the terminal is still too small.
 tm send-keys -t e2e -l "ignored"
 sleep 0.3
 tm resize-window -t e2e -x 70 -y 30
@@ -53,7 +62,7 @@ tm send-keys -t e2e F8
 wait_for 'Are you sure'
 tm send-keys -t e2e y
 wait_for 'EXIT=0'
-sleep 0.3
+wait_until "the editor to end" editor_gone
 
 run_and_signal TERM 143
 run_and_signal HUP 129

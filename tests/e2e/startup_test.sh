@@ -33,7 +33,7 @@ check "insert mode off" [ "$(flags '#{insert_flag}')" = "0" ]
 check "wrap on" [ "$(flags '#{wrap_flag}')" = "1" ]
 check "keypad normal" [ "$(flags '#{keypad_flag}')" = "0" ]
 check "whole-screen scrolling region" [ "$(flags '#{scroll_region_upper},#{scroll_region_lower}')" = "0,23" ]
-sleep 0.3
+wait_until "the shell to write the terminal modes" file_holds "$WORK/stty" 'extproc'
 check "cooked mode, echo, signals and flow control back" \
   bash -c "grep -qw icanon '$WORK/stty' && grep -qw echo '$WORK/stty' && grep -qw isig '$WORK/stty' && grep -qw ixon '$WORK/stty'"
 check "nothing left in the directory" [ -z "$(ls -A "$WORK/files")" ]

@@ -1,5 +1,6 @@
 // Random keys against the invariants: after every key the chain of records is
-// consistent, the text area the editor drew step by step equals what the
+// consistent, the line counts kept for the temporary files agree with their
+// bytes, the text area the editor drew step by step equals what the
 // records say, the cursor stands where the editing state says, and the line
 // number counts the lines above the cursor.
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "harness/harness.h"
 #include "harness/records.h"
 #include "harness/screen_check.h"
+#include "harness/temp_file_bytes.h"
 #include "harness/text_builder.h"
 #include "text/line_store.h"
 #include "text/paging.h"
@@ -142,6 +144,7 @@ std::optional<std::string> Violation(Harness& h) {
   const Editor& e = h.editor();
   if (auto chain = CheckChain(e)) return "chain: " + *chain;
   if (auto marks = MarkViolation(e)) return "block marks: " + *marks;
+  if (auto counts = LineCountMismatch(h.editor())) return "line counts: " + *counts;
   // Lines shown but moved out to a temporary file cannot be checked here.
   if (ScreenLinesInMemory(e)) {
     if (auto screen = TextAreaMismatch(h.editor())) return "screen: " + *screen;
@@ -423,13 +426,16 @@ TEST_P(RandomKeys, KeepTheInvariantsAroundALineLongerThanTheWindow) {
 }
 
 // The seeds CI runs; ZEK_KEYS_SEEDS=FIRST-LAST runs those instead, to look
-// further by hand.
+// further by hand. With seed 12 the lines of several KB meet a jump back
+// that puts a whole window's text (more than an index block) in front of
+// the after file, its lines ending unevenly at its two ends: the counts of
+// each block then show whether they were taken from its own bytes.
 std::vector<unsigned> Seeds() {
   const char* range = std::getenv("ZEK_KEYS_SEEDS");
   unsigned first = 0;
   unsigned last = 0;
   if (range == nullptr || std::sscanf(range, "%u-%u", &first, &last) != 2 || last < first)
-    return {1u, 2u, 3u, 2024u};
+    return {1u, 2u, 3u, 12u, 2024u};
   std::vector<unsigned> seeds;
   for (unsigned seed = first; seed <= last && seeds.size() < 10000; ++seed) seeds.push_back(seed);
   return seeds;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
+#include "text/line_counts.h"
 #include "text/temp_files.h"
 
 namespace zek::testing {
@@ -57,6 +59,57 @@ std::string BeforeFileLineBeginning(Editor& editor) {
   std::string line = tail.substr(start == std::string::npos ? 0 : start);
   if (!line.empty() && line.back() == '\x85') line.pop_back();
   return line;
+}
+
+namespace {
+
+std::optional<std::string> IndexMismatch(const char* which, const LineIndex& index,
+                                         const std::string& text) {
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                            text.size());
+  if (index.bytes() != bytes.size()) {
+    return std::string(which) + " file: the counts cover " + std::to_string(index.bytes()) +
+           " bytes, the file holds " + std::to_string(bytes.size());
+  }
+  const std::uint64_t marks = CountLineEnds(bytes);
+  if (index.lineEnds() != marks) {
+    return std::string(which) + " file: " + std::to_string(index.lineEnds()) +
+           " line ends counted, " + std::to_string(marks) + " in its bytes";
+  }
+  std::size_t at = 0;
+  std::size_t n = 0;
+  for (const StreamBlock& block : index.blocks()) {
+    if (block.bytes > bytes.size() - at) {
+      return std::string(which) + " file: block " + std::to_string(n) + " runs past the text";
+    }
+    const std::uint64_t inBlock = CountLineEnds(bytes.subspan(at, block.bytes));
+    if (block.lineEnds != inBlock) {
+      return std::string(which) + " file: block " + std::to_string(n) + " (at byte " +
+             std::to_string(at) + ", " + std::to_string(block.bytes) + " bytes) counts " +
+             std::to_string(block.lineEnds) + " line ends, its bytes hold " +
+             std::to_string(inBlock);
+    }
+    at += block.bytes;
+    ++n;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> LineCountMismatch(Editor& editor) {
+  if (!editor.lines.known) return std::nullopt;
+  std::string before;
+  if (editor.temp.before() != kNoFile && editor.temp.beforeLength > 0) {
+    before = FileBytes(editor, editor.temp.before());
+    before.resize(std::min(before.size(), static_cast<std::size_t>(editor.temp.beforeLength)));
+  }
+  if (auto wrong = IndexMismatch("before", editor.lines.before, before)) return wrong;
+  std::string after;
+  if (editor.temp.afterFile() != kNoFile) after = UnreadAfterBytes(editor);
+  after.resize(TextBytesBeforeEndMark(std::span<const std::uint8_t>(
+      reinterpret_cast<const std::uint8_t*>(after.data()), after.size())));
+  return IndexMismatch("after", editor.lines.after, after);
 }
 
 }  // namespace zek::testing

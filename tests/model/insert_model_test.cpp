@@ -19,6 +19,7 @@
 #include "harness/harness.h"
 #include "harness/records.h"
 #include "harness/screen_check.h"
+#include "harness/temp_file_bytes.h"
 #include "harness/text_model.h"
 #include "text/line_store.h"
 
@@ -188,6 +189,7 @@ TEST_P(InsertModel, SavedFileEqualsTheModel) {
     h.Run();
     ASSERT_FALSE(h.ended()) << where(step) << ": " << h.exitMessage();
     if (auto chain = CheckChain(h.editor())) FAIL() << where(step) << ": " << *chain;
+    if (auto counts = LineCountMismatch(h.editor())) FAIL() << where(step) << ": " << *counts;
     // What the editor drew is what the records say.
     if (ScreenLinesInMemory(h.editor())) {
       if (auto screen = TextAreaMismatch(h.editor())) FAIL() << where(step) << ": " << *screen;

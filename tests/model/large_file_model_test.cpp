@@ -19,6 +19,7 @@
 #include "harness/harness.h"
 #include "harness/records.h"
 #include "harness/screen_check.h"
+#include "harness/temp_file_bytes.h"
 #include "harness/text_model.h"
 #include "text/line_store.h"
 
@@ -322,6 +323,7 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
     }
     ASSERT_FALSE(h.ended()) << where(step) << ": " << h.exitMessage();
     if (auto chain = CheckChain(h.editor())) FAIL() << where(step) << ": " << *chain;
+    if (auto counts = LineCountMismatch(h.editor())) FAIL() << where(step) << ": " << *counts;
     // Where the text's ends are in memory, the lines counted there agree
     // with the line number and with the model.
     const Editor& ed = h.editor();

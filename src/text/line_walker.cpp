@@ -58,6 +58,22 @@ bool LineWalker::BringWhole() {
   return inMemory();
 }
 
+bool LineWalker::BringBeginning() {
+  long passes = 0;
+  for (int tries = 0; inMemory() && LineBeginsBeforeWindow(*store_, *line_); ++tries) {
+    if (tries >= kPageInsPerStep || EndWished()) return false;
+    if (PageInBefore(*store_)) {
+      BroughtIn();
+      continue;
+    }
+    // Each round moves the line's end out and brings earlier bytes in.
+    if (passes == kPassesPerStep || !MoveSeamThrough(false)) return false;
+    ++passes;
+    tries = 0;
+  }
+  return inMemory();
+}
+
 bool LineWalker::MoveSeamThrough(bool forward) {
   if (!passesLongLines_ || *line_ != store_->edit.curLine) return false;
   const CurrentRecord mayCut = CurrentRecord::kMayCut;

@@ -376,12 +376,16 @@ bool PageInBefore(TextStore& store) {
   return brought;
 }
 
+bool LineBeginsBeforeWindow(TextStore& store, Offset record) {
+  // The line begins in the before file unless that ends with a record end.
+  return store.text.prevLink(record) == kPrevPagedOut && LastBeforeByte(store) != kRecordEnd;
+}
+
 bool CurrentLineIsCut(TextStore& store) {
   const TextSegment& text = store.text;
   const Offset line = store.edit.curLine;
   if (text.nextLink(line) == kNextPagedOut && !text.hasLineEndMark(line)) return true;
-  // The line begins in the before file unless that ends with a record end.
-  return text.prevLink(line) == kPrevPagedOut && LastBeforeByte(store) != kRecordEnd;
+  return LineBeginsBeforeWindow(store, line);
 }
 
 OneBusyMessage::OneBusyMessage(TextStore& store) : store_(store), holds_(!store.busyHeld) {

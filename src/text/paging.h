@@ -93,6 +93,10 @@ bool PageInAfter(TextStore& store);
 // stays on its character. False when nothing could be brought in.
 bool PageInBefore(TextStore& store);
 
+// Whether the line of `record`, the first in memory, begins in the before
+// file: the part in memory does not start at the line's first byte.
+bool LineBeginsBeforeWindow(TextStore& store, Offset record);
+
 // Whether the current line is cut by a seam of the window (some of it lies
 // in a temporary file): a line longer than the window can hold whole, once
 // the main loop has brought in what fits. Such a line is not edited.

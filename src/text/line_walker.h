@@ -76,6 +76,7 @@ class LineWalker {
   enum class Carry { kOwn, kCursor };
   LineWalker(TextStore& store, Carry carry);
   bool Step(bool forward, bool bringIn);
+  bool CanPassLongLine() const;
   bool MoveSeamThrough(bool forward);
   bool EndWished() const;
   void BroughtIn();

@@ -381,6 +381,37 @@ bool LineBeginsBeforeWindow(TextStore& store, Offset record) {
   return store.text.prevLink(record) == kPrevPagedOut && LastBeforeByte(store) != kRecordEnd;
 }
 
+bool LineEndCanComeIn(TextStore& store, Offset record) {
+  const TextSegment& text = store.text;
+  if (text.nextLink(record) != kNextPagedOut || text.hasLineEndMark(record)) return true;
+  // The record alone at offset 0 with its links, its text, the rest of the
+  // line and the line end: what it needs under the ceiling.
+  const std::size_t held = kTextStart + std::size_t{text.textLength(record)} + 2;
+  if (held >= kPageInCeiling) return false;
+  std::size_t room = kPageInCeiling - held;
+  TempFiles& temp = store.temp;
+  const FileHandle after = temp.afterFile();
+  SeekTempFile(store, after, temp.afterPosition, temp_message::kCantRead);
+  std::array<std::uint8_t, 4096> block{};
+  bool ends = false;
+  while (!ends && room > 0) {
+    const long got = store.files.Read(after, block.data(), std::min(block.size(), room));
+    // A read that fails, or a file that ends too soon, is left to the
+    // page-in to report.
+    if (got <= 0) {
+      ends = true;
+      break;
+    }
+    const std::uint8_t* end = block.data() + got;
+    ends = std::find_if(static_cast<const std::uint8_t*>(block.data()), end, [](std::uint8_t b) {
+             return b == kLineEndMark || b == kStreamEndMark;
+           }) != end;
+    room -= static_cast<std::size_t>(got);
+  }
+  SeekTempFile(store, after, temp.afterPosition, temp_message::kCantRead);
+  return ends;
+}
+
 bool CurrentLineIsCut(TextStore& store) {
   const TextSegment& text = store.text;
   const Offset line = store.edit.curLine;

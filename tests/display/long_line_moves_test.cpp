@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "display/redisplay.h"
 #include "edit/page_in_watchdog.h"
 #include "harness/harness.h"
 #include "harness/records.h"
@@ -138,6 +139,39 @@ TEST(LongLineMoves, LandOnTheColumnTheColumnRuleGives) {
     std::size_t at = 0;
     while (at < saved.size() && at < want.size() && saved[at] == want[at]) ++at;
     EXPECT_TRUE(saved == want) << "the saved file differs at byte " << at << " of " << want.size();
+  }
+}
+
+// RESUME to lines around one longer than the window: the line lands on row
+// 11 when ten lines stand above it (row 2 below the long line, whose
+// beginning cannot be in memory with the lines above it), every row shows
+// its line, and the screen is what a fresh redisplay draws.
+TEST(LongLineMoves, ResumeNearALineLongerThanTheWindowDrawsTheRowsAroundIt) {
+  const std::vector<std::string> lines = AroundOverlong();
+  struct Jump {
+    LineNumber line;
+    int row;
+  };
+  for (const Jump& c :
+       {Jump{1001, 11}, Jump{1000, 11}, Jump{990, 11}, Jump{1002, 2}, Jump{1012, 11}}) {
+    SCOPED_TRACE("RESUME " + std::to_string(c.line));
+    Harness h;
+    h.WriteFile("long.txt", FileOf(lines));
+    h.Start("long.txt");
+    h.Key("RESUME").Type(std::to_string(c.line)).Key("RETURN").Run();
+    ASSERT_FALSE(h.ended()) << h.exitMessage();
+    EXPECT_EQ(h.editor().edit.lineNumber, c.line);
+    EXPECT_EQ(h.editor().edit.cursorRow, c.row);
+    std::vector<std::string> shown;
+    for (int row = 1; row <= 22; ++row) {
+      shown.push_back(h.RowTrimmed(row));
+      const std::size_t line = c.line - c.row + row;  // counted from 1
+      EXPECT_EQ(shown.back(), lines[line - 1].substr(0, 80)) << "row " << row;
+    }
+    Redisplay(h.editor());
+    for (int row = 1; row <= 22; ++row) {
+      EXPECT_EQ(shown[row - 1], h.RowTrimmed(row)) << "row " << row << " drawn afresh";
+    }
   }
 }
 

@@ -30,7 +30,9 @@ void EditorStoreHost::ShowBusy() {
 }
 
 void EditorStoreHost::EndBusy(bool placeCursor) {
-  CloseMessageArea(editor_);
+  // The block warning may have come between and waited for its key with
+  // the cursor in the text area.
+  CloseWholeMessageArea(editor_);
   if (placeCursor) PlaceCursor(editor_);
 }
 

@@ -14,7 +14,7 @@ void OpenMessageArea(Editor& editor) {
 void ClearMessageArea(Editor& editor) {
   Console& c = editor.console;
   c.PutString(vt::kNormal);
-  c.MoveCursor(24, 37);
+  c.MoveCursor(24, kMessageAreaEnd);
   c.PutString(vt::kEraseLineLeft);
   c.PutChar(vt::kCarriageReturn);
   c.PutString(vt::kInsertOff);
@@ -29,6 +29,11 @@ void CloseMessageArea(Editor& editor) {
   editor.console.PutString(vt::kEraseLineLeft);
   editor.console.PutString(vt::kRestoreCursor);
   RestoreTerminalModes(editor);
+}
+
+void CloseWholeMessageArea(Editor& editor) {
+  editor.console.MoveCursor(24, kMessageAreaEnd);
+  CloseMessageArea(editor);
 }
 
 void ShowRowMessage(Editor& editor, const char* message) {

@@ -9,6 +9,9 @@ namespace zek {
 
 struct Editor;
 
+// The message area: row 24 from column 1 to this one, left of the file name.
+inline constexpr int kMessageAreaEnd = 37;
+
 // Saves the cursor and leaves it at row 24, column 1 of a cleared message
 // area, in normal rendition, with the terminal's insert mode off.
 void OpenMessageArea(Editor& editor);
@@ -18,6 +21,10 @@ void ClearMessageArea(Editor& editor);
 // Erases what was written left of the cursor, restores the cursor, and puts
 // insert mode and the block rendition back.
 void CloseMessageArea(Editor& editor);
+// The same for a message that something else may have come between, which
+// left the cursor elsewhere (the block warning during a move of text): the
+// whole message area is erased, wherever the cursor stands.
+void CloseWholeMessageArea(Editor& editor);
 // Puts insert mode and the block rendition back as the editor's state says.
 void RestoreTerminalModes(Editor& editor);
 

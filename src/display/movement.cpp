@@ -32,15 +32,14 @@ void StepUp(Editor& editor) {
 
 namespace movement {
 
-void ApplyColumnRule(Editor& editor) {
+void ApplyColumnRule(Editor& editor, Offset goal) {
   EditState& e = editor.edit;
-  if (e.wantCol != 0) {
-    e.curCol = e.wantCol;
-    e.wantCol = 0;
-  }
+  LineWalker(editor, e.curLine, kPassThrough).BringBeginning();
+  e.curCol = goal;
+  e.wantCol = 0;
   const Offset end = CurrentLineEnd(editor);
-  if (end < e.curCol) {
-    e.wantCol = e.curCol;
+  if (end < goal) {
+    e.wantCol = goal;
     e.curCol = end;
   }
 }

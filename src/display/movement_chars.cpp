@@ -71,8 +71,12 @@ bool IsWordDelimiterByte(std::uint8_t byte) { return kIsWordDelimiter[byte]; }
 void CharRight(Editor& editor) {
   EditState& e = editor.edit;
   // The next line is brought in first; when nothing more can come in, this
-  // is the end for now.
-  LineWalker ahead(editor, e.curLine, movement::kPassThrough);
+  // is the end for now. Only from the line end does the seam move through a
+  // line longer than the window holds: inside it, the line stays in memory
+  // from its first character, which its columns count from.
+  LineWalker ahead(
+      editor, e.curLine,
+      movement::OnLineEnd(editor) ? movement::kPassThrough : LineWalker::LongLines::kStop);
   const bool hasNext = ahead.Next();
   const bool onLineEnd = movement::OnLineEnd(editor);
   if (onLineEnd && !hasNext) return;

@@ -20,8 +20,8 @@ constexpr char kGoToPrompt[] = "\x1b[1mGo to what line? \x1b[0m$";
 // A jump puts its line at most this many rows below the top.
 constexpr int kJumpRowsAbove = 10;
 
-void ShowNewScreen(Editor& editor) {
-  movement::ApplyColumnRule(editor);
+void ShowNewScreen(Editor& editor, Offset goal) {
+  movement::ApplyColumnRule(editor, goal);
   FitViewToCursor(editor);
   Redisplay(editor);
   PlaceCursor(editor);
@@ -66,7 +66,7 @@ void ShowJumpScreen(Editor& editor, OneBusyMessage& busy) {
 // the window holds; the column is the goal of the move, as for one line.
 void PrevScreen(Editor& editor) {
   EditState& e = editor.edit;
-  const Offset column = e.curCol;
+  const Offset goal = movement::ColumnGoal(e);
   LineWalker walk = LineWalker::CarryingCursor(editor);
   LineNumber number = e.lineNumber;
   for (int i = 0; i < movement::kTextRows && walk.Prev(); ++i) --number;
@@ -82,21 +82,19 @@ void PrevScreen(Editor& editor) {
       }
     }
   }
-  e.curCol = column;
   e.lineNumber = number;
   e.cursorRow = static_cast<std::uint16_t>(row);
-  ShowNewScreen(editor);
+  ShowNewScreen(editor, goal);
 }
 
 void NextScreen(Editor& editor) {
   EditState& e = editor.edit;
-  const Offset column = e.curCol;
+  const Offset goal = movement::ColumnGoal(e);
   LineWalker walk = LineWalker::CarryingCursor(editor);
   LineNumber number = e.lineNumber;
   for (int i = 0; i < movement::kTextRows && walk.Next(); ++i) ++number;
-  e.curCol = column;
   e.lineNumber = number;
-  ShowNewScreen(editor);
+  ShowNewScreen(editor, goal);
 }
 
 void TopOfFile(Editor& editor) {

@@ -43,6 +43,7 @@ void DrawNewBottomRow(Editor& editor) {
 
 void LineUp(Editor& editor) {
   EditState& e = editor.edit;
+  const Offset goal = movement::ColumnGoal(e);
   LineWalker target(editor, e.curLine, movement::kPassThrough);
   if (!target.Prev()) return;
   // Whole lines around the step, so that lineNumber goes down by exactly one
@@ -55,7 +56,7 @@ void LineUp(Editor& editor) {
   }
 
   StepUp(editor);
-  movement::ApplyColumnRule(editor);
+  movement::ApplyColumnRule(editor, goal);
   if (e.cursorRow > 1) {
     --e.cursorRow;
     if (FitViewToCursor(editor)) Redisplay(editor);
@@ -67,6 +68,7 @@ void LineUp(Editor& editor) {
 
 void LineDown(Editor& editor) {
   EditState& e = editor.edit;
+  const Offset goal = movement::ColumnGoal(e);
   LineWalker target(editor, e.curLine, movement::kPassThrough);
   if (!target.Next()) return;
   // From row 22 the new line is drawn on the scrolled-in row, so it must be
@@ -74,7 +76,7 @@ void LineDown(Editor& editor) {
   if (e.cursorRow >= movement::kTextRows) target.BringWhole();
 
   StepDown(editor);
-  movement::ApplyColumnRule(editor);
+  movement::ApplyColumnRule(editor, goal);
   if (e.cursorRow < movement::kTextRows) {
     ++e.cursorRow;
     if (FitViewToCursor(editor)) Redisplay(editor);
@@ -87,6 +89,7 @@ void LineDown(Editor& editor) {
 void TopOfScreen(Editor& editor) {
   EditState& e = editor.edit;
   if (e.cursorRow <= 1) return;
+  const Offset goal = movement::ColumnGoal(e);
   // The walk is made first, so that nothing changes before it is known how
   // far it gets.
   const int wanted = e.cursorRow - 1;
@@ -97,7 +100,7 @@ void TopOfScreen(Editor& editor) {
   }
   for (int i = 0; i < steps; ++i) StepUp(editor);
   e.cursorRow = 1;
-  movement::ApplyColumnRule(editor);
+  movement::ApplyColumnRule(editor, goal);
   // A short walk means row 1 did not show the line reached.
   if (FitViewToCursor(editor) || steps < wanted) Redisplay(editor);
   PlaceCursor(editor);
@@ -107,6 +110,7 @@ void BottomOfScreen(Editor& editor) {
   EditState& e = editor.edit;
   const int wanted = movement::kTextRows - e.cursorRow;
   if (wanted <= 0) return;
+  const Offset goal = movement::ColumnGoal(e);
   int steps = 0;
   {
     LineWalker walk(editor, e.curLine, movement::kPassThrough);
@@ -116,7 +120,7 @@ void BottomOfScreen(Editor& editor) {
     StepDown(editor);
     ++e.cursorRow;
   }
-  movement::ApplyColumnRule(editor);
+  movement::ApplyColumnRule(editor, goal);
   if (FitViewToCursor(editor)) Redisplay(editor);
   PlaceCursor(editor);
 }

@@ -25,9 +25,15 @@ inline bool OnLineEnd(const Editor& editor) { return editor.edit.curCol >= Curre
 // The text column of the cursor, counting from 1.
 inline int CursorColumn(const EditState& e) { return e.curCol - 3; }
 
-// On the new line of a vertical move: back to the remembered position, and
-// remember it again when this line is too short for it.
-void ApplyColumnRule(Editor& editor);
+// The position a vertical move aims at: the remembered one, else the
+// cursor's. Taken before the move walks, since bringing text in on the way
+// may move the cursor's record and cut its line.
+inline Offset ColumnGoal(const EditState& e) { return e.wantCol != 0 ? e.wantCol : e.curCol; }
+// On the new line of a vertical move: the cursor at `goal`, or at the line
+// end with `goal` remembered when this line is too short for it. Positions
+// count from the line's first byte, so a beginning that a seam cut off comes
+// in first.
+void ApplyColumnRule(Editor& editor, Offset goal);
 // The record byte shown in screen column 1: text byte hOffset of the line.
 Offset FirstByteInView(const Editor& editor);
 

@@ -1,11 +1,13 @@
 #include "display/redisplay.h"
 
 #include <array>
+#include <span>
 
 #include "console/control_strings.h"
 #include "core/editor.h"
 #include "display/screen_image.h"
 #include "text/line_walker.h"
+#include "text/text_reader.h"
 
 namespace zek {
 namespace {
@@ -33,14 +35,30 @@ LayoutStart FindLayoutStart(const Editor& editor) {
   return {top, 0};
 }
 
-// Lays the rows out; true when rows whose lines are not in memory were left
-// empty.
-bool LayOut(const Editor& editor, ScreenImage& image) {
+// One row from a line's text bytes: text byte hOffset in column 1, up to
+// the line end or 80 cells.
+void LayOutRow(std::span<std::uint8_t, kTextCols> row, std::span<const std::uint8_t> line,
+               int hOffset) {
+  const std::size_t from = static_cast<std::size_t>(hOffset - 1);
+  for (std::size_t col = 0; col < row.size() && from + col < line.size(); ++col) {
+    row[col] = TextGlyph(line[from + col]);
+  }
+}
+
+// What the layout from memory could not draw: rows above the window's
+// start, and the rows from `belowRow` on, below its end.
+struct Layout {
+  bool rowsAboveEmpty = false;
+  int belowRow = kTextRows;
+};
+
+// Lays the rows out from memory.
+Layout LayOut(const Editor& editor, ScreenImage& image) {
   for (auto& row : image) row.fill(0);
   const TextSegment& text = editor.text;
   const int h = editor.edit.hOffset;
   const LayoutStart start = FindLayoutStart(editor);
-  bool leftOut = start.row > 0;
+  Layout layout{start.row > 0, kTextRows};
   Offset line = start.line;
   for (int row = start.row; row < kTextRows; ++row) {
     // A line whose record end lies among its first hOffset text bytes does not
@@ -63,12 +81,27 @@ bool LayOut(const Editor& editor, ScreenImage& image) {
     // Nothing more in memory: the rows below stay empty.
     const Offset next = text.nextLink(line);
     if (!IsNextRecord(next)) {
-      leftOut = leftOut || (next == kNextPagedOut && row + 1 < kTextRows);
+      if (next == kNextPagedOut) layout.belowRow = row + 1;
       break;
     }
     line = next;
   }
-  return leftOut;
+  return layout;
+}
+
+// The rows below the window's end (a line longer than the window holds ends
+// it) are drawn from the after file. True when some stay empty: the text
+// ends above them, or could not be read as far.
+bool LayOutBelowWindow(Editor& editor, ScreenImage& image, int fromRow) {
+  if (fromRow >= kTextRows) return false;
+  const int h = editor.edit.hOffset;
+  const auto rows = static_cast<std::size_t>(kTextRows - fromRow);
+  const auto lines =
+      PeekLinesAfterWindow(editor, rows, static_cast<std::size_t>(h - 1 + kTextCols));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    LayOutRow(image[static_cast<std::size_t>(fromRow) + i], lines[i], h);
+  }
+  return lines.size() < rows;
 }
 
 }  // namespace
@@ -92,7 +125,9 @@ void BringScreenIn(Editor& editor) {
 void Redisplay(Editor& editor) {
   BringScreenIn(editor);
   ScreenImage image;
-  editor.screenShort = LayOut(editor, image);
+  const Layout layout = LayOut(editor, image);
+  const bool rowsBelowEmpty = LayOutBelowWindow(editor, image, layout.belowRow);
+  editor.screenShort = layout.rowsAboveEmpty || rowsBelowEmpty;
   editor.pageInsWhenShown = editor.pageIns;
   Terminal& t = editor.console.terminal();
   for (int row = 0; row < kTextRows; ++row) {

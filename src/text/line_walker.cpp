@@ -51,6 +51,9 @@ bool LineWalker::BringWhole() {
     if (tries == kPageInsPerStep || !PageInBefore(*store_)) return false;
     BroughtIn();
   }
+  // A line longer than the window holds stays as it is: bringing in more of
+  // it would only push the lines before it out.
+  if (inMemory() && !LineEndCanComeIn(*store_, *line_)) return false;
   for (int tries = 0; inMemory() && text.nextLink(*line_) == kNextPagedOut; ++tries) {
     if (tries == kPageInsPerStep || !PageInAfter(*store_)) return false;
     BroughtIn();
@@ -58,8 +61,28 @@ bool LineWalker::BringWhole() {
   return inMemory();
 }
 
+bool LineWalker::BringBeginning() {
+  long passes = 0;
+  for (int tries = 0; inMemory() && LineBeginsBeforeWindow(*store_, *line_); ++tries) {
+    if (tries >= kPageInsPerStep || EndWished()) return false;
+    if (PageInBefore(*store_)) {
+      BroughtIn();
+      continue;
+    }
+    // Each round moves the line's end out and brings earlier bytes in.
+    if (passes == kPassesPerStep || !MoveSeamThrough(false)) return false;
+    ++passes;
+    tries = 0;
+  }
+  return inMemory();
+}
+
+bool LineWalker::CanPassLongLine() const {
+  return passesLongLines_ && *line_ == store_->edit.curLine;
+}
+
 bool LineWalker::MoveSeamThrough(bool forward) {
-  if (!passesLongLines_ || *line_ != store_->edit.curLine) return false;
+  if (!CanPassLongLine()) return false;
   const CurrentRecord mayCut = CurrentRecord::kMayCut;
   return (forward ? SpillBefore(*store_, mayCut) : SpillAfter(*store_, mayCut)) > 0;
 }
@@ -85,6 +108,11 @@ bool LineWalker::Step(bool forward, bool bringIn) {
     // walk first, so that a jump across a large text gives way at once and
     // the editor ends with the text whole.
     if (!bringIn || tries >= kPageInsPerStep || EndWished()) return false;
+    // A walk that may not pass a line longer than the window holds stops at
+    // it before pushing the lines before it out for nothing.
+    if (forward && tries == 0 && !CanPassLongLine() && !LineEndCanComeIn(*store_, here)) {
+      return false;
+    }
     if (forward ? PageInAfter(*store_) : PageInBefore(*store_)) {
       BroughtIn();
       continue;

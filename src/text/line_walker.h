@@ -60,6 +60,13 @@ class LineWalker {
   // False when some of it could not come in.
   bool BringWhole();
 
+  // The beginning of the line brought in when a seam cuts it off, so that
+  // positions in the record count from the line's first byte. A line longer
+  // than the window holds is passed as a step passes it, when the walk may
+  // pass long lines and stands on the cursor's line: its end goes out so
+  // that its beginning can come in. False when the beginning is still out.
+  bool BringBeginning();
+
   // Whether the last step that failed met the text's end (not the window's).
   bool atTextEnd() const { return atTextEnd_; }
   // How often this walk brought text in.
@@ -69,6 +76,7 @@ class LineWalker {
   enum class Carry { kOwn, kCursor };
   LineWalker(TextStore& store, Carry carry);
   bool Step(bool forward, bool bringIn);
+  bool CanPassLongLine() const;
   bool MoveSeamThrough(bool forward);
   bool EndWished() const;
   void BroughtIn();

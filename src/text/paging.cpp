@@ -376,13 +376,48 @@ bool PageInBefore(TextStore& store) {
   return brought;
 }
 
+bool LineBeginsBeforeWindow(TextStore& store, Offset record) {
+  // The line begins in the before file unless that ends with a record end.
+  return store.text.prevLink(record) == kPrevPagedOut && LastBeforeByte(store) != kRecordEnd;
+}
+
+bool LineEndCanComeIn(TextStore& store, Offset record) {
+  const TextSegment& text = store.text;
+  if (text.nextLink(record) != kNextPagedOut || text.hasLineEndMark(record)) return true;
+  // The record alone at offset 0 with its links, its text, the rest of the
+  // line and the line end: what it needs under the ceiling.
+  const std::size_t held = kTextStart + std::size_t{text.textLength(record)} + 2;
+  if (held >= kPageInCeiling) return false;
+  std::size_t room = kPageInCeiling - held;
+  TempFiles& temp = store.temp;
+  const FileHandle after = temp.afterFile();
+  SeekTempFile(store, after, temp.afterPosition, temp_message::kCantRead);
+  std::array<std::uint8_t, 4096> block{};
+  bool ends = false;
+  while (!ends && room > 0) {
+    const long got = store.files.Read(after, block.data(), std::min(block.size(), room));
+    // A read that fails, or a file that ends too soon, is left to the
+    // page-in to report.
+    if (got <= 0) {
+      ends = true;
+      break;
+    }
+    const std::uint8_t* end = block.data() + got;
+    ends = std::find_if(static_cast<const std::uint8_t*>(block.data()), end, [](std::uint8_t b) {
+             return b == kLineEndMark || b == kStreamEndMark;
+           }) != end;
+    room -= static_cast<std::size_t>(got);
+  }
+  SeekTempFile(store, after, temp.afterPosition, temp_message::kCantRead);
+  return ends;
+}
+
 bool CurrentLineIsCut(TextStore& store) { return LineIsCut(store, store.edit.curLine); }
 
 bool LineIsCut(TextStore& store, Offset line) {
   const TextSegment& text = store.text;
   if (text.nextLink(line) == kNextPagedOut && !text.hasLineEndMark(line)) return true;
-  // The line begins in the before file unless that ends with a record end.
-  return text.prevLink(line) == kPrevPagedOut && LastBeforeByte(store) != kRecordEnd;
+  return LineBeginsBeforeWindow(store, line);
 }
 
 OneBusyMessage::OneBusyMessage(TextStore& store) : store_(store), holds_(!store.busyHeld) {

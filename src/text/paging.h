@@ -95,6 +95,17 @@ bool PageInAfter(TextStore& store);
 // stays on its character. False when nothing could be brought in.
 bool PageInBefore(TextStore& store);
 
+// Whether the line of `record`, the first in memory, begins in the before
+// file: the part in memory does not start at the line's first byte.
+bool LineBeginsBeforeWindow(TextStore& store, Offset record);
+
+// Whether the line of `record`, the last in memory and cut by the seam with
+// the after file, could come in whole: the rest of it (read from the after
+// file, up to the room there is) ends before the window would be full. A
+// line longer than the window holds cannot, and bringing in more of it would
+// only push the lines before it out.
+bool LineEndCanComeIn(TextStore& store, Offset record);
+
 // Whether the current line is cut by a seam of the window (some of it lies
 // in a temporary file): a line longer than the window can hold whole, once
 // the main loop has brought in what fits. Such a line is not edited.

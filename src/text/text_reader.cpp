@@ -1,6 +1,7 @@
 #include "text/text_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -86,6 +87,44 @@ PieceRead ReadAfterText(TextStore& store, const BlockVisitor& visit,
   if (result == PieceRead::kComplete && !endMarkSeen) result = PieceRead::kDamaged;
   store.files.Seek(after, temp.afterPosition);
   return result;
+}
+
+std::vector<std::vector<std::uint8_t>> PeekLinesAfterWindow(TextStore& store, std::size_t count,
+                                                            std::size_t width) {
+  std::vector<std::vector<std::uint8_t>> lines;
+  const TextSegment& text = store.text;
+  const Offset last = LastRecordInMemory(store);
+  if (count == 0 || text.nextLink(last) != kNextPagedOut) return lines;
+  // Still in the line the window's last record cuts.
+  bool inCutLine = !text.hasLineEndMark(last);
+  std::vector<std::uint8_t> line;
+  std::size_t read = 0;
+  std::array<std::uint8_t, 4096> block{};
+  ReadAfterText(
+      store,
+      [&](std::span<const std::uint8_t> bytes) {
+        for (const std::uint8_t b : bytes) {
+          if (b == kStreamEndMark) {
+            if (!inCutLine) lines.push_back(std::move(line));
+            return false;
+          }
+          if (inCutLine) {
+            inCutLine = b != kLineEndMark;
+          } else if (b == kLineEndMark) {
+            lines.push_back(std::move(line));
+            line.clear();
+            if (lines.size() == count) return false;
+          } else if (b != kRecordEnd && line.size() < width) {
+            // A record end follows each line end mark, or stands alone at
+            // the start for the window's own last line end.
+            line.push_back(b);
+          }
+        }
+        read += bytes.size();
+        return read < kPeekLimit;
+      },
+      block);
+  return lines;
 }
 
 std::span<const std::uint8_t> GatherWindow(TextStore& store, SwapLease& lease) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "platform/file_service.h"
 #include "text/temp_files.h"
@@ -44,6 +45,17 @@ PieceRead ReadBeforeText(TextStore& store, const BlockVisitor& visit,
 // damage.
 PieceRead ReadAfterText(TextStore& store, const BlockVisitor& visit,
                         std::span<std::uint8_t> blocks = {});
+
+// The lines that follow the window, read from the after file without
+// bringing them in, for rows of the screen whose lines cannot be in memory
+// (below a line longer than the window holds): up to `count` lines, each as
+// its first `width` text bytes; the rest of a line that the window's last
+// record cuts is skipped. At most kPeekLimit bytes are read, so a line of
+// many megabytes ends the list early; a failed read ends it too. The after
+// file keeps its position.
+inline constexpr std::size_t kPeekLimit = std::size_t{1} << 20;
+std::vector<std::vector<std::uint8_t>> PeekLinesAfterWindow(TextStore& store, std::size_t count,
+                                                            std::size_t width);
 
 // The window's text as a text stream in the swap segment: every record
 // from the first in memory to the last with its text, line end mark and

@@ -425,6 +425,24 @@ TEST_P(RandomKeys, KeepTheInvariantsAroundALineLongerThanTheWindow) {
   PressRandomKeys(h, random, seed, 1500);
 }
 
+// Lines of 5 KB and of nearly the window's size, with short ones between:
+// every vertical move pages, the seam cuts the long lines, and the window
+// holds a long line whole only by moving all else out.
+TEST_P(RandomKeys, KeepTheInvariantsWithLinesNearlyAsLongAsTheWindow) {
+  const unsigned seed = GetParam();
+  std::mt19937 random(seed + 5000);
+  std::string file;
+  for (int group = 0; group < 3; ++group) {
+    file += RandomLine(random, 5000) + "\r\n";
+    file += RandomLine(random, 58'000 + random() % 5000) + "\r\n";
+    for (int i = 0; i < 5; ++i) file += RandomLine(random, random() % 40) + "\r\n";
+  }
+  Harness h;
+  h.WriteFile("near.txt", file);
+  h.Start("near.txt");
+  PressRandomKeys(h, random, seed, 1000, seed % 2 == 0);
+}
+
 // The seeds CI runs; ZEK_KEYS_SEEDS=FIRST-LAST runs those instead, to look
 // further by hand. With seed 12 the lines of several KB meet a jump back
 // that puts a whole window's text (more than an index block) in front of

@@ -18,6 +18,7 @@
 #include "files/saved_text.h"
 #include "harness/failing_allocation.h"
 #include "harness/harness.h"
+#include "text/line_counts.h"
 #include "text/line_store.h"
 
 namespace zek::testing {
@@ -285,6 +286,30 @@ TEST(FailedAllocation, TheEmergencyCopyDoesWithoutTheLargeBlocks) {
   EXPECT_EQ(h.exitCode(), 128 + 15);
   EXPECT_TRUE(h.ReadFile("F.TXT.save") == text);
   EXPECT_EQ(PassingFiles(h), std::vector<std::string>{});
+}
+
+// The line counts grow in the middle of a spill, after the chunk went to
+// its file and before the window is cut: a block that finds no memory must
+// not stop the spill halfway. The counts are then not used (the jumps walk
+// line by line) until a new text.
+TEST(FailedAllocation, ALineCountBlockWithoutMemoryLeavesTheCountsUnusedNotWrong) {
+  Harness h;
+  h.Open("F.TXT", "one\r\ntwo\r\n");
+  Editor& editor = h.editor();
+  {
+    FailingAllocation fail = FailingAllocation::OfAtLeast(1);
+    // Blocks that do not merge, enough to need more room for the list.
+    for (int n = 0; n < 300; ++n) EXPECT_NO_THROW(editor.lines.before.Append(kIndexBlock, 1));
+    EXPECT_NO_THROW(editor.lines.after.Prepend(kIndexBlock, 1));
+    EXPECT_TRUE(fail.fired());
+  }
+  EXPECT_TRUE(editor.lines.before.lost());
+  std::uint64_t number = 0;
+  EXPECT_FALSE(CountedLineNumber(editor, number));
+  EXPECT_FALSE(CountedLineEnds(editor, number));
+  ResetLineCounts(editor);
+  EXPECT_TRUE(CountedLineNumber(editor, number));
+  EXPECT_EQ(number, 1u);
 }
 
 }  // namespace

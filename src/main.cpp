@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "console/console.h"
@@ -32,9 +33,7 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   std::string fileName;
   bool names_only = false;
   int names = 0;
@@ -81,4 +80,17 @@ int main(int argc, char** argv) {
 
   session.Begin();
   zek::RunEditor(*editor);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before the first allocation: one that fails where the editor cannot
+  // answer it still ends with a message, the terminal back and nothing left.
+  zek::TerminalSession::InstallLastResort();
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    zek::TerminalSession::EndForWantOfMemory();
+  }
 }

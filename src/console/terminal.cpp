@@ -1,6 +1,7 @@
 #include "console/terminal.h"
 
 #include <algorithm>
+#include <new>
 
 #include "console/charsets.h"
 
@@ -559,7 +560,13 @@ void Terminal::RecordOp(const LineOp& op) {
     changes_.overflowed = true;
     return;
   }
-  ops.push_back(op);
+  // Without memory for the list the renderer compares everything instead,
+  // as for a long list: the drawing of a command never fails halfway.
+  try {
+    ops.push_back(op);
+  } catch (const std::bad_alloc&) {
+    changes_.overflowed = true;
+  }
 }
 
 int Terminal::RightMargin(int row) const {

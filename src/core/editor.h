@@ -6,6 +6,7 @@
 // back only through the host wired here.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,6 +108,14 @@ struct Editor : TextStore {
     std::function<bool()> reopen;
   };
   std::vector<HeldFiles> heldFiles;
+
+  // Memory put by at start-up for the ends of an allocation that fails:
+  // the small blocks saving falls back on (files/save_blocks.h), so that the
+  // emergency copy always has them, and a cushion given back to the system
+  // when an allocation fails, so that the refusal of the command or the
+  // fatal end still has the little it needs (lifecycle.h).
+  std::vector<std::uint8_t> saveReserve;
+  std::unique_ptr<std::uint8_t[]> memoryCushion;
 };
 
 // `name` in the start-up directory.

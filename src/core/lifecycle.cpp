@@ -2,12 +2,15 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <new>
 
 #include "blocks/disk_buffers.h"
 #include "console/control_strings.h"
 #include "core/editor.h"
 #include "core/status_line.h"
 #include "display/message_area.h"
+#include "display/redisplay.h"
+#include "edit/open_line.h"
 #include "files/emergency_save.h"
 #include "text/temp_files.h"
 
@@ -96,6 +99,9 @@ void Terminate(Editor& editor, int code, const std::string& farewell) {
 }
 
 void FatalError(Editor& editor, std::string_view message) {
+  // What the end builds (its line, the emergency file's names) may come
+  // just after an allocation failed.
+  ReleaseMemoryCushion(editor);
   Console& c = editor.console;
   c.PutString(vt::kWholeRegion);
   c.PutString(vt::kEraseScreen);
@@ -127,6 +133,40 @@ void HandleSignals(Editor& editor) {
 
 void EndIfAsked(Editor& editor) {
   if (editor.platform.EndRequested()) HandleSignals(editor);
+}
+
+void PutMemoryCushionBy(Editor& editor) {
+  if (editor.memoryCushion == nullptr) {
+    editor.memoryCushion.reset(new std::uint8_t[kMemoryCushionSize]);
+  }
+}
+
+void ReleaseMemoryCushion(Editor& editor) { editor.memoryCushion.reset(); }
+
+void RefuseForWantOfMemory(Editor& editor) {
+  ReleaseMemoryCushion(editor);
+  try {
+    // The command may have stopped inside a prompt or a drawing.
+    if (editor.edit.lineOpen) CloseLine(editor);
+    RestoreTerminalModes(editor);
+    ClearMessageRow(editor);
+    ShowStatus(editor);
+    FitViewToCursor(editor);
+    Redisplay(editor);
+    PlaceCursor(editor);
+    // Row 24 was drawn anew, so the message is too; it stays until a key
+    // does not show it again.
+    editor.rowMessageDrawn = nullptr;
+    ShowRowMessage(editor, kNoMemoryForThat);
+    DrawRowMessage(editor);
+    editor.rowMessageKept = false;
+    ShowLineColumn(editor);
+  } catch (const std::bad_alloc&) {
+    FatalError(editor, temp_message::kNoMemory);
+  }
+  // Without it the next failure may find too little to be answered; the
+  // editor goes on all the same.
+  editor.memoryCushion.reset(new (std::nothrow) std::uint8_t[kMemoryCushionSize]);
 }
 
 void CancelCommand(Editor& editor) {

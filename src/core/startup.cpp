@@ -1,11 +1,13 @@
 #include "core/startup.h"
 
+#include <new>
 #include <string>
 
 #include "console/control_strings.h"
 #include "core/chain_check.h"
 #include "core/command_table.h"
 #include "core/editor.h"
+#include "core/lifecycle.h"
 #include "core/status_line.h"
 #include "display/message_area.h"
 #include "display/movement.h"
@@ -13,6 +15,7 @@
 #include "edit/open_line.h"
 #include "edit/typing.h"
 #include "files/load_file.h"
+#include "files/save_blocks.h"
 #include "macros/macro_file.h"
 #include "text/line_walker.h"
 #include "text/temp_files.h"
@@ -44,6 +47,10 @@ void StartUp(Editor& editor) {
   editor.platform.SaveBreakState();
   editor.platform.DisableBreak();
   c.UseCharacterSlots(&editor.typedSlots);
+  // What the ends of a failed allocation need, before anything else is
+  // made: the emergency copy's blocks and the cushion.
+  ReserveSaveBlocks(editor);
+  PutMemoryCushionBy(editor);
 
   c.PutString(vt::kHome);
   c.PutString(vt::kWrapOff);
@@ -134,20 +141,31 @@ void SettleMessageRow(Editor& editor) {
 
 void RunMainLoop(Editor& editor) {
   for (;;) {
-    KeyCode key = ReadKey(editor);
-    if (!key.isFunction()) {
-      TypeChar(editor, key);
-    } else {
-      DispatchKey(editor, key);
+    // An allocation that fails refuses the key's command, whatever it was
+    // doing: each change of the text keeps the chain whole as it goes.
+    try {
+      KeyCode key = ReadKey(editor);
+      if (!key.isFunction()) {
+        TypeChar(editor, key);
+      } else {
+        DispatchKey(editor, key);
+      }
+      KeepCursorLineWhole(editor);
+      SettleMessageRow(editor);
+    } catch (const std::bad_alloc&) {
+      RefuseForWantOfMemory(editor);
     }
-    KeepCursorLineWhole(editor);
-    SettleMessageRow(editor);
     CheckChainAfterKey(editor);
   }
 }
 
 void RunEditor(Editor& editor) {
-  StartUp(editor);
+  try {
+    StartUp(editor);
+  } catch (const std::bad_alloc&) {
+    FatalError(editor, kNoMemoryToStart);
+  }
+  editor.platform.EditingBegins();
   RunMainLoop(editor);
 }
 

@@ -3,6 +3,7 @@
 #include "core/editor.h"
 #include "edit/typing.h"
 #include "files/disk_form.h"
+#include "files/save_blocks.h"
 #include "files/saved_text.h"
 
 namespace zek {
@@ -63,6 +64,9 @@ EmergencyOutcome SaveEmergencyCopy(Editor& editor) {
   // The readers take closed lines only.
   if (editor.edit.lineOpen) CloseLine(editor);
 
+  // The blocks first: they never fail for want of memory (the reserved ones
+  // are there), and nothing is made before them.
+  const SaveBuffers buffers(editor);
   const Created made = CreateEmergencyFile(editor);
   if (made.file == kNoFile) {
     outcome.kind = EmergencyOutcome::Kind::kFailed;
@@ -76,9 +80,9 @@ EmergencyOutcome SaveEmergencyCopy(Editor& editor) {
 
   // A temporary file that cannot be read costs its piece, not the others.
   bool whole = true;
-  BufferedWriter out(editor.files, made.file);
+  BufferedWriter out(editor.files, made.file, buffers.blocks().write);
   for (auto piece : {SaveBeforeText, SaveWindowText, SaveAfterText}) {
-    const SaveResult result = piece(editor, out);
+    const SaveResult result = piece(editor, out, buffers.blocks());
     if (result == SaveResult::kWriteFailed) {
       Discard(editor, made);
       outcome.kind = EmergencyOutcome::Kind::kFailed;

@@ -5,6 +5,7 @@
 
 #include "core/editor.h"
 #include "files/disk_form.h"
+#include "files/save_blocks.h"
 #include "files/saved_text.h"
 #include "text/buffered_writer.h"
 
@@ -13,10 +14,6 @@ namespace {
 
 // Names tried for the new version beside the file.
 constexpr int kNewVersionNames = 999;
-constexpr std::size_t kCopyBlock = 0x40000;
-// The saved file goes out in writes this large: few system calls, and still
-// within the processor's caches.
-constexpr std::size_t kSaveWriteBlock = 0x40000;
 
 std::string DirectoryPart(std::string_view fileName) {
   std::size_t slash = fileName.rfind('/');
@@ -26,12 +23,11 @@ std::string DirectoryPart(std::string_view fileName) {
 
 // The text in file order in its form, then the form's final bytes (a
 // Ctrl-Z, whose failure is not reported: the file is then only without its
-// end mark).
-SaveOutcome WriteText(Editor& editor, FileHandle file) {
-  std::vector<std::uint8_t> holding(kSaveWriteBlock);
-  BufferedWriter out(editor.files, file, holding);
+// end mark). The file goes out a write block at a time.
+SaveOutcome WriteText(Editor& editor, FileHandle file, const SaveBlocks& blocks) {
+  BufferedWriter out(editor.files, file, blocks.write);
   for (auto piece : {SaveBeforeText, SaveWindowText, SaveAfterText}) {
-    switch (piece(editor, out)) {
+    switch (piece(editor, out, blocks)) {
       case SaveResult::kWritten: break;
       case SaveResult::kWriteFailed: return SaveOutcome::kDiskFull;
       case SaveResult::kReadFailed: return SaveOutcome::kCannotReadTemp;
@@ -45,21 +41,21 @@ SaveOutcome WriteText(Editor& editor, FileHandle file) {
 
 // The text, then the data on the disk and the file closed: a failed sync or
 // close can lose what was written.
-SaveOutcome WriteTextAndClose(Editor& editor, FileHandle file) {
-  SaveOutcome written = WriteText(editor, file);
+SaveOutcome WriteTextAndClose(Editor& editor, FileHandle file, const SaveBlocks& blocks) {
+  SaveOutcome written = WriteText(editor, file, blocks);
   if (written == SaveOutcome::kSaved && !editor.files.Sync(file)) written = SaveOutcome::kDiskFull;
   if (!editor.files.Close(file) && written == SaveOutcome::kSaved) written = SaveOutcome::kDiskFull;
   return written;
 }
 
-// Copies `from` (from its start) to `to`, as many bytes as `from` holds
-// now: a file that grows meanwhile cannot keep the copy going.
-bool CopyBytes(FileService& files, FileHandle from, FileHandle to) {
+// Copies `from` (from its start) to `to` through `block`, as many bytes as
+// `from` holds now: a file that grows meanwhile cannot keep the copy going.
+bool CopyBytes(FileService& files, FileHandle from, FileHandle to, std::span<std::uint8_t> block) {
   const FileStatus source = files.StatusOfOpenFile(from);
   if (!source.exists() || files.Seek(from, 0) != 0) return false;
-  std::vector<std::uint8_t> block(kCopyBlock);
   for (std::int64_t left = source.size; left > 0;) {
-    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(left, kCopyBlock));
+    const auto want = static_cast<std::size_t>(
+        std::min<std::int64_t>(left, static_cast<std::int64_t>(block.size())));
     const long n = files.Read(from, block.data(), want);
     if (n < 0) return false;
     if (n == 0) break;  // cut short meanwhile: all there is has been copied
@@ -110,11 +106,12 @@ void DiscardNewVersion(FileService& files, const NewVersion& v) {
 // user could read would still hold the text). The copy is made under a name
 // of its own and renamed to the backup name only when complete, so that a
 // failure leaves an older backup as it was.
-bool CopyToBackup(FileService& files, FileHandle file, const SaveTarget& target) {
+bool CopyToBackup(FileService& files, FileHandle file, const SaveTarget& target,
+                  std::span<std::uint8_t> block) {
   std::optional<NewVersion> copy = CreateNewVersion(files, target.path);
   if (!copy) return false;
   GiveIdentity(files, copy->file, target.file);
-  bool copied = CopyBytes(files, file, copy->file) && files.Sync(copy->file);
+  bool copied = CopyBytes(files, file, copy->file, block) && files.Sync(copy->file);
   if (!files.Close(copy->file)) copied = false;
   if (copied) copied = files.Rename(copy->name, target.backup);
   if (!copied) files.Remove(copy->name);
@@ -122,13 +119,14 @@ bool CopyToBackup(FileService& files, FileHandle file, const SaveTarget& target)
 }
 
 // After a failed rewrite: the backup's bytes back into the file.
-bool CopyBackFromBackup(FileService& files, const SaveTarget& target) {
+bool CopyBackFromBackup(FileService& files, const SaveTarget& target,
+                        std::span<std::uint8_t> block) {
   OpenError error = OpenError::kNone;
   const FileHandle backup = files.OpenRead(target.backup, error);
   if (backup == kNoFile) return false;
   const FileHandle file = files.OpenReadWrite(target.path, error);
   bool copied = file != kNoFile && files.Truncate(file, 0) && files.Seek(file, 0) == 0 &&
-                CopyBytes(files, backup, file) && files.Sync(file);
+                CopyBytes(files, backup, file, block) && files.Sync(file);
   if (file != kNoFile && !files.Close(file)) copied = false;
   files.Close(backup);
   return copied;
@@ -137,13 +135,14 @@ bool CopyBackFromBackup(FileService& files, const SaveTarget& target) {
 // The file keeps its inode, and with it its owner, group, mode and every
 // hard link: the previous version is copied to the backup, then the file
 // is cut to nothing and written.
-SaveOutcome RewriteInPlace(Editor& editor, SaveTarget& target, const AskGoOnWithoutBackup& ask) {
+SaveOutcome RewriteInPlace(Editor& editor, SaveTarget& target, const AskGoOnWithoutBackup& ask,
+                           const SaveBlocks& blocks) {
   FileService& files = editor.files;
   OpenError error = OpenError::kNone;
   const FileHandle file = files.OpenReadWrite(target.path, error);
   if (file == kNoFile) return SaveOutcome::kCannotCreate;
 
-  if (target.keepBackup && !CopyToBackup(files, file, target)) {
+  if (target.keepBackup && !CopyToBackup(files, file, target, blocks.read)) {
     if (!ask()) {
       files.Close(file);
       return SaveOutcome::kDeclined;
@@ -154,16 +153,25 @@ SaveOutcome RewriteInPlace(Editor& editor, SaveTarget& target, const AskGoOnWith
     files.Close(file);
     return SaveOutcome::kCannotCreate;  // nothing of the file has changed
   }
-  const SaveOutcome written = WriteTextAndClose(editor, file);
+  // The file is empty from here until it is written: should the writing be
+  // cut short by an allocation that fails, the backup goes back first.
+  SaveOutcome written = SaveOutcome::kCutShort;
+  try {
+    written = WriteTextAndClose(editor, file, blocks);
+  } catch (...) {
+    if (target.keepBackup) CopyBackFromBackup(files, target, blocks.read);
+    throw;
+  }
   if (written == SaveOutcome::kSaved) return written;
-  if (target.keepBackup && CopyBackFromBackup(files, target)) return written;
+  if (target.keepBackup && CopyBackFromBackup(files, target, blocks.read)) return written;
   return SaveOutcome::kCutShort;
 }
 
 // The new version beside the file, renamed over it when complete; the file
 // as it was becomes the backup. Returns nothing when this cannot keep what
 // the file is, so that it is rewritten in place instead.
-std::optional<SaveOutcome> ReplaceByRenaming(Editor& editor, const SaveTarget& target) {
+std::optional<SaveOutcome> ReplaceByRenaming(Editor& editor, const SaveTarget& target,
+                                             const SaveBlocks& blocks) {
   FileService& files = editor.files;
   const bool replacing = target.file.exists();
   std::optional<NewVersion> v = CreateNewVersion(files, target.path);
@@ -180,7 +188,14 @@ std::optional<SaveOutcome> ReplaceByRenaming(Editor& editor, const SaveTarget& t
     files.SetMode(v->file, files.NewFileMode());
   }
 
-  const SaveOutcome written = WriteTextAndClose(editor, v->file);
+  // A new version cut short by an allocation that fails is no file to leave.
+  SaveOutcome written = SaveOutcome::kCutShort;
+  try {
+    written = WriteTextAndClose(editor, v->file, blocks);
+  } catch (...) {
+    DiscardNewVersion(files, *v);
+    throw;
+  }
   if (written != SaveOutcome::kSaved) {
     files.Remove(v->name);
     return written;
@@ -202,11 +217,18 @@ std::optional<SaveOutcome> ReplaceByRenaming(Editor& editor, const SaveTarget& t
 }  // namespace
 
 SaveOutcome ReplaceFile(Editor& editor, SaveTarget& target, const AskGoOnWithoutBackup& ask) {
+  // Before any file is made: the blocks are the one thing of size a save needs.
+  const SaveBuffers buffers(editor);
+  const SaveBlocks& blocks = buffers.blocks();
   // A second name for the file would keep the old text if a new file took
   // this one.
-  if (target.file.exists() && target.file.links > 1) return RewriteInPlace(editor, target, ask);
-  if (std::optional<SaveOutcome> renamed = ReplaceByRenaming(editor, target)) return *renamed;
-  return RewriteInPlace(editor, target, ask);
+  if (target.file.exists() && target.file.links > 1) {
+    return RewriteInPlace(editor, target, ask, blocks);
+  }
+  if (std::optional<SaveOutcome> renamed = ReplaceByRenaming(editor, target, blocks)) {
+    return *renamed;
+  }
+  return RewriteInPlace(editor, target, ask, blocks);
 }
 
 }  // namespace zek

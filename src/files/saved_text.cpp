@@ -1,7 +1,5 @@
 #include "files/saved_text.h"
 
-#include <vector>
-
 #include "core/editor.h"
 #include "files/disk_form.h"
 #include "text/text_reader.h"
@@ -9,26 +7,20 @@
 namespace zek {
 namespace {
 
-// Blocks of the temporary files read at one time when saving: large enough
-// that the reads cost little beside the copying, small enough to stay in the
-// processor's caches while they are turned into file bytes.
-constexpr std::size_t kSaveReadBlock = 0x40000;
-// Room for the file bytes of a part of a block at a time.
-constexpr std::size_t kSaveOutputBlock = 0x40000;
-
 // Turns blocks of the text stream into file bytes and hands them to the
 // writer, a buffer full at a time, so that the whole text is never held at
 // once.
 class PieceWriter {
  public:
-  PieceWriter(Editor& editor, BufferedWriter& out)
-      : converter_(editor.form, editor.charTable), bytes_(kSaveOutputBlock), out_(out) {}
+  // The file bytes of a part of a block at a time go to `bytes`.
+  PieceWriter(Editor& editor, BufferedWriter& out, std::span<std::uint8_t> bytes)
+      : converter_(editor.form, editor.charTable), bytes_(bytes), out_(out) {}
 
   // False once the text has ended or a write has failed.
   bool Write(std::span<const std::uint8_t> stream) {
     while (!stream.empty() && !converter_.ended()) {
       const SaveConverter::Converted done = converter_.ConvertInto(stream, bytes_);
-      out_.Write(std::span<const std::uint8_t>(bytes_).first(done.produced));
+      out_.Write(std::span<const std::uint8_t>(bytes_.first(done.produced)));
       if (out_.failed()) return false;
       stream = stream.subspan(done.consumed);
     }
@@ -37,16 +29,19 @@ class PieceWriter {
 
  private:
   SaveConverter converter_;
-  std::vector<std::uint8_t> bytes_;
+  std::span<std::uint8_t> bytes_;
   BufferedWriter& out_;
 };
 
-SaveResult SavePiece(Editor& editor, BufferedWriter& out,
+// The temporary files are read a read block at a time: large enough that the
+// reads cost little beside the copying, small enough to stay in the
+// processor's caches while they are turned into file bytes.
+SaveResult SavePiece(Editor& editor, BufferedWriter& out, const SaveBlocks& blocks,
                      PieceRead (*read)(TextStore&, const BlockVisitor&, std::span<std::uint8_t>)) {
-  PieceWriter writer(editor, out);
-  std::vector<std::uint8_t> blocks(kSaveReadBlock);
+  PieceWriter writer(editor, out, blocks.output);
   const PieceRead result = read(
-      editor, [&](std::span<const std::uint8_t> block) { return writer.Write(block); }, blocks);
+      editor, [&](std::span<const std::uint8_t> block) { return writer.Write(block); },
+      blocks.read);
   if (out.failed()) return SaveResult::kWriteFailed;
   switch (result) {
     case PieceRead::kComplete:
@@ -60,19 +55,19 @@ SaveResult SavePiece(Editor& editor, BufferedWriter& out,
 
 }  // namespace
 
-SaveResult SaveBeforeText(Editor& editor, BufferedWriter& out) {
-  return SavePiece(editor, out, ReadBeforeText);
+SaveResult SaveBeforeText(Editor& editor, BufferedWriter& out, const SaveBlocks& blocks) {
+  return SavePiece(editor, out, blocks, ReadBeforeText);
 }
 
-SaveResult SaveWindowText(Editor& editor, BufferedWriter& out) {
-  PieceWriter writer(editor, out);
+SaveResult SaveWindowText(Editor& editor, BufferedWriter& out, const SaveBlocks& blocks) {
+  PieceWriter writer(editor, out, blocks.output);
   SwapLease swap(editor);
   writer.Write(GatherWindow(editor, swap));
   return out.failed() ? SaveResult::kWriteFailed : SaveResult::kWritten;
 }
 
-SaveResult SaveAfterText(Editor& editor, BufferedWriter& out) {
-  return SavePiece(editor, out, ReadAfterText);
+SaveResult SaveAfterText(Editor& editor, BufferedWriter& out, const SaveBlocks& blocks) {
+  return SavePiece(editor, out, blocks, ReadAfterText);
 }
 
 }  // namespace zek

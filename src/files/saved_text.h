@@ -3,6 +3,7 @@
 // window and the unread after file, read by the text readers and turned by
 // the save converter into the bytes of the file, for saving and for the
 // emergency copy.
+#include "files/save_blocks.h"
 #include "text/buffered_writer.h"
 
 namespace zek {
@@ -17,9 +18,10 @@ enum class SaveResult { kWritten, kWriteFailed, kReadFailed };
 // read, is reported and ends the piece. A damaged temporary file, and a save
 // stopped because the editor is to end, are reported as kReadFailed too:
 // either way the text in hand is not the whole text, and it must not replace
-// the user's file. The line must be closed.
-SaveResult SaveBeforeText(Editor& editor, BufferedWriter& out);
-SaveResult SaveWindowText(Editor& editor, BufferedWriter& out);
-SaveResult SaveAfterText(Editor& editor, BufferedWriter& out);
+// the user's file. The line must be closed. The pieces read and convert in
+// `blocks` (its read and output blocks) and allocate nothing of size.
+SaveResult SaveBeforeText(Editor& editor, BufferedWriter& out, const SaveBlocks& blocks);
+SaveResult SaveWindowText(Editor& editor, BufferedWriter& out, const SaveBlocks& blocks);
+SaveResult SaveAfterText(Editor& editor, BufferedWriter& out, const SaveBlocks& blocks);
 
 }  // namespace zek

@@ -67,6 +67,10 @@ class Platform {
     return ChildRun::kCouldNotRun;
   }
 
+  // Start-up is over and the main loop runs: an end for want of memory from
+  // here on loses an edit rather than a start.
+  virtual void EditingBegins() {}
+
   // The host terminal's rows and columns.
   virtual std::pair<int, int> HostSize() const { return {24, 80}; }
 

@@ -1,5 +1,6 @@
 #include "platform/terminal_session.h"
 
+#include <cxxabi.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -15,6 +16,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
+#include <typeinfo>
 
 namespace zek {
 namespace {
@@ -72,6 +76,7 @@ struct SignalState {
   volatile std::sig_atomic_t resumed = 0;
   volatile std::sig_atomic_t terminate = 0;  // the first signal that asked for the end
   volatile std::sig_atomic_t ending = 0;     // the end is under way
+  volatile std::sig_atomic_t editing = 0;    // start-up is over
   OwnFileSlot own[kOwnFiles];
 };
 SignalState g_signals;
@@ -168,6 +173,43 @@ std::size_t AppendText(char* out, std::size_t at, std::size_t size, const char* 
   ::_exit(sig != 0 ? 128 + sig : 1);
 }
 
+// The lines of an end for want of memory, fixed so that nothing is
+// allocated to say them.
+constexpr char kNoMemoryToStart[] = "zek: SORRY! Not enough memory to start.\n";
+constexpr char kNoMemoryWhileEditing[] =
+    "zek: SORRY! Not enough memory to go on; the text was not saved.\n";
+constexpr char kUncaughtFailure[] =
+    "zek: an internal failure ended the editor; the text was not saved.\n";
+
+// What std::terminate met: a failed allocation (also one whose exception
+// found no memory, which leaves no exception at all), or anything else.
+bool TerminatedForWantOfMemory() {
+  const std::type_info* type = abi::__cxa_current_exception_type();
+  return type == nullptr || *type == typeid(std::bad_alloc) ||
+         *type == typeid(std::bad_array_new_length);
+}
+
+[[noreturn]] void EndForWantOfMemoryNow() {
+  RestoreFromSignal();
+  RemoveOwnFilesFromSignal();
+  if (g_signals.editing) {
+    WriteAll(STDERR_FILENO, kNoMemoryWhileEditing, sizeof kNoMemoryWhileEditing - 1);
+  } else {
+    WriteAll(STDERR_FILENO, kNoMemoryToStart, sizeof kNoMemoryToStart - 1);
+  }
+  ::_exit(1);
+}
+
+void OnTerminateCalled() {
+  if (TerminatedForWantOfMemory()) EndForWantOfMemoryNow();
+  // Another fault: the terminal and the own files are seen to, then the
+  // abort it would have been (SIGABRT comes to OnDeadly, which finds them done).
+  RestoreFromSignal();
+  RemoveOwnFilesFromSignal();
+  WriteAll(STDERR_FILENO, kUncaughtFailure, sizeof kUncaughtFailure - 1);
+  std::abort();
+}
+
 void OnDeadly(int sig) {
   RestoreFromSignal();
   RemoveOwnFilesFromSignal();
@@ -252,6 +294,10 @@ bool TerminalSession::LocaleIsUtf8() {
   return codeset != nullptr &&
          (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
+
+void TerminalSession::InstallLastResort() { std::set_terminate(OnTerminateCalled); }
+
+void TerminalSession::EndForWantOfMemory() { EndForWantOfMemoryNow(); }
 
 TerminalSession::TerminalSession(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}
 
@@ -388,6 +434,8 @@ void TerminalSession::ForgetOwnFile(OwnFile file) {
   g_signals.own[static_cast<int>(file)].held = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
 }
+
+void TerminalSession::EditingBegins() { g_signals.editing = 1; }
 
 ChildRun TerminalSession::RunCommandInterpreter(const std::string& program) {
   // Meanwhile no handler may touch the terminal: it is the child's.

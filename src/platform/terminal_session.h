@@ -25,6 +25,14 @@ class TerminalSession final : public Platform, public KeyInput {
   // Everything back as it was; safe to call more than once.
   void Restore();
 
+  // The end for an allocation that failed where nothing else can answer it
+  // (before the editor runs, or an exception that left the editor): set up
+  // first thing in main, so that even a throw that finds no memory for the
+  // exception itself ends here. Neither allocates: the terminal is put back,
+  // the own files removed, one fixed line written on standard error, code 1.
+  static void InstallLastResort();
+  [[noreturn]] static void EndForWantOfMemory();
+
   // Sends bytes to the terminal, all of them (a hung-up terminal is ignored).
   void Write(std::string_view bytes);
   // Whether the locale wants UTF-8 on the terminal.
@@ -42,6 +50,7 @@ class TerminalSession final : public Platform, public KeyInput {
   void RememberOwnFile(OwnFile file, const std::string& name,
                        const FileIdentity& identity) override;
   void ForgetOwnFile(OwnFile file) override;
+  void EditingBegins() override;
   ChildRun RunCommandInterpreter(const std::string& program) override;
   std::pair<int, int> HostSize() const override;
   [[noreturn]] void EndProcess(int code, const std::string& message) override;

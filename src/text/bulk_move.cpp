@@ -378,7 +378,7 @@ struct FarLine {
 // that holds the line's start and the block the landing cuts.
 FarLine Locate(TextStore& store, LineNumber target, std::int64_t windowBytes) {
   FarLine found;
-  if (!store.lines.known) return found;
+  if (!store.lines.trusted()) return found;
   const TempFiles& temp = store.temp;
   const Layout layout = LayoutOf(store);
   const std::uint64_t total = layout.beforeEnds + layout.windowEnds + layout.afterEnds;

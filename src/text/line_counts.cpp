@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "text/line_store.h"
 #include "text/temp_files.h"
@@ -40,7 +41,7 @@ void LineIndex::Append(std::uint64_t bytes, std::uint64_t lineEnds) {
     blocks_.back().lineEnds += static_cast<std::uint32_t>(lineEnds);
     return;
   }
-  blocks_.push_back({static_cast<std::uint32_t>(bytes), static_cast<std::uint32_t>(lineEnds)});
+  Add(false, {static_cast<std::uint32_t>(bytes), static_cast<std::uint32_t>(lineEnds)});
 }
 
 void LineIndex::Prepend(std::uint64_t bytes, std::uint64_t lineEnds) {
@@ -52,7 +53,20 @@ void LineIndex::Prepend(std::uint64_t bytes, std::uint64_t lineEnds) {
     blocks_.front().lineEnds += static_cast<std::uint32_t>(lineEnds);
     return;
   }
-  blocks_.push_front({static_cast<std::uint32_t>(bytes), static_cast<std::uint32_t>(lineEnds)});
+  Add(true, {static_cast<std::uint32_t>(bytes), static_cast<std::uint32_t>(lineEnds)});
+}
+
+void LineIndex::Add(bool atFront, StreamBlock block) {
+  try {
+    if (atFront) {
+      blocks_.push_front(block);
+    } else {
+      blocks_.push_back(block);
+    }
+  } catch (const std::bad_alloc&) {
+    blocks_.clear();
+    lost_ = true;
+  }
 }
 
 void LineIndex::AppendText(std::span<const std::uint8_t> bytes) {
@@ -133,10 +147,15 @@ void LineIndex::Clear() {
   lineEnds_ = 0;
 }
 
+void LineIndex::Restart() {
+  Clear();
+  lost_ = false;
+}
+
 void ResetLineCounts(TextStore& store) {
-  store.lines.before.Clear();
-  store.lines.after.Clear();
-  store.lines.spare.Clear();
+  store.lines.before.Restart();
+  store.lines.after.Restart();
+  store.lines.spare.Restart();
   store.lines.known = true;
 }
 
@@ -168,14 +187,14 @@ std::uint64_t WindowLineEndsBefore(const TextStore& store, Offset record) {
 }
 
 bool CountedLineEnds(const TextStore& store, std::uint64_t& lineEnds) {
-  if (!store.lines.known) return false;
+  if (!store.lines.trusted()) return false;
   lineEnds = store.lines.before.lineEnds() + WindowLineEndsBefore(store, kNoRecord) +
              store.lines.after.lineEnds();
   return true;
 }
 
 bool CountedLineNumber(const TextStore& store, std::uint64_t& number) {
-  if (!store.lines.known) return false;
+  if (!store.lines.trusted()) return false;
   number = 1 + store.lines.before.lineEnds() + WindowLineEndsBefore(store, store.edit.curLine);
   return true;
 }

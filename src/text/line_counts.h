@@ -48,15 +48,26 @@ class LineIndex {
   bool DropBack(std::uint64_t bytes, std::uint64_t lineEnds);
   bool DropFront(std::uint64_t bytes, std::uint64_t lineEnds);
   void Clear();
+  // Empty, and trusted again: a new text.
+  void Restart();
+
+  // A block could not be added for want of memory: the blocks no longer
+  // tell the text (the totals still do), so the counts are not used until a
+  // new text. Adding never fails: it runs in the middle of a spill, between
+  // a write to a temporary file and the cut of the window.
+  bool lost() const { return lost_; }
 
   std::uint64_t bytes() const { return bytes_; }
   std::uint64_t lineEnds() const { return lineEnds_; }
   const std::deque<StreamBlock>& blocks() const { return blocks_; }
 
  private:
+  void Add(bool atFront, StreamBlock block);
+
   std::deque<StreamBlock> blocks_;
   std::uint64_t bytes_ = 0;
   std::uint64_t lineEnds_ = 0;
+  bool lost_ = false;
 };
 
 struct LineCounts {
@@ -72,6 +83,9 @@ struct LineCounts {
   // then walk line by line, as they always can. A new text makes them true
   // again.
   bool known = true;
+
+  // Whether the counts can be used: known, and no index lost a block.
+  bool trusted() const { return known && !before.lost() && !after.lost() && !spare.lost(); }
 };
 
 // The counts start again: the temporary files hold no text (a new text,

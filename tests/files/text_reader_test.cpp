@@ -119,9 +119,10 @@ class Pieces : public ::testing::Test {
     FileService& files = editor().files;
     FileHandle out = files.Create("OUT");
     BufferedWriter writer(files, out);
-    std::vector<SaveResult> got = {SaveBeforeText(editor(), writer),
-                                   SaveWindowText(editor(), writer),
-                                   SaveAfterText(editor(), writer)};
+    const SaveBuffers buffers(editor());
+    std::vector<SaveResult> got = {SaveBeforeText(editor(), writer, buffers.blocks()),
+                                   SaveWindowText(editor(), writer, buffers.blocks()),
+                                   SaveAfterText(editor(), writer, buffers.blocks())};
     writer.Flush();
     files.Close(out);
     if (results) *results = got;

@@ -88,11 +88,10 @@ MacroSaveOutcome WriteMacroFile(FileService& files, const std::string& name,
   // Never written through a link: the new file is made beside the name and
   // renamed over it, so that a link there is replaced, not the file it
   // leads to (which may be anyone's file).
-  const std::string& path = name;
   std::string newName;
   FileHandle file = kNoFile;
   for (int n = 0; n < kNewNameTries && file == kNoFile; ++n) {
-    newName = NewName(path, n);
+    newName = NewName(name, n);
     file = files.CreateExclusive(newName);
     if (file == kNoFile && !files.Exists(newName)) break;  // the directory refuses
   }
@@ -107,7 +106,7 @@ MacroSaveOutcome WriteMacroFile(FileService& files, const std::string& name,
     files.Remove(newName);
     return MacroSaveOutcome::kDiskFull;
   }
-  if (!files.Rename(newName, path)) {
+  if (!files.Rename(newName, name)) {
     files.Remove(newName);
     return MacroSaveOutcome::kCannotCreate;
   }

@@ -176,6 +176,7 @@ class SyncChoice : public zek::FileService {
   bool Remove(const std::string& p) override { return real_->Remove(p); }
   bool Rename(const std::string& a, const std::string& b) override { return real_->Rename(a, b); }
   bool Exists(const std::string& p) override { return real_->Exists(p); }
+  std::uint32_t UserId() override { return real_->UserId(); }
   zek::FileStatus Status(const std::string& p) override { return real_->Status(p); }
   zek::FileStatus StatusOfName(const std::string& p) override { return real_->StatusOfName(p); }
   zek::FileStatus StatusOfOpenFile(zek::FileHandle f) override {

@@ -16,36 +16,65 @@ namespace {
 
 enum class BufferOpen {
   kOpen,
-  kMissing,     // no file under the name
-  kNotRegular,  // a link, a directory, a FIFO, ...: refused, not followed
-  kFailed,      // the system would not open or make it
+  kMissing,         // no file under the name
+  kNotRegular,      // a link, a directory, a FIFO, ...: refused, not followed
+  kNotYours,        // another user's file: refused
+  kOthersMayWrite,  // the user's, but others may write it: refused
+  kReplaced,        // not the file that was expected
+  kFailed,          // the system would not open or make it
 };
 
 // Opens the file under the buffer's name as it is: a regular file, not a
-// link, still the same file once open. Positioned at its end.
-BufferOpen OpenExisting(Editor& editor, int buffer) {
+// link, still the same file once open (and, when `expected` is given, that
+// file as it was), one the user may trust (TrustOf). Positioned at its end.
+BufferOpen OpenExisting(Editor& editor, int buffer, const FileStatus* expected = nullptr) {
   FileService& files = editor.files;
   const std::string name = BufferFileName(buffer);
   const FileStatus named = files.StatusOfName(name);
   if (named.kind == FileKind::kMissing) return BufferOpen::kMissing;
   if (!named.isRegular()) {
-    return named.kind == FileKind::kUnreachable ? BufferOpen::kFailed : BufferOpen::kNotRegular;
+    if (named.kind == FileKind::kUnreachable) return BufferOpen::kFailed;
+    return expected != nullptr ? BufferOpen::kReplaced : BufferOpen::kNotRegular;
   }
+  if (expected != nullptr && !named.Unchanged(*expected)) return BufferOpen::kReplaced;
   OpenError error = OpenError::kNone;
   const FileHandle file = files.OpenReadWrite(name, error);
   if (file == kNoFile) {
     return error == OpenError::kNotFound ? BufferOpen::kMissing : BufferOpen::kFailed;
   }
   // The name may have been given to something else between the look and
-  // the open.
-  const FileStatus opened = files.StatusOfOpenFile(file);
-  if (!opened.isRegular() || !(opened.identity == named.identity)) {
+  // the open; the file judged is the one open.
+  BufferOpen result = BufferOpen::kOpen;
+  switch (files.TrustOfOpenFile(file)) {
+    case FileTrust::kTrusted: break;
+    case FileTrust::kNotRegular: result = BufferOpen::kNotRegular; break;
+    case FileTrust::kAnotherUsers: result = BufferOpen::kNotYours; break;
+    case FileTrust::kWritableByOthers: result = BufferOpen::kOthersMayWrite; break;
+  }
+  if (files.IdentityOfOpenFile(file) != named.identity) {
+    result = expected != nullptr ? BufferOpen::kReplaced : BufferOpen::kNotRegular;
+  }
+  if (result != BufferOpen::kOpen) {
     files.Close(file);
-    return BufferOpen::kNotRegular;
+    return result;
   }
   files.SeekEnd(file);
   editor.buffers.handles[buffer] = file;
   return BufferOpen::kOpen;
+}
+
+// The message for a buffer file that cannot be had, nullptr when it is open.
+const char* WhyNotOpened(BufferOpen result, const char* missing) {
+  switch (result) {
+    case BufferOpen::kOpen: return nullptr;
+    case BufferOpen::kNotRegular:
+    case BufferOpen::kReplaced: return kBufferNotRegularMessage;
+    case BufferOpen::kNotYours: return kBufferNotYoursMessage;
+    case BufferOpen::kOthersMayWrite: return kBufferOthersMayWriteMessage;
+    case BufferOpen::kMissing: return missing;
+    case BufferOpen::kFailed: return kBufferCantOpenMessage;
+  }
+  return kBufferCantOpenMessage;
 }
 
 // Makes the buffer's file new. A regular file under the name is no buffer
@@ -68,13 +97,9 @@ BufferOpen CreateNew(Editor& editor, int buffer) {
 
 // Tells the user why a buffer file could not be had; true when it is open.
 bool Opened(Editor& editor, BufferOpen result) {
-  switch (result) {
-    case BufferOpen::kOpen: return true;
-    case BufferOpen::kNotRegular: ShowMessageAndWait(editor, kBufferNotRegularMessage); break;
-    case BufferOpen::kMissing:
-    case BufferOpen::kFailed: ShowMessageAndWait(editor, kBufferCantOpenMessage); break;
-  }
-  return false;
+  const char* why = WhyNotOpened(result, kBufferCantOpenMessage);
+  if (why != nullptr) ShowMessageAndWait(editor, why);
+  return why == nullptr;
 }
 
 bool BlockDefined(const Editor& editor) {
@@ -204,8 +229,7 @@ void InsertBufferCommand(Editor& editor) {
         editor.settings.saveBufferFiles ? OpenExisting(editor, buffer) : BufferOpen::kMissing;
     if (result != BufferOpen::kOpen) {
       CloseMessageArea(editor);
-      ShowMessageAndWait(editor, result == BufferOpen::kNotRegular ? kBufferNotRegularMessage
-                                                                   : kBufferNotCreatedMessage);
+      ShowMessageAndWait(editor, WhyNotOpened(result, kBufferNotCreatedMessage));
       return;
     }
   }
@@ -245,8 +269,12 @@ void RemoveBufferFiles(Editor& editor) {
 void CloseBufferFiles(Editor& editor) {
   DiskBuffers& buffers = editor.buffers;
   for (int k = 0; k < kDiskBufferCount; ++k) {
-    buffers.reopen[k] = buffers.handles[k] != kNoFile;
-    if (buffers.handles[k] != kNoFile) editor.files.Close(buffers.handles[k]);
+    const FileHandle file = buffers.handles[k];
+    buffers.reopen[k] = file != kNoFile;
+    if (file == kNoFile) continue;
+    // The file itself, to tell it from another put under its name meanwhile.
+    buffers.closedFiles[k] = editor.files.StatusOfOpenFile(file);
+    editor.files.Close(file);
     buffers.handles[k] = kNoFile;
   }
 }
@@ -254,8 +282,28 @@ void CloseBufferFiles(Editor& editor) {
 void ReopenBufferFiles(Editor& editor) {
   DiskBuffers& buffers = editor.buffers;
   for (int k = 0; k < kDiskBufferCount; ++k) {
-    if (buffers.reopen[k] && buffers.handles[k] == kNoFile) OpenExisting(editor, k);
+    if (!buffers.reopen[k] || buffers.handles[k] != kNoFile) continue;
     buffers.reopen[k] = false;
+    switch (OpenExisting(editor, k, &buffers.closedFiles[k])) {
+      case BufferOpen::kOpen: break;
+      case BufferOpen::kMissing: buffers.dropped[k] = buffer_dropped::kRemoved; break;
+      case BufferOpen::kNotRegular:
+      case BufferOpen::kReplaced: buffers.dropped[k] = buffer_dropped::kReplaced; break;
+      case BufferOpen::kNotYours: buffers.dropped[k] = buffer_dropped::kNotYours; break;
+      case BufferOpen::kOthersMayWrite: buffers.dropped[k] = buffer_dropped::kOthersMayWrite; break;
+      case BufferOpen::kFailed: buffers.dropped[k] = buffer_dropped::kCantOpen; break;
+    }
+  }
+}
+
+void TellDroppedBuffers(Editor& editor) {
+  for (int k = 0; k < kDiskBufferCount; ++k) {
+    const char* why = editor.buffers.dropped[k];
+    if (why == nullptr) continue;
+    editor.buffers.dropped[k] = nullptr;
+    const std::string message =
+        "\x1b[1mSORRY!\x1b[0m Disk buffer " + std::to_string(k + 1) + " " + why + "$";
+    ShowMessageAndWait(editor, message);
   }
 }
 

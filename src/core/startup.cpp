@@ -89,8 +89,16 @@ void StartUp(Editor& editor) {
   ShowLineColumn(editor);
 
   if (!e.nothingLoaded) TopOfFile(editor);
-  // A macro file that cannot be used costs the macros, never the edit.
-  if (macroWarning != nullptr) ShowMessageAndWait(editor, macroWarning);
+  // A macro file that cannot be used costs the macros, never the edit. Row
+  // 24 holds one warning; when the text's own needs it, the macro file's is
+  // shown first on the message screen.
+  if (macroWarning != nullptr) {
+    if (editor.lossOnLoad) {
+      ShowMessageAndWait(editor, macroWarning);
+    } else {
+      ShowStartupWarning(editor, macroWarning);
+    }
+  }
   ShowLoadWarning(editor);
 }
 

@@ -56,6 +56,19 @@ void DrawRowMessage(Editor& editor) {
   RestoreTerminalModes(editor);
 }
 
+void ShowStartupWarning(Editor& editor, const char* message) {
+  Console& c = editor.console;
+  c.PutString(vt::kSaveCursor);
+  c.PutString(vt::kNormal);
+  c.PutString(vt::kInsertOff);
+  c.MoveCursor(24, 1);
+  c.PutString(vt::kEraseLineRight);
+  c.PutString(message);
+  c.PutString(vt::kRestoreCursor);
+  RestoreTerminalModes(editor);
+  editor.rowMessageDrawn = message;
+}
+
 void EchoTextByte(Editor& editor, std::uint8_t byte) {
   Console& c = editor.console;
   const TextLook look = TextLookFor(byte);

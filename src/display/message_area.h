@@ -37,6 +37,10 @@ inline constexpr int kRowMessageColumn = 38;
 void ShowRowMessage(Editor& editor, const char* message);
 // Draws the standing message when it is new.
 void DrawRowMessage(Editor& editor);
+// A warning of start-up across the whole of row 24 (it is longer than the
+// room beside the status), drawn at once; it counts as a row message that
+// no key showed again, so the first key puts the status back.
+void ShowStartupWarning(Editor& editor, const char* message);
 
 // Sends the line from record byte `from`, at most 80 characters, stopping at
 // the line end; each byte takes one cell, shown as Redisplay shows it

@@ -283,20 +283,7 @@ void LoadFile(Editor& editor) {
 }
 
 void ShowLoadWarning(Editor& editor) {
-  if (!editor.lossOnLoad) return;
-  // The whole row: the warning is longer than the room beside the status.
-  // It counts as a row message that no key showed again, so the first key
-  // puts the status back.
-  Console& c = editor.console;
-  c.PutString(vt::kSaveCursor);
-  c.PutString(vt::kNormal);
-  c.PutString(vt::kInsertOff);
-  c.MoveCursor(24, 1);
-  c.PutString(vt::kEraseLineRight);
-  c.PutString(kUnkeptBytesOpenMessage);
-  c.PutString(vt::kRestoreCursor);
-  RestoreTerminalModes(editor);
-  editor.rowMessageDrawn = kUnkeptBytesOpenMessage;
+  if (editor.lossOnLoad) ShowStartupWarning(editor, kUnkeptBytesOpenMessage);
 }
 
 }  // namespace zek

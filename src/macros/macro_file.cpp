@@ -15,6 +15,7 @@ bool WholeSlots(std::size_t size) {
 // The name the new file is written under before it takes the macro file's
 // place; a name left behind by an earlier run is not reused.
 constexpr int kNewNameTries = 10;
+constexpr std::uint32_t kOthersWrite = 0022;
 std::string NewName(const std::string& path, int n) {
   return path + ".new" + (n == 0 ? std::string() : std::to_string(n));
 }
@@ -33,13 +34,30 @@ MacroFileImage MacroFileBytes(const MacroTable& macros) {
 
 MacroLoad ReadMacroFile(FileService& files, const std::string& path, MacroTable& macros) {
   ClearTable(macros);
-  const FileStatus status = files.Status(path);
-  if (status.kind == FileKind::kMissing) return MacroLoad::kNoFile;
-  if (!status.isRegular()) return MacroLoad::kUnreadable;
+  // The name itself is judged: a link is not followed, as another account
+  // may have put it there.
+  const FileStatus named = files.StatusOfName(path);
+  if (named.kind == FileKind::kMissing) return MacroLoad::kNoFile;
+  if (named.kind == FileKind::kSymbolicLink) return MacroLoad::kLink;
+  if (!named.isRegular()) return MacroLoad::kUnreadable;
   OpenError error = OpenError::kNone;
   const FileHandle file = files.OpenRead(path, error);
   if (file == kNoFile) {
     return error == OpenError::kNotFound ? MacroLoad::kNoFile : MacroLoad::kUnreadable;
+  }
+  // The name may have been given to another file between the look and the
+  // open; the file judged is the one open.
+  MacroLoad refused = MacroLoad::kLoaded;
+  if (files.IdentityOfOpenFile(file) != named.identity) refused = MacroLoad::kUnreadable;
+  switch (files.TrustOfOpenFile(file)) {
+    case FileTrust::kTrusted: break;
+    case FileTrust::kNotRegular: refused = MacroLoad::kUnreadable; break;
+    case FileTrust::kAnotherUsers: refused = MacroLoad::kNotYours; break;
+    case FileTrust::kWritableByOthers: refused = MacroLoad::kOthersMayWrite; break;
+  }
+  if (refused != MacroLoad::kLoaded) {
+    files.Close(file);
+    return refused;
   }
   // One byte more than the table, to tell a longer file.
   std::array<std::uint8_t, kMacroFileSize + 1> bytes{};
@@ -67,21 +85,20 @@ MacroLoad ReadMacroFile(FileService& files, const std::string& path, MacroTable&
 
 MacroSaveOutcome WriteMacroFile(FileService& files, const std::string& name,
                                 const MacroFileImage& bytes) {
-  // A link at the name keeps standing: the file it leads to is replaced.
-  std::string path = name;
-  if (files.StatusOfName(name).kind == FileKind::kSymbolicLink) {
-    if (auto target = files.ResolvePath(name)) path = *target;
-  }
+  // Never written through a link: the new file is made beside the name and
+  // renamed over it, so that a link there is replaced, not the file it
+  // leads to (which may be anyone's file).
   std::string newName;
   FileHandle file = kNoFile;
   for (int n = 0; n < kNewNameTries && file == kNoFile; ++n) {
-    newName = NewName(path, n);
+    newName = NewName(name, n);
     file = files.CreateExclusive(newName);
     if (file == kNoFile && !files.Exists(newName)) break;  // the directory refuses
   }
   if (file == kNoFile) return MacroSaveOutcome::kCannotCreate;
-  // The macro file is the user's, not a private one.
-  files.SetMode(file, files.NewFileMode());
+  // The macro file is the user's, not a private one; but one that others
+  // may write would not be loaded again.
+  files.SetMode(file, files.NewFileMode() & ~kOthersWrite);
   const long written = files.Write(file, bytes.data(), bytes.size());
   const bool complete = written >= 0 && static_cast<std::size_t>(written) == bytes.size();
   const bool closed = files.Close(file);
@@ -89,7 +106,7 @@ MacroSaveOutcome WriteMacroFile(FileService& files, const std::string& name,
     files.Remove(newName);
     return MacroSaveOutcome::kDiskFull;
   }
-  if (!files.Rename(newName, path)) {
+  if (!files.Rename(newName, name)) {
     files.Remove(newName);
     return MacroSaveOutcome::kCannotCreate;
   }
@@ -104,6 +121,9 @@ const char* LoadMacros(Editor& editor) {
     case MacroLoad::kNoFile: return nullptr;
     case MacroLoad::kWrongSize: return macro_message::kWrongSize;
     case MacroLoad::kUnreadable: return macro_message::kUnreadable;
+    case MacroLoad::kLink: return macro_message::kLink;
+    case MacroLoad::kNotYours: return macro_message::kNotYours;
+    case MacroLoad::kOthersMayWrite: return macro_message::kOthersMayWrite;
   }
   return nullptr;
 }

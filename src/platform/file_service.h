@@ -60,6 +60,25 @@ struct FileStatus {
   }
 };
 
+// Whether a file the editor takes up on its own (the macro file, a disk
+// buffer an earlier run kept) may be used: in a shared directory another
+// account could have put it there, or could still change it.
+enum class FileTrust : std::uint8_t {
+  kTrusted,           // a regular file of the user's (or root's) that no one else may write
+  kNotRegular,        // a link, a directory, a device, ...
+  kAnotherUsers,      // owned by another account
+  kWritableByOthers,  // its group or everyone may write it
+};
+
+inline FileTrust TrustOf(const FileStatus& status, std::uint32_t user) {
+  constexpr std::uint32_t kRootUser = 0;
+  constexpr std::uint32_t kGroupOrOtherWrite = 0022;
+  if (!status.isRegular()) return FileTrust::kNotRegular;
+  if (status.owner != user && status.owner != kRootUser) return FileTrust::kAnotherUsers;
+  if ((status.mode & kGroupOrOtherWrite) != 0) return FileTrust::kWritableByOthers;
+  return FileTrust::kTrusted;
+}
+
 class FileService {
  public:
   virtual ~FileService() = default;
@@ -123,6 +142,12 @@ class FileService {
   // Changes the permission bits, or the owner and group, of an open file.
   virtual bool SetMode(FileHandle file, std::uint32_t mode) = 0;
   virtual bool SetOwner(FileHandle file, std::uint32_t owner, std::uint32_t group) = 0;
+  // The account the editor runs as (the effective user), which owns the
+  // files it makes.
+  virtual std::uint32_t UserId() = 0;
+  // The one check of a file taken up on its own, made on the open file so
+  // that the file judged is the file read.
+  FileTrust TrustOfOpenFile(FileHandle file) { return TrustOf(StatusOfOpenFile(file), UserId()); }
   // Whether what was written is on the disk itself (a file system that has
   // nothing to flush counts as yes).
   virtual bool Sync(FileHandle file) = 0;

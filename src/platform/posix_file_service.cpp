@@ -147,6 +147,8 @@ class PosixFileService final : public FileService {
     return ::fchown(file, static_cast<uid_t>(owner), static_cast<gid_t>(group)) == 0;
   }
 
+  std::uint32_t UserId() override { return static_cast<std::uint32_t>(::geteuid()); }
+
   bool Sync(FileHandle file) override {
     int r;
     do {

@@ -137,18 +137,12 @@ std::string Showable(std::string text) {
 }
 
 // The disk buffers open in this run close and open again at their ends; a
-// buffer that cannot be had back takes the others with it.
+// buffer that cannot be had back is the user's own loss, not the edit's: it
+// is dropped, and told once the screen stands again.
 Editor::HeldFiles DiskBuffersHeld(Editor& editor) {
   return {[&editor] { CloseBufferFiles(editor); },
           [&editor] {
-            const auto wanted = editor.buffers.reopen;
             ReopenBufferFiles(editor);
-            for (int k = 0; k < kDiskBufferCount; ++k) {
-              if (wanted[k] && editor.buffers.handles[k] == kNoFile) {
-                CloseBufferFiles(editor);
-                return false;
-              }
-            }
             return true;
           }};
 }
@@ -231,6 +225,7 @@ void ShellEscape(Editor& editor) {
   ReopenFilesAfterShell(editor, closed);
   Repaint(editor);
   TakeSwapSegmentBack(editor);
+  TellDroppedBuffers(editor);
 }
 
 }  // namespace zek

@@ -4,6 +4,8 @@
 #include "blocks/disk_buffers.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -165,6 +167,49 @@ TEST(DiskBuffers, KeptBuffersOfAnEarlierRunAreTakenUp) {
   h.WriteFile("BUFFER4.ZEK", "four\n");
   h.Key("CTRL INSERT").Key("PF4").Run();
   EXPECT_EQ(Lines(h.editor()), (std::vector<std::string>{"four", "one", ""}));
+}
+
+// A kept buffer is taken up only when it is the user's (or root's) and no
+// one else may write it: in a shared directory another account could have
+// put it there. DO PFk and CTRL INSERT say why and leave file and text.
+TEST(DiskBuffers, AKeptBufferOthersCouldHavePlantedIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
+  struct PlantCase {
+    const char* what;
+    std::uint32_t owner;
+    unsigned mode;
+    const char* why;
+  };
+  constexpr std::uint32_t kNobody = 65534;
+  const PlantCase kCases[] = {
+      {"another user's", kNobody, 0644, "The buffer file is another user's; it is not used."},
+      {"the group may write it", 0, 0660, "Others may change the buffer file; it is not used."},
+      {"everyone may write it", 0, 0606, "Others may change the buffer file; it is not used."},
+  };
+  for (const PlantCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Harness h(std::map<std::string, std::string>{{"ZEKBUF", "Y"}});
+    h.WriteFile("BUFFER1.ZEK", "planted\n");
+    const std::string path = (h.dir() / "BUFFER1.ZEK").string();
+    ASSERT_EQ(::chown(path.c_str(), c.owner, 0), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    h.Open("T.TXT", "one\n");
+    SetBlock(h.editor(), 1, 1, 1, 4);
+    int told = 0;
+    const auto sorry = [&told, &c](Harness& at) {
+      ++told;
+      EXPECT_NE(at.Row(10).find(std::string("SORRY! ") + c.why), std::string::npos) << at.Row(10);
+    };
+    h.Checkpoint(sorry);
+    h.Key("SPACE");
+    DoAppend(h, 0);
+    EXPECT_EQ(h.editor().buffers.handles[0], kNoFile);
+    h.Key("CTRL INSERT").Key("PF1").Checkpoint(sorry);
+    h.Key("SPACE").Run();
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(h.ReadFile("BUFFER1.ZEK"), "planted\n");
+    EXPECT_EQ(Lines(h.editor()), (std::vector<std::string>{"one", ""}));
+  }
 }
 
 TEST(DiskBuffers, TheEndOfARunDeletesOrKeepsThem) {

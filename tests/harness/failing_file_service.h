@@ -96,6 +96,7 @@ class FailingFileService final : public FileService {
   bool SetMode(FileHandle file, std::uint32_t mode) override;
   bool SetOwner(FileHandle file, std::uint32_t owner, std::uint32_t group) override;
   bool Sync(FileHandle file) override;
+  std::uint32_t UserId() override { return inner_->UserId(); }
 
  private:
   FileStatus Pretended(const std::string& path, FileStatus identity) const;

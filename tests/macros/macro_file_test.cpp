@@ -5,6 +5,8 @@
 #include "macros/macro_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -98,17 +100,15 @@ TEST(MacroFile, StartUpLoadsWholeSlotsAndRefusesOtherSizes) {
     SCOPED_TRACE(c.what);
     Harness h;
     h.WriteFile("MACROS.ZEK", FullFile(c.size));
-    if (c.slotsLoaded < 0) {
-      h.Checkpoint([](Harness& at) {
-        EXPECT_EQ(at.RowTrimmed(10),
-                  "         WARNING: MACROS.ZEK is not a macro file; no macros loaded.");
-      });
-      h.Key("SPACE");  // the key that leaves the message
-    }
     h.Start();
     ASSERT_FALSE(h.ended());
-    EXPECT_EQ(h.RowTrimmed(10), "");
-    EXPECT_EQ(Lines(h.editor()), std::vector<std::string>{""});  // the key only left the message
+    if (c.slotsLoaded < 0) {
+      EXPECT_EQ(h.RowTrimmed(24), "WARNING: MACROS.ZEK is not a macro file; no macros loaded.");
+      // The first key gives the row back to the status.
+      h.Key("UP").Run();
+    }
+    EXPECT_TRUE(h.RowTrimmed(24).starts_with(" Line: 1 ")) << h.RowTrimmed(24);
+    EXPECT_EQ(Lines(h.editor()), std::vector<std::string>{""});
     const int loaded = c.slotsLoaded < 0 ? 0 : c.slotsLoaded;
     for (int slot = 0; slot < MacroTable::kSlots; ++slot) {
       SCOPED_TRACE(slot);
@@ -139,11 +139,8 @@ TEST(MacroFile, NoMacroFileIsNoMessage) {
 TEST(MacroFile, AMacroFileThatCannotBeReadWarns) {
   Harness h;
   std::filesystem::create_directory(h.dir() / "MACROS.ZEK");
-  h.Checkpoint([](Harness& at) {
-    EXPECT_EQ(at.RowTrimmed(10), "         WARNING: MACROS.ZEK can't be read; no macros loaded.");
-  });
-  h.Key("SPACE");
   h.Start();
+  EXPECT_EQ(h.RowTrimmed(24), "WARNING: MACROS.ZEK can't be read; no macros loaded.");
   EXPECT_FALSE(h.ended());
   EXPECT_TRUE(h.editor().macros.words == MacroTable{}.words);
   // Saving cannot put a file in the directory's place either.
@@ -237,21 +234,144 @@ TEST(MacroFile, AFailedSaveSaysSoAndLeavesTheOldFile) {
   }
 }
 
-TEST(MacroFile, ALinkAtTheNameStaysAndItsFileIsReplaced) {
-  Harness h;
-  std::filesystem::create_directory(h.dir() / "keep");
-  h.WriteFile("keep/mine.zek", FullFile(2400));
-  std::filesystem::create_symlink("keep/mine.zek", h.dir() / "MACROS.ZEK");
-  h.Start();
-  EXPECT_EQ(h.editor().macros.words[0], KeyCode::Character('a'));  // read through the link
-  h.Keys({"CTRL DO", "F17", "CTRL RETURN", "SHIFT DO"}).Run();
-  EXPECT_TRUE(std::filesystem::is_symlink(h.dir() / "MACROS.ZEK"));
-  std::string expected = FullFile(2400);
-  expected.replace(0, 100, std::string(100, '\0'));  // F17 recorded empty
-  for (std::size_t slot = 0; slot < 24; ++slot) {
-    expected.replace(slot * 100 + 98, 2, std::string(2, '\0'));  // loading ended each slot
+// The name is never written through: a link there (planted, or left from
+// the days when it was followed) is replaced by the new file, and the file
+// it led to, or the file it would have made, stays as it was.
+TEST(MacroFile, SavingReplacesALinkAndNeverWritesThroughIt) {
+  struct LinkCase {
+    const char* what;
+    bool targetExists;
+  };
+  const LinkCase kCases[] = {{"a link to someone's file", true},
+                             {"a link to a name not yet taken", false}};
+  for (const LinkCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    std::filesystem::create_directory(h.dir() / "keep");
+    if (c.targetExists) h.WriteFile("keep/victim", FullFile(2400));
+    std::filesystem::create_symlink("keep/victim", h.dir() / "MACROS.ZEK");
+    h.Start();
+    // Not read through the link either.
+    EXPECT_EQ(h.RowTrimmed(24), "WARNING: MACROS.ZEK is a link; no macros loaded.");
+    EXPECT_TRUE(h.editor().macros.words == MacroTable{}.words);
+    h.Keys({"CTRL DO", "F17", "x", "CTRL RETURN", "SHIFT DO"}).Run();
+    EXPECT_FALSE(std::filesystem::is_symlink(h.dir() / "MACROS.ZEK"));
+    std::string expected(2400, '\0');
+    expected[0] = 'x';
+    EXPECT_TRUE(h.ReadFile("MACROS.ZEK") == expected);
+    EXPECT_EQ(h.FileExists("keep/victim"), c.targetExists);
+    if (c.targetExists) EXPECT_TRUE(h.ReadFile("keep/victim") == FullFile(2400));
+    EXPECT_TRUE(NoLeftovers(h));
   }
-  EXPECT_TRUE(h.ReadFile("keep/mine.zek") == expected);
+}
+
+// A macro plays keys as the user, so a file another account could have put
+// in a shared directory, or could still change, is not loaded: row 24 says
+// why and the macro keys only beep.
+TEST(MacroFile, AFileOthersCouldHavePlantedIsNotLoaded) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
+  struct PlantCase {
+    const char* what;
+    std::uint32_t owner;
+    unsigned mode;
+    const char* warning;  // nullptr: loaded
+  };
+  constexpr std::uint32_t kNobody = 65534;
+  const PlantCase kCases[] = {
+      {"another user's", kNobody, 0644,
+       "WARNING: MACROS.ZEK is another user's file; no macros loaded."},
+      {"another user's, for him alone", kNobody, 0600,
+       "WARNING: MACROS.ZEK is another user's file; no macros loaded."},
+      {"the group may write it", 0, 0664,
+       "WARNING: Others may change MACROS.ZEK; no macros loaded."},
+      {"everyone may write it", 0, 0646,
+       "WARNING: Others may change MACROS.ZEK; no macros loaded."},
+      {"the user's, read by all", 0, 0644, nullptr},
+      {"the user's alone", 0, 0600, nullptr},
+  };
+  for (const PlantCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    // PF1 would type over the user's text.
+    std::string file(2400, '\0');
+    PutKeys(file, 4, {KeyCode::Character('X'), KeyCode::Character('X')});
+    h.WriteFile("MACROS.ZEK", file);
+    const std::string path = (h.dir() / "MACROS.ZEK").string();
+    ASSERT_EQ(::chown(path.c_str(), c.owner, 0), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    h.WriteFile("T.TXT", "mine\n");
+    h.Start("T.TXT");
+    ASSERT_FALSE(h.ended());
+    h.TakeTranscript();
+    if (c.warning != nullptr) {
+      EXPECT_EQ(h.RowTrimmed(24), c.warning);
+      EXPECT_TRUE(h.editor().macros.words == MacroTable{}.words);
+      h.Key("PF1").Run();
+      EXPECT_EQ(Bells(h.TakeTranscript()), 1);
+      EXPECT_EQ(Lines(h.editor()), (std::vector<std::string>{"mine", ""}));
+    } else {
+      EXPECT_EQ(h.RowTrimmed(24).find("WARNING"), std::string::npos) << h.RowTrimmed(24);
+      h.Key("PF1").Run();
+      EXPECT_EQ(Lines(h.editor()).front().substr(0, 2), "XX");
+    }
+    EXPECT_TRUE(h.ReadFile("MACROS.ZEK") == file);
+  }
+}
+
+// The trust rule itself, on the facts a file's status gives.
+TEST(MacroFile, TheTrustRule) {
+  struct TrustCase {
+    const char* what;
+    FileKind kind;
+    std::uint32_t owner;
+    std::uint32_t mode;
+    std::uint32_t user;
+    FileTrust trust;
+  };
+  const TrustCase kCases[] = {
+      {"the user's", FileKind::kRegular, 1000, 0644, 1000, FileTrust::kTrusted},
+      {"root's, for another user", FileKind::kRegular, 0, 0644, 1000, FileTrust::kTrusted},
+      {"another user's", FileKind::kRegular, 1001, 0600, 1000, FileTrust::kAnotherUsers},
+      {"the user's, the group may write", FileKind::kRegular, 1000, 0620, 1000,
+       FileTrust::kWritableByOthers},
+      {"the user's, all may write", FileKind::kRegular, 1000, 0602, 1000,
+       FileTrust::kWritableByOthers},
+      {"root's, all may write", FileKind::kRegular, 0, 0666, 1000, FileTrust::kWritableByOthers},
+      {"other bits do not count", FileKind::kRegular, 1000, 04755, 1000, FileTrust::kTrusted},
+      {"a link", FileKind::kSymbolicLink, 1000, 0777, 1000, FileTrust::kNotRegular},
+      {"a directory", FileKind::kDirectory, 1000, 0755, 1000, FileTrust::kNotRegular},
+  };
+  for (const TrustCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    FileStatus status;
+    status.kind = c.kind;
+    status.owner = c.owner;
+    status.mode = c.mode;
+    EXPECT_EQ(TrustOf(status, c.user), c.trust);
+  }
+}
+
+// Saved with the permissions of a new file less any write for others, so
+// that the next start takes it up, whatever the umask.
+TEST(MacroFile, ASavedFileIsOneTheNextStartLoads) {
+  const mode_t old = ::umask(0002);
+  std::string saved;
+  unsigned mode = 0;
+  {
+    Harness h;
+    h.Start();
+    h.Keys({"CTRL DO", "F17", "q", "CTRL RETURN", "SHIFT DO"}).Run();
+    saved = h.ReadFile("MACROS.ZEK");
+    mode = h.FileMode("MACROS.ZEK");
+  }
+  ::umask(old);
+  EXPECT_EQ(mode, 0664u & ~0022u);
+  Harness h;
+  h.WriteFile("MACROS.ZEK", saved);
+  ::chmod((h.dir() / "MACROS.ZEK").c_str(), mode);
+  h.Start();
+  EXPECT_EQ(h.RowTrimmed(24).find("WARNING"), std::string::npos) << h.RowTrimmed(24);
+  EXPECT_EQ(h.editor().macros.words[0], KeyCode::Character('q'));
 }
 
 // A name left behind by an earlier save that was cut short is not reused.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -220,7 +221,7 @@ TEST(ShellEscape, ATemporaryFileThatIsGoneEndsTheEditor) {
 }
 
 // A disk buffer in use is closed for the shell and open again afterwards at
-// its end; one the shell removed cannot be had back, which ends the editor.
+// its end.
 TEST(ShellEscape, DiskBuffersCloseAroundTheInterpreter) {
   Harness h;
   h.platform().env["SHELL"] =
@@ -242,13 +243,77 @@ TEST(ShellEscape, DiskBuffersCloseAroundTheInterpreter) {
   OpenMessageArea(h.editor());
   AppendBlockToBuffer(h.editor(), 1);
   EXPECT_EQ(h.ReadFile("BUFFER2.ZEK"), "one\nthree\n");
+}
 
-  h.platform().env["SHELL"] = WriteScript(h, "gone.sh", "#!/bin/sh\nrm -f BUFFER2.ZEK\n");
-  h.Key("INTERRUPT").Run();
-  ASSERT_TRUE(h.ended());
-  EXPECT_EQ(h.exitCode(), 1);
-  EXPECT_NE(h.exitMessage().find("Couldn't re-open the temporary files."), std::string::npos)
-      << h.exitMessage();
+// A buffer file the shell took away, or put another file in the place of,
+// is the user's own loss, not the edit's: that buffer is dropped, as if this
+// run had never made it, with one message naming it; the other buffers, the
+// text and the edit go on.
+TEST(ShellEscape, ABufferTheShellTookAwayIsDropped) {
+  struct LostBuffer {
+    const char* what;
+    const char* script;
+    const char* message;
+    bool linkLeft;  // DO PF2 refuses the name afterwards
+  };
+  const LostBuffer kCases[] = {
+      {"removed", "rm -f BUFFER2.ZEK", "Disk buffer 2 was removed during the shell escape.", false},
+      {"written to", "echo more >> BUFFER2.ZEK",
+       "Disk buffer 2 was changed or replaced during the shell escape.", false},
+      {"replaced", "rm -f BUFFER2.ZEK && echo other > BUFFER2.ZEK",
+       "Disk buffer 2 was changed or replaced during the shell escape.", false},
+      {"a link put in its place", "mv BUFFER2.ZEK kept && ln -s kept BUFFER2.ZEK",
+       "Disk buffer 2 was changed or replaced during the shell escape.", true},
+      {"given to another user", "chown 65534 BUFFER2.ZEK",
+       "Disk buffer 2 became another user's during the shell escape.", false},
+      {"opened to the group", "chmod g+w BUFFER2.ZEK",
+       "Disk buffer 2 became writable by others in the shell escape.", false},
+  };
+  for (const LostBuffer& c : kCases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.what) == "given to another user" && ::geteuid() != 0) continue;
+    Harness h;
+    h.platform().env["SHELL"] =
+        WriteScript(h, "shell.sh", std::string("#!/bin/sh\n") + c.script + "\n");
+    h.Open("T.TXT", "one\ntwo\n");
+    SetBlock(h.editor(), 1, 1, 1, 4);
+    for (int buffer : {0, 1}) {
+      OpenMessageArea(h.editor());
+      AppendBlockToBuffer(h.editor(), buffer);
+    }
+    const auto kept = h.editor().files.IdentityOfOpenFile(h.editor().buffers.handles[0]);
+    int told = 0;
+    h.Key("INTERRUPT").Checkpoint([&told, &c](Harness& at) {
+      ++told;
+      EXPECT_EQ(at.RowTrimmed(10), std::string(9, ' ') + "SORRY! " + c.message);
+    });
+    h.Key("SPACE").Run();
+    ASSERT_FALSE(h.ended()) << h.exitMessage();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(h.editor().buffers.handles[1], kNoFile);
+    ASSERT_NE(h.editor().buffers.handles[0], kNoFile);
+    EXPECT_EQ(h.editor().files.IdentityOfOpenFile(h.editor().buffers.handles[0]), kept);
+    EXPECT_EQ(h.RowTrimmed(1), "one");  // the screen is the edit's again
+    // Never made in this run, as far as CTRL INSERT knows.
+    h.Key("CTRL INSERT").Key("PF2").Checkpoint([&told](Harness& at) {
+      ++told;
+      EXPECT_NE(at.Row(10).find("That buffer has not been created."), std::string::npos)
+          << at.Row(10);
+    });
+    h.Key("SPACE").Key("x").Key("EXIT").Run();
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(h.ReadFile("T.TXT"), "xone\ntwo\n");
+    if (c.linkLeft) {
+      EXPECT_TRUE(fs::is_symlink(h.dir() / "BUFFER2.ZEK"));
+      continue;
+    }
+    // DO PF2 makes the buffer new.
+    SetBlock(h.editor(), 1, 1, 1, 5);
+    OpenMessageArea(h.editor());
+    AppendBlockToBuffer(h.editor(), 1);
+    ASSERT_NE(h.editor().buffers.handles[1], kNoFile);
+    EXPECT_EQ(h.ReadFile("BUFFER2.ZEK"), "xone\n");
+  }
 }
 
 // The files other parts of the editor hold across commands close before the

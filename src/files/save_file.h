@@ -35,7 +35,7 @@ inline constexpr char kChangedOnDiskQuestion[] =
 inline constexpr char kDamagedTextQuestion[] =
     "\x1b[1mWARNING:\x1b[0m Text lost in damaged temporary files. Save anyway? $";
 // Before saving over a file that stands under a name the text was given
-// since it was read; the name goes between the two parts, in at most
+// since it was read; the name goes between the two texts, in at most
 // kFileExistsNameCells cells.
 inline constexpr char kFileExistsQuestion[] = "\x1b[1mWARNING:\x1b[0m $";
 inline constexpr char kFileExistsQuestionEnd[] = " exists. Replace it? $";

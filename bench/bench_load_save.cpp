@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -173,6 +174,9 @@ class SyncChoice : public zek::FileService {
   std::int64_t Tell(zek::FileHandle f) override { return real_->Tell(f); }
   bool Truncate(zek::FileHandle f, std::int64_t n) override { return real_->Truncate(f, n); }
   bool Close(zek::FileHandle f) override { return real_->Close(f); }
+  zek::LockResult Lock(zek::FileHandle f, const std::function<bool()>& keepWaiting) override {
+    return real_->Lock(f, keepWaiting);
+  }
   bool Remove(const std::string& p) override { return real_->Remove(p); }
   bool Rename(const std::string& a, const std::string& b) override { return real_->Rename(a, b); }
   bool Exists(const std::string& p) override { return real_->Exists(p); }
@@ -186,6 +190,7 @@ class SyncChoice : public zek::FileService {
     return real_->ResolvePath(p);
   }
   std::uint32_t NewFileMode() override { return real_->NewFileMode(); }
+  std::size_t LongestName(const std::string& d) override { return real_->LongestName(d); }
   bool SetMode(zek::FileHandle f, std::uint32_t m) override { return real_->SetMode(f, m); }
   bool SetOwner(zek::FileHandle f, std::uint32_t o, std::uint32_t g) override {
     return real_->SetOwner(f, o, g);

@@ -75,6 +75,10 @@ struct Editor : TextStore {
   // The working file as it was on disk when last loaded or saved; a save
   // that finds it otherwise asks first.
   FileStatus fileOnDisk;
+  // MAIN SCREEN changed the working name since: a file found under the new
+  // name is not the one fileOnDisk describes, and saving asks before it
+  // replaces it.
+  bool renamedSinceFileRead = false;
 
   // What the text's bytes mean on disk: its line ends, UTF-8 or 8-bit, a
   // final Ctrl-Z. A text keeps the form of the file it was loaded from; a new

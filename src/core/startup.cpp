@@ -1,6 +1,8 @@
 #include "core/startup.h"
 
+#include <climits>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "console/control_strings.h"
@@ -24,6 +26,20 @@ namespace zek {
 namespace {
 
 constexpr char kNotice[] = "A function-key text editor for terminals.";
+
+// The longest name the editor puts in the start-up directory: the macro
+// file's name while it is written ("MACROS.ZEK.new9").
+constexpr std::size_t kLongestOwnName = 16;
+
+// The start-up directory by its absolute name, when names in it can be
+// reached that way. Deeper than the system's longest path, it is left
+// empty and its files are named from the current directory, which the
+// editor never leaves.
+std::string StartupDirectory(FileService& files) {
+  std::optional<std::string> here = files.ResolvePath(".");
+  if (!here || here->size() + 1 + kLongestOwnName >= PATH_MAX) return {};
+  return *here;
+}
 
 void PaintBanner(Editor& editor) {
   Console& c = editor.console;
@@ -65,7 +81,7 @@ void StartUp(Editor& editor) {
 
   editor.text.Clear();
   ReadEnvironmentOptions(editor.settings, editor.platform);
-  if (auto here = editor.files.ResolvePath(".")) editor.startupDirectory = *here;
+  editor.startupDirectory = StartupDirectory(editor.files);
   CreateTempFiles(editor);
   const char* macroWarning = LoadMacros(editor);
   ClearMessageRow(editor);

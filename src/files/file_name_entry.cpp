@@ -68,6 +68,7 @@ void RenameCommand(Editor& editor) {
   c.PutString(kRenamePrompt);
   std::string name;
   if (ReadFileName(editor, name, kFileNameEntryLength) && !name.empty()) {
+    if (name != editor.fileName) editor.renamedSinceFileRead = true;
     editor.fileName = name;
     editor.edit.noFileName = false;
   }

@@ -132,21 +132,37 @@ bool CopyBackFromBackup(FileService& files, const SaveTarget& target,
   return copied;
 }
 
+// Whether the file was written by someone else since the save looked at it
+// (`now` is what it is at the last moment before it is replaced); the user
+// then says whether to go on. Whatever is there now is what the save
+// replaces and keeps as backup. A file gone meanwhile loses nothing.
+bool GoOnOverWhatIsThere(SaveTarget& target, const FileStatus& now, const SaveQuestions& ask) {
+  if (now.exists() && !now.Unchanged(target.file) && !ask.saveOverChange()) return false;
+  target.file = now;
+  target.keepBackup = now.exists() && target.backupWanted;
+  return true;
+}
+
 // The file keeps its inode, and with it its owner, group, mode and every
 // hard link: the previous version is copied to the backup, then the file
 // is cut to nothing and written.
-SaveOutcome RewriteInPlace(Editor& editor, SaveTarget& target, const AskGoOnWithoutBackup& ask,
+SaveOutcome RewriteInPlace(Editor& editor, SaveTarget& target, const SaveQuestions& ask,
                            const SaveBlocks& blocks) {
   FileService& files = editor.files;
   OpenError error = OpenError::kNone;
   const FileHandle file = files.OpenReadWrite(target.path, error);
   if (file == kNoFile) return SaveOutcome::kCannotCreate;
+  if (!GoOnOverWhatIsThere(target, files.StatusOfOpenFile(file), ask)) {
+    files.Close(file);
+    return SaveOutcome::kDeclined;
+  }
 
   if (target.keepBackup && !CopyToBackup(files, file, target, blocks.read)) {
-    if (!ask()) {
+    if (!ask.goOnWithoutBackup()) {
       files.Close(file);
       return SaveOutcome::kDeclined;
     }
+    target.backupWanted = false;
     target.keepBackup = false;
   }
   if (files.Seek(file, 0) != 0 || !files.Truncate(file, 0)) {
@@ -170,8 +186,8 @@ SaveOutcome RewriteInPlace(Editor& editor, SaveTarget& target, const AskGoOnWith
 // The new version beside the file, renamed over it when complete; the file
 // as it was becomes the backup. Returns nothing when this cannot keep what
 // the file is, so that it is rewritten in place instead.
-std::optional<SaveOutcome> ReplaceByRenaming(Editor& editor, const SaveTarget& target,
-                                             const SaveBlocks& blocks) {
+std::optional<SaveOutcome> ReplaceByRenaming(Editor& editor, SaveTarget& target,
+                                             const SaveQuestions& ask, const SaveBlocks& blocks) {
   FileService& files = editor.files;
   const bool replacing = target.file.exists();
   std::optional<NewVersion> v = CreateNewVersion(files, target.path);
@@ -200,6 +216,12 @@ std::optional<SaveOutcome> ReplaceByRenaming(Editor& editor, const SaveTarget& t
     files.Remove(v->name);
     return written;
   }
+  // Writing took a while; a program that does not take the lock may have
+  // put its own version in place meanwhile, which the rename would lose.
+  if (!GoOnOverWhatIsThere(target, files.Status(target.path), ask)) {
+    files.Remove(v->name);
+    return SaveOutcome::kDeclined;
+  }
   // The previous version must be safe under the backup name before the new
   // one takes the file's name; when it cannot be moved, nothing is.
   if (target.keepBackup && !files.Rename(target.path, target.backup)) {
@@ -216,7 +238,7 @@ std::optional<SaveOutcome> ReplaceByRenaming(Editor& editor, const SaveTarget& t
 
 }  // namespace
 
-SaveOutcome ReplaceFile(Editor& editor, SaveTarget& target, const AskGoOnWithoutBackup& ask) {
+SaveOutcome ReplaceFile(Editor& editor, SaveTarget& target, const SaveQuestions& ask) {
   // Before any file is made: the blocks are the one thing of size a save needs.
   const SaveBuffers buffers(editor);
   const SaveBlocks& blocks = buffers.blocks();
@@ -225,7 +247,7 @@ SaveOutcome ReplaceFile(Editor& editor, SaveTarget& target, const AskGoOnWithout
   if (target.file.exists() && target.file.links > 1) {
     return RewriteInPlace(editor, target, ask, blocks);
   }
-  if (std::optional<SaveOutcome> renamed = ReplaceByRenaming(editor, target, blocks)) {
+  if (std::optional<SaveOutcome> renamed = ReplaceByRenaming(editor, target, ask, blocks)) {
     return *renamed;
   }
   return RewriteInPlace(editor, target, ask, blocks);

@@ -20,22 +20,35 @@ struct SaveTarget {
   // The file the text goes to: the working name, or the file a link names.
   std::string path;
   std::string backup;
-  // The file as it is now; missing for a new file.
+  // The file as it was when the save looked before writing; missing for a
+  // new file.
   FileStatus file;
-  // Whether the previous version is kept; not for a new file, nor for a
-  // name that is its own backup name, nor when the user chose to go on
-  // without one.
+  // Whether a previous version would be kept: not for a name that is its
+  // own backup name, nor one too long to take BAK, nor when the user chose
+  // to go on without a backup.
+  bool backupWanted = true;
+  // The backup name would be longer than the directory allows.
+  bool backupNameTooLong = false;
+  // Whether the previous version is kept: there is one and a backup is
+  // wanted.
   bool keepBackup = false;
 };
 
-// Asked when the previous version cannot be copied to the backup, before the
-// file is touched: true to go on without a backup.
-using AskGoOnWithoutBackup = std::function<bool()>;
+// The questions a save may have to ask once it has begun; each is true to
+// go on.
+struct SaveQuestions {
+  // The previous version cannot be copied to the backup; asked before the
+  // file is touched.
+  std::function<bool()> goOnWithoutBackup;
+  // Someone else wrote the file while this save wrote its new version;
+  // asked before it is put in place.
+  std::function<bool()> saveOverChange;
+};
 
 // Writes the text to target.path, keeping the previous version as said. On
 // every failure the previous version is left under its name, except when a
 // rewrite fails and the backup cannot be copied back (kCutShort: the
 // backup then holds it).
-SaveOutcome ReplaceFile(Editor& editor, SaveTarget& target, const AskGoOnWithoutBackup& ask);
+SaveOutcome ReplaceFile(Editor& editor, SaveTarget& target, const SaveQuestions& ask);
 
 }  // namespace zek

@@ -547,6 +547,7 @@ void InsertFileCommand(Editor& editor) {
     editor.fileName = name;
     editor.edit.noFileName = false;
     editor.fileOnDisk = inserted;
+    editor.renamedSinceFileRead = false;
   }
   CloseMessageArea(editor);
   ShowStatus(editor);

@@ -258,7 +258,8 @@ void LoadFile(Editor& editor) {
       e.nothingLoaded = true;
       return;
     }
-    FatalError(editor, kInvalidFileNameMessage);
+    FatalError(editor, error == OpenError::kNoPermission ? kNoReadPermissionMessage
+                                                         : kInvalidFileNameMessage);
   }
 
   // Closed also when a fatal end unwinds through here (the tests' ends do).

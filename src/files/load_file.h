@@ -22,6 +22,8 @@ struct Editor;
 
 inline constexpr char kInvalidFileNameMessage[] =
     "\x1b[1mSORRY! \x1b[0mYou entered an invalid file name, or too many files are open.\x85$";
+inline constexpr char kNoReadPermissionMessage[] =
+    "\x1b[1mSORRY! \x1b[0mPermission denied: the file can't be read.\x85$";
 inline constexpr char kCouldNotReadMessage[] = "\x1b[1mSORRY! \x1b[0mCould not read the file.\x85$";
 inline constexpr char kNotRegularMessage[] =
     "\x1b[1mSORRY! \x1b[0mThe file is not a regular file.\x85$";

@@ -46,6 +46,80 @@ bool ChangedOnDisk(const Editor& editor, const FileStatus& now) {
   return now.exists() && !now.Unchanged(editor.fileOnDisk);
 }
 
+// The text was given a name (MAIN SCREEN) under which stands a file other
+// than the one it was read from or saved to: saving would replace that.
+bool NamedOntoAnotherFile(const Editor& editor, const FileStatus& now) {
+  return editor.renamedSinceFileRead && now.exists() && !now.SameFileAs(editor.fileOnDisk);
+}
+
+// Whether the backup name fits in its directory: a name of 252 bytes and
+// more without an extension would be too long with ".BAK".
+bool BackupNameFits(FileService& files, const std::string& backup) {
+  const std::size_t slash = backup.rfind('/');
+  const std::string directory =
+      slash == std::string::npos ? std::string() : backup.substr(0, slash + 1);
+  const std::size_t ownName = backup.size() - directory.size();
+  return ownName <= files.LongestName(directory);
+}
+
+// Waits this many looks (of a few milliseconds each) for the lock another
+// save holds; then the save goes on without it (the look before renaming
+// still guards).
+constexpr int kLockWaits = 2000;
+// Times the lock is taken again when a save before it put a new file under
+// the name.
+constexpr int kLockTries = 20;
+
+// The lock of the file the text replaces, held from the look at it to the
+// rename: a second editor saving the same file meanwhile waits, and then
+// finds the file changed. Released by closing.
+class SaveLock {
+ public:
+  explicit SaveLock(FileService& files) : files_(files) {}
+  ~SaveLock() {
+    if (file_ != kNoFile) files_.Close(file_);
+  }
+  SaveLock(const SaveLock&) = delete;
+  SaveLock& operator=(const SaveLock&) = delete;
+
+  // Takes the lock of the file `path` names now. A file the editor cannot
+  // open, or a file system without locks, leaves it untaken.
+  void Take(Editor& editor, const std::string& path) {
+    for (int tries = 0; tries < kLockTries; ++tries) {
+      OpenError error = OpenError::kNone;
+      const FileHandle file = files_.OpenRead(path, error);
+      if (file == kNoFile) return;
+      int waits = 0;
+      const LockResult locked = files_.Lock(file, [&editor, &waits] {
+        EndIfAsked(editor);  // nothing is written yet
+        return ++waits < kLockWaits;
+      });
+      // The save that held the lock may have renamed its new version over
+      // the name: the file locked is then the old one, which nobody saves
+      // to any more.
+      if (locked == LockResult::kLocked &&
+          files_.StatusOfOpenFile(file).SameFileAs(files_.Status(path))) {
+        file_ = file;
+        return;
+      }
+      files_.Close(file);
+      if (locked != LockResult::kLocked) return;
+    }
+  }
+
+ private:
+  FileService& files_;
+  FileHandle file_ = kNoFile;
+};
+
+// The working name as the question shows it: within the room row 24
+// leaves, its end kept when it is longer (the end tells files apart).
+std::string QuestionName(std::string_view fileName) {
+  std::string shown = DisplayableName(fileName);
+  if (shown.size() <= kFileExistsNameCells) return shown;
+  return "..." + shown.substr(shown.size() - (kFileExistsNameCells - 3));
+}
+
 void ShowSavingMessage(Editor& editor) {
   ClearMessageArea(editor);
   editor.console.PutString(kSavingMessage);
@@ -62,9 +136,15 @@ void EndSavingMessage(Editor& editor) {
 // question runs over the status, and the answer's echo erases the rest of
 // the row, so both are drawn again; the cursor is left at the start of the
 // message area as after the progress message.
-bool Confirm(Editor& editor, const char* question) {
+bool Confirm(Editor& editor, const char* question, std::string_view name = {},
+             const char* questionEnd = "$") {
   ClearMessageArea(editor);
   editor.console.PutString(question);
+  // A name is sent as bytes: it may hold a "$".
+  editor.console.PutBytes(name);
+  editor.console.PutString(questionEnd);
+  // A long question runs into the status: what is left of it goes.
+  editor.console.PutString(vt::kEraseLineRight);
   const Answer answer = AskYesNo(editor);
   ClearMessageRow(editor);
   ShowStatus(editor);
@@ -100,24 +180,50 @@ SaveOutcome Save(Editor& editor, SaveTarget& target) {
   if (editor.lossOnLoad && !Confirm(editor, kUnkeptBytesSaveQuestion)) {
     return SaveOutcome::kDeclined;
   }
-  if (ChangedOnDisk(editor, target.file) && !Confirm(editor, kChangedOnDiskQuestion)) {
+  // From here to the rename the file is this save's: what it is now is
+  // what is checked, and what is replaced.
+  SaveLock lock(files);
+  if (target.file.isRegular()) {
+    lock.Take(editor, target.path);
+    target.file = files.Status(target.path);
+  }
+  if (NamedOntoAnotherFile(editor, target.file)) {
+    const std::string name = QuestionName(editor.fileName);
+    if (!Confirm(editor, kFileExistsQuestion, name, kFileExistsQuestionEnd)) {
+      return SaveOutcome::kDeclined;
+    }
+  } else if (ChangedOnDisk(editor, target.file) && !Confirm(editor, kChangedOnDiskQuestion)) {
     return SaveOutcome::kDeclined;
   }
-  target.keepBackup = target.file.exists() && target.backup != target.path;
+  target.backupWanted = target.backup != target.path;
+  if (target.backupWanted && !BackupNameFits(files, target.backup)) {
+    // Reported once the file is saved: the save itself loses nothing.
+    target.backupWanted = false;
+    target.backupNameTooLong = true;
+  }
+  target.keepBackup = target.file.exists() && target.backupWanted;
   if (target.keepBackup && !BackupNameUsable(files, target.backup)) {
     if (!Confirm(editor, kNoBackupQuestion)) return SaveOutcome::kDeclined;
+    target.backupWanted = false;
     target.keepBackup = false;
   }
 
   ShowSavingMessage(editor);
-  const SaveOutcome outcome = ReplaceFile(editor, target, [&editor] {
-    const bool goOn = Confirm(editor, kNoBackupQuestion);
+  const auto ask = [&editor](const char* question) {
+    const bool goOn = Confirm(editor, question);
     if (goOn) ShowSavingMessage(editor);
     return goOn;
-  });
+  };
+  const SaveOutcome outcome =
+      ReplaceFile(editor, target,
+                  {.goOnWithoutBackup = [&ask] { return ask(kNoBackupQuestion); },
+                   .saveOverChange = [&ask] { return ask(kChangedOnDiskQuestion); }});
   // The file on disk is now what this save made of it (or, after a failure,
   // what the user agreed to save over), so the next save compares with that.
-  if (outcome != SaveOutcome::kDeclined) editor.fileOnDisk = files.Status(target.path);
+  if (outcome != SaveOutcome::kDeclined) {
+    editor.fileOnDisk = files.Status(target.path);
+    editor.renamedSinceFileRead = false;
+  }
   return outcome;
 }
 
@@ -152,12 +258,18 @@ SaveOutcome SaveFile(Editor& editor, bool quit) {
     // The file now holds what the text holds; the next save loses nothing.
     editor.lossOnLoad = false;
   }
+  // Saved, but the previous version is not kept: said before anything else.
+  const bool noBackupToReport =
+      outcome == SaveOutcome::kSaved && target.backupNameTooLong && target.file.exists();
   if (outcome == SaveOutcome::kSaved && quit) {
+    if (noBackupToReport) ShowMessageAndWait(editor, kBackupNameTooLongMessage);
     DeleteTempFiles(editor);
     NormalExit(editor);
   }
   EndSavingMessage(editor);
-  if (outcome == SaveOutcome::kSaved || outcome == SaveOutcome::kDeclined) {
+  if (noBackupToReport) {
+    ShowMessageAndWait(editor, kBackupNameTooLongMessage);
+  } else if (outcome == SaveOutcome::kSaved || outcome == SaveOutcome::kDeclined) {
     PlaceCursor(editor);
   } else {
     ShowMessageAndWait(editor, MessageFor(outcome, target));

@@ -1,6 +1,7 @@
 #pragma once
 // Saving the whole text to the working file, the previous version kept
 // under the name with the extension BAK.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,17 @@ inline constexpr char kChangedOnDiskQuestion[] =
 // lost, and would replace the whole file.
 inline constexpr char kDamagedTextQuestion[] =
     "\x1b[1mWARNING:\x1b[0m Text lost in damaged temporary files. Save anyway? $";
+// Before saving over a file that stands under a name the text was given
+// since it was read; the name goes between the two texts, in at most
+// kFileExistsNameCells cells.
+inline constexpr char kFileExistsQuestion[] = "\x1b[1mWARNING:\x1b[0m $";
+inline constexpr char kFileExistsQuestionEnd[] = " exists. Replace it? $";
+inline constexpr std::size_t kFileExistsNameCells = 46;
+// Saved, without a backup: the name with BAK would be longer than a name
+// may be.
+inline constexpr char kBackupNameTooLongMessage[] =
+    "\x1b[1mWARNING:\x1b[0m File saved, but no backup was made:\x85"
+    "the name is too long to take the extension BAK.\x85$";
 inline constexpr char kNoBackupQuestion[] =
     "\x1b[1mWARNING:\x1b[0m The previous version cannot be kept as backup. Save anyway? $";
 

@@ -4,6 +4,7 @@
 // POSIX; tests wrap it in one that fails on demand.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -14,7 +15,15 @@ namespace zek {
 using FileHandle = int;
 inline constexpr FileHandle kNoFile = -1;
 
-enum class OpenError { kNone, kNotFound, kOther };
+enum class OpenError { kNone, kNotFound, kNoPermission, kOther };
+
+// The advisory lock that a save holds on the file it replaces, so that two
+// editors saving one file take turns.
+enum class LockResult {
+  kLocked,
+  kBusy,         // another holds it still, and the wait was given up
+  kUnsupported,  // the file system keeps no such locks
+};
 
 // Which file a name or a handle stands for: the same device and inode is the
 // same file, whatever has been done to the names since.
@@ -43,6 +52,9 @@ struct FileStatus {
   FileIdentity identity;
   std::int64_t size = 0;
   std::int64_t modifiedNanoseconds = 0;
+  // The last change of the file's contents or facts: a rewrite that puts the
+  // modification time back cannot put this back.
+  std::int64_t changedNanoseconds = 0;
   std::uint32_t mode = 0;  // the permission bits, 07777
   std::uint32_t owner = 0;
   std::uint32_t group = 0;
@@ -53,10 +65,11 @@ struct FileStatus {
   bool SameFileAs(const FileStatus& other) const {
     return exists() && other.exists() && identity == other.identity;
   }
-  // The same file with the same contents, as far as size and time tell.
+  // The same file with the same contents, as far as size and times tell.
   bool Unchanged(const FileStatus& other) const {
     return SameFileAs(other) && size == other.size &&
-           modifiedNanoseconds == other.modifiedNanoseconds;
+           modifiedNanoseconds == other.modifiedNanoseconds &&
+           changedNanoseconds == other.changedNanoseconds;
   }
 };
 
@@ -115,6 +128,10 @@ class FileService {
   virtual bool Truncate(FileHandle file, std::int64_t length) = 0;
   // Whether the data reached the file (a failed close loses writes).
   virtual bool Close(FileHandle file) = 0;
+  // Takes the exclusive advisory lock (flock) of an open file, held until
+  // the file is closed. While another holds it, looks again every few
+  // milliseconds as long as `keepWaiting` says so.
+  virtual LockResult Lock(FileHandle file, const std::function<bool()>& keepWaiting) = 0;
 
   virtual bool Remove(const std::string& path) = 0;
   virtual bool Rename(const std::string& from, const std::string& to) = 0;
@@ -139,6 +156,9 @@ class FileService {
   // The permission bits a new file gets from the process (0666 less the
   // umask).
   virtual std::uint32_t NewFileMode() = 0;
+  // The longest name a file in `directory` may have ("" for the current
+  // one), in bytes.
+  virtual std::size_t LongestName(const std::string& directory) = 0;
   // Changes the permission bits, or the owner and group, of an open file.
   virtual bool SetMode(FileHandle file, std::uint32_t mode) = 0;
   virtual bool SetOwner(FileHandle file, std::uint32_t owner, std::uint32_t group) = 0;

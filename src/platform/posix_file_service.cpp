@@ -1,10 +1,13 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "platform/file_service.h"
 
@@ -103,6 +106,18 @@ class PosixFileService final : public FileService {
 
   bool Close(FileHandle file) override { return ::close(file) == 0; }
 
+  LockResult Lock(FileHandle file, const std::function<bool()>& keepWaiting) override {
+    // Without blocking, so that the editor sees to signals while it waits.
+    constexpr timespec kPause{0, 5'000'000};
+    for (;;) {
+      if (::flock(file, LOCK_EX | LOCK_NB) == 0) return LockResult::kLocked;
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) return LockResult::kUnsupported;
+      if (!keepWaiting()) return LockResult::kBusy;
+      ::nanosleep(&kPause, nullptr);
+    }
+  }
+
   bool Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
   bool Rename(const std::string& from, const std::string& to) override {
     return std::rename(from.c_str(), to.c_str()) == 0;
@@ -140,6 +155,11 @@ class PosixFileService final : public FileService {
     return 0666 & ~mask;
   }
 
+  std::size_t LongestName(const std::string& directory) override {
+    const long longest = ::pathconf(directory.empty() ? "." : directory.c_str(), _PC_NAME_MAX);
+    return longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
+  }
+
   bool SetMode(FileHandle file, std::uint32_t mode) override {
     return ::fchmod(file, static_cast<mode_t>(mode & 07777)) == 0;
   }
@@ -174,6 +194,8 @@ class PosixFileService final : public FileService {
     id.size = static_cast<std::int64_t>(st.st_size);
     id.modifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
                              static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    id.changedNanoseconds = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 +
+                            static_cast<std::int64_t>(st.st_ctim.tv_nsec);
     id.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
     id.owner = static_cast<std::uint32_t>(st.st_uid);
     id.group = static_cast<std::uint32_t>(st.st_gid);
@@ -194,7 +216,9 @@ class PosixFileService final : public FileService {
       fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-      error = errno == ENOENT ? OpenError::kNotFound : OpenError::kOther;
+      error = errno == ENOENT                     ? OpenError::kNotFound
+              : errno == EACCES || errno == EPERM ? OpenError::kNoPermission
+                                                  : OpenError::kOther;
       return kNoFile;
     }
     error = OpenError::kNone;

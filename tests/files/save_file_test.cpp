@@ -333,6 +333,107 @@ TEST(Save, AFileChangedOnDiskIsOnlySavedOverWhenTheUserSaysYes) {
   }
 }
 
+// MAIN SCREEN gave the text the name of a file that is there: the save
+// asks whether to replace that file, naming it, and not whether another
+// program changed it.
+TEST(Save, ANameGivenOntoAnExistingFileAsksWhetherToReplaceIt) {
+  const std::string longName = std::string(50, 'n') + ".TXT";
+  struct Case {
+    const char* what;
+    const char* loaded;  // the file started with, none when empty
+    std::string renamed;
+    std::string shown;  // the name as the question shows it
+  } const cases[] = {
+      {"a loaded text", "F.TXT", "G.TXT", "G.TXT"},
+      {"a text begun without a name", "", "G.TXT", "G.TXT"},
+      {"a name longer than the room, its end kept", "F.TXT", longName,
+       "..." + longName.substr(longName.size() - 43)},
+  };
+  for (const Case& c : cases) {
+    for (const char* answer : {"n", "y"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + answer);
+      Harness h;
+      h.WriteFile("F.TXT", "old\r\n");
+      h.WriteFile(c.renamed, "theirs\r\n");
+      h.Start(c.loaded);
+      std::string asked;
+      h.Type("mine ").Key("MAIN SCREEN").Type(c.renamed).Key("RETURN");
+      h.Key("EXIT").Checkpoint([&](Harness& at) { asked = at.RowTrimmed(24); }).Key(answer).Run();
+      ASSERT_FALSE(h.ended());
+      EXPECT_EQ(asked, "WARNING: " + c.shown + " exists. Replace it?");
+      EXPECT_EQ(h.ReadFile("F.TXT"), "old\r\n");
+      if (answer[0] == 'n') {
+        EXPECT_EQ(h.ReadFile(c.renamed), "theirs\r\n");
+        continue;
+      }
+      EXPECT_TRUE(h.ReadFile(c.renamed).starts_with("mine ")) << h.ReadFile(c.renamed);
+      EXPECT_EQ(h.ReadFile(BackupName(c.renamed)), "theirs\r\n");
+      // Replaced once, the file is the text's own: the next save asks nothing.
+      h.TakeTranscript();
+      h.Type("again ").Key("EXIT").Run();
+      EXPECT_EQ(h.TakeTranscript().find("WARNING"), std::string::npos);
+      EXPECT_TRUE(h.ReadFile(c.renamed).starts_with("mine again ")) << h.ReadFile(c.renamed);
+    }
+  }
+}
+
+// A name back to the file the text was read from, or to a new one, replaces
+// nothing of anyone's: no question.
+TEST(Save, ANameGivenOntoItsOwnFileOrANewOneAsksNothing) {
+  for (const char* renamed : {"F.TXT", "./F.TXT", "NEW.TXT"}) {
+    SCOPED_TRACE(renamed);
+    Harness h;
+    h.Open("F.TXT", "old\r\n");
+    h.TakeTranscript();
+    h.Type("mine ").Key("MAIN SCREEN").Type(renamed).Key("RETURN").Key("EXIT").Run();
+    EXPECT_EQ(h.TakeTranscript().find("WARNING"), std::string::npos);
+    EXPECT_EQ(h.ReadFile(renamed), "mine old\r\n");
+  }
+}
+
+// A name that takes BAK only by growing past the longest name a directory
+// allows: the file is saved all the same, without a backup, and a message
+// says so; a name that still fits keeps its backup.
+TEST(Save, ANameTooLongForItsBackupNameIsSavedWithoutOne) {
+  constexpr char kNoBackup[] = "WARNING: File saved, but no backup was made:";
+  struct Case {
+    std::string name;
+    bool backup;
+  } const cases[] = {
+      {std::string(251, 'a'), true},         {std::string(250, 'c') + ".c", true},
+      {std::string(252, 'b'), false},        {std::string(255, 'd'), false},
+      {std::string(253, 'e') + ".c", false},
+  };
+  for (const Case& c : cases) {
+    for (const char* key : {"EXIT", "SHIFT EXIT"}) {
+      SCOPED_TRACE(std::to_string(c.name.size()) + " bytes " + c.name.substr(c.name.size() - 2) +
+                   ", " + key);
+      Harness h;
+      h.Open(c.name, "old\r\n");
+      std::string said;
+      h.Type("mine ").Key(key);
+      if (!c.backup) {
+        h.Checkpoint([&](Harness& at) { said = at.RowTrimmed(10); }).Key("SPACE");
+      }
+      h.Run();
+      EXPECT_EQ(h.ended(), std::string(key) == "SHIFT EXIT");
+      EXPECT_EQ(h.ReadFile(c.name), "mine old\r\n");
+      const std::string backup = BackupName(c.name);
+      // Listed, not looked up: a name too long cannot even be asked about.
+      const std::set<std::string> left = FilesIn(h.dir());
+      const std::set<std::string> expected =
+          c.backup ? std::set<std::string>{c.name, backup} : std::set<std::string>{c.name};
+      EXPECT_EQ(left, expected);
+      if (c.backup) {
+        EXPECT_EQ(h.ReadFile(backup), "old\r\n");
+        continue;
+      }
+      EXPECT_EQ(said.find(kNoBackup), 9u) << said;
+      if (!h.ended()) EXPECT_EQ(h.RowTrimmed(10), "");
+    }
+  }
+}
+
 TEST(Save, AFileRemovedMeanwhileIsSavedWithoutAQuestion) {
   Harness h;
   h.WriteFile("F.TXT", "old\r\n");

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "files/load_file.h"
+#include "harness/failing_file_service.h"
 #include "harness/harness.h"
 
 namespace zek::testing {
@@ -79,6 +81,51 @@ TEST(StartupFile, AFifoReachingTheLoaderEndsTheProgramAtOnce) {
   ASSERT_TRUE(h.ended());
   EXPECT_EQ(h.exitCode(), 1);
   EXPECT_EQ(h.exitMessage(), "SORRY! The file is not a regular file.");
+}
+
+// A file that exists and cannot be opened ends the program with a message
+// that names why.
+TEST(StartupFile, AFileThatCannotBeOpenedEndsWithTheCause) {
+  struct Case {
+    OpenError error;
+    const char* message;
+  } const cases[] = {
+      {OpenError::kNoPermission, "SORRY! Permission denied: the file can't be read."},
+      {OpenError::kOther, "SORRY! You entered an invalid file name, or too many files are open."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    auto service = std::make_unique<FailingFileService>();
+    service->RefuseOpenForReading("F.TXT", c.error);
+    Harness h({}, std::move(service));
+    h.WriteFile("F.TXT", "x");
+    h.Start("F.TXT");
+    ASSERT_TRUE(h.ended());
+    EXPECT_EQ(h.exitCode(), 1);
+    EXPECT_EQ(h.exitMessage(), c.message);
+  }
+}
+
+// The real service tells a file without read permission from other
+// failures. Permissions do not stop root, so a child gives up root first.
+TEST(StartupFile, TheSystemsRefusalOfReadingIsAPermissionError) {
+  Harness h;
+  h.WriteFile("SECRET.TXT", "x");
+  fs::permissions(h.dir() / "SECRET.TXT", fs::perms::none);
+  fs::permissions(h.dir(), fs::perms(0755));
+  const std::string path = (h.dir() / "SECRET.TXT").string();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    OpenError error = OpenError::kNone;
+    const FileHandle file = MakePosixFileService()->OpenRead(path, error);
+    ::_exit(file == kNoFile && error == OpenError::kNoPermission ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not a permission error; 2: could not give up root";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "harness/failing_file_service.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zek::testing {
 
@@ -31,6 +32,9 @@ void FailingFileService::Reset() {
   failRemoveOf_.clear();
   failRename_ = false;
   refuseOpenForWriting_.clear();
+  refuseOpenForReading_.clear();
+  afterClosingWritten_ = nullptr;
+  whileWaiting_ = nullptr;
   failSetOwner_ = false;
   failSetMode_ = false;
   failSync_ = false;
@@ -42,6 +46,11 @@ bool FailingFileService::CreateFails(const std::string& path) const {
 }
 
 FileHandle FailingFileService::OpenRead(const std::string& path, OpenError& error) {
+  if (const auto refused = refuseOpenForReading_.find(path);
+      refused != refuseOpenForReading_.end()) {
+    error = refused->second;
+    return kNoFile;
+  }
   const FileHandle file = inner_->OpenRead(path, error);
   if (file != kNoFile && refuseReadsOfOpen_ == path) {
     refuseRead_.insert(file);
@@ -88,6 +97,7 @@ long FailingFileService::Write(FileHandle file, const void* buffer, std::size_t 
   if (budgeted) allowed = std::min(size, *writeBudget_);
   long written = allowed == 0 ? 0 : inner_->Write(file, buffer, allowed);
   if (written > 0) {
+    written_.insert(file);
     bytesWritten_ += static_cast<std::uint64_t>(written);
     if (budgeted) *writeBudget_ -= static_cast<std::size_t>(written);
   }
@@ -110,12 +120,23 @@ bool FailingFileService::Truncate(FileHandle file, std::int64_t length) {
 
 bool FailingFileService::Close(FileHandle file) {
   bool closed = inner_->Close(file);
+  if (written_.erase(file) > 0 && afterClosingWritten_) {
+    std::exchange(afterClosingWritten_, nullptr)();
+  }
   return closed && !failClose_;
 }
 
 bool FailingFileService::Remove(const std::string& path) {
   if (failRemove_ || failRemoveOf_.count(path) > 0) return false;
   return inner_->Remove(path);
+}
+
+LockResult FailingFileService::Lock(FileHandle file, const std::function<bool()>& keepWaiting) {
+  return inner_->Lock(file, [this, &keepWaiting] {
+    // Taken out first: the action may arm the next one.
+    if (std::function<void()> action = std::exchange(whileWaiting_, nullptr)) action();
+    return keepWaiting();
+  });
 }
 
 bool FailingFileService::Rename(const std::string& from, const std::string& to) {
@@ -150,6 +171,10 @@ std::optional<std::string> FailingFileService::ResolvePath(const std::string& pa
 }
 
 std::uint32_t FailingFileService::NewFileMode() { return inner_->NewFileMode(); }
+
+std::size_t FailingFileService::LongestName(const std::string& directory) {
+  return inner_->LongestName(directory);
+}
 
 bool FailingFileService::SetMode(FileHandle file, std::uint32_t mode) {
   return !failSetMode_ && inner_->SetMode(file, mode);

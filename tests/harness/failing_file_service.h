@@ -10,6 +10,7 @@
 //   failing.RefuseReadOn(editor.temp.before());
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -59,6 +60,19 @@ class FailingFileService final : public FileService {
   // OpenReadWrite of one name fails as a file without write permission does
   // (even for root, whom permissions do not stop).
   void RefuseOpenForWriting(const std::string& path) { refuseOpenForWriting_.insert(path); }
+  // OpenRead of one name fails with `error` (a file without read permission,
+  // which root could read all the same).
+  void RefuseOpenForReading(const std::string& path, OpenError error) {
+    refuseOpenForReading_[path] = error;
+  }
+  // Another program at work in the middle of a save: `action` runs once,
+  // right after the next Close of a file written through this service (the
+  // new version, complete), or the first time Lock finds the lock held and
+  // is about to wait.
+  void AfterClosingAWrittenFile(std::function<void()> action) {
+    afterClosingWritten_ = std::move(action);
+  }
+  void WhileWaitingForLock(std::function<void()> action) { whileWaiting_ = std::move(action); }
   // SetOwner, SetMode and Sync report failure and change nothing.
   void FailSetOwner(bool on = true) { failSetOwner_ = on; }
   void FailSetMode(bool on = true) { failSetMode_ = on; }
@@ -85,6 +99,7 @@ class FailingFileService final : public FileService {
   std::int64_t Tell(FileHandle file) override;
   bool Truncate(FileHandle file, std::int64_t length) override;
   bool Close(FileHandle file) override;
+  LockResult Lock(FileHandle file, const std::function<bool()>& keepWaiting) override;
   bool Remove(const std::string& path) override;
   bool Rename(const std::string& from, const std::string& to) override;
   bool Exists(const std::string& path) override;
@@ -93,6 +108,7 @@ class FailingFileService final : public FileService {
   FileStatus StatusOfOpenFile(FileHandle file) override;
   std::optional<std::string> ResolvePath(const std::string& path) override;
   std::uint32_t NewFileMode() override;
+  std::size_t LongestName(const std::string& directory) override;
   bool SetMode(FileHandle file, std::uint32_t mode) override;
   bool SetOwner(FileHandle file, std::uint32_t owner, std::uint32_t group) override;
   bool Sync(FileHandle file) override;
@@ -120,6 +136,10 @@ class FailingFileService final : public FileService {
   std::set<std::string> failRemoveOf_;
   bool failRename_ = false;
   std::set<std::string> refuseOpenForWriting_;
+  std::map<std::string, OpenError> refuseOpenForReading_;
+  std::function<void()> afterClosingWritten_;
+  std::set<FileHandle> written_;
+  std::function<void()> whileWaiting_;
   bool failSetOwner_ = false;
   bool failSetMode_ = false;
   bool failSync_ = false;

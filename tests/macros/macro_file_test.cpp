@@ -4,11 +4,15 @@
 // warning, never the edit.
 #include "macros/macro_file.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,6 +129,88 @@ TEST(MacroFile, StartUpLoadsWholeSlotsAndRefusesOtherSizes) {
     }
     // The file is not touched by loading.
     EXPECT_TRUE(h.ReadFile("MACROS.ZEK") == FullFile(c.size));
+  }
+}
+
+// A directory whose absolute name is longer than the longest path the
+// system takes, made current: each level is made and entered by its own
+// name. Taken down the same way, level by level, since no name reaches
+// its bottom from outside.
+class DeepDirectory {
+ public:
+  DeepDirectory() {
+    const std::string level(200, 'd');
+    while (depth_ * (level.size() + 1) <= PATH_MAX) {
+      if (::mkdir(level.c_str(), 0700) != 0 || ::chdir(level.c_str()) != 0) return;
+      ++depth_;
+    }
+    made_ = true;
+  }
+  ~DeepDirectory() {
+    const std::string level(200, 'd');
+    for (; depth_ > 0; --depth_) {
+      EmptyHere();
+      if (::chdir("..") != 0) return;
+      ::rmdir(level.c_str());
+    }
+  }
+  DeepDirectory(const DeepDirectory&) = delete;
+  DeepDirectory& operator=(const DeepDirectory&) = delete;
+  bool made() const { return made_; }
+
+ private:
+  // The files and the one directory of the level left behind by a test.
+  static void EmptyHere() {
+    DIR* here = ::opendir(".");
+    if (here == nullptr) return;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(here)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(here);
+    for (const std::string& name : names) {
+      if (::unlink(name.c_str()) != 0) ::rmdir(name.c_str());
+    }
+  }
+
+  int depth_ = 0;
+  bool made_ = false;
+};
+
+// Started deeper than the longest path, the editor still reads the macro
+// file of its start-up directory: none is no message, a good one is
+// loaded, and only a real failure is reported.
+TEST(MacroFile, AStartUpDirectoryDeeperThanTheLongestPathKeepsItsMacroFile) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;  // in the current directory
+    int slotsLoaded;
+    const char* message;
+  } const cases[] = {
+      {"none", [] {}, 0, ""},
+      {"one slot",
+       [] { std::ofstream("MACROS.ZEK", std::ios::binary) << FullFile(kMacroSlotBytes); }, 1, ""},
+      {"a directory in its place", [] { ::mkdir("MACROS.ZEK", 0700); }, 0,
+       "         WARNING: MACROS.ZEK can't be read; no macros loaded."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    DeepDirectory deep;
+    ASSERT_TRUE(deep.made());
+    c.make();
+    std::string said;
+    h.Checkpoint([&](Harness& at) { said = at.RowTrimmed(10); });
+    if (c.message[0] != '\0') h.Key("SPACE");
+    h.Start();
+    ASSERT_FALSE(h.ended());
+    EXPECT_EQ(said, c.message);
+    const KeyCode first = h.editor().macros.words[SlotStart(0)];
+    EXPECT_EQ(first, c.slotsLoaded > 0 ? KeyCode::Character('a') : KeyCode());
+    // Its temporary files are in the deep directory and go at the end.
+    h.Key("CANCEL").Key("y").Run();
+    ASSERT_TRUE(h.ended());
   }
 }
 

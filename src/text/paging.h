@@ -96,7 +96,7 @@ bool PageInAfter(TextStore& store);
 bool PageInBefore(TextStore& store);
 
 // Whether the line of `record`, the first in memory, begins in the before
-// file: the part in memory does not start at the line's first byte.
+// file: the record does not start at the line's first byte.
 bool LineBeginsBeforeWindow(TextStore& store, Offset record);
 
 // Whether the line of `record`, the last in memory and cut by the seam with

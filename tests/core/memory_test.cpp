@@ -288,6 +288,39 @@ TEST(FailedAllocation, TheEmergencyCopyDoesWithoutTheLargeBlocks) {
   EXPECT_EQ(PassingFiles(h), std::vector<std::string>{});
 }
 
+// An end under way (here one asked for by a signal) that meets a failed
+// allocation never goes back to editing: it ends, or the exception leaves
+// the editor for main's last resort, which ends without it.
+TEST(FailedAllocation, AnEndUnderWayIsNotUndone) {
+  const auto endBySignal = [](Harness& h, long n) {
+    h.Open("F.TXT", "one\r\ntwo\r\n");
+    h.Type("x").Run();
+    h.platform().pendingSignals.terminate = true;
+    h.platform().pendingSignals.terminateSignal = 15;
+    FailingAllocation fail = FailingAllocation::Nth(n < 0 ? 1L << 40 : n);
+    const long start = AllocationsSoFar();
+    bool escaped = false;
+    try {
+      h.Type("z").Run();
+    } catch (const std::bad_alloc&) {
+      escaped = true;
+    }
+    return std::pair{AllocationsSoFar() - start, escaped};
+  };
+  Harness dry;
+  const long count = endBySignal(dry, -1).first;
+  ASSERT_TRUE(dry.ended());
+  for (long n = 0; n < count; ++n) {
+    SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(count));
+    Harness h;
+    const bool escaped = endBySignal(h, n).second;
+    EXPECT_TRUE(h.ended() || escaped);
+    if (h.ended()) {
+      EXPECT_EQ(h.exitCode(), 128 + 15);
+    }
+  }
+}
+
 // The line counts grow in the middle of a spill, after the chunk went to
 // its file and before the window is cut: a block that finds no memory must
 // not stop the spill halfway. The counts are then not used (the jumps walk

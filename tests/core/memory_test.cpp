@@ -314,6 +314,33 @@ TEST(FailedAllocation, TheEmergencyCopyDoesWithoutTheLargeBlocks) {
   EXPECT_EQ(PassingFiles(h), std::vector<std::string>{});
 }
 
+// A refusal that itself finds no memory cannot let editing go on: the end
+// is FatalError's, with the text in the emergency copy.
+TEST(FailedAllocation, ARefusalWithoutMemoryEndsKeepingTheText) {
+  int fatal = 0;
+  for (long n = 0; n < 50; ++n) {
+    SCOPED_TRACE("allocation " + std::to_string(n));
+    Harness h;
+    h.Open("F.TXT", LargeText());
+    h.Type("x").Run();
+    const std::string text = WholeText(h);
+    {
+      // The command's allocation and the first one after it, the refusal's.
+      FailingAllocation fail = FailingAllocation::Nth(n, 1);
+      EXPECT_NO_THROW(h.Key("SHIFT NEXT SCREEN").Run());
+    }
+    if (!h.ended()) continue;
+    ++fatal;
+    EXPECT_EQ(h.exitCode(), 1);
+    EXPECT_NE(h.exitMessage().find("SORRY! Not enough memory."), std::string::npos)
+        << h.exitMessage();
+    EXPECT_NE(h.exitMessage().find("F.TXT.save"), std::string::npos) << h.exitMessage();
+    EXPECT_TRUE(h.ReadFile("F.TXT.save") == text);
+    EXPECT_EQ(PassingFiles(h), std::vector<std::string>{});
+  }
+  EXPECT_GT(fatal, 0);
+}
+
 // An end under way (here one asked for by a signal) that meets a failed
 // allocation never goes back to editing: it ends, or the exception leaves
 // the editor for main's last resort, which ends without it.

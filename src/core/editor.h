@@ -120,6 +120,9 @@ struct Editor : TextStore {
   // fatal end still has the little it needs (lifecycle.h).
   std::vector<std::uint8_t> saveReserve;
   std::unique_ptr<std::uint8_t[]> memoryCushion;
+  // An end is under way (fatal, by signal, or chosen): an allocation that
+  // fails now cannot be answered by going back to editing.
+  bool ending = false;
 };
 
 // `name` in the start-up directory.

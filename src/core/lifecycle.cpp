@@ -28,11 +28,18 @@ std::string Sentence(std::string note) {
 // An end the user did not choose: the text is kept in the emergency file
 // (when it has edits to keep), then the usual end.
 [[noreturn]] void EndBySignal(Editor& editor, int signal) {
+  editor.ending = true;
+  ReleaseMemoryCushion(editor);
   editor.platform.EndBegins();
   const EmergencyOutcome kept = SaveEmergencyCopy(editor);
   DeleteTempFiles(editor);
-  Terminate(editor, 128 + signal,
-            "ended by signal " + std::to_string(signal) + "; " + EmergencyNote(kept));
+  std::string farewell;
+  try {
+    farewell = "ended by signal " + std::to_string(signal) + "; " + EmergencyNote(kept);
+  } catch (const std::bad_alloc&) {
+    // The end goes on without its line rather than not at all.
+  }
+  Terminate(editor, 128 + signal, farewell);
 }
 
 // A host smaller than the screen cannot show it: a notice instead, until
@@ -89,6 +96,7 @@ std::string PlainText(std::string_view message) {
 }
 
 void Terminate(Editor& editor, int code, const std::string& farewell) {
+  editor.ending = true;
   RemoveBufferFiles(editor);
   editor.console.PutString(vt::kInsertOff);
   editor.console.PutString(vt::kWrapOn);
@@ -101,6 +109,7 @@ void Terminate(Editor& editor, int code, const std::string& farewell) {
 void FatalError(Editor& editor, std::string_view message) {
   // What the end builds (its line, the emergency file's names) may come
   // just after an allocation failed.
+  editor.ending = true;
   ReleaseMemoryCushion(editor);
   Console& c = editor.console;
   c.PutString(vt::kWholeRegion);
@@ -119,6 +128,7 @@ void FatalError(Editor& editor, std::string_view message) {
 }
 
 void NormalExit(Editor& editor) {
+  editor.ending = true;
   editor.console.PutString(vt::kWholeRegion);
   editor.console.PutString(vt::kEraseScreen);
   Terminate(editor, 0);
@@ -146,7 +156,9 @@ void ReleaseMemoryCushion(Editor& editor) { editor.memoryCushion.reset(); }
 void RefuseForWantOfMemory(Editor& editor) {
   ReleaseMemoryCushion(editor);
   try {
-    // The command may have stopped inside a prompt or a drawing.
+    // The command may have stopped inside a prompt or a drawing, and the
+    // host's copy of the screen in the middle of an update.
+    editor.console.host().Invalidate();
     if (editor.edit.lineOpen) CloseLine(editor);
     RestoreTerminalModes(editor);
     ClearMessageRow(editor);

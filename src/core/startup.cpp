@@ -177,6 +177,8 @@ void RunMainLoop(Editor& editor) {
       KeepCursorLineWhole(editor);
       SettleMessageRow(editor);
     } catch (const std::bad_alloc&) {
+      // An end under way has given up editing: main's last resort finishes it.
+      if (editor.ending) throw;
       RefuseForWantOfMemory(editor);
     }
     CheckChainAfterKey(editor);

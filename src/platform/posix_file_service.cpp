@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
 #include "platform/file_service.h"
 
@@ -141,11 +142,11 @@ class PosixFileService final : public FileService {
   }
 
   std::optional<std::string> ResolvePath(const std::string& path) override {
-    char* resolved = ::realpath(path.c_str(), nullptr);
+    // Freed also when the copy finds no memory.
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                               &std::free);
     if (resolved == nullptr) return std::nullopt;
-    std::string result(resolved);
-    std::free(resolved);
-    return result;
+    return std::string(resolved.get());
   }
 
   std::uint32_t NewFileMode() override {

@@ -469,9 +469,11 @@ void TerminalSession::EndProcess(int code, const std::string& message) {
   g_signals.ending = 1;
   ::alarm(0);
   Restore();
+  // In pieces: the end may come just after an allocation failed.
   if (!message.empty()) {
-    std::string line = "zek: " + message + "\n";
-    WriteAll(STDERR_FILENO, line.data(), line.size());
+    WriteAll(STDERR_FILENO, "zek: ", 5);
+    WriteAll(STDERR_FILENO, message.data(), message.size());
+    WriteAll(STDERR_FILENO, "\n", 1);
   }
   std::exit(code);
 }

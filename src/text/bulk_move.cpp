@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "text/line_counts.h"
@@ -275,6 +276,43 @@ bool MoveForward(TextStore& store, const WindowStream& window, const Landing& la
   return true;
 }
 
+// The counts after a move backward: the window's text, then the before
+// file's blocks from the landing on, in front of the unread text; the
+// before file ends at the landing.
+void MoveCountsBackward(TextStore& store, const WindowStream& window, const Landing& landing,
+                        std::int64_t tail) {
+  LineCounts& lines = store.lines;
+  std::vector<StreamBlock> moved;
+  {
+    std::int64_t offset = 0;
+    std::uint64_t ends = 0;
+    for (const StreamBlock& block : lines.before.blocks()) {
+      const std::int64_t end = offset + block.bytes;
+      if (end > landing.at) {
+        if (offset >= landing.at) {
+          moved.push_back(block);
+        } else {
+          const std::uint64_t inFront = landing.lineEnds - ends;
+          moved.push_back({static_cast<std::uint32_t>(end - landing.at),
+                           static_cast<std::uint32_t>(block.lineEnds - inFront)});
+        }
+      }
+      offset = end;
+      ends += block.lineEnds;
+    }
+  }
+  if (window.endsText) lines.after.Clear();
+  lines.after.PrependText(
+      std::span<const std::uint8_t>(window.bytes).first(TextBytesBeforeEndMark(window.bytes)));
+  for (auto block = moved.rbegin(); block != moved.rend(); ++block) {
+    lines.after.Prepend(block->bytes, block->lineEnds);
+  }
+  if (!lines.before.DropBack(static_cast<std::uint64_t>(tail),
+                             lines.before.lineEnds() - landing.lineEnds)) {
+    ForgetLineCounts(store);
+  }
+}
+
 // Backward: the before file's text from the landing on and the window's text
 // go in front of the unread text, just before the after file's position when
 // the text brought in earlier left room there, else into the spare, which
@@ -282,7 +320,6 @@ bool MoveForward(TextStore& store, const WindowStream& window, const Landing& la
 bool MoveBackward(TextStore& store, const WindowStream& window, const Landing& landing) {
   TempFiles& temp = store.temp;
   FileService& files = store.files;
-  LineCounts& lines = store.lines;
   const std::int64_t tail = temp.beforeLength - landing.at;
   const auto windowBytes = static_cast<std::int64_t>(window.bytes.size());
   const std::int64_t front = tail + windowBytes;
@@ -322,34 +359,12 @@ bool MoveBackward(TextStore& store, const WindowStream& window, const Landing& l
   }
 
   // The counts: the window's text, then the before file's blocks from the
-  // landing on, in front of the unread text.
-  std::vector<StreamBlock> moved;
-  {
-    std::int64_t offset = 0;
-    std::uint64_t ends = 0;
-    for (const StreamBlock& block : lines.before.blocks()) {
-      const std::int64_t end = offset + block.bytes;
-      if (end > landing.at) {
-        if (offset >= landing.at) {
-          moved.push_back(block);
-        } else {
-          const std::uint64_t inFront = landing.lineEnds - ends;
-          moved.push_back({static_cast<std::uint32_t>(end - landing.at),
-                           static_cast<std::uint32_t>(block.lineEnds - inFront)});
-        }
-      }
-      offset = end;
-      ends += block.lineEnds;
-    }
-  }
-  if (window.endsText) lines.after.Clear();
-  lines.after.PrependText(
-      std::span<const std::uint8_t>(window.bytes).first(TextBytesBeforeEndMark(window.bytes)));
-  for (auto block = moved.rbegin(); block != moved.rend(); ++block) {
-    lines.after.Prepend(block->bytes, block->lineEnds);
-  }
-  if (!lines.before.DropBack(static_cast<std::uint64_t>(tail),
-                             lines.before.lineEnds() - landing.lineEnds)) {
+  // landing on, in front of the unread text. The files have moved by now: a
+  // list that finds no memory costs the counts (the jumps then walk), never
+  // the rest of the move.
+  try {
+    MoveCountsBackward(store, window, landing, tail);
+  } catch (const std::bad_alloc&) {
     ForgetLineCounts(store);
   }
 
@@ -451,12 +466,21 @@ bool JumpFar(TextStore& store, LineNumber target) {
     std::fputs("zek: text moved while it was moving\n", stderr);
     std::abort();
   }
-  store.moving = true;
-  store.host->TextMoved();
-  const bool moved = far.forward ? MoveForward(store, window, far.landing, far.skippedEnds)
-                                 : MoveBackward(store, window, far.landing);
-  if (moved) EmptyWindowAt(store, far.landing);
-  store.moving = false;
+  // Down again also when an exception leaves the move (the next jump would
+  // take the flag for a move inside a move).
+  struct MovingSpan {
+    explicit MovingSpan(bool& flag) : flag_(flag) { flag_ = true; }
+    ~MovingSpan() { flag_ = false; }
+    bool& flag_;
+  };
+  bool moved = false;
+  {
+    const MovingSpan span(store.moving);
+    store.host->TextMoved();
+    moved = far.forward ? MoveForward(store, window, far.landing, far.skippedEnds)
+                        : MoveBackward(store, window, far.landing);
+    if (moved) EmptyWindowAt(store, far.landing);
+  }
   if (!moved) {
     if (store.host != nullptr) store.host->TempFilesFull();
     return false;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -36,10 +37,18 @@ std::string NumberedText(std::size_t size) {
   return out;
 }
 
-const std::string& LargeText() {
-  static const std::string text = NumberedText(3 * 0x10000);
-  return text;
+constexpr std::size_t kLarge = 3 * 0x10000;
+// Far larger than the window: the jumps move the text in bulk.
+constexpr std::size_t kHuge = 40 * 0x10000;
+
+const std::string& TextOfSize(std::size_t size) {
+  static std::map<std::size_t, std::string> texts;
+  auto [at, made] = texts.try_emplace(size);
+  if (made) at->second = NumberedText(size);
+  return at->second;
 }
+
+const std::string& LargeText() { return TextOfSize(kLarge); }
 
 // The whole text as saving would write it, read from its three places.
 std::string WholeText(Harness& h) {
@@ -135,6 +144,7 @@ struct Command {
   std::vector<std::string_view> before;  // keys that lead up to it
   std::vector<std::string_view> keys;    // the command, with the keys its prompts take
   bool oneKey;                           // a single key: refused, it changes nothing
+  std::size_t textSize = kLarge;
 };
 
 const std::vector<Command>& Commands() {
@@ -147,6 +157,17 @@ const std::vector<Command>& Commands() {
       {"typing at the end of the text", {"SHIFT NEXT SCREEN"}, {"y"}, true},
       {"going back to the top", {"SHIFT NEXT SCREEN"}, {"SHIFT PREV SCREEN"}, true},
       {"a find", {}, {"FIND", "w", "o", "r", "d", "s", "RETURN"}, false},
+      {"a jump to the top of a huge text",
+       {"SHIFT NEXT SCREEN"},
+       {"SHIFT PREV SCREEN"},
+       true,
+       kHuge},
+      {"a jump to the end of a huge text", {"DOWN"}, {"SHIFT NEXT SCREEN"}, true, kHuge},
+      {"a jump back to a numbered line of a huge text",
+       {"SHIFT NEXT SCREEN"},
+       {"RESUME", "1", "0", "0", "RETURN"},
+       false,
+       kHuge},
   };
   return commands;
 }
@@ -159,7 +180,7 @@ struct CommandRun {
 };
 
 CommandRun RunCommand(Harness& h, const Command& command, long n, bool* fired = nullptr) {
-  h.Open("F.TXT", LargeText());
+  h.Open("F.TXT", TextOfSize(command.textSize));
   h.Keys(command.before).Run();
   CommandRun run{WholeText(h), {}};
   if (n >= 0) {
@@ -178,7 +199,7 @@ TEST(FailedAllocation, WhileEditingRefusesTheCommandAndKeepsTheTextWhole) {
   for (const Command& command : Commands()) {
     SCOPED_TRACE(command.what);
     Harness dry;
-    dry.Open("F.TXT", LargeText());
+    dry.Open("F.TXT", TextOfSize(command.textSize));
     dry.Keys(command.before).Run();
     const std::string before = WholeText(dry);
     const long start = AllocationsSoFar();
@@ -198,14 +219,19 @@ TEST(FailedAllocation, WhileEditingRefusesTheCommandAndKeepsTheTextWhole) {
       if (command.oneKey) {
         EXPECT_TRUE(run.after == before || run.after == after) << FirstDifference(run.after, after);
       }
+      // Whatever was refused, no text is lost or doubled: at most the keys
+      // of a refused prompt went in as typed text.
+      const std::size_t typed = command.keys.size();
+      EXPECT_LE(run.after.size(), std::max(before.size(), after.size()) + typed);
+      EXPECT_GE(run.after.size() + typed, std::min(before.size(), after.size()));
       const bool said = h.Row(24).find(kRefused) != std::string::npos;
       if (said) ++refused;
       // A refused edit changes nothing; the message says why.
       if (command.oneKey && fired && before != after && run.after == before) {
         EXPECT_TRUE(said) << h.Row(24);
       }
-      // The editor goes on: the next key is taken as ever.
-      EXPECT_NO_THROW(h.Key("z").Run());
+      // The editor goes on: the next keys are taken as ever, the jumps too.
+      EXPECT_NO_THROW(h.Keys({"SHIFT NEXT SCREEN", "SHIFT PREV SCREEN", "z"}).Run());
       EXPECT_EQ(CheckChain(h.editor()), std::nullopt);
     }
   }
@@ -286,6 +312,66 @@ TEST(FailedAllocation, TheEmergencyCopyDoesWithoutTheLargeBlocks) {
   EXPECT_EQ(h.exitCode(), 128 + 15);
   EXPECT_TRUE(h.ReadFile("F.TXT.save") == text);
   EXPECT_EQ(PassingFiles(h), std::vector<std::string>{});
+}
+
+// A refusal that itself finds no memory cannot let editing go on: the end
+// is FatalError's, with the text in the emergency copy.
+TEST(FailedAllocation, ARefusalWithoutMemoryEndsKeepingTheText) {
+  int fatal = 0;
+  for (long n = 0; n < 50; ++n) {
+    SCOPED_TRACE("allocation " + std::to_string(n));
+    Harness h;
+    h.Open("F.TXT", LargeText());
+    h.Type("x").Run();
+    const std::string text = WholeText(h);
+    {
+      // The command's allocation and the first one after it, the refusal's.
+      FailingAllocation fail = FailingAllocation::Nth(n, 1);
+      EXPECT_NO_THROW(h.Key("SHIFT NEXT SCREEN").Run());
+    }
+    if (!h.ended()) continue;
+    ++fatal;
+    EXPECT_EQ(h.exitCode(), 1);
+    EXPECT_NE(h.exitMessage().find("SORRY! Not enough memory."), std::string::npos)
+        << h.exitMessage();
+    EXPECT_NE(h.exitMessage().find("F.TXT.save"), std::string::npos) << h.exitMessage();
+    EXPECT_TRUE(h.ReadFile("F.TXT.save") == text);
+    EXPECT_EQ(PassingFiles(h), std::vector<std::string>{});
+  }
+  EXPECT_GT(fatal, 0);
+}
+
+// An end under way (here one asked for by a signal) that meets a failed
+// allocation never goes back to editing: it ends, or the exception leaves
+// the editor for main's last resort, which ends without it.
+TEST(FailedAllocation, AnEndUnderWayIsNotUndone) {
+  const auto endBySignal = [](Harness& h, long n) {
+    h.Open("F.TXT", "one\r\ntwo\r\n");
+    h.Type("x").Run();
+    h.platform().pendingSignals.terminate = true;
+    h.platform().pendingSignals.terminateSignal = 15;
+    FailingAllocation fail = FailingAllocation::Nth(n < 0 ? 1L << 40 : n);
+    const long start = AllocationsSoFar();
+    bool escaped = false;
+    try {
+      h.Type("z").Run();
+    } catch (const std::bad_alloc&) {
+      escaped = true;
+    }
+    return std::pair{AllocationsSoFar() - start, escaped};
+  };
+  Harness dry;
+  const long count = endBySignal(dry, -1).first;
+  ASSERT_TRUE(dry.ended());
+  for (long n = 0; n < count; ++n) {
+    SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(count));
+    Harness h;
+    const bool escaped = endBySignal(h, n).second;
+    EXPECT_TRUE(h.ended() || escaped);
+    if (h.ended()) {
+      EXPECT_EQ(h.exitCode(), 128 + 15);
+    }
+  }
 }
 
 // The line counts grow in the middle of a spill, after the chunk went to

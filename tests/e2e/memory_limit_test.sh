@@ -3,11 +3,14 @@
 # message on standard error, status 1 and nothing left behind; an editor
 # that started with just enough still saves the edited text, and its
 # emergency copy still keeps it. The limits are found for the build at hand:
-# the smallest at which the editor starts on the file (to 50 KB), and the
-# one just below it.
+# the smallest at which the editor starts on the file (to 50 KB), the one
+# just below it, and that smallest with 100 KB more for the edits.
 source "$(dirname "$0")/lib.sh"
 
 files_now() { LC_ALL=C ls -A "$1" | tr '\n' ' '; }
+restored() {
+  [ "$(flags '#{alternate_on},#{cursor_flag},#{insert_flag},#{wrap_flag},#{scroll_region_upper},#{scroll_region_lower}')" = "0,1,0,1,0,23" ]
+}
 # About 2 MB of numbered lines: the text lies in all three places.
 mkdir -p "$WORK/files"
 awk 'BEGIN { for (i = 1; i <= 28000; i++) printf "line %d of the big file, where the quick brown fox jumps.\r\n", i }' \
@@ -64,10 +67,13 @@ started && { echo "started with ${low} KB after all"; exit 1; }
 check "too little to start: status 1" ended_with 1
 check "too little to start: the message" grep -qx 'zek: SORRY! Not enough memory to start.' "$WORK/err"
 check "too little to start: no file left behind" [ "$(files_now "$DIR")" = "big.txt " ]
+check "too little to start: the terminal restored" restored
 
-# Just enough to start: the edit is saved.
-start_limited "$high"
-started || { echo "did not start with ${high} KB"; exit 1; }
+# Just enough to start (and a little more, far less than the large blocks
+# of a save would take): the edit is saved.
+enough=$((high + 100))
+start_limited "$enough"
+started || { echo "did not start with ${enough} KB"; exit 1; }
 tm send-keys -t e2e -l "x"
 wait_for '^xline 1 of'
 tm send-keys -t e2e S-F10
@@ -79,13 +85,14 @@ check "just enough: the backup holds the file" cmp -s "$DIR/big.BAK" "$WORK/big.
 check "just enough: no temporary file left" [ "$(files_now "$DIR")" = "big.BAK big.txt " ]
 
 # Just enough to start, then asked to end: the emergency copy keeps the edit.
-start_limited "$high"
-started || { echo "did not start with ${high} KB"; exit 1; }
+start_limited "$enough"
+started || { echo "did not start with ${enough} KB"; exit 1; }
 tm send-keys -t e2e -l "y"
 wait_for '^yline 1 of'
 kill -s TERM "$(cat "$WORK/pid")"
 wait_for 'EXIT=[0-9]+' 20
 check "asked to end: status 143" ended_with 143
+check "asked to end: the terminal restored" restored
 check "asked to end: the emergency copy holds the edit" \
   cmp -s "$DIR/big.txt.save" <(printf 'y'; cat "$WORK/big.txt")
 check "asked to end: the file untouched, no temporary file left" \

@@ -10,7 +10,8 @@ namespace {
 // The one state operator new can reach; only FailingAllocation changes it.
 struct AllocationFaults {
   std::atomic<long> count{0};
-  std::atomic<long> failAt{-1};              // the count that fails, -1: none
+  std::atomic<long> failAt{-1};              // the first count that fails, -1: none
+  std::atomic<long> failUpTo{-1};            // the last one
   std::atomic<std::size_t> failFromSize{0};  // 0: none
   std::atomic<bool> fired{false};
 };
@@ -19,7 +20,9 @@ AllocationFaults g_faults;
 bool ShouldFail(std::size_t size) {
   const long at = g_faults.count.fetch_add(1);
   const std::size_t from = g_faults.failFromSize.load();
-  if (at == g_faults.failAt.load() || (from != 0 && size >= from)) {
+  const long first = g_faults.failAt.load();
+  if ((first >= 0 && at >= first && at <= g_faults.failUpTo.load()) ||
+      (from != 0 && size >= from)) {
     g_faults.fired = true;
     return true;
   }
@@ -33,9 +36,10 @@ void* Allocate(std::size_t size) {
 
 }  // namespace
 
-FailingAllocation FailingAllocation::Nth(long n) {
+FailingAllocation FailingAllocation::Nth(long n, long more) {
   g_faults.fired = false;
   g_faults.failAt = g_faults.count.load() + n;
+  g_faults.failUpTo = g_faults.failAt.load() + more;
   return FailingAllocation();
 }
 
@@ -50,6 +54,7 @@ FailingAllocation::FailingAllocation(FailingAllocation&& other) noexcept { other
 FailingAllocation::~FailingAllocation() {
   if (!armed_) return;
   g_faults.failAt = -1;
+  g_faults.failUpTo = -1;
   g_faults.failFromSize = 0;
 }
 

@@ -14,8 +14,9 @@ namespace zek::testing {
 
 class FailingAllocation {
  public:
-  // The allocation `n` allocations from now (0: the next one) fails, once.
-  static FailingAllocation Nth(long n);
+  // The allocation `n` allocations from now (0: the next one) fails, once,
+  // and so do the `more` after it.
+  static FailingAllocation Nth(long n, long more = 0);
   // Every allocation of at least `bytes` fails while this is armed.
   static FailingAllocation OfAtLeast(std::size_t bytes);
   FailingAllocation(FailingAllocation&& other) noexcept;

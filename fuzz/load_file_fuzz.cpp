@@ -319,8 +319,9 @@ void RecipeRun(const NameChoice& choice, std::span<const std::uint8_t> input) {
         break;
       }
       case KeyKind::kSave:
+        // Only the first save of a text with unkept bytes asks.
         h.Key("EXIT");
-        if (warned) h.Key("y");
+        if (h.editor().lossOnLoad) h.Key("y");
         if (modelled) model.LeaveLine();
         edits = false;
         break;
@@ -353,7 +354,7 @@ void RecipeRun(const NameChoice& choice, std::span<const std::uint8_t> input) {
   // Moves alone save the text as the converters make it.
   if (!edited) {
     h.Key("EXIT");
-    if (warned) h.Key("y");
+    if (h.editor().lossOnLoad) h.Key("y");
     h.Run();
     if (h.ended()) Fail("saving ended the program: " + h.exitMessage());
     CheckChainOf(h, "after saving");

@@ -429,7 +429,9 @@ TEST(Save, ANameTooLongForItsBackupNameIsSavedWithoutOne) {
         continue;
       }
       EXPECT_EQ(said.find(kNoBackup), 9u) << said;
-      if (!h.ended()) EXPECT_EQ(h.RowTrimmed(10), "");
+      if (!h.ended()) {
+        EXPECT_EQ(h.RowTrimmed(10), "");
+      }
     }
   }
 }

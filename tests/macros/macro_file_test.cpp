@@ -346,7 +346,9 @@ TEST(MacroFile, SavingReplacesALinkAndNeverWritesThroughIt) {
     expected[0] = 'x';
     EXPECT_TRUE(h.ReadFile("MACROS.ZEK") == expected);
     EXPECT_EQ(h.FileExists("keep/victim"), c.targetExists);
-    if (c.targetExists) EXPECT_TRUE(h.ReadFile("keep/victim") == FullFile(2400));
+    if (c.targetExists) {
+      EXPECT_TRUE(h.ReadFile("keep/victim") == FullFile(2400));
+    }
     EXPECT_TRUE(NoLeftovers(h));
   }
 }

@@ -36,7 +36,6 @@ BufferOpen OpenExisting(Editor& editor, int buffer, const FileStatus* expected =
     if (named.kind == FileKind::kUnreachable) return BufferOpen::kFailed;
     return expected != nullptr ? BufferOpen::kReplaced : BufferOpen::kNotRegular;
   }
-  if (expected != nullptr && !named.Unchanged(*expected)) return BufferOpen::kReplaced;
   OpenError error = OpenError::kNone;
   const FileHandle file = files.OpenReadWrite(name, error);
   if (file == kNoFile) {
@@ -53,6 +52,11 @@ BufferOpen OpenExisting(Editor& editor, int buffer, const FileStatus* expected =
   }
   if (files.IdentityOfOpenFile(file) != named.identity) {
     result = expected != nullptr ? BufferOpen::kReplaced : BufferOpen::kNotRegular;
+  }
+  // Judged after the trust rule: a change of owner or mode also changes the
+  // file's change time, and the user is told the cause that matters.
+  if (result == BufferOpen::kOpen && expected != nullptr && !named.Unchanged(*expected)) {
+    result = BufferOpen::kReplaced;
   }
   if (result != BufferOpen::kOpen) {
     files.Close(file);

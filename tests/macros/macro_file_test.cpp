@@ -192,7 +192,7 @@ TEST(MacroFile, AStartUpDirectoryDeeperThanTheLongestPathKeepsItsMacroFile) {
       {"one slot",
        [] { std::ofstream("MACROS.ZEK", std::ios::binary) << FullFile(kMacroSlotBytes); }, 1, ""},
       {"a directory in its place", [] { ::mkdir("MACROS.ZEK", 0700); }, 0,
-       "         WARNING: MACROS.ZEK can't be read; no macros loaded."},
+       "WARNING: MACROS.ZEK can't be read; no macros loaded."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -200,12 +200,15 @@ TEST(MacroFile, AStartUpDirectoryDeeperThanTheLongestPathKeepsItsMacroFile) {
     DeepDirectory deep;
     ASSERT_TRUE(deep.made());
     c.make();
-    std::string said;
-    h.Checkpoint([&](Harness& at) { said = at.RowTrimmed(10); });
-    if (c.message[0] != '\0') h.Key("SPACE");
     h.Start();
     ASSERT_FALSE(h.ended());
-    EXPECT_EQ(said, c.message);
+    // The warning stands on row 24 until the first key; the status otherwise.
+    const std::string said = h.RowTrimmed(24);
+    if (c.message[0] != '\0') {
+      EXPECT_EQ(said, c.message);
+    } else {
+      EXPECT_EQ(said.find("WARNING"), std::string::npos) << said;
+    }
     const KeyCode first = h.editor().macros.words[SlotStart(0)];
     EXPECT_EQ(first, c.slotsLoaded > 0 ? KeyCode::Character('a') : KeyCode());
     // Its temporary files are in the deep directory and go at the end.

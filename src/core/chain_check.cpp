@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+#include <optional>
+#include <string>
 
 #include "core/editor.h"
 #include "text/line_store.h"
@@ -10,7 +13,15 @@ namespace zek {
 
 void CheckChainAfterKey([[maybe_unused]] const Editor& editor) {
 #ifdef ZEK_CHECK_CHAIN
-  if (auto fault = CheckChain(editor)) {
+  std::optional<std::string> fault;
+  try {
+    fault = CheckChain(editor);
+  } catch (const std::bad_alloc&) {
+    // The check keeps lists of its own; without memory for them this key
+    // goes unchecked rather than ending an editor that is sound.
+    return;
+  }
+  if (fault) {
     std::fprintf(stderr, "zek: the chain of line records is broken: %s\n", fault->c_str());
     std::abort();
   }

@@ -161,7 +161,7 @@ TEST(CommandRows, EveryPairReachesItsRowAndUnboundPairsBeep) {
 
 TEST(CommandRows, EachPairHasOneRowOfAKeyboardKey) {
   std::set<std::pair<std::uint16_t, Modifier>> seen;
-  for (const CommandRow& row : CommandRows()) {
+  for (const zek::CommandRow& row : zek::CommandRows()) {
     SCOPED_TRACE(Describe(row.key));
     EXPECT_EQ(row.key, row.key.bare());
     EXPECT_FALSE(KeyName(row.key).empty()) << "not a key of the keyboard";
@@ -234,3 +234,11 @@ TEST(DispatchKey, OnlyUnshiftedKeypadKeysLeaveTheLineOpen) {
 
 }  // namespace
 }  // namespace zek::testing
+
+// The dispatcher calls what a row names without looking: no row may be
+// without its command.
+TEST(CommandTable, EveryRowHasItsCommand) {
+  for (const zek::CommandRow& row : zek::CommandRows()) {
+    EXPECT_NE(row.command, nullptr) << "a row without its command: " << row.help;
+  }
+}

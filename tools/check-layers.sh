@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The lower layers never reach up: platform/ includes only platform/,
-# console/ only console/ and platform/ (and the key codes, which every layer
-# speaks), text/ only text/, console/ and platform/. Run by `make test`.
+# console/ only console/ and platform/,
+# text/ only text/, console/ and platform/. Run by `make test`.
 # Usage: check-layers.sh SRC_DIR
 set -u
 src=${1:-$(dirname "$0")/../src}
@@ -10,7 +10,7 @@ cd "$src" || exit 2
 # layer: the include prefixes it may use
 declare -A allowed=(
   [platform]="platform/"
-  [console]="console/ platform/ core/key_code.h"
+  [console]="console/ platform/"
   [text]="text/ console/ platform/"
 )
 # The terminal session is the program's keyboard: it feeds the console's key

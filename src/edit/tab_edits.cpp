@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "console/key_code.h"
 #include "core/editor.h"
-#include "core/key_code.h"
 #include "edit/open_line.h"
 #include "files/file_form.h"
 #include "files/tab_layout.h"

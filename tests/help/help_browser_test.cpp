@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "console/attributes.h"
+#include "console/key_code.h"
 #include "core/command_table.h"
-#include "core/key_code.h"
 #include "display/redisplay.h"
 #include "harness/harness.h"
 #include "harness/screen_check.h"

@@ -4,9 +4,9 @@
 
 #include "console/control_strings.h"
 #include "core/editor.h"
-#include "core/status_line.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "display/status_line.h"
 #include "files/disk_form.h"
 #include "files/insert_file.h"
 #include "text/paging.h"

@@ -4,9 +4,9 @@
 
 #include "console/control_strings.h"
 #include "core/editor.h"
-#include "core/status_line.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "display/status_line.h"
 
 namespace zek {
 namespace {

@@ -4,9 +4,9 @@
 #include "console/key_decoder.h"
 #include "core/command_table.h"
 #include "core/editor.h"
-#include "core/status_line.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "display/status_line.h"
 #include "help/info_screen.h"
 
 namespace zek {

@@ -6,8 +6,8 @@
 
 #include "console/control_strings.h"
 #include "core/editor.h"
-#include "core/status_line.h"
 #include "display/redisplay.h"
+#include "display/status_line.h"
 #include "edit/tab_edits.h"
 #include "help/info_screen.h"
 

@@ -4,8 +4,8 @@
 
 #include "console/control_strings.h"
 #include "core/editor.h"
-#include "core/status_line.h"
 #include "display/message_area.h"
+#include "display/status_line.h"
 #include "macros/macro_table.h"
 
 namespace zek {

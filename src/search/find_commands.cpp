@@ -3,7 +3,7 @@
 #include "console/break_watch.h"
 #include "console/control_strings.h"
 #include "core/editor.h"
-#include "core/status_line.h"
+#include "display/status_line.h"
 #include "search/find.h"
 #include "search/search_commands.h"
 #include "search/search_entry.h"

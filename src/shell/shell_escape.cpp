@@ -9,8 +9,8 @@
 #include "console/control_strings.h"
 #include "core/editor.h"
 #include "core/lifecycle.h"
-#include "core/status_line.h"
 #include "display/redisplay.h"
+#include "display/status_line.h"
 #include "files/emergency_save.h"
 #include "text/temp_files.h"
 

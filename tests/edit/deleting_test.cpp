@@ -9,8 +9,8 @@
 #include <optional>
 #include <sstream>
 
-#include "core/status_line.h"
 #include "display/redisplay.h"
+#include "display/status_line.h"
 #include "harness/harness.h"
 #include "harness/records.h"
 #include "harness/screen_check.h"

@@ -3,9 +3,9 @@
 // moved them, and typing inside a tab's columns first turns it into spaces.
 #include <gtest/gtest.h>
 
-#include "core/status_line.h"
 #include "core/typed_slots.h"
 #include "display/redisplay.h"
+#include "display/status_line.h"
 #include "edit/tab_edits.h"
 #include "edit/typing.h"
 #include "files/file_form.h"

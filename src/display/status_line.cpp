@@ -1,4 +1,4 @@
-#include "core/status_line.h"
+#include "display/status_line.h"
 
 #include <algorithm>
 #include <array>

@@ -13,8 +13,8 @@
 #include "display/redisplay.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
-#include "files/tab_layout.h"
 #include "text/paging.h"
+#include "text/tab_layout.h"
 
 namespace zek {
 namespace {

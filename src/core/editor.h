@@ -17,11 +17,11 @@
 #include "core/settings.h"
 #include "core/store_host.h"
 #include "core/typed_slots.h"
-#include "files/file_form.h"
 #include "macros/macro_table.h"
 #include "platform/file_service.h"
 #include "platform/platform.h"
 #include "search/search_state.h"
+#include "text/file_form.h"
 #include "text/text_store.h"
 
 namespace zek {

@@ -6,8 +6,8 @@
 #include "console/key_code.h"
 #include "core/editor.h"
 #include "edit/open_line.h"
-#include "files/file_form.h"
-#include "files/tab_layout.h"
+#include "text/file_form.h"
+#include "text/tab_layout.h"
 
 namespace zek {
 namespace {

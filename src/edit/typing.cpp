@@ -7,7 +7,7 @@
 #include "edit/deleting.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
-#include "files/file_form.h"
+#include "text/file_form.h"
 #include "text/line_store.h"
 #include "text/line_walker.h"
 #include "text/paging.h"

@@ -17,11 +17,11 @@
 #include "files/file_name_entry.h"
 #include "files/load_convert.h"
 #include "files/load_file.h"
-#include "files/tab_layout.h"
 #include "text/buffered_writer.h"
 #include "text/line_counts.h"
 #include "text/line_store.h"
 #include "text/paging.h"
+#include "text/tab_layout.h"
 #include "text/temp_files.h"
 
 namespace zek {

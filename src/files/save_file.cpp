@@ -6,8 +6,8 @@
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/status_line.h"
-#include "files/file_form.h"
 #include "files/file_replacement.h"
+#include "text/file_form.h"
 #include "text/temp_files.h"
 
 namespace zek {

@@ -8,11 +8,11 @@
 #include "display/status_line.h"
 #include "edit/tab_edits.h"
 #include "edit/typing.h"
-#include "files/file_form.h"
 #include "harness/harness.h"
 #include "harness/records.h"
 #include "harness/screen_check.h"
 #include "harness/text_builder.h"
+#include "text/file_form.h"
 #include "text/line_store.h"
 
 namespace zek::testing {

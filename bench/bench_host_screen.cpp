@@ -30,8 +30,8 @@
 #include "console/host_screen.h"
 #include "console/key_code.h"
 #include "console/terminal.h"
-#include "core/editor.h"
 #include "core/startup.h"
+#include "editor/editor.h"
 #include "platform/file_service.h"
 #include "text/temp_files.h"
 

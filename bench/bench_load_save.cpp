@@ -35,8 +35,8 @@
 #include "console/console.h"
 #include "console/host_screen.h"
 #include "console/key_code.h"
-#include "core/editor.h"
 #include "core/startup.h"
+#include "editor/editor.h"
 #include "platform/file_service.h"
 #include "text/temp_files.h"
 

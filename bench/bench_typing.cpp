@@ -16,8 +16,8 @@
 #include "bench_driver.h"
 #include "console/console.h"
 #include "console/host_screen.h"
-#include "core/editor.h"
 #include "core/startup.h"
+#include "editor/editor.h"
 #include "platform/file_service.h"
 #include "text/temp_files.h"
 

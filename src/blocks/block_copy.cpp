@@ -8,11 +8,11 @@
 #include "blocks/block_commands.h"
 #include "blocks/block_lines.h"
 #include "blocks/block_operations.h"
-#include "core/editor.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
+#include "editor/editor.h"
 #include "text/paging.h"
 #include "text/tab_layout.h"
 

@@ -5,8 +5,8 @@
 
 #include "blocks/block_lines.h"
 #include "blocks/block_operations.h"
-#include "core/editor.h"
 #include "display/message_area.h"
+#include "editor/editor.h"
 #include "print/print_job.h"
 
 namespace zek {

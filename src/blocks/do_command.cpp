@@ -3,8 +3,8 @@
 #include "blocks/block_commands.h"
 #include "blocks/block_operations.h"
 #include "blocks/disk_buffers.h"
-#include "core/editor.h"
 #include "display/message_area.h"
+#include "editor/editor.h"
 
 namespace zek {
 namespace {

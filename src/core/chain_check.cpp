@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "text/line_store.h"
 
 namespace zek {

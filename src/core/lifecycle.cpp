@@ -6,11 +6,11 @@
 
 #include "blocks/disk_buffers.h"
 #include "console/control_strings.h"
-#include "core/editor.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/status_line.h"
 #include "edit/open_line.h"
+#include "editor/editor.h"
 #include "files/emergency_save.h"
 #include "text/temp_files.h"
 

@@ -2,11 +2,11 @@
 
 #include "blocks/block_commands.h"
 #include "console/control_strings.h"
-#include "core/editor.h"
 #include "core/lifecycle.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "edit/open_line.h"
+#include "editor/editor.h"
 #include "text/temp_files.h"
 
 namespace zek {

@@ -8,8 +8,8 @@
 #include "console/attributes.h"
 #include "console/charsets.h"
 #include "console/control_strings.h"
-#include "core/editor.h"
 #include "display/redisplay.h"
+#include "editor/editor.h"
 
 namespace zek {
 

@@ -2,7 +2,6 @@
 // cursor's line, and the joins at the line's two ends.
 #include "blocks/block_commands.h"
 #include "console/control_strings.h"
-#include "core/editor.h"
 #include "display/message_area.h"
 #include "display/movement.h"
 #include "display/redisplay.h"
@@ -10,6 +9,7 @@
 #include "edit/line_edits.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
+#include "editor/editor.h"
 #include "text/file_form.h"
 #include "text/paging.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "console/key_code.h"
-#include "core/editor.h"
 #include "edit/open_line.h"
+#include "editor/editor.h"
 #include "text/file_form.h"
 #include "text/tab_layout.h"
 

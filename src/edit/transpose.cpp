@@ -2,11 +2,11 @@
 // lines, change places.
 #include <utility>
 
-#include "core/editor.h"
 #include "display/redisplay.h"
 #include "edit/deleting.h"
 #include "edit/line_edits.h"
 #include "edit/open_line.h"
+#include "editor/editor.h"
 #include "text/line_walker.h"
 
 namespace zek {

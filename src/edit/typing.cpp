@@ -1,12 +1,12 @@
 #include "edit/typing.h"
 
 #include "console/control_strings.h"
-#include "core/editor.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "edit/deleting.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
+#include "editor/editor.h"
 #include "text/file_form.h"
 #include "text/line_store.h"
 #include "text/line_walker.h"

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "console/control_strings.h"
-#include "core/editor.h"
 #include "core/lifecycle.h"
 #include "display/message_area.h"
 #include "display/status_line.h"
+#include "editor/editor.h"
 #include "text/buffered_writer.h"
 #include "text/temp_files.h"
 #include "text/text_reader.h"

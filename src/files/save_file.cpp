@@ -1,11 +1,11 @@
 #include "files/save_file.h"
 
 #include "console/control_strings.h"
-#include "core/editor.h"
 #include "core/lifecycle.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/status_line.h"
+#include "editor/editor.h"
 #include "files/file_replacement.h"
 #include "text/file_form.h"
 #include "text/temp_files.h"

@@ -3,10 +3,10 @@
 #include "console/control_strings.h"
 #include "console/key_decoder.h"
 #include "core/command_table.h"
-#include "core/editor.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/status_line.h"
+#include "editor/editor.h"
 #include "help/info_screen.h"
 
 namespace zek {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "console/control_strings.h"
-#include "core/editor.h"
+#include "editor/editor.h"
 
 namespace zek {
 namespace {

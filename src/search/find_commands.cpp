@@ -2,8 +2,8 @@
 // pattern and find it, or find the last one again.
 #include "console/break_watch.h"
 #include "console/control_strings.h"
-#include "core/editor.h"
 #include "display/status_line.h"
+#include "editor/editor.h"
 #include "search/find.h"
 #include "search/search_commands.h"
 #include "search/search_entry.h"

@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "core/editor.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
+#include "editor/editor.h"
 #include "text/file_form.h"
 #include "text/line_walker.h"
 #include "text/paging.h"

@@ -7,10 +7,10 @@
 
 #include "blocks/disk_buffers.h"
 #include "console/control_strings.h"
-#include "core/editor.h"
 #include "core/lifecycle.h"
 #include "display/redisplay.h"
 #include "display/status_line.h"
+#include "editor/editor.h"
 #include "files/emergency_save.h"
 #include "text/temp_files.h"
 

@@ -1,4 +1,4 @@
-#include "core/settings.h"
+#include "editor/settings.h"
 
 #include "platform/platform.h"
 #include "text/file_form.h"

@@ -7,10 +7,10 @@
 #include <new>
 #include <string>
 
+#include "app/lifecycle.h"
+#include "app/startup.h"
 #include "console/console.h"
 #include "console/host_screen.h"
-#include "core/lifecycle.h"
-#include "core/startup.h"
 #include "editor/editor.h"
 #include "files/load_file.h"
 #include "platform/file_service.h"

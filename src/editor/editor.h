@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/store_host.h"
+#include "app/typed_slots.h"
 #include "blocks/disk_buffers.h"
 #include "console/char_table.h"
 #include "console/console.h"
-#include "core/store_host.h"
-#include "core/typed_slots.h"
 #include "editor/settings.h"
 #include "macros/macro_table.h"
 #include "platform/file_service.h"

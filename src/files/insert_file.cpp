@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/lifecycle.h"
 #include "console/break_watch.h"
 #include "console/control_strings.h"
-#include "core/lifecycle.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/status_line.h"

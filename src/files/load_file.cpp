@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "app/lifecycle.h"
 #include "console/control_strings.h"
-#include "core/lifecycle.h"
 #include "display/message_area.h"
 #include "display/status_line.h"
 #include "editor/editor.h"

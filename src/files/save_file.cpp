@@ -1,7 +1,7 @@
 #include "files/save_file.h"
 
+#include "app/lifecycle.h"
 #include "console/control_strings.h"
-#include "core/lifecycle.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/status_line.h"

@@ -1,8 +1,8 @@
 #include "help/help_pages.h"
 
+#include "app/command_table.h"
 #include "console/control_strings.h"
 #include "console/key_decoder.h"
-#include "core/command_table.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/status_line.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/lifecycle.h"
 #include "blocks/disk_buffers.h"
 #include "console/control_strings.h"
-#include "core/lifecycle.h"
 #include "display/redisplay.h"
 #include "display/status_line.h"
 #include "editor/editor.h"

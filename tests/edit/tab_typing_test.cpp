@@ -3,7 +3,7 @@
 // moved them, and typing inside a tab's columns first turns it into spaces.
 #include <gtest/gtest.h>
 
-#include "core/typed_slots.h"
+#include "app/typed_slots.h"
 #include "display/redisplay.h"
 #include "display/status_line.h"
 #include "edit/tab_edits.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/lifecycle.h"
+#include "app/lifecycle.h"
 #include "editor/editor.h"
 #include "harness/harness.h"
 #include "text/line_counts.h"

@@ -1,4 +1,4 @@
-#include "core/typed_slots.h"
+#include "app/typed_slots.h"
 
 #include "editor/editor.h"
 

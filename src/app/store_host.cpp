@@ -1,8 +1,8 @@
-#include "core/store_host.h"
+#include "app/store_host.h"
 
+#include "app/lifecycle.h"
 #include "blocks/block_commands.h"
 #include "console/control_strings.h"
-#include "core/lifecycle.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "edit/open_line.h"

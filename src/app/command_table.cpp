@@ -1,11 +1,11 @@
-#include "core/command_table.h"
+#include "app/command_table.h"
 
 #include <algorithm>
 
+#include "app/lifecycle.h"
 #include "blocks/block_commands.h"
 #include "blocks/disk_buffers.h"
 #include "blocks/do_command.h"
-#include "core/lifecycle.h"
 #include "display/movement.h"
 #include "display/status_line.h"
 #include "edit/deleting.h"

@@ -1,4 +1,4 @@
-#include "core/lifecycle.h"
+#include "app/lifecycle.h"
 #include "editor/editor.h"
 
 namespace zek {

@@ -1,14 +1,14 @@
-#include "core/startup.h"
+#include "app/startup.h"
 
 #include <climits>
 #include <new>
 #include <optional>
 #include <string>
 
+#include "app/chain_check.h"
+#include "app/command_table.h"
+#include "app/lifecycle.h"
 #include "console/control_strings.h"
-#include "core/chain_check.h"
-#include "core/command_table.h"
-#include "core/lifecycle.h"
 #include "display/message_area.h"
 #include "display/movement.h"
 #include "display/redisplay.h"

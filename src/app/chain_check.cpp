@@ -1,4 +1,4 @@
-#include "core/chain_check.h"
+#include "app/chain_check.h"
 
 #include <cstdio>
 #include <cstdlib>

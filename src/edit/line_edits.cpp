@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "blocks/block_commands.h"
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"

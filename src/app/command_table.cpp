@@ -19,7 +19,8 @@
 #include "macros/macro_commands.h"
 #include "options/options_dialog.h"
 #include "print/print_commands.h"
-#include "search/search_commands.h"
+#include "search/find_commands.h"
+#include "search/replace_commands.h"
 #include "shell/shell_escape.h"
 
 namespace zek {

@@ -1,5 +1,6 @@
 // DO FIND: to the block's first character.
-#include "blocks/block_operations.h"
+#include "blocks/block_start.h"
+
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "editor/editor.h"

@@ -1,5 +1,7 @@
 // SHIFT FIND and SHIFT ADDTNL OPTIONS: find and replace, a number of
 // times, asking before each replacement if the user wants to be asked.
+#include "search/replace_commands.h"
+
 #include <algorithm>
 
 #include "console/attributes.h"
@@ -12,7 +14,6 @@
 #include "editor/editor.h"
 #include "search/find.h"
 #include "search/replace_text.h"
-#include "search/search_commands.h"
 #include "search/search_entry.h"
 
 namespace zek {

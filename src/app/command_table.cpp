@@ -9,6 +9,7 @@
 #include "display/movement.h"
 #include "display/status_line.h"
 #include "edit/deleting.h"
+#include "edit/transpose.h"
 #include "edit/typing.h"
 #include "editor/editor.h"
 #include "files/file_name_entry.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The commands that take text away: characters, words and lines, the
-// exchange of two characters or two lines, and the three erases.
+// The commands that take text away: characters, words and lines, and the
+// three erases.
 namespace zek {
 
 struct Editor;
@@ -15,11 +15,6 @@ void RemoveChar(Editor& editor);
 void RemoveWord(Editor& editor);
 // SHIFT REMOVE: the cursor's line.
 void RemoveLine(Editor& editor);
-// CTRL COMPOSE CHARACTER: the two characters left of the cursor exchanged.
-void TransposeChars(Editor& editor);
-// SHIFT COMPOSE CHARACTER: the cursor's line and the one before it
-// exchanged; the cursor goes up with its line.
-void TransposeLines(Editor& editor);
 // F4: everything after the character at the cursor.
 void EraseToEnd(Editor& editor);
 // CTRL F4: everything before the cursor.

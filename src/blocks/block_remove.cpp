@@ -8,7 +8,7 @@
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
-#include "edit/deleting.h"
+#include "edit/erase.h"
 #include "editor/editor.h"
 #include "text/line_store.h"
 #include "text/line_walker.h"

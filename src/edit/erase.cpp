@@ -5,7 +5,7 @@
 #include "blocks/block_commands.h"
 #include "console/control_strings.h"
 #include "display/redisplay.h"
-#include "edit/deleting.h"
+#include "edit/erase.h"
 #include "edit/line_edits.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"

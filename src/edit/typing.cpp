@@ -3,7 +3,7 @@
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
-#include "edit/deleting.h"
+#include "edit/delete_chars.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
 #include "editor/editor.h"

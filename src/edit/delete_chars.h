@@ -1,6 +1,5 @@
 #pragma once
-// The commands that take text away: characters, words and lines, and the
-// three erases.
+// The commands that take characters and words away.
 namespace zek {
 
 struct Editor;
@@ -13,13 +12,5 @@ void DeleteBack(Editor& editor);
 void RemoveChar(Editor& editor);
 // CTRL REMOVE: the delimiters from the cursor on and the word after them.
 void RemoveWord(Editor& editor);
-// SHIFT REMOVE: the cursor's line.
-void RemoveLine(Editor& editor);
-// F4: everything after the character at the cursor.
-void EraseToEnd(Editor& editor);
-// CTRL F4: everything before the cursor.
-void EraseFromTop(Editor& editor);
-// SHIFT F4: everything; one empty line is left.
-void EraseAll(Editor& editor);
 
 }  // namespace zek

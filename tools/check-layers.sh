@@ -28,7 +28,6 @@ editor/editor.h:app/typed_slots.h  the editor holds the app's answers to the cha
 editor/editor.h:blocks/disk_buffers.h  the editor holds the disk buffers' state
 editor/editor.h:macros/macro_table.h  the editor holds the macro table
 editor/editor.h:search/search_state.h  the editor holds the search's state
-display/movement_jumps.cpp:search/count_entry.h  GOTO reads its line number in the search's count field
 edit/delete_chars.cpp:blocks/block_commands.h  a join drops the block marks it takes away
 edit/erase.cpp:blocks/block_commands.h  an erase undefines the block it takes away
 edit/remove_line.cpp:blocks/block_commands.h  removing a line undefines the block it takes away

@@ -1,4 +1,4 @@
-#include "search/count_entry.h"
+#include "display/count_entry.h"
 
 #include <algorithm>
 #include <limits>

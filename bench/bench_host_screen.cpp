@@ -24,14 +24,14 @@
 #include <thread>
 #include <vector>
 
+#include "app/startup.h"
 #include "bench_driver.h"
 #include "console/attributes.h"
 #include "console/console.h"
 #include "console/host_screen.h"
+#include "console/key_code.h"
 #include "console/terminal.h"
-#include "core/editor.h"
-#include "core/key_code.h"
-#include "core/startup.h"
+#include "editor/editor.h"
 #include "platform/file_service.h"
 #include "text/temp_files.h"
 

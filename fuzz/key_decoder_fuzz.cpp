@@ -21,8 +21,8 @@
 
 #include "console/char_table.h"
 #include "console/charsets.h"
+#include "console/key_code.h"
 #include "console/key_decoder.h"
-#include "core/key_code.h"
 
 namespace zek {
 namespace {

@@ -1,40 +1,74 @@
 #!/usr/bin/env bash
-# The lower layers never reach up: platform/ includes only platform/,
-# console/ only console/ and platform/ (and the key codes, which every layer
-# speaks), text/ only text/, console/ and platform/. Run by `make test`.
+# A folder of src/ includes only its own level and the levels below it. The
+# allow-list names today's exceptions; it may only shrink: an upward include
+# not on it fails, and so does a row that no longer occurs. Run by `make test`.
 # Usage: check-layers.sh SRC_DIR
 set -u
 src=${1:-$(dirname "$0")/../src}
 cd "$src" || exit 2
 
-# layer: the include prefixes it may use
-declare -A allowed=(
-  [platform]="platform/"
-  [console]="console/ platform/ core/key_code.h"
-  [text]="text/ console/ platform/"
+# The order of the layers, lowest first (folder -> level). The files at the
+# top of src/ (main.cpp) belong to the app.
+declare -A level=(
+  [platform]=0
+  [console]=1
+  [text]=2
+  [editor]=3
+  [display]=4 [edit]=4
+  [files]=5 [search]=5 [blocks]=5 [macros]=5 [print]=5 [shell]=5 [help]=5 [options]=5
+  [app]=6 [.]=6
 )
-# The terminal session is the program's keyboard: it feeds the console's key
-# decoder and is a KeyInput, so it names those two console headers.
-exceptions="platform/terminal_session.h:console/key_decoder.h
-platform/terminal_session.h:console/key_input.h
-platform/terminal_session.cpp:console/key_decoder.h
-platform/terminal_session.cpp:console/key_input.h"
+
+# file:included  reason (one line each)
+allowed="
+platform/terminal_session.h:console/key_decoder.h  the terminal session is the keyboard: it feeds the key decoder
+platform/terminal_session.h:console/key_input.h  the terminal session is the keyboard: it is a KeyInput
+editor/editor.h:app/store_host.h  the editor holds the app's answers to the line store by value
+editor/editor.h:app/typed_slots.h  the editor holds the app's answers to the character table by value
+editor/editor.h:blocks/disk_buffers.h  the editor holds the disk buffers' state
+editor/editor.h:macros/macro_table.h  the editor holds the macro table
+editor/editor.h:search/search_state.h  the editor holds the search's state
+edit/delete_chars.cpp:blocks/block_commands.h  a join drops the block marks it takes away
+edit/erase.cpp:blocks/block_commands.h  an erase undefines the block it takes away
+edit/remove_line.cpp:blocks/block_commands.h  removing a line undefines the block it takes away
+files/insert_file.cpp:app/lifecycle.h  inserting a file ends the program when asked, or fatally
+files/load_file.cpp:app/lifecycle.h  loading ends the program when asked, or fatally
+files/save_file.cpp:app/lifecycle.h  saving ends the program fatally when the text cannot be kept
+shell/shell_escape.cpp:app/lifecycle.h  the shell escape ends the program when asked, or fatally
+help/help_pages.cpp:app/command_table.h  the key help reads the command table's texts
+"
+allowed_pairs=$(awk 'NF {print $1}' <<<"$allowed")
 
 status=0
-for layer in platform console text; do
-  for file in $(find "$layer" -name '*.h' -o -name '*.cpp' | sort); do
-    while IFS= read -r included; do
-      ok=0
-      for prefix in ${allowed[$layer]}; do
-        [[ $included == "$prefix"* ]] && ok=1
-      done
-      grep -qxF "$file:$included" <<<"$exceptions" && ok=1
-      if [[ $ok == 0 ]]; then
-        echo "$file includes $included, which lies above the $layer layer"
-        status=1
-      fi
-    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-  done
+seen=""
+for file in $(find . -name '*.h' -o -name '*.cpp' | sed 's|^\./||' | sort); do
+  folder=$(dirname "$file")
+  folder=${folder%%/*}
+  if [[ -z ${level[$folder]+x} ]]; then
+    echo "$folder/ has no level: add it to the table at the top of $0"
+    status=1
+    continue
+  fi
+  while IFS= read -r included; do
+    target=${included%%/*}
+    [[ $included == */* && -n ${level[$target]+x} ]] || continue
+    ((level[$target] > level[$folder])) || continue
+    if grep -qxF "$file:$included" <<<"$allowed_pairs"; then
+      seen+="$file:$included"$'\n'
+    else
+      echo "$file includes $included, which lies above the $folder layer"
+      status=1
+    fi
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done
-[[ $status == 0 ]] && echo "layers: platform, console and text include nothing from above"
+
+while IFS= read -r pair; do
+  [[ -n $pair ]] || continue
+  if ! grep -qxF "$pair" <<<"$seen"; then
+    echo "$pair is allowed but no longer occurs: remove its row from $0"
+    status=1
+  fi
+done <<<"$allowed_pairs"
+
+[[ $status == 0 ]] && echo "layers: no folder includes one above it beyond the allowed rows"
 exit $status

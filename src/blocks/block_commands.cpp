@@ -2,8 +2,8 @@
 #include "blocks/block_commands.h"
 
 #include "console/control_strings.h"
-#include "core/editor.h"
 #include "display/redisplay.h"
+#include "editor/editor.h"
 #include "text/block_marks.h"
 
 namespace zek {

@@ -2,19 +2,20 @@
 // area, spliced in where the cursor's line was. The new lines are put
 // together first and the room made for them, so that nothing moves while
 // they are written.
+#include "blocks/block_copy.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "blocks/block_commands.h"
 #include "blocks/block_lines.h"
-#include "blocks/block_operations.h"
-#include "core/editor.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
-#include "files/tab_layout.h"
+#include "editor/editor.h"
 #include "text/paging.h"
+#include "text/tab_layout.h"
 
 namespace zek {
 namespace {

@@ -1,6 +1,6 @@
 #include "blocks/block_lines.h"
 
-#include "core/editor.h"
+#include "editor/editor.h"
 
 namespace zek {
 

@@ -1,12 +1,13 @@
 // DO PRINT SCREEN: the block's text to the printer, from its begin mark to
 // its end mark; every whole line ends with CR LF, and a block that ends
 // inside a line ends with its last character.
+#include "blocks/block_print.h"
+
 #include <array>
 
 #include "blocks/block_lines.h"
-#include "blocks/block_operations.h"
-#include "core/editor.h"
 #include "display/message_area.h"
+#include "editor/editor.h"
 #include "print/print_job.h"
 
 namespace zek {

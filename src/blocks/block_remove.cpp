@@ -1,14 +1,15 @@
 // DO REMOVE: the block's lines leave the chain whole. Only two links change,
 // whatever the block's size; its records stay behind as dead space for the
 // next compaction.
+#include "blocks/block_remove.h"
+
 #include "blocks/block_commands.h"
 #include "blocks/block_lines.h"
-#include "blocks/block_operations.h"
 #include "console/control_strings.h"
-#include "core/editor.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
-#include "edit/deleting.h"
+#include "edit/erase.h"
+#include "editor/editor.h"
 #include "text/line_store.h"
 #include "text/line_walker.h"
 #include "text/paging.h"

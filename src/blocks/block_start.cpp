@@ -1,8 +1,9 @@
 // DO FIND: to the block's first character.
-#include "blocks/block_operations.h"
-#include "core/editor.h"
+#include "blocks/block_start.h"
+
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "editor/editor.h"
 #include "text/line_walker.h"
 
 namespace zek {

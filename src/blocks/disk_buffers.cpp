@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "console/control_strings.h"
-#include "core/editor.h"
-#include "core/status_line.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "display/status_line.h"
+#include "editor/editor.h"
 #include "files/disk_form.h"
 #include "files/insert_file.h"
 #include "text/paging.h"

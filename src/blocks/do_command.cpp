@@ -1,10 +1,14 @@
 #include "blocks/do_command.h"
 
 #include "blocks/block_commands.h"
-#include "blocks/block_operations.h"
+#include "blocks/block_copy.h"
+#include "blocks/block_print.h"
+#include "blocks/block_remove.h"
+#include "blocks/block_start.h"
 #include "blocks/disk_buffers.h"
-#include "core/editor.h"
+#include "blocks/do_help.h"
 #include "display/message_area.h"
+#include "editor/editor.h"
 
 namespace zek {
 namespace {

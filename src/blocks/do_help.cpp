@@ -1,9 +1,10 @@
 // DO HELP: the page that lists the keys after DO.
-#include "blocks/block_operations.h"
+#include "blocks/do_help.h"
+
 #include "console/control_strings.h"
-#include "core/editor.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "editor/editor.h"
 
 namespace zek {
 namespace {

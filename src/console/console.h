@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "console/host_screen.h"
+#include "console/key_code.h"
 #include "console/key_input.h"
 #include "console/terminal.h"
-#include "core/key_code.h"
 
 namespace zek {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/character_slots.h"
-#include "core/key_code.h"
+#include "console/key_code.h"
 
 namespace zek {
 

@@ -2,7 +2,7 @@
 // Where keys come from: the host terminal through the key decoder, or a test
 // script.
 #include "console/character_slots.h"
-#include "core/key_code.h"
+#include "console/key_code.h"
 
 namespace zek {
 

@@ -1,8 +1,8 @@
 #include "console/attributes.h"
 #include "console/control_strings.h"
-#include "core/editor.h"
 #include "display/redisplay.h"
 #include "display/screen_image.h"
+#include "editor/editor.h"
 
 namespace zek {
 namespace {

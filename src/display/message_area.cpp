@@ -2,7 +2,7 @@
 
 #include "console/charsets.h"
 #include "console/control_strings.h"
-#include "core/editor.h"
+#include "editor/editor.h"
 
 namespace zek {
 

@@ -1,12 +1,12 @@
 // Moves that show a new screen: by screens, to the ends of the file and to a
 // numbered line.
 #include "console/control_strings.h"
-#include "core/status_line.h"
+#include "display/count_entry.h"
 #include "display/message_area.h"
 #include "display/movement.h"
 #include "display/movement_steps.h"
 #include "display/redisplay.h"
-#include "search/count_entry.h"
+#include "display/status_line.h"
 #include "text/bulk_move.h"
 #include "text/line_store.h"
 #include "text/line_walker.h"

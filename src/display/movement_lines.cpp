@@ -1,11 +1,11 @@
 // Moves by lines: one, ten, to the top and bottom row of the screen, and
 // line by line until a key is pressed.
 #include "console/control_strings.h"
-#include "core/status_line.h"
 #include "display/message_area.h"
 #include "display/movement.h"
 #include "display/movement_steps.h"
 #include "display/redisplay.h"
+#include "display/status_line.h"
 #include "text/line_walker.h"
 
 namespace zek {

@@ -4,8 +4,8 @@
 #include <span>
 
 #include "console/control_strings.h"
-#include "core/editor.h"
 #include "display/screen_image.h"
+#include "editor/editor.h"
 #include "text/line_walker.h"
 #include "text/text_reader.h"
 

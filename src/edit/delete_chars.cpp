@@ -1,16 +1,17 @@
 // DEL, REMOVE and CTRL REMOVE: characters and words taken out of the
 // cursor's line, and the joins at the line's two ends.
+#include "edit/delete_chars.h"
+
 #include "blocks/block_commands.h"
 #include "console/control_strings.h"
-#include "core/editor.h"
 #include "display/message_area.h"
 #include "display/movement.h"
 #include "display/redisplay.h"
-#include "edit/deleting.h"
 #include "edit/line_edits.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
-#include "files/file_form.h"
+#include "editor/editor.h"
+#include "text/file_form.h"
 #include "text/paging.h"
 
 namespace zek {

@@ -4,13 +4,13 @@
 
 #include "blocks/block_commands.h"
 #include "console/control_strings.h"
-#include "core/editor.h"
 #include "display/redisplay.h"
-#include "edit/deleting.h"
+#include "edit/erase.h"
 #include "edit/line_edits.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
-#include "files/file_form.h"
+#include "editor/editor.h"
+#include "text/file_form.h"
 #include "text/line_store.h"
 #include "text/paging.h"
 

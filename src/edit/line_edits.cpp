@@ -2,16 +2,15 @@
 
 #include <algorithm>
 
-#include "blocks/block_commands.h"
 #include "console/control_strings.h"
-#include "core/editor.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
-#include "files/tab_layout.h"
+#include "editor/editor.h"
 #include "text/line_walker.h"
 #include "text/paging.h"
+#include "text/tab_layout.h"
 
 namespace zek::edit {
 namespace {

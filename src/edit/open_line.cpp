@@ -4,10 +4,10 @@
 #include "edit/open_line.h"
 
 #include "console/control_strings.h"
-#include "core/editor.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "edit/tab_edits.h"
+#include "editor/editor.h"
 #include "text/line_store.h"
 #include "text/line_walker.h"
 #include "text/paging.h"

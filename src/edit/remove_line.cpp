@@ -1,13 +1,14 @@
 // SHIFT REMOVE: the cursor's line taken out; the terminal deletes its row
 // and the line that now belongs on row 22 is drawn there.
+#include "edit/remove_line.h"
+
 #include "blocks/block_commands.h"
 #include "console/control_strings.h"
-#include "core/editor.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
-#include "edit/deleting.h"
 #include "edit/line_edits.h"
 #include "edit/open_line.h"
+#include "editor/editor.h"
 #include "text/line_store.h"
 #include "text/line_walker.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/editor.h"
-#include "core/key_code.h"
+#include "console/key_code.h"
 #include "edit/open_line.h"
-#include "files/file_form.h"
-#include "files/tab_layout.h"
+#include "editor/editor.h"
+#include "text/file_form.h"
+#include "text/tab_layout.h"
 
 namespace zek {
 namespace {

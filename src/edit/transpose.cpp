@@ -1,12 +1,13 @@
 // CTRL COMPOSE CHARACTER and SHIFT COMPOSE CHARACTER: two characters, or two
 // lines, change places.
+#include "edit/transpose.h"
+
 #include <utility>
 
-#include "core/editor.h"
 #include "display/redisplay.h"
-#include "edit/deleting.h"
 #include "edit/line_edits.h"
 #include "edit/open_line.h"
+#include "editor/editor.h"
 #include "text/line_walker.h"
 
 namespace zek {

@@ -1,6 +1,6 @@
 #pragma once
 // Typing: character keys go into the open line.
-#include "core/key_code.h"
+#include "console/key_code.h"
 #include "edit/open_line.h"
 
 namespace zek {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/char_table.h"
-#include "files/file_form.h"
+#include "text/file_form.h"
 
 namespace zek {
 

@@ -1,7 +1,7 @@
 #include "files/emergency_save.h"
 
-#include "core/editor.h"
 #include "edit/typing.h"
+#include "editor/editor.h"
 #include "files/disk_form.h"
 #include "files/save_blocks.h"
 #include "files/saved_text.h"

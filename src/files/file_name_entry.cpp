@@ -3,10 +3,10 @@
 #include <string_view>
 
 #include "console/control_strings.h"
-#include "core/editor.h"
-#include "core/status_line.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "display/status_line.h"
+#include "editor/editor.h"
 
 namespace zek {
 namespace {

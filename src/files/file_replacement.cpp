@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "files/disk_form.h"
 #include "files/save_blocks.h"
 #include "files/saved_text.h"

@@ -5,23 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "app/lifecycle.h"
 #include "console/break_watch.h"
 #include "console/control_strings.h"
-#include "core/editor.h"
-#include "core/lifecycle.h"
-#include "core/status_line.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "display/status_line.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
+#include "editor/editor.h"
 #include "files/file_name_entry.h"
 #include "files/load_convert.h"
 #include "files/load_file.h"
-#include "files/tab_layout.h"
 #include "text/buffered_writer.h"
 #include "text/line_counts.h"
 #include "text/line_store.h"
 #include "text/paging.h"
+#include "text/tab_layout.h"
 #include "text/temp_files.h"
 
 namespace zek {

@@ -16,7 +16,7 @@
 #include <span>
 
 #include "console/char_table.h"
-#include "files/file_form.h"
+#include "text/file_form.h"
 
 namespace zek {
 

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "app/lifecycle.h"
 #include "console/control_strings.h"
-#include "core/editor.h"
-#include "core/lifecycle.h"
-#include "core/status_line.h"
 #include "display/message_area.h"
+#include "display/status_line.h"
+#include "editor/editor.h"
 #include "text/buffered_writer.h"
 #include "text/temp_files.h"
 #include "text/text_reader.h"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 
 namespace zek {
 namespace {

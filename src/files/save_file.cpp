@@ -1,13 +1,13 @@
 #include "files/save_file.h"
 
+#include "app/lifecycle.h"
 #include "console/control_strings.h"
-#include "core/editor.h"
-#include "core/lifecycle.h"
-#include "core/status_line.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
-#include "files/file_form.h"
+#include "display/status_line.h"
+#include "editor/editor.h"
 #include "files/file_replacement.h"
+#include "text/file_form.h"
 #include "text/temp_files.h"
 
 namespace zek {

@@ -1,6 +1,6 @@
 #include "files/saved_text.h"
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "files/disk_form.h"
 #include "text/text_reader.h"
 

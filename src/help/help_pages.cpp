@@ -1,12 +1,12 @@
 #include "help/help_pages.h"
 
+#include "app/command_table.h"
 #include "console/control_strings.h"
 #include "console/key_decoder.h"
-#include "core/command_table.h"
-#include "core/editor.h"
-#include "core/status_line.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "display/status_line.h"
+#include "editor/editor.h"
 #include "help/info_screen.h"
 
 namespace zek {

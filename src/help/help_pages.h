@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/key_code.h"
+#include "console/key_code.h"
 
 namespace zek {
 

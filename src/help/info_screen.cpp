@@ -2,8 +2,8 @@
 
 #include "console/console.h"
 #include "console/control_strings.h"
-#include "core/editor.h"
 #include "display/redisplay.h"
+#include "editor/editor.h"
 
 namespace zek {
 

@@ -1,7 +1,7 @@
 #include "help/notice_screen.h"
 
 #include "console/control_strings.h"
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "help/info_screen.h"
 
 namespace zek {

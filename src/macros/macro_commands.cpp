@@ -1,9 +1,9 @@
 #include "macros/macro_commands.h"
 
 #include "console/control_strings.h"
-#include "core/editor.h"
-#include "core/status_line.h"
 #include "display/message_area.h"
+#include "display/status_line.h"
+#include "editor/editor.h"
 #include "macros/macro_file.h"
 
 namespace zek {

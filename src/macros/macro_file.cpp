@@ -1,6 +1,6 @@
 #include "macros/macro_file.h"
 
-#include "core/editor.h"
+#include "editor/editor.h"
 
 namespace zek {
 namespace {

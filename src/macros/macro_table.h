@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "core/key_code.h"
+#include "console/key_code.h"
 
 namespace zek {
 

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "console/control_strings.h"
-#include "core/editor.h"
-#include "core/status_line.h"
 #include "display/redisplay.h"
+#include "display/status_line.h"
 #include "edit/tab_edits.h"
+#include "editor/editor.h"
 #include "help/info_screen.h"
 
 namespace zek {

@@ -7,7 +7,7 @@
 
 #include "console/charsets.h"
 #include "console/terminal.h"
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "print/print_job.h"
 #include "text/text_reader.h"
 

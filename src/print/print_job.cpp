@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "console/control_strings.h"
-#include "core/editor.h"
-#include "core/status_line.h"
 #include "display/message_area.h"
+#include "display/status_line.h"
+#include "editor/editor.h"
 #include "macros/macro_table.h"
 
 namespace zek {

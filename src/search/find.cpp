@@ -4,9 +4,9 @@
 
 #include "console/break_watch.h"
 #include "console/control_strings.h"
-#include "core/editor.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "editor/editor.h"
 #include "search/search_state.h"
 #include "search/text_pieces.h"
 #include "text/bulk_move.h"

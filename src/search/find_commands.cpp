@@ -1,11 +1,12 @@
 // FIND and ADDTNL OPTIONS alone and with CTRL: ask for a string or a
 // pattern and find it, or find the last one again.
+#include "search/find_commands.h"
+
 #include "console/break_watch.h"
 #include "console/control_strings.h"
-#include "core/editor.h"
-#include "core/status_line.h"
+#include "display/status_line.h"
+#include "editor/editor.h"
 #include "search/find.h"
-#include "search/search_commands.h"
 #include "search/search_entry.h"
 
 namespace zek {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "files/file_form.h"
+#include "text/file_form.h"
 #include "text/temp_files.h"
 #include "text/text_segment.h"
 

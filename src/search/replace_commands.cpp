@@ -1,18 +1,19 @@
 // SHIFT FIND and SHIFT ADDTNL OPTIONS: find and replace, a number of
 // times, asking before each replacement if the user wants to be asked.
+#include "search/replace_commands.h"
+
 #include <algorithm>
 
 #include "console/attributes.h"
 #include "console/break_watch.h"
 #include "console/control_strings.h"
-#include "core/editor.h"
-#include "core/status_line.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "display/status_line.h"
 #include "edit/open_line.h"
+#include "editor/editor.h"
 #include "search/find.h"
 #include "search/replace_text.h"
-#include "search/search_commands.h"
 #include "search/search_entry.h"
 
 namespace zek {

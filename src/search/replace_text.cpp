@@ -4,13 +4,13 @@
 #include <optional>
 #include <vector>
 
-#include "core/editor.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
-#include "files/file_form.h"
-#include "files/tab_layout.h"
+#include "editor/editor.h"
+#include "text/file_form.h"
 #include "text/line_walker.h"
 #include "text/paging.h"
+#include "text/tab_layout.h"
 
 namespace zek {
 namespace {

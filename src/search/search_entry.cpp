@@ -1,10 +1,10 @@
 #include "search/search_entry.h"
 
 #include "console/control_strings.h"
-#include "core/editor.h"
-#include "core/status_line.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "display/status_line.h"
+#include "editor/editor.h"
 #include "search/pattern.h"
 #include "search/wild_help.h"
 #include "text/text_segment.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/key_code.h"
+#include "console/key_code.h"
 #include "search/search_state.h"
 
 namespace zek {

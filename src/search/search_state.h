@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "search/count_entry.h"
+#include "display/count_entry.h"
 #include "text/edit_state.h"
 
 namespace zek {

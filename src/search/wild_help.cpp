@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/control_strings.h"
-#include "core/editor.h"
+#include "editor/editor.h"
 
 namespace zek {
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "app/lifecycle.h"
 #include "blocks/disk_buffers.h"
 #include "console/control_strings.h"
-#include "core/editor.h"
-#include "core/lifecycle.h"
-#include "core/status_line.h"
 #include "display/redisplay.h"
+#include "display/status_line.h"
+#include "editor/editor.h"
 #include "files/emergency_save.h"
 #include "text/temp_files.h"
 

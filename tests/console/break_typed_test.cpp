@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "core/key_code.h"
+#include "console/key_code.h"
 
 namespace zek {
 namespace {

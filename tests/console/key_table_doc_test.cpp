@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "console/key_code.h"
 #include "console/key_decoder.h"
-#include "core/key_code.h"
 
 namespace zek {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/status_line.h"
+#include "display/status_line.h"
 #include "harness/harness.h"
 #include "text/bulk_move.h"
 

@@ -14,10 +14,10 @@
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/screen_image.h"
-#include "files/file_form.h"
 #include "harness/harness.h"
 #include "harness/records.h"
 #include "harness/text_builder.h"
+#include "text/file_form.h"
 
 namespace zek::testing {
 namespace {

@@ -2,15 +2,16 @@
 // line number and block marks afterwards, the screen as a fresh redisplay
 // draws it), the tab rules, and the same commands at the seams of a text
 // larger than the window, checked in the saved file.
-#include "edit/deleting.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <sstream>
 
-#include "core/status_line.h"
 #include "display/redisplay.h"
+#include "display/status_line.h"
+#include "edit/delete_chars.h"
+#include "edit/erase.h"
+#include "edit/remove_line.h"
 #include "harness/harness.h"
 #include "harness/records.h"
 #include "harness/screen_check.h"

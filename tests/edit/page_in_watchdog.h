@@ -1,13 +1,13 @@
 #pragma once
 // A bound on the text one key may bring in: stands between the line store and
 // the editor's host and counts the moves of text (every page-in, MakeRoom and
-// bulk move, whether or not a busy message shows for it). A key that goes over the bound is a loop: it throws,
-// so the test fails instead of hanging.
+// bulk move, whether or not a busy message shows for it). A key that goes over the bound is a loop:
+// it throws, so the test fails instead of hanging.
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "text/store_host.h"
 
 namespace zek::testing {

@@ -15,7 +15,6 @@
 #include "blocks/block_view.h"
 #include "display/redisplay.h"
 #include "edit/page_in_watchdog.h"
-#include "files/tab_layout.h"
 #include "harness/harness.h"
 #include "harness/records.h"
 #include "harness/screen_check.h"
@@ -23,6 +22,7 @@
 #include "harness/text_builder.h"
 #include "text/line_store.h"
 #include "text/paging.h"
+#include "text/tab_layout.h"
 
 namespace zek::testing {
 namespace {

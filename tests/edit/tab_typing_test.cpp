@@ -3,16 +3,16 @@
 // moved them, and typing inside a tab's columns first turns it into spaces.
 #include <gtest/gtest.h>
 
-#include "core/status_line.h"
-#include "core/typed_slots.h"
+#include "app/typed_slots.h"
 #include "display/redisplay.h"
+#include "display/status_line.h"
 #include "edit/tab_edits.h"
 #include "edit/typing.h"
-#include "files/file_form.h"
 #include "harness/harness.h"
 #include "harness/records.h"
 #include "harness/screen_check.h"
 #include "harness/text_builder.h"
+#include "text/file_form.h"
 #include "text/line_store.h"
 
 namespace zek::testing {

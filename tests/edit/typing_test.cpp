@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <random>
 
-#include "core/status_line.h"
 #include "display/redisplay.h"
+#include "display/status_line.h"
 #include "harness/harness.h"
 #include "harness/records.h"
 #include "harness/screen_check.h"

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "core/lifecycle.h"
+#include "app/lifecycle.h"
 #include "harness/failing_file_service.h"
 #include "harness/harness.h"
 #include "text/line_store.h"

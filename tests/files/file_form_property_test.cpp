@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "files/form_support.h"
-#include "files/tab_layout.h"
+#include "text/tab_layout.h"
 
 namespace zek::testing {
 namespace {

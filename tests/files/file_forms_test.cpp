@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "files/file_form.h"
 #include "harness/harness.h"
 #include "harness/records.h"
+#include "text/file_form.h"
 #include "text/line_store.h"
 
 namespace zek::testing {

@@ -8,8 +8,8 @@
 
 #include "console/char_table.h"
 #include "files/disk_form.h"
-#include "files/file_form.h"
 #include "files/load_convert.h"
+#include "text/file_form.h"
 
 namespace zek::testing {
 

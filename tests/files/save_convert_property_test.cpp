@@ -14,7 +14,7 @@
 #include "console/char_table.h"
 #include "console/charsets.h"
 #include "files/disk_form.h"
-#include "files/file_form.h"
+#include "text/file_form.h"
 #include "text/temp_files.h"
 #include "text/text_segment.h"
 

@@ -1,5 +1,5 @@
 // Laying tabs out again after an edit, and turning one into spaces.
-#include "files/tab_layout.h"
+#include "text/tab_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "files/disk_form.h"
 #include "files/saved_text.h"
 #include "harness/failing_file_service.h"

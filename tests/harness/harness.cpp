@@ -12,8 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "core/lifecycle.h"
-#include "core/startup.h"
+#include "app/lifecycle.h"
+#include "app/startup.h"
 
 namespace zek::testing {
 namespace {

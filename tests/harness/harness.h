@@ -16,7 +16,7 @@
 #include "console/console.h"
 #include "console/host_screen.h"
 #include "console/key_input.h"
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "platform/platform.h"
 
 namespace zek::testing {

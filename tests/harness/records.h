@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 
 namespace zek::testing {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/command_table.h"
 #include "console/attributes.h"
-#include "core/command_table.h"
-#include "core/key_code.h"
+#include "console/key_code.h"
 #include "display/redisplay.h"
 #include "harness/harness.h"
 #include "harness/screen_check.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "console/attributes.h"
-#include "core/settings.h"
 #include "edit/tab_edits.h"
+#include "editor/settings.h"
 #include "harness/harness.h"
 #include "harness/screen_check.h"
 #include "help/golden_screen.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <map>
 
-#include "core/lifecycle.h"
+#include "app/lifecycle.h"
 #include "text/paging_fixture.h"
 
 namespace zek::testing {

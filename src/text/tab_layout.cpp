@@ -1,8 +1,8 @@
-#include "files/tab_layout.h"
+#include "text/tab_layout.h"
 
 #include <algorithm>
 
-#include "files/file_form.h"
+#include "text/file_form.h"
 
 namespace zek {
 namespace {

@@ -1,6 +1,6 @@
 // Row 24: the line and column numbers, the insert indicator, the yes/no
 // question and the message-and-wait screen.
-#include "core/status_line.h"
+#include "display/status_line.h"
 
 #include <gtest/gtest.h>
 

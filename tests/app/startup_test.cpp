@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
+#include "app/lifecycle.h"
 #include "console/attributes.h"
-#include "core/lifecycle.h"
 #include "harness/harness.h"
 #include "text/text_segment.h"
 

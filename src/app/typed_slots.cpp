@@ -1,6 +1,6 @@
-#include "core/typed_slots.h"
+#include "app/typed_slots.h"
 
-#include "core/editor.h"
+#include "editor/editor.h"
 
 namespace zek {
 

@@ -1,16 +1,19 @@
-#include "core/command_table.h"
+#include "app/command_table.h"
 
 #include <algorithm>
 
+#include "app/lifecycle.h"
 #include "blocks/block_commands.h"
 #include "blocks/disk_buffers.h"
 #include "blocks/do_command.h"
-#include "core/editor.h"
-#include "core/lifecycle.h"
-#include "core/status_line.h"
 #include "display/movement.h"
-#include "edit/deleting.h"
+#include "display/status_line.h"
+#include "edit/delete_chars.h"
+#include "edit/erase.h"
+#include "edit/remove_line.h"
+#include "edit/transpose.h"
 #include "edit/typing.h"
+#include "editor/editor.h"
 #include "files/file_name_entry.h"
 #include "files/insert_file.h"
 #include "files/save_file.h"
@@ -19,7 +22,8 @@
 #include "macros/macro_commands.h"
 #include "options/options_dialog.h"
 #include "print/print_commands.h"
-#include "search/search_commands.h"
+#include "search/find_commands.h"
+#include "search/replace_commands.h"
 #include "shell/shell_escape.h"
 
 namespace zek {

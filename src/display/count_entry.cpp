@@ -1,11 +1,11 @@
-#include "search/count_entry.h"
+#include "display/count_entry.h"
 
 #include <algorithm>
 #include <limits>
 #include <optional>
 
 #include "console/control_strings.h"
-#include "core/editor.h"
+#include "editor/editor.h"
 
 namespace zek {
 namespace {

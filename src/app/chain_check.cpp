@@ -1,4 +1,4 @@
-#include "core/chain_check.h"
+#include "app/chain_check.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/editor.h"
+#include "editor/editor.h"
 #include "text/line_store.h"
 
 namespace zek {

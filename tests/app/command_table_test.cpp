@@ -1,6 +1,6 @@
 // Every function key, alone, with SHIFT and with CTRL, reaches its slot and
 // its row of the command table; unbound pairs beep.
-#include "core/command_table.h"
+#include "app/command_table.h"
 
 #include <gtest/gtest.h>
 

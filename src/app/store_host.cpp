@@ -1,12 +1,12 @@
-#include "core/store_host.h"
+#include "app/store_host.h"
 
+#include "app/lifecycle.h"
 #include "blocks/block_commands.h"
 #include "console/control_strings.h"
-#include "core/editor.h"
-#include "core/lifecycle.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "edit/open_line.h"
+#include "editor/editor.h"
 #include "text/temp_files.h"
 
 namespace zek {

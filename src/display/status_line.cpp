@@ -1,4 +1,4 @@
-#include "core/status_line.h"
+#include "display/status_line.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,8 @@
 #include "console/attributes.h"
 #include "console/charsets.h"
 #include "console/control_strings.h"
-#include "core/editor.h"
 #include "display/redisplay.h"
+#include "editor/editor.h"
 
 namespace zek {
 

@@ -1,5 +1,5 @@
-#include "core/editor.h"
-#include "core/lifecycle.h"
+#include "app/lifecycle.h"
+#include "editor/editor.h"
 
 namespace zek {
 

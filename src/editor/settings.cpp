@@ -1,7 +1,7 @@
-#include "core/settings.h"
+#include "editor/settings.h"
 
-#include "files/file_form.h"
 #include "platform/platform.h"
+#include "text/file_form.h"
 
 namespace zek {
 namespace {

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/key_code.h"
+#include "console/key_code.h"
 
 namespace zek {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/lifecycle.h"
+#include "app/lifecycle.h"
 #include "edit/open_line.h"
 #include "files/disk_form.h"
 #include "files/save_blocks.h"

@@ -1,21 +1,21 @@
-#include "core/startup.h"
+#include "app/startup.h"
 
 #include <climits>
 #include <new>
 #include <optional>
 #include <string>
 
+#include "app/chain_check.h"
+#include "app/command_table.h"
+#include "app/lifecycle.h"
 #include "console/control_strings.h"
-#include "core/chain_check.h"
-#include "core/command_table.h"
-#include "core/editor.h"
-#include "core/lifecycle.h"
-#include "core/status_line.h"
 #include "display/message_area.h"
 #include "display/movement.h"
 #include "display/redisplay.h"
+#include "display/status_line.h"
 #include "edit/open_line.h"
 #include "edit/typing.h"
+#include "editor/editor.h"
 #include "files/load_file.h"
 #include "files/save_blocks.h"
 #include "macros/macro_file.h"

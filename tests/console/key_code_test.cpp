@@ -1,6 +1,6 @@
 // The key code's word is the keyboard's and the macro file's format: every
 // word survives the type, and each named part is where the format puts it.
-#include "core/key_code.h"
+#include "console/key_code.h"
 
 #include <gtest/gtest.h>
 

@@ -11,17 +11,17 @@
 #include <string_view>
 #include <vector>
 
+#include "app/store_host.h"
+#include "app/typed_slots.h"
 #include "blocks/disk_buffers.h"
 #include "console/char_table.h"
 #include "console/console.h"
-#include "core/settings.h"
-#include "core/store_host.h"
-#include "core/typed_slots.h"
-#include "files/file_form.h"
+#include "editor/settings.h"
 #include "macros/macro_table.h"
 #include "platform/file_service.h"
 #include "platform/platform.h"
 #include "search/search_state.h"
+#include "text/file_form.h"
 #include "text/text_store.h"
 
 namespace zek {

@@ -1,4 +1,4 @@
-#include "core/lifecycle.h"
+#include "app/lifecycle.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -6,11 +6,11 @@
 
 #include "blocks/disk_buffers.h"
 #include "console/control_strings.h"
-#include "core/editor.h"
-#include "core/status_line.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "display/status_line.h"
 #include "edit/open_line.h"
+#include "editor/editor.h"
 #include "files/emergency_save.h"
 #include "text/temp_files.h"
 

@@ -327,3 +327,36 @@ TEST(BlockMarks, FollowTheirLinesWhileTextComesAndGoes) {
 
 }  // namespace
 }  // namespace zek::testing
+
+namespace zek::testing {
+namespace {
+
+// RETURN with the view shifted right draws the screen anew from column 1;
+// with lines of several KB that brings text in, which closes the open line
+// while the end mark (CTRL SELECT on a line without a begin mark sets it on
+// the line end) waits in the line tail. It goes down with the text after
+// the cursor all the same, and never stands past the end of the line left
+// above.
+TEST(BlockMarks, ReturnFarRightCarriesTheEndMarkInTheTailWhileTextComesIn) {
+  std::string file;
+  for (int i = 0; i < 40; ++i) file += std::string(8000, static_cast<char>('a' + i % 26)) + "\r\n";
+  Harness h;
+  h.WriteFile("several.txt", file);
+  h.Start("several.txt");
+  std::vector<std::string_view> keys(200, "RIGHT");
+  keys.insert(keys.end(), {"CTRL SELECT", "LEFT", "LEFT", "LEFT", "x", "KEYPAD ENTER"});
+  h.Keys(keys).Run();
+  ASSERT_GT(h.editor().pageIns, 0u) << "text came in";
+  auto marks = MarkViolation(h.editor());
+  EXPECT_FALSE(marks) << *marks;
+  h.Keys({"LEFT", "RIGHT"}).Run();  // the line closed again
+  marks = MarkViolation(h.editor());
+  EXPECT_FALSE(marks) << *marks;
+  const Editor& e = h.editor();
+  EXPECT_TRUE(e.block.blockEnded);
+  EXPECT_EQ(e.block.blockEndLine, e.edit.curLine) << "on the line sent down";
+  EXPECT_EQ(RecordText(e, e.edit.curLine), std::string(8000 - 197, 'a'));
+}
+
+}  // namespace
+}  // namespace zek::testing

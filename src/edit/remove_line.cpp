@@ -150,6 +150,13 @@ void RemoveLine(Editor& editor) {
     }
   }
   ClampMarks(editor);
+  // The begin mark come down onto the end mark's line keeps its column only
+  // up to the end: past it, the block's first character there is the
+  // line's first.
+  if (holdsBegin && b.blockEndLine == next && b.blockBeginCol != kMarkInTail &&
+      b.blockBeginCol > b.blockEndCol) {
+    b.blockBeginCol = kTextStart;
+  }
   if (redraw) {
     Redisplay(editor);
   } else {

@@ -6,6 +6,7 @@
 
 #include "blocks/block_view.h"
 #include "console/attributes.h"
+#include "display/redisplay.h"
 #include "harness/harness.h"
 #include "harness/records.h"
 #include "harness/screen_check.h"
@@ -201,6 +202,40 @@ TEST(BlockMarks, FollowTheirCharactersThroughTypingAndReturn) {
     h.Keys(c.keys).Key("LEFT").Key("RIGHT").Run();  // the line closed again
     EXPECT_EQ(Lines(h.editor()), c.text) << c.name;
     EXPECT_EQ(BlockText(h.editor()), c.blockText) << c.name;
+    ExpectMarksShown(h, c.name);
+  }
+}
+
+// SHIFT REMOVE of the begin mark's line moves the mark down, keeping its
+// column; onto the end mark's line it keeps the column only up to the end
+// mark (the end set on a character, as deleting and typing leave it).
+TEST(BlockMarks, ShiftRemoveKeepsTheBeginBeforeTheEndOnTheLineBelow) {
+  struct Case {
+    const char* name;
+    Offset beginCol;  // text positions, the first at kTextStart
+    Offset endCol;
+    std::string blockText;
+  } const cases[] = {
+      {"a begin right of the end starts at column 1", kTextStart + 4, kTextStart, "g"},
+      {"a begin left of the end keeps its column", kTextStart + 1, kTextStart + 3, "hij"},
+      {"a begin on the end's column keeps it", kTextStart + 2, kTextStart + 2, "i"},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.Start();
+    ShowText(h.editor(), {"abcdef", "ghijkl", "mnopqr"});
+    Editor& e = h.editor();
+    BlockMarks& b = e.block;
+    b.blockBeginLine = RecordOfLine(e, 1);
+    b.blockBeginCol = c.beginCol;
+    b.blockEndLine = RecordOfLine(e, 2);
+    b.blockEndCol = c.endCol;
+    b.blockBegun = b.blockEnded = true;
+    HighlightBlock(e);
+    PlaceCursor(e);
+    h.Key("SHIFT REMOVE").Run();
+    EXPECT_EQ(Lines(e), (std::vector<std::string>{"ghijkl", "mnopqr"})) << c.name;
+    EXPECT_EQ(BlockText(e), c.blockText) << c.name;
     ExpectMarksShown(h, c.name);
   }
 }

@@ -25,11 +25,23 @@ Offset LineEndPos(const TextSegment& text, Offset line) {
 void RefillBottomRow(Editor& editor) {
   const EditState& e = editor.edit;
   LineWalker walk(editor, e.curLine);
+  // A line that is there but cannot come in now leaves the row empty for
+  // want of memory: it is drawn once text has come in.
+  auto leaveShort = [&editor] {
+    editor.screenShort = true;
+    editor.pageInsWhenShown = editor.pageIns;
+  };
   for (int i = 0; i < 23 - e.cursorRow; ++i) {
-    if (!walk.Next()) return;
+    if (!walk.Next()) {
+      if (!walk.atTextEnd()) leaveShort();
+      return;
+    }
   }
   walk.BringWhole();
-  if (!walk.inMemory()) return;
+  if (!walk.inMemory()) {
+    leaveShort();
+    return;
+  }
   Console& c = editor.console;
   const Offset line = walk.line();
   c.PutString(vt::kSaveCursor);

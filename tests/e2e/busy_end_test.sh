@@ -3,8 +3,7 @@
 # file is still being read in (the loading looks between its blocks) and
 # while a command moves until a key is pressed. The end is awaited within a
 # generous bound: reading all of the large file, or moving through every
-# line of the long one, would take far longer, and a signal left unseen
-# would leave the editor waiting for ever.
+# line of the long one (600000 lines), would take far longer.
 source "$(dirname "$0")/lib.sh"
 
 restored() {
@@ -29,7 +28,7 @@ rm -f "$WORK/files/slow.txt"
 
 # CTRL NEXT SCREEN moves down until a key is pressed; the signal stops it
 # like a key, and the edit made before is kept.
-LC_ALL=C awk 'BEGIN { for (n = 1; n <= 60000; n++) printf "line %06d\r\n", n }' >"$WORK/long.txt"
+LC_ALL=C awk 'BEGIN { for (n = 1; n <= 600000; n++) printf "line %06d\r\n", n }' >"$WORK/long.txt"
 cp "$WORK/long.txt" "$WORK/files/long.txt"
 tm send-keys -t e2e "clear; '$ZEK' long.txt 2>'$WORK/err'; echo EXIT=\$?" Enter
 wait_for 'Insert ON'

@@ -1,11 +1,13 @@
 #include "display/redisplay.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
 #include "console/control_strings.h"
 #include "display/screen_image.h"
 #include "editor/editor.h"
+#include "text/line_store.h"
 #include "text/line_walker.h"
 #include "text/text_reader.h"
 
@@ -50,6 +52,9 @@ void LayOutRow(std::span<std::uint8_t, kTextCols> row, std::span<const std::uint
 struct Layout {
   bool rowsAboveEmpty = false;
   int belowRow = kTextRows;
+  // The row of the window's last line when the window ends inside it: only
+  // its beginning is in memory, the rest in the after file.
+  int cutRow = -1;
 };
 
 // Lays the rows out from memory.
@@ -82,6 +87,7 @@ Layout LayOut(const Editor& editor, ScreenImage& image) {
     const Offset next = text.nextLink(line);
     if (!IsNextRecord(next)) {
       if (next == kNextPagedOut) layout.belowRow = row + 1;
+      if (next == kNextPagedOut && !text.hasLineEndMark(line)) layout.cutRow = row;
       break;
     }
     line = next;
@@ -90,14 +96,32 @@ Layout LayOut(const Editor& editor, ScreenImage& image) {
 }
 
 // The rows below the window's end (a line longer than the window holds ends
-// it) are drawn from the after file. True when some stay empty: the text
-// ends above them, or could not be read as far.
-bool LayOutBelowWindow(Editor& editor, ScreenImage& image, int fromRow) {
-  if (fromRow >= kTextRows) return false;
+// it) are drawn from the after file, and so is the rest of a line the
+// window's end cuts, on the row its beginning was laid out on. True when
+// some rows stay empty: the text ends above them, or could not be read as
+// far.
+bool LayOutBelowWindow(Editor& editor, ScreenImage& image, const Layout& layout) {
+  const int fromRow = layout.belowRow;
+  if (fromRow >= kTextRows && layout.cutRow < 0) return false;
   const int h = editor.edit.hOffset;
-  const auto rows = static_cast<std::size_t>(kTextRows - fromRow);
+  const auto rows = static_cast<std::size_t>(std::max(kTextRows - fromRow, 0));
+  const auto width = static_cast<std::size_t>(h - 1 + kTextCols);
+  std::vector<std::uint8_t> rest;
   const auto lines =
-      PeekLinesAfterWindow(editor, rows, static_cast<std::size_t>(h - 1 + kTextCols));
+      PeekLinesAfterWindow(editor, rows, width, layout.cutRow >= 0 ? &rest : nullptr);
+  if (layout.cutRow >= 0) {
+    // The part in memory, then its rest: the line as the file has it.
+    const TextSegment& text = editor.text;
+    const Offset last = LastRecordInMemory(editor);
+    std::vector<std::uint8_t> whole;
+    for (Offset at = static_cast<Offset>(last + kTextStart);
+         whole.size() < width && !IsEndByte(text.byte(at)) && text.byte(at) != 0; ++at) {
+      whole.push_back(text.byte(at));
+    }
+    whole.insert(whole.end(), rest.begin(), rest.end());
+    image[static_cast<std::size_t>(layout.cutRow)].fill(0);
+    LayOutRow(image[static_cast<std::size_t>(layout.cutRow)], whole, h);
+  }
   for (std::size_t i = 0; i < lines.size(); ++i) {
     LayOutRow(image[static_cast<std::size_t>(fromRow) + i], lines[i], h);
   }
@@ -126,7 +150,7 @@ void Redisplay(Editor& editor) {
   BringScreenIn(editor);
   ScreenImage image;
   const Layout layout = LayOut(editor, image);
-  const bool rowsBelowEmpty = LayOutBelowWindow(editor, image, layout.belowRow);
+  const bool rowsBelowEmpty = LayOutBelowWindow(editor, image, layout);
   editor.screenShort = layout.rowsAboveEmpty || rowsBelowEmpty;
   editor.pageInsWhenShown = editor.pageIns;
   Terminal& t = editor.console.terminal();

@@ -83,6 +83,9 @@ void CopyTailOut(Editor& editor) {
   }
   // A mark on the record end of the file's last line is not carried: it
   // keeps its column, which typing in front of it moves onto a character.
+  // An end mark there behind a carried begin goes with it, though: the
+  // text typed in front of the begin lies outside the block.
+  if (tail.beginMarkAt != LineTail::kNoMark && At(e.curLine, col) == end) carryMarks(col);
   tail.bytes[out] = kRecordEnd;
 }
 

@@ -26,11 +26,23 @@ Offset LineEndPos(const TextSegment& text, Offset line) {
 void RefillBottomRow(Editor& editor) {
   const EditState& e = editor.edit;
   LineWalker walk(editor, e.curLine);
+  // A line that is there but cannot come in now leaves the row empty for
+  // want of memory: it is drawn once text has come in.
+  auto leaveShort = [&editor] {
+    editor.screenShort = true;
+    editor.pageInsWhenShown = editor.pageIns;
+  };
   for (int i = 0; i < 23 - e.cursorRow; ++i) {
-    if (!walk.Next()) return;
+    if (!walk.Next()) {
+      if (!walk.atTextEnd()) leaveShort();
+      return;
+    }
   }
   walk.BringWhole();
-  if (!walk.inMemory()) return;
+  if (!walk.inMemory()) {
+    leaveShort();
+    return;
+  }
   Console& c = editor.console;
   const Offset line = walk.line();
   c.PutString(vt::kSaveCursor);
@@ -151,6 +163,13 @@ void RemoveLine(Editor& editor) {
     }
   }
   ClampMarks(editor);
+  // The begin mark come down onto the end mark's line keeps its column only
+  // up to the end: past it, the block's first character there is the
+  // line's first.
+  if (holdsBegin && b.blockEndLine == next && b.blockBeginCol != kMarkInTail &&
+      b.blockBeginCol > b.blockEndCol) {
+    b.blockBeginCol = kTextStart;
+  }
   if (redraw) {
     Redisplay(editor);
   } else {

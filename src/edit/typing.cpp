@@ -104,6 +104,21 @@ void CarryEndMarkWithBegin(Editor& editor) {
   b.blockEndCol = kMarkInTail;
 }
 
+// Drawing the screen anew may bring text in, which closes the open line: the
+// marks carried in the line tail are put back on it after the cursor. The
+// tail still holds that text and goes down with RETURN, so they travel in it
+// again rather than stay past the end of the line left above.
+void CarryTailMarksAgain(Editor& editor) {
+  const EditState& e = editor.edit;
+  BlockMarks& b = editor.block;
+  const LineTail& tail = editor.lineTail;
+  auto carry = [&](Offset line, Offset& col, std::size_t at) {
+    if (at != LineTail::kNoMark && line == e.curLine && col == e.curCol + at) col = kMarkInTail;
+  };
+  carry(b.blockBeginLine, b.blockBeginCol, tail.beginMarkAt);
+  carry(b.blockEndLine, b.blockEndCol, tail.endMarkAt);
+}
+
 // A split whose carried text finds no room at the top of the segment is taken
 // back: the text waiting in the line tail goes back behind the cursor. Only
 // the current line is left in memory then, so it is the last record.
@@ -133,8 +148,10 @@ void TypeReturn(Editor& editor) {
   }
   e.lineNumber = e.lineNumber + 1;
   if (e.hOffset != 1) {
+    const bool open = e.lineOpen;
     e.hOffset = 1;
     Redisplay(editor);
+    if (open && !e.lineOpen && e.insertMode) CarryTailMarksAgain(editor);
   }
   if (e.insertMode && e.curCol < 84) {
     PlaceCursor(editor);

@@ -89,14 +89,16 @@ PieceRead ReadAfterText(TextStore& store, const BlockVisitor& visit,
   return result;
 }
 
-std::vector<std::vector<std::uint8_t>> PeekLinesAfterWindow(TextStore& store, std::size_t count,
-                                                            std::size_t width) {
+std::vector<std::vector<std::uint8_t>> PeekLinesAfterWindow(
+    TextStore& store, std::size_t count, std::size_t width,
+    std::vector<std::uint8_t>* cutLineRest) {
   std::vector<std::vector<std::uint8_t>> lines;
   const TextSegment& text = store.text;
   const Offset last = LastRecordInMemory(store);
-  if (count == 0 || text.nextLink(last) != kNextPagedOut) return lines;
+  if (text.nextLink(last) != kNextPagedOut) return lines;
   // Still in the line the window's last record cuts.
   bool inCutLine = !text.hasLineEndMark(last);
+  if (count == 0 && (!inCutLine || cutLineRest == nullptr)) return lines;
   std::vector<std::uint8_t> line;
   std::size_t read = 0;
   std::array<std::uint8_t, 4096> block{};
@@ -105,11 +107,16 @@ std::vector<std::vector<std::uint8_t>> PeekLinesAfterWindow(TextStore& store, st
       [&](std::span<const std::uint8_t> bytes) {
         for (const std::uint8_t b : bytes) {
           if (b == kStreamEndMark) {
-            if (!inCutLine) lines.push_back(std::move(line));
+            if (!inCutLine && count > 0) lines.push_back(std::move(line));
             return false;
           }
           if (inCutLine) {
             inCutLine = b != kLineEndMark;
+            if (inCutLine && cutLineRest != nullptr && b != kRecordEnd &&
+                cutLineRest->size() < width) {
+              cutLineRest->push_back(b);
+            }
+            if (!inCutLine && count == 0) return false;
           } else if (b == kLineEndMark) {
             lines.push_back(std::move(line));
             line.clear();

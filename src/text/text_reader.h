@@ -49,13 +49,15 @@ PieceRead ReadAfterText(TextStore& store, const BlockVisitor& visit,
 // The lines that follow the window, read from the after file without
 // bringing them in, for rows of the screen whose lines cannot be in memory
 // (below a line longer than the window holds): up to `count` lines, each as
-// its first `width` text bytes; the rest of a line that the window's last
-// record cuts is skipped. At most kPeekLimit bytes are read, so a line of
-// many megabytes ends the list early; a failed read ends it too. The after
-// file keeps its position.
+// its first `width` text bytes. The rest of a line that the window's last
+// record cuts goes, up to `width` bytes, into `cutLineRest` when one is
+// given (the row of that line shows it), and is skipped otherwise. At most
+// kPeekLimit bytes are read, so a line of many megabytes ends the list
+// early; a failed read ends it too. The after file keeps its position.
 inline constexpr std::size_t kPeekLimit = std::size_t{1} << 20;
-std::vector<std::vector<std::uint8_t>> PeekLinesAfterWindow(TextStore& store, std::size_t count,
-                                                            std::size_t width);
+std::vector<std::vector<std::uint8_t>> PeekLinesAfterWindow(
+    TextStore& store, std::size_t count, std::size_t width,
+    std::vector<std::uint8_t>* cutLineRest = nullptr);
 
 // The window's text as a text stream in the swap segment: every record
 // from the first in memory to the last with its text, line end mark and

@@ -6,6 +6,7 @@
 
 #include "blocks/block_view.h"
 #include "console/attributes.h"
+#include "display/redisplay.h"
 #include "harness/harness.h"
 #include "harness/records.h"
 #include "harness/screen_check.h"
@@ -187,6 +188,10 @@ const TypingCase kTypingCases[] = {
      {"DOWN", "DOWN", "SELECT", "CTRL SELECT", "SHIFT LEFT", "x", "y", "RETURN"},
      {"abcdef", "ghijkl", "xy", "mnopqr"},
      "mnopqr\n"},
+    {"typing in front of the last line's block keeps both marks on their characters",
+     {"DOWN", "DOWN", "SELECT", "CTRL SELECT", "SHIFT LEFT", "x", "y"},
+     {"abcdef", "ghijkl", "xymnopqr"},
+     "mnopqr\n"},
     {"typing on the last line of the file keeps the end on its column",
      {"DOWN", "DOWN", "SELECT", "CTRL SELECT", "SHIFT RIGHT", "LEFT", "x"},
      {"abcdef", "ghijkl", "mnopqxr"},
@@ -201,6 +206,40 @@ TEST(BlockMarks, FollowTheirCharactersThroughTypingAndReturn) {
     h.Keys(c.keys).Key("LEFT").Key("RIGHT").Run();  // the line closed again
     EXPECT_EQ(Lines(h.editor()), c.text) << c.name;
     EXPECT_EQ(BlockText(h.editor()), c.blockText) << c.name;
+    ExpectMarksShown(h, c.name);
+  }
+}
+
+// SHIFT REMOVE of the begin mark's line moves the mark down, keeping its
+// column; onto the end mark's line it keeps the column only up to the end
+// mark (the end set on a character, as deleting and typing leave it).
+TEST(BlockMarks, ShiftRemoveKeepsTheBeginBeforeTheEndOnTheLineBelow) {
+  struct Case {
+    const char* name;
+    Offset beginCol;  // text positions, the first at kTextStart
+    Offset endCol;
+    std::string blockText;
+  } const cases[] = {
+      {"a begin right of the end starts at column 1", kTextStart + 4, kTextStart, "g"},
+      {"a begin left of the end keeps its column", kTextStart + 1, kTextStart + 3, "hij"},
+      {"a begin on the end's column keeps it", kTextStart + 2, kTextStart + 2, "i"},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.Start();
+    ShowText(h.editor(), {"abcdef", "ghijkl", "mnopqr"});
+    Editor& e = h.editor();
+    BlockMarks& b = e.block;
+    b.blockBeginLine = RecordOfLine(e, 1);
+    b.blockBeginCol = c.beginCol;
+    b.blockEndLine = RecordOfLine(e, 2);
+    b.blockEndCol = c.endCol;
+    b.blockBegun = b.blockEnded = true;
+    HighlightBlock(e);
+    PlaceCursor(e);
+    h.Key("SHIFT REMOVE").Run();
+    EXPECT_EQ(Lines(e), (std::vector<std::string>{"ghijkl", "mnopqr"})) << c.name;
+    EXPECT_EQ(BlockText(e), c.blockText) << c.name;
     ExpectMarksShown(h, c.name);
   }
 }
@@ -323,6 +362,39 @@ TEST(BlockMarks, FollowTheirLinesWhileTextComesAndGoes) {
   EXPECT_EQ(BlockText(e), "line 501 " + Letters(60) + "\nline 502 " + Letters(60) + "\n");
   EXPECT_EQ(e.edit.lineNumber, 502u);
   ExpectMarksShown(h, "back at the block");
+}
+
+}  // namespace
+}  // namespace zek::testing
+
+namespace zek::testing {
+namespace {
+
+// RETURN with the view shifted right draws the screen anew from column 1;
+// with lines of several KB that brings text in, which closes the open line
+// while the end mark (CTRL SELECT on a line without a begin mark sets it on
+// the line end) waits in the line tail. It goes down with the text after
+// the cursor all the same, and never stands past the end of the line left
+// above.
+TEST(BlockMarks, ReturnFarRightCarriesTheEndMarkInTheTailWhileTextComesIn) {
+  std::string file;
+  for (int i = 0; i < 40; ++i) file += std::string(8000, static_cast<char>('a' + i % 26)) + "\r\n";
+  Harness h;
+  h.WriteFile("several.txt", file);
+  h.Start("several.txt");
+  std::vector<std::string_view> keys(200, "RIGHT");
+  keys.insert(keys.end(), {"CTRL SELECT", "LEFT", "LEFT", "LEFT", "x", "KEYPAD ENTER"});
+  h.Keys(keys).Run();
+  ASSERT_GT(h.editor().pageIns, 0u) << "text came in";
+  auto marks = MarkViolation(h.editor());
+  EXPECT_FALSE(marks) << *marks;
+  h.Keys({"LEFT", "RIGHT"}).Run();  // the line closed again
+  marks = MarkViolation(h.editor());
+  EXPECT_FALSE(marks) << *marks;
+  const Editor& e = h.editor();
+  EXPECT_TRUE(e.block.blockEnded);
+  EXPECT_EQ(e.block.blockEndLine, e.edit.curLine) << "on the line sent down";
+  EXPECT_EQ(RecordText(e, e.edit.curLine), std::string(8000 - 197, 'a'));
 }
 
 }  // namespace

@@ -80,6 +80,13 @@ std::optional<std::string> MarkViolation(const Editor& editor) {
              " lies outside its line (end " + std::to_string(end) + ")";
   }
   if (index[0] && index[1] && *index[0] > *index[1]) return "the end mark comes before the begin";
+  // On one line the begin stands at or before the end, once both are on it
+  // (not travelling in the open line's tail).
+  if (index[0] && index[1] && *index[0] == *index[1] && b.blockBeginCol != kMarkInTail &&
+      b.blockEndCol != kMarkInTail && b.blockBeginCol > b.blockEndCol &&
+      !(editor.edit.lineOpen && b.blockBeginLine == editor.edit.curLine)) {
+    return "the end mark comes before the begin on their line";
+  }
   if ((!b.blockBegun || !b.blockEnded) && b.reverseOn)
     return "the rendition is reverse without a block";
   return std::nullopt;

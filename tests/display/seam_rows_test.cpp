@@ -103,5 +103,31 @@ TEST_F(SeamRowsTest, APartJoinedOnTheScreenIsDrawnWhole) {
   EXPECT_EQ(TextAreaMismatch(h.editor()), std::nullopt);
 }
 
+// Lines of 3 KB: the window ends inside the line of some row. With the view
+// moved far right that row shows the line as the file has it, its rest read
+// from the after file, and not only the part in memory, which falls short
+// of the view; a row drawn empty there would stay so when its line comes
+// in, or scrolls up a row after SHIFT REMOVE.
+TEST(SeamRows, TheRowOfTheLineTheWindowEndCutsShowsItsRest) {
+  std::vector<std::string> lines;
+  std::string file;
+  for (int i = 0; i < 40; ++i) {
+    lines.push_back(std::to_string(i) + ":" + Counting(3000));
+    file += lines.back() + "\r\n";
+  }
+  Harness h;
+  h.Open("wide.txt", file);
+  h.Key("SHIFT RIGHT").Run();
+  const Editor& e = h.editor();
+  const Offset last = LastRecordInMemory(e);
+  ASSERT_FALSE(e.text.hasLineEndMark(last)) << "the window ends inside a line";
+  int cutRow = 1;
+  for (Offset line = FirstRecordInMemory(e); line != last; line = e.text.nextLink(line)) ++cutRow;
+  ASSERT_LE(cutRow, 22);
+  ASSERT_LT(e.text.textLength(last), e.edit.hOffset) << "the part in memory falls short";
+  const std::string& whole = lines[static_cast<std::size_t>(cutRow - 1)];
+  EXPECT_EQ(h.RowTrimmed(cutRow), whole.substr(e.edit.hOffset - 1, 80));
+}
+
 }  // namespace
 }  // namespace zek::testing

@@ -212,5 +212,24 @@ TEST(FullLine, TheKeysItCannotTakeSaySoOnce) {
   if (auto chain = CheckChain(h.editor())) FAIL() << *chain;
 }
 
+// SHIFT REMOVE of the line above one longer than the window holds: the row
+// that scrolls up to 22 belongs to a line that cannot come in beside the
+// long one, and stays empty. Once a key brings that text in, the row is
+// drawn.
+TEST(RowLeftEmpty, ByShiftRemoveIsDrawnOnceItsLineCanComeIn) {
+  std::string file = "first\r\n" + std::string(70000, 'L') + "\r\n";
+  for (int i = 1; i <= 40; ++i) file += "line " + std::to_string(i) + "\r\n";
+  Harness h;
+  h.WriteFile("overlong.txt", file);
+  h.Start("overlong.txt");
+  h.Key("SHIFT REMOVE").Run();
+  ASSERT_EQ(h.RowTrimmed(22), "") << "the line of row 22 could not come in";
+  const unsigned long pageIns = h.editor().pageIns;
+  h.Key("CTRL DOWN").Run();
+  ASSERT_GT(h.editor().pageIns, pageIns) << "text came in";
+  EXPECT_EQ(h.editor().edit.lineNumber, 11u);
+  EXPECT_EQ(h.RowTrimmed(22), "line 21");
+}
+
 }  // namespace
 }  // namespace zek::testing

@@ -313,10 +313,8 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps,
   }
 }
 
-class RandomKeys : public ::testing::TestWithParam<unsigned> {};
-
-TEST_P(RandomKeys, KeepTheInvariants) {
-  const unsigned seed = GetParam();
+// Forty lines, empty, short and longer than the screen, all in memory.
+void OverShortAndLongerLines(unsigned seed) {
   std::mt19937 random(seed);
   Harness h;
   h.Start();
@@ -329,8 +327,7 @@ TEST_P(RandomKeys, KeepTheInvariants) {
 // up to its stop): typing before, on and inside them, and SHIFT TAB, keep
 // the chain whole and the screen true, the tabs laid out anew on leaving
 // a line.
-TEST_P(RandomKeys, KeepTheInvariantsAmongTabs) {
-  const unsigned seed = GetParam();
+void AmongTabs(unsigned seed) {
   std::mt19937 random(seed + 4000);
   std::vector<std::string> lines;
   for (const std::string& plain : StartingText(random)) {
@@ -351,8 +348,7 @@ TEST_P(RandomKeys, KeepTheInvariantsAmongTabs) {
 
 // The same over a text larger than the window, so that the screen is kept
 // up to date while text comes and goes through the temporary files.
-TEST_P(RandomKeys, KeepTheInvariantsThroughTheWindow) {
-  const unsigned seed = GetParam();
+void ThroughTheWindow(unsigned seed) {
   std::mt19937 random(seed);
   std::string file;
   while (file.size() < 250'000) {
@@ -366,8 +362,7 @@ TEST_P(RandomKeys, KeepTheInvariantsThroughTheWindow) {
 
 // Lines of several KB: a seam cuts them, the view shifts far right, and
 // lines joined at the window's edge change what the screen shows.
-TEST_P(RandomKeys, KeepTheInvariantsWithLongLines) {
-  const unsigned seed = GetParam();
+void WithLongLines(unsigned seed) {
   std::mt19937 random(seed + 1000);
   std::string file;
   while (file.size() < 250'000) {
@@ -381,8 +376,7 @@ TEST_P(RandomKeys, KeepTheInvariantsWithLongLines) {
 // Lines of one to three KB, so that the screen holds much of the window: a
 // spill at the window's beginning cuts lines the screen shows, and the top
 // row is often only the part of a line that the seam leaves in memory.
-TEST_P(RandomKeys, KeepTheInvariantsWithTheScreenAcrossTheSeam) {
-  const unsigned seed = GetParam();
+void WithTheScreenAcrossTheSeam(unsigned seed) {
   std::mt19937 random(seed + 2000);
   std::string file;
   while (file.size() < 250'000) {
@@ -397,8 +391,7 @@ TEST_P(RandomKeys, KeepTheInvariantsWithTheScreenAcrossTheSeam) {
 }
 
 // Every line 1.5 to 9 KB: no screen of them fits in the window.
-TEST_P(RandomKeys, KeepTheInvariantsWithLinesOfSeveralKB) {
-  const unsigned seed = GetParam();
+void WithLinesOfSeveralKB(unsigned seed) {
   std::mt19937 random(seed + 2000);
   std::string file;
   while (file.size() < 300'000) {
@@ -412,8 +405,7 @@ TEST_P(RandomKeys, KeepTheInvariantsWithLinesOfSeveralKB) {
 
 // One line longer than the window, among short ones: it is reached, shown
 // in part, passed, and not edited.
-TEST_P(RandomKeys, KeepTheInvariantsAroundALineLongerThanTheWindow) {
-  const unsigned seed = GetParam();
+void AroundALineLongerThanTheWindow(unsigned seed) {
   std::mt19937 random(seed + 3000);
   std::string file;
   for (int i = 0; i < 30; ++i) file += RandomLine(random, random() % 40) + "\r\n";
@@ -428,8 +420,7 @@ TEST_P(RandomKeys, KeepTheInvariantsAroundALineLongerThanTheWindow) {
 // Lines of 5 KB and of nearly the window's size, with short ones between:
 // every vertical move pages, the seam cuts the long lines, and the window
 // holds a long line whole only by moving all else out.
-TEST_P(RandomKeys, KeepTheInvariantsWithLinesNearlyAsLongAsTheWindow) {
-  const unsigned seed = GetParam();
+void WithLinesNearlyAsLongAsTheWindow(unsigned seed) {
   std::mt19937 random(seed + 5000);
   std::string file;
   for (int group = 0; group < 3; ++group) {
@@ -441,6 +432,23 @@ TEST_P(RandomKeys, KeepTheInvariantsWithLinesNearlyAsLongAsTheWindow) {
   h.WriteFile("near.txt", file);
   h.Start("near.txt");
   PressRandomKeys(h, random, seed, 1000, seed % 2 == 0);
+}
+
+class RandomKeys : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(RandomKeys, KeepTheInvariants) { OverShortAndLongerLines(GetParam()); }
+TEST_P(RandomKeys, KeepTheInvariantsAmongTabs) { AmongTabs(GetParam()); }
+TEST_P(RandomKeys, KeepTheInvariantsThroughTheWindow) { ThroughTheWindow(GetParam()); }
+TEST_P(RandomKeys, KeepTheInvariantsWithLongLines) { WithLongLines(GetParam()); }
+TEST_P(RandomKeys, KeepTheInvariantsWithTheScreenAcrossTheSeam) {
+  WithTheScreenAcrossTheSeam(GetParam());
+}
+TEST_P(RandomKeys, KeepTheInvariantsWithLinesOfSeveralKB) { WithLinesOfSeveralKB(GetParam()); }
+TEST_P(RandomKeys, KeepTheInvariantsAroundALineLongerThanTheWindow) {
+  AroundALineLongerThanTheWindow(GetParam());
+}
+TEST_P(RandomKeys, KeepTheInvariantsWithLinesNearlyAsLongAsTheWindow) {
+  WithLinesNearlyAsLongAsTheWindow(GetParam());
 }
 
 // The seeds CI runs; ZEK_KEYS_SEEDS=FIRST-LAST runs those instead, to look
@@ -460,6 +468,29 @@ std::vector<unsigned> Seeds() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeys, ::testing::ValuesIn(Seeds()));
+
+// Seeds past the fixed ones at which a key once broke an invariant, each
+// with the text it was found over; CI keeps those that run in a second or
+// two (the slower texts' finds are kept as unit tests instead).
+struct FoundSeed {
+  const char* name;
+  void (*run)(unsigned);
+  unsigned seed;
+};
+const FoundSeed kFoundSeeds[] = {
+    {"OverShortAndLongerLines88", OverShortAndLongerLines, 88},
+    {"ThroughTheWindow68", ThroughTheWindow, 68},
+    {"AroundALineLongerThanTheWindow116", AroundALineLongerThanTheWindow, 116},
+};
+
+class RandomKeysAtFoundSeeds : public ::testing::TestWithParam<FoundSeed> {};
+
+TEST_P(RandomKeysAtFoundSeeds, KeepTheInvariants) { GetParam().run(GetParam().seed); }
+
+INSTANTIATE_TEST_SUITE_P(Found, RandomKeysAtFoundSeeds, ::testing::ValuesIn(kFoundSeeds),
+                         [](const ::testing::TestParamInfo<FoundSeed>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace zek::testing

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need, when it is missing: a C++ compiler,
-# CMake, GoogleTest, and tmux and pgrep (for the end-to-end tests). Uses apt-get when it can.
+# Installs what the build needs, when it is missing: a C++ compiler and CMake,
+# all that `make run` and `make install` use. Uses apt-get when it can.
+# With the argument "test": GoogleTest, tmux and pgrep (for the end-to-end
+# tests) and man with groff (to render the manual page) as well.
 # With the argument "fuzz": CMake, clang and its libFuzzer runtime instead, for `make fuzz`.
 set -u
 
@@ -52,9 +54,13 @@ fi
 missing=()
 command -v g++ >/dev/null 2>&1 || missing+=(g++)
 command -v cmake >/dev/null 2>&1 || missing+=(cmake)
-command -v tmux >/dev/null 2>&1 || missing+=(tmux)
-command -v pgrep >/dev/null 2>&1 || missing+=(procps)
-[ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
-[ -f /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
+if [ "${1:-}" = test ]; then
+  command -v tmux >/dev/null 2>&1 || missing+=(tmux)
+  command -v pgrep >/dev/null 2>&1 || missing+=(procps)
+  command -v man >/dev/null 2>&1 || missing+=(man-db)
+  command -v groff >/dev/null 2>&1 || missing+=(groff-base)
+  [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+  [ -f /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 install "${missing[@]}"

@@ -24,6 +24,7 @@ void ReadEnvironmentOptions(Settings& settings, const Platform& platform) {
   ApplyYesNo(settings.autoIndent, first("ZEKIND"));
   ApplyYesNo(settings.saveBufferFiles, first("ZEKBUF"));
   ApplyYesNo(settings.pausePages, first("ZEKPAG"));
+  ApplyYesNo(settings.keepBackups, first("ZEKBAK"));
   const char eol = first("ZEKEOL");
   if (WantsCrLf(platform.Environment("ZEKEOL"))) settings.newTextsCrLf = true;
   if (eol == 'L' || eol == 'l') settings.newTextsCrLf = false;

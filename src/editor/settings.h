@@ -22,10 +22,13 @@ struct Settings {
   // New texts (a new file, or none named) take CR LF line ends and a final
   // Ctrl-Z instead of LF alone.
   bool newTextsCrLf = false;
+  // Saving keeps the previous version as NAME.BAK; off, no backup is made
+  // or touched (a file in .git or in a tool's own temporary directory).
+  bool keepBackups = true;
 };
 
 class Platform;
-// Reads ZEKTAB=, ZEKIND=, ZEKBUF=, ZEKPAG= and ZEKEOL=: only the first
+// Reads ZEKTAB=, ZEKIND=, ZEKBUF=, ZEKPAG=, ZEKEOL= and ZEKBAK=: only the first
 // character of a value counts; anything unlisted leaves the setting as it
 // was.
 void ReadEnvironmentOptions(Settings& settings, const Platform& platform);

@@ -24,8 +24,8 @@ struct SaveTarget {
   // new file.
   FileStatus file;
   // Whether a previous version would be kept: not for a name that is its
-  // own backup name, nor one too long to take BAK, nor when the user chose
-  // to go on without a backup.
+  // own backup name, nor one too long to take BAK, nor when backups are
+  // turned off, nor when the user chose to go on without a backup.
   bool backupWanted = true;
   // The backup name would be longer than the directory allows.
   bool backupNameTooLong = false;

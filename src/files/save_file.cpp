@@ -195,7 +195,7 @@ SaveOutcome Save(Editor& editor, SaveTarget& target) {
   } else if (ChangedOnDisk(editor, target.file) && !Confirm(editor, kChangedOnDiskQuestion)) {
     return SaveOutcome::kDeclined;
   }
-  target.backupWanted = target.backup != target.path;
+  target.backupWanted = editor.settings.keepBackups && target.backup != target.path;
   if (target.backupWanted && !BackupNameFits(files, target.backup)) {
     // Reported once the file is saved: the save itself loses nothing.
     target.backupWanted = false;

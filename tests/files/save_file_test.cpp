@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -77,6 +78,58 @@ TEST(Save, ExitWritesTheTextKeepsTheOldFileAsBackupAndStays) {
   EXPECT_EQ(h.CursorCol(), 3);
   EXPECT_TRUE(h.terminal().insertMode());
   EXPECT_EQ(Lines(h.editor()), (std::vector<std::string>{"one", "tXwo", ""}));
+}
+
+// ZEKBAK=N: the save writes no backup and leaves an older one as it was,
+// whether the new version is renamed into place or the file (with a second
+// name) is rewritten; any other value keeps backups as before.
+TEST(Save, ZekbakNoLeavesTheBackupNameAlone) {
+  struct Case {
+    const char* zekbak;  // nullptr: not set
+    bool secondName;     // a hard link, so the file is rewritten in place
+    bool keepsBackup;
+  } const cases[] = {
+      {"N", false, false}, {"no", true, false},   {"n", false, false},
+      {"Y", false, true},  {nullptr, true, true}, {"x", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.zekbak ? c.zekbak : "unset") + (c.secondName ? " linked" : ""));
+    std::map<std::string, std::string> env;
+    if (c.zekbak != nullptr) env["ZEKBAK"] = c.zekbak;
+    Harness h(env);
+    h.WriteFile("F.TXT", "old\r\n");
+    h.WriteFile("F.BAK", "an older backup");
+    std::set<std::string> names{"F.TXT", "F.BAK"};
+    if (c.secondName) {
+      std::filesystem::create_hard_link(h.dir() / "F.TXT", h.dir() / "OTHER");
+      names.insert("OTHER");
+    }
+    h.Start("F.TXT");
+    h.Type("new ").Key("EXIT").Run();
+    ASSERT_FALSE(h.ended());
+    EXPECT_EQ(h.ReadFile("F.TXT"), "new old\r\n");
+    if (c.secondName) EXPECT_EQ(h.ReadFile("OTHER"), "new old\r\n");
+    EXPECT_EQ(h.ReadFile("F.BAK"), c.keepsBackup ? "old\r\n" : "an older backup");
+    EXPECT_EQ(FilesIn(h.dir()), names);
+    EXPECT_EQ(h.Row(24).find("WARNING"), std::string::npos);
+  }
+}
+
+// Without backups a new file gets none, and a name too long to take BAK
+// is saved without the warning that it has none.
+TEST(Save, ZekbakNoMakesNoBackupOfANewOrLongNamedFile) {
+  const std::string longName(252, 'L');
+  for (const bool exists : {false, true}) {
+    SCOPED_TRACE(exists ? "long name" : "new file");
+    Harness h(std::map<std::string, std::string>{{"ZEKBAK", "N"}});
+    const std::string name = exists ? longName : "NEW.TXT";
+    if (exists) h.WriteFile(name, "old\r\n");
+    h.Start(name);
+    h.Type("x").Key("EXIT").Run();
+    ASSERT_FALSE(h.ended());
+    EXPECT_EQ(FilesIn(h.dir()), std::set<std::string>{name});
+    EXPECT_EQ(h.TakeTranscript().find("no backup was made"), std::string::npos);
+  }
 }
 
 TEST(Save, SavingTwiceKeepsTheFirstSavesOutputAsBackup) {

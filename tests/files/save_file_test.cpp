@@ -108,7 +108,9 @@ TEST(Save, ZekbakNoLeavesTheBackupNameAlone) {
     h.Type("new ").Key("EXIT").Run();
     ASSERT_FALSE(h.ended());
     EXPECT_EQ(h.ReadFile("F.TXT"), "new old\r\n");
-    if (c.secondName) EXPECT_EQ(h.ReadFile("OTHER"), "new old\r\n");
+    if (c.secondName) {
+      EXPECT_EQ(h.ReadFile("OTHER"), "new old\r\n");
+    }
     EXPECT_EQ(h.ReadFile("F.BAK"), c.keepsBackup ? "old\r\n" : "an older backup");
     EXPECT_EQ(FilesIn(h.dir()), names);
     EXPECT_EQ(h.Row(24).find("WARNING"), std::string::npos);

@@ -51,13 +51,21 @@ std::string DisplayableName(std::string_view name) {
   return out;
 }
 
+std::string StatusName(std::string_view name) {
+  std::string shown = DisplayableName(name);
+  if (shown.size() <= kStatusNameCells) return shown;
+  // The end of a path tells files apart; "..." says something went before.
+  constexpr std::string_view kCut = "...";
+  return std::string(kCut) + shown.substr(shown.size() - (kStatusNameCells - kCut.size()));
+}
+
 void ShowStatus(Editor& editor) {
   Console& c = editor.console;
   c.PutString(vt::kSaveCursor);
   c.PutString(vt::kNormal);
   c.MoveCursor(24, 39);
   c.PutString("\x1b[1mFile: \x1b[0m$");
-  c.PutBytes(DisplayableName(editor.fileName));
+  c.PutBytes(StatusName(editor.fileName));
   c.MoveCursor(24, 70);
   if (editor.edit.insertMode) {
     c.PutString("\x1b[7m\x1b[1mInsert ON\x1b[m $");
@@ -98,10 +106,10 @@ void ShowLineColumn(Editor& editor) {
       attrs[at + i] = kAttrBold;
     }
   };
-  // A line number of more than six digits takes the cells it needs, and the
-  // column display moves right by as many.
-  std::array<std::uint8_t, 10> line{};
-  const std::size_t lineWidth = std::max(kNumberField, PutNumber(line, editor.edit.lineNumber));
+  // A line number of six digits or more takes the cells it needs and one
+  // blank, so that it never runs into "Column:", which moves right as far.
+  std::array<std::uint8_t, 11> line{};
+  const std::size_t lineWidth = std::max(kNumberField, PutNumber(line, editor.edit.lineNumber) + 1);
   put(0, "Line:");
   glyphs[5] = ' ';
   std::copy_n(line.begin(), lineWidth, glyphs.begin() + 6);

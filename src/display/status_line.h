@@ -11,10 +11,16 @@ struct Editor;
 
 void ClearMessageRow(Editor& editor);
 void ShowStatus(Editor& editor);
+// The file name's cells on row 24: from column 45 up to the insert indicator
+// at column 70.
+inline constexpr std::size_t kStatusNameCells = 25;
+// The working file name as row 24 shows it: displayable, and when longer than
+// its cells, "..." and the name's end, so the indicator is never written over.
+std::string StatusName(std::string_view name);
 // The line and column display from column 2: "Line:", the line number in
-// six cells (more when it has more digits, up to column 31, short of the
-// file name at column 39), "Column:" and the column in six cells.
-inline constexpr std::size_t kLineColumnCellsMax = 30;
+// six cells (its digits and a blank when it has six or more, up to column 32,
+// short of the file name at column 39), "Column:" and the column in six cells.
+inline constexpr std::size_t kLineColumnCellsMax = 31;
 void ShowLineColumn(Editor& editor);
 
 enum class Answer { kYes, kNo, kKeep, kCancelled };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "console/attributes.h"
 #include "harness/harness.h"
@@ -33,6 +34,42 @@ TEST(ShowLineColumn, NumbersAreLeftAlignedWithoutLeadingZeros) {
     EXPECT_EQ(h.Row(24).substr(1, 26), c.shown);
     // The cells after the digits are empty cells, not spaces.
     EXPECT_EQ(h.Glyph(24, 27), 0);
+  }
+}
+
+// A line number of six digits or more still keeps a blank before "Column:";
+// the column display moves right by the cells the number takes.
+TEST(ShowLineColumn, LongLineNumbersKeepTheirSpace) {
+  struct Case {
+    std::uint32_t line;
+    const char* shown;  // from column 2
+  } const cases[] = {
+      {1, "Line: 1     Column: 1     "},
+      {225877, "Line: 225877 Column: 1     "},
+      {2258770, "Line: 2258770 Column: 1     "},
+      {123456789, "Line: 123456789 Column: 1     "},
+      {4294967295, "Line: 4294967295 Column: 1     "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Harness h;
+    h.Start();
+    h.editor().edit.lineNumber = c.line;
+    h.editor().edit.curCol = 4;
+    ShowLineColumn(h.editor());
+    const std::string shown = c.shown;
+    EXPECT_EQ(h.Row(24).substr(1, shown.size()), shown);
+    // The blank after the digits is an empty cell, as in a short number.
+    const auto digits = static_cast<int>(std::to_string(c.line).size());
+    EXPECT_EQ(h.Glyph(24, 2 + 6 + digits), 0);
+    // Whatever the width, the display stays short of the file name.
+    EXPECT_LE(shown.size(), kLineColumnCellsMax);
+    EXPECT_EQ(h.Row(24).substr(1 + shown.size(), 37 - shown.size()),
+              std::string(37 - shown.size(), ' '));
+    // Going back to a short number blanks what the wide one left.
+    h.editor().edit.lineNumber = 7;
+    ShowLineColumn(h.editor());
+    EXPECT_EQ(h.Row(24).substr(1, 37), "Line: 7     Column: 1" + std::string(16, ' '));
   }
 }
 
@@ -199,6 +236,41 @@ TEST(ShowMessageAndWait, TypingInsideTheBlockIsReverseAgain) {
   ShowMessageAndWait(h.editor(), "message$");
   EXPECT_TRUE(b.reverseOn);
   EXPECT_TRUE(AttrReverse(h.terminal().rendition()));
+}
+
+// The file name has 25 cells, from column 45 up to the insert indicator at
+// column 70. A longer name shows its end after "...", so the indicator stands
+// whole and nothing of the name is left under or beyond it.
+TEST(ShowStatus, FileNameKeepsToItsField) {
+  // A name of `length` characters whose end differs from its start.
+  const auto nameOf = [](std::size_t length) {
+    const std::string_view pattern = "some/deeper/directory/";
+    std::string name;
+    for (std::size_t i = 0; i < length; ++i) name += pattern[i % pattern.size()];
+    if (length > 0) name.back() = 'Z';
+    return name;
+  };
+  struct Case {
+    std::size_t length;
+    const char* field;  // the 25 cells from column 45
+  } const cases[] = {
+      {10, "some/deepZ               "},  {25, "some/deeper/directory/soZ"},
+      {26, ".../deeper/directory/somZ"},  {60, "...ctory/some/deeper/dirZ"},
+      {200, "...me/deeper/directory/sZ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    Harness h;
+    h.Start();
+    h.editor().fileName = nameOf(c.length);
+    // As every caller does, onto a row that is blank from column 39.
+    ClearMessageRow(h.editor());
+    ShowStatus(h.editor());
+    const std::string row = h.Row(24);
+    EXPECT_EQ(row.substr(38, 6), "File: ");
+    EXPECT_EQ(row.substr(44, 25), c.field);
+    EXPECT_EQ(row.substr(69, 11), "Insert ON  ");
+  }
 }
 
 TEST(DisplayableName, KeepsWhatCanBeShown) {

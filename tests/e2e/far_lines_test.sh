@@ -3,7 +3,8 @@
 # the window holds and past 65535 lines: SHIFT NEXT SCREEN goes to the last
 # line with its true number on the status row, RESUME 123456 to that line,
 # SHIFT PREV SCREEN back to line 1, and SHIFT EXIT writes the file back as
-# it was. A number of six digits fills its field: "Column:" follows at once.
+# it was. A number of six digits keeps a blank before "Column:", which moves
+# one cell right.
 source "$(dirname "$0")/lib.sh"
 
 session_gone() { ! tm has-session -t e2e 2>/dev/null; }
@@ -19,7 +20,7 @@ wait_for 'Insert ON' 20
 wait_for '^number 1$'
 
 tm send-keys -t e2e S-NPage
-wait_for '^ Line: 200001Column: 1 ' 20
+wait_for '^ Line: 200001 Column: 1 ' 20
 check "the last line with text on row 10" bash -c "[ \"\$(tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '10p')\" = 'number 200000' ]"
 check "cursor on the empty last line" [ "$(flags '#{cursor_y},#{cursor_x}')" = "10,0" ]
 
@@ -27,7 +28,7 @@ tm send-keys -t e2e F7
 wait_for 'Go to what line'
 tm send-keys -t e2e -l 123456
 tm send-keys -t e2e Enter
-wait_for '^ Line: 123456Column: 1 ' 20
+wait_for '^ Line: 123456 Column: 1 ' 20
 check "line 123456 on row 11, ten lines above it" \
   bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '1p;11p' | tr '\n' '|' | grep -qx 'number 123446|number 123456|'"
 

@@ -265,6 +265,7 @@ TEST(Jumps, LineNumbersPast65535AreTrue) {
 }
 
 TEST(Jumps, ANumberOfSevenDigitsWidensTheLineDisplayAndTheColumnMoves) {
+  // The number keeps a blank after it, so "Column:" moves two cells right.
   // 1,100,000 empty lines: line numbers of seven digits.
   std::string file(2'200'000, '\n');
   for (std::size_t i = 0; i < file.size(); i += 2) file[i] = '\r';
@@ -273,13 +274,13 @@ TEST(Jumps, ANumberOfSevenDigitsWidensTheLineDisplayAndTheColumnMoves) {
   h.Start("F.TXT");
   h.Key("SHIFT NEXT SCREEN").Run();
   EXPECT_EQ(h.editor().edit.lineNumber, 1'100'001u);
-  EXPECT_EQ(h.Row(24).substr(1, 27), "Line: 1100001Column: 1     ");
+  EXPECT_EQ(h.Row(24).substr(1, 28), "Line: 1100001 Column: 1     ");
   h.Key("SHIFT PREV SCREEN").Run();
   // Back to six cells: the cells the wide display took are blank again.
   EXPECT_EQ(h.Row(24).substr(1, 30), "Line: 1     Column: 1         ");
   h.Key("RESUME").Type("1000000").Key("RETURN").Run();
   EXPECT_EQ(h.editor().edit.lineNumber, 1'000'000u);
-  EXPECT_EQ(h.Row(24).substr(1, 27), "Line: 1000000Column: 1     ");
+  EXPECT_EQ(h.Row(24).substr(1, 28), "Line: 1000000 Column: 1     ");
 }
 
 }  // namespace

@@ -99,6 +99,7 @@ TEST(TempFilesFallbackTest, ACurrentDirectoryThatRefusesThemSendsThemToAFallback
     for (const std::string& name : c.fallbacks) {
       fallbacks.push_back(name.empty() ? name : (h.dir() / name).string());
     }
+    h.editor().startupDirectory = h.dir().string();  // as start-up sets it
     for (int role = 1; role <= 3; ++role) failing.FailCreateOf("ZEK.$$" + std::to_string(role));
     CreateTempFiles(h.editor(), fallbacks);
     const TempFiles& temp = h.editor().temp;

@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/chain_check.h"
 #include "app/command_table.h"
@@ -82,7 +83,12 @@ void StartUp(Editor& editor) {
   editor.text.Clear();
   ReadEnvironmentOptions(editor.settings, editor.platform);
   editor.startupDirectory = StartupDirectory(editor.files);
-  CreateTempFiles(editor);
+  // A start-up directory the user may not write costs nothing but the
+  // place of the temporary files.
+  std::vector<std::string> tempFallbacks;
+  if (auto tmpdir = editor.platform.Environment("TMPDIR")) tempFallbacks.push_back(*tmpdir);
+  tempFallbacks.push_back(kSystemTempDirectory);
+  CreateTempFiles(editor, tempFallbacks);
   const char* macroWarning = LoadMacros(editor);
   ClearMessageRow(editor);
   LoadFile(editor);
@@ -109,7 +115,7 @@ void StartUp(Editor& editor) {
   // 24 holds one warning; when the text's own needs it, the macro file's is
   // shown first on the message screen.
   if (macroWarning != nullptr) {
-    if (editor.lossOnLoad) {
+    if (HasLoadWarning(editor)) {
       ShowMessageAndWait(editor, macroWarning);
     } else {
       ShowStartupWarning(editor, macroWarning);

@@ -283,8 +283,22 @@ void LoadFile(Editor& editor) {
   editor.lossOnLoad = converter.warnings().any();
 }
 
+namespace {
+bool LoadedReadOnly(Editor& editor) {
+  return !editor.edit.nothingLoaded && ReadOnlyFor(editor.fileOnDisk, editor.files.UserId());
+}
+}  // namespace
+
+bool HasLoadWarning(Editor& editor) { return editor.lossOnLoad || LoadedReadOnly(editor); }
+
 void ShowLoadWarning(Editor& editor) {
-  if (editor.lossOnLoad) ShowStartupWarning(editor, kUnkeptBytesOpenMessage);
+  const bool readOnly = LoadedReadOnly(editor);
+  if (editor.lossOnLoad) {
+    if (readOnly) ShowMessageAndWait(editor, kReadOnlyOpenMessage);
+    ShowStartupWarning(editor, kUnkeptBytesOpenMessage);
+  } else if (readOnly) {
+    ShowStartupWarning(editor, kReadOnlyOpenMessage);
+  }
 }
 
 }  // namespace zek

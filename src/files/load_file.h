@@ -25,6 +25,8 @@ inline constexpr char kInvalidFileNameMessage[] =
 inline constexpr char kNoReadPermissionMessage[] =
     "\x1b[1mSORRY! \x1b[0mPermission denied: the file can't be read.\x85$";
 inline constexpr char kCouldNotReadMessage[] = "\x1b[1mSORRY! \x1b[0mCould not read the file.\x85$";
+// Row 24 after loading a file the user may not write; saving over it asks.
+inline constexpr char kReadOnlyOpenMessage[] = "\x1b[1mWARNING:\x1b[0m The file is read-only.$";
 inline constexpr char kNotRegularMessage[] =
     "\x1b[1mSORRY! \x1b[0mThe file is not a regular file.\x85$";
 // The file is read in blocks of 128 bytes; the fill limit is looked at after
@@ -89,9 +91,13 @@ void LoadFile(Editor& editor);
 // first "." is followed by exactly C or PAS (either case), else 8.
 void ChooseTabWidth(TabWidth& tabWidth, std::string_view name);
 
-// Row 24 after start-up has drawn the screen: the warning of a file that
-// holds bytes the store could not keep, until the first key is done.
+// Row 24 after start-up has drawn the screen, until the first key is done:
+// the warning of a file that holds bytes the store could not keep, or of one
+// the user may not write. Row 24 holds one: with both, the read-only one is
+// shown first on the message screen.
 void ShowLoadWarning(Editor& editor);
+// Whether start-up has a warning of the loaded text for row 24.
+bool HasLoadWarning(Editor& editor);
 
 // The tab stops loading uses: the chosen width, 8 while none is.
 std::size_t LoadTabWidth(const TabWidth& tabWidth);

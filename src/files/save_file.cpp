@@ -177,6 +177,9 @@ SaveOutcome Save(Editor& editor, SaveTarget& target) {
   if (editor.temp.damaged && !Confirm(editor, kDamagedTextQuestion)) {
     return SaveOutcome::kDeclined;
   }
+  if (ReadOnlyFor(target.file, files.UserId()) && !Confirm(editor, kReadOnlySaveQuestion)) {
+    return SaveOutcome::kDeclined;
+  }
   if (editor.lossOnLoad && !Confirm(editor, kUnkeptBytesSaveQuestion)) {
     return SaveOutcome::kDeclined;
   }

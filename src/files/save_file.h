@@ -30,6 +30,9 @@ inline constexpr char kCutShortNoBackupMessage[] =
 // The questions before a save that would lose something, on row 24.
 inline constexpr char kChangedOnDiskQuestion[] =
     "\x1b[1mWARNING:\x1b[0m Another program has changed the file. Save over it? $";
+// Saving over a file the user may not write (judged by its mode bits).
+inline constexpr char kReadOnlySaveQuestion[] =
+    "\x1b[1mWARNING:\x1b[0m The file is read-only. Save anyway? $";
 // The temporary files were found damaged: the text in hand lacks what they
 // lost, and would replace the whole file.
 inline constexpr char kDamagedTextQuestion[] =

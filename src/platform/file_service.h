@@ -92,6 +92,20 @@ inline FileTrust TrustOf(const FileStatus& status, std::uint32_t user) {
   return FileTrust::kTrusted;
 }
 
+// Whether the mode bits keep `user` from writing the regular file: for its
+// owner the owner's bit; for root, whom they do not stop, no write bit at all;
+// for anyone else neither the group's nor everyone's (the groups the user is
+// in are not known here, so a group bit counts as a way in).
+inline bool ReadOnlyFor(const FileStatus& status, std::uint32_t user) {
+  constexpr std::uint32_t kRootUser = 0;
+  constexpr std::uint32_t kOwnerWrite = 0200;
+  constexpr std::uint32_t kGroupOrOtherWrite = 0022;
+  if (!status.isRegular()) return false;
+  if (user == kRootUser) return (status.mode & (kOwnerWrite | kGroupOrOtherWrite)) == 0;
+  if (status.owner == user) return (status.mode & kOwnerWrite) == 0;
+  return (status.mode & kGroupOrOtherWrite) == 0;
+}
+
 class FileService {
  public:
   virtual ~FileService() = default;

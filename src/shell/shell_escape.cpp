@@ -179,8 +179,10 @@ void ReopenFilesAfterShell(Editor& editor, const ClosedTempFiles& closed) {
   for (int role = 0; role < 3; ++role) {
     if (temp.names[role].empty()) continue;
     OpenError error = OpenError::kNone;
+    // A fallback directory's names are whole paths already.
+    const std::string& name = temp.names[role];
     const FileHandle file =
-        editor.files.OpenReadWrite(StartupPath(editor, temp.names[role]), error);
+        editor.files.OpenReadWrite(name.front() == '/' ? name : StartupPath(editor, name), error);
     if (file == kNoFile) {
       whole = false;
       continue;

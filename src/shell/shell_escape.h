@@ -19,8 +19,8 @@ void ShellEscape(Editor& editor);
 
 // Around the interpreter's run: the temporary files (and the disk buffers,
 // through Editor::heldFiles) closed with their positions remembered, then
-// opened again by their names in the start-up directory at those
-// positions. The second ends the editor when a temporary file cannot be had
+// opened again by their names in the start-up directory (or their whole
+// paths in a fallback directory) at those positions. The second ends the editor when a temporary file cannot be had
 // back; a disk buffer that cannot is dropped instead (ReopenBufferFiles).
 ClosedTempFiles CloseFilesForShell(Editor& editor);
 void ReopenFilesAfterShell(Editor& editor, const ClosedTempFiles& closed);

@@ -8,29 +8,32 @@
 namespace zek {
 namespace {
 
-std::string TempName(int set, int role) {
+// `directory` empty: the current directory, and the bare name.
+std::string TempName(const std::string& directory, int set, int role) {
   std::string stem = set == 0 ? "ZEK" : "ZEK" + std::to_string(set);
-  return stem + ".$$" + std::to_string(role + 1);
+  std::string name = stem + ".$$" + std::to_string(role + 1);
+  if (directory.empty()) return name;
+  return directory.back() == '/' ? directory + name : directory + '/' + name;
 }
 
 enum class SetResult { kCreated, kNameTaken, kFailed };
 
 // Creates the three files of one set of names, or none of them.
-SetResult CreateSet(FileService& files, int set, TempFiles& temp) {
+SetResult CreateSet(FileService& files, const std::string& directory, int set, TempFiles& temp) {
   std::array<FileHandle, 3> made{kNoFile, kNoFile, kNoFile};
   for (int role = 0; role < 3; ++role) {
-    const std::string name = TempName(set, role);
+    const std::string name = TempName(directory, set, role);
     made[role] = files.CreateExclusive(name);
     if (made[role] != kNoFile) continue;
     // Take back what this set made; the file in the way is someone else's.
     for (int undo = 0; undo < role; ++undo) {
       files.Close(made[undo]);
-      files.Remove(TempName(set, undo));
+      files.Remove(TempName(directory, set, undo));
     }
     return files.Exists(name) ? SetResult::kNameTaken : SetResult::kFailed;
   }
   for (int role = 0; role < 3; ++role) {
-    temp.names[role] = TempName(set, role);
+    temp.names[role] = TempName(directory, set, role);
     temp.handles[role] = made[role];
     temp.identities[role] = files.IdentityOfOpenFile(made[role]);
   }
@@ -47,12 +50,21 @@ TempFiles::~TempFiles() {
   }
 }
 
-void CreateTempFiles(TextStore& store) {
+void CreateTempFiles(TextStore& store, const std::vector<std::string>& fallbackDirectories) {
   TempFiles& temp = store.temp;
   temp.service = &store.files;
-  SetResult result = SetResult::kNameTaken;
-  for (int set = 0; set < kTempNameSets && result == SetResult::kNameTaken; ++set) {
-    result = CreateSet(store.files, set, temp);
+  // The current directory first (""), then each fallback in turn.
+  std::vector<std::string> directories{""};
+  for (const std::string& directory : fallbackDirectories) {
+    if (!directory.empty()) directories.push_back(directory);
+  }
+  SetResult result = SetResult::kFailed;
+  for (const std::string& directory : directories) {
+    result = SetResult::kNameTaken;
+    for (int set = 0; set < kTempNameSets && result == SetResult::kNameTaken; ++set) {
+      result = CreateSet(store.files, directory, set, temp);
+    }
+    if (result == SetResult::kCreated) break;
   }
   if (result != SetResult::kCreated) Fatal(store, temp_message::kCantCreate);
   for (int role = 0; role < 3; ++role) {

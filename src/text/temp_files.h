@@ -2,7 +2,9 @@
 // The three temporary files that hold the text before and after the window in
 // memory, the 64 KB swap segment and the chunk buffer.
 //
-// The files are created at start-up in the current directory, each one new
+// The files are created at start-up in the current directory, or where it
+// refuses them, in the first fallback directory that takes them ($TMPDIR,
+// then /tmp); each one new
 // (never an existing file, never through a link at its name, mode 0600), and
 // stay open for the whole run. Their names are ZEK.$$1 (the before file),
 // ZEK.$$2 and ZEK.$$3 (the after file and the spare); when one of those names
@@ -31,6 +33,8 @@ inline constexpr std::size_t kSwapSize = 0x10000;
 inline constexpr std::uint8_t kStreamEndMark = 0x1A;
 // Sets of names tried after ZEK.$$1 to ZEK.$$3: ZEK1 to ZEK99.
 inline constexpr int kTempNameSets = 100;
+// The last place tried for the temporary files, after $TMPDIR.
+inline constexpr char kSystemTempDirectory[] = "/tmp";
 
 struct TempFiles {
   TempFiles() = default;
@@ -40,7 +44,9 @@ struct TempFiles {
   // itself ends through DeleteTempFiles.
   ~TempFiles();
 
-  // [0] the before file, [1] and [2] the two after files.
+  // [0] the before file, [1] and [2] the two after files. A bare name lies in
+  // the start-up directory; a fallback's names carry their directory, so
+  // that reopening and deleting find the files where they were made.
   std::array<std::string, 3> names;
   std::array<FileHandle, 3> handles{kNoFile, kNoFile, kNoFile};
   // What each file was when it was made, for the check before deleting.
@@ -77,9 +83,10 @@ struct TempFiles {
 };
 
 // Creates the three files (the after file is [1]) and obtains the swap
-// segment, zeroed. Fatal when no set of names can be created or there is no
-// memory for the swap segment.
-void CreateTempFiles(TextStore& store);
+// segment, zeroed; in the current directory, else in the first of
+// `fallbackDirectories` (empty ones skipped) that takes a whole set. Fatal
+// when no directory takes one or there is no memory for the swap segment.
+void CreateTempFiles(TextStore& store, const std::vector<std::string>& fallbackDirectories = {});
 // Closes and deletes the files still held; each handle is forgotten before
 // its file is deleted, so the fatal end of a failed deletion, which calls
 // this again, finds nothing left to do. A name that stands for another file

@@ -183,6 +183,70 @@ TEST(Save, KeepsThePermissionsOfTheFileItReplaces) {
   EXPECT_EQ(h.FileMode("F.TXT"), 0640u);
 }
 
+// The mode bits decide; root, whom they do not stop, is told when no one
+// may write the file.
+TEST(ReadOnlyFile, JudgedByTheModeBits) {
+  constexpr std::uint32_t kRoot = 0;
+  constexpr std::uint32_t kOwner = 1000;
+  constexpr std::uint32_t kOther = 1001;
+  struct Case {
+    std::uint32_t mode;
+    std::uint32_t user;
+    bool readOnly;
+  } const cases[] = {
+      {0444, kRoot, true},  {0400, kRoot, true},   {0644, kRoot, false},  {0464, kRoot, false},
+      {0446, kRoot, false}, {0444, kOwner, true},  {0644, kOwner, false}, {0466, kOwner, true},
+      {0644, kOther, true}, {0664, kOther, false}, {0646, kOther, false}, {0200, kOwner, false},
+  };
+  for (const Case& c : cases) {
+    FileStatus status;
+    status.kind = FileKind::kRegular;
+    status.owner = kOwner;
+    status.mode = c.mode;
+    EXPECT_EQ(ReadOnlyFor(status, c.user), c.readOnly) << std::oct << c.mode << " " << c.user;
+  }
+  FileStatus missing;
+  EXPECT_FALSE(ReadOnlyFor(missing, kRoot));
+}
+
+// A file no one may write: the warning on the first screen until a key,
+// and saving over it asks first; No keeps the file, Yes saves. A writable
+// one warns of nothing and saves without asking.
+TEST(ReadOnlyFile, WarnsOnOpeningAndTheSaveAsks) {
+  constexpr char kOpenWarning[] = "WARNING: The file is read-only.";
+  constexpr char kQuestion[] = "\x1b[1mWARNING:\x1b[0m The file is read-only. Save anyway? ";
+  struct Case {
+    unsigned mode;
+    const char* answer;  // "" when nothing is asked
+    bool saved;
+  } const cases[] = {
+      {0444, "n", false},
+      {0444, "y", true},
+      {0400, "y", true},
+      {0644, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + c.answer);
+    const bool asks = c.answer[0] != '\0';
+    Harness h;
+    h.WriteFile("F.TXT", "old\n");
+    std::filesystem::permissions(h.dir() / "F.TXT", std::filesystem::perms(c.mode));
+    h.Start("F.TXT");
+    ASSERT_FALSE(h.ended()) << h.exitMessage();
+    EXPECT_EQ(h.RowTrimmed(24) == kOpenWarning, asks) << h.RowTrimmed(24);
+    h.Type("new ").Run();
+    EXPECT_EQ(h.RowTrimmed(24).find("WARNING"), std::string::npos) << "gone after a key";
+    h.TakeTranscript();
+    h.Key("EXIT");
+    if (asks) h.Type(c.answer);
+    h.Run();
+    ASSERT_FALSE(h.ended()) << h.exitMessage();
+    EXPECT_TRUE(h.keys().empty());
+    EXPECT_EQ(h.TakeTranscript().find(kQuestion) != std::string::npos, asks);
+    EXPECT_EQ(h.ReadFile("F.TXT"), c.saved ? "new old\n" : "old\n");
+  }
+}
+
 TEST(Save, ANewFileGetsThePermissionsTheUmaskAllows) {
   const mode_t previous = ::umask(027);
   Harness h;

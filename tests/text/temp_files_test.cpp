@@ -8,6 +8,7 @@
 #include <map>
 
 #include "app/lifecycle.h"
+#include "shell/shell_escape.h"
 #include "text/paging_fixture.h"
 
 namespace zek::testing {
@@ -71,6 +72,56 @@ TEST_F(TempFilesTest, AFileThatCannotBeCreatedIsFatal) {
             "SORRY! Can't create the temporary files.");
   EXPECT_FALSE(fs::exists("ZEK.$$1"));
   EXPECT_FALSE(fs::exists("ZEK.$$2"));
+}
+
+// A current directory that takes no temporary files (read-only, say): the
+// first fallback directory that takes a whole set holds them, and reopening
+// after a shell and deleting at the end find them there.
+TEST(TempFilesFallbackTest, ACurrentDirectoryThatRefusesThemSendsThemToAFallback) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> fallbacks;  // under the test's directory, but ""
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"the first fallback", {"tmp_a", "tmp_b"}, "tmp_a"},
+      {"an empty one is skipped", {"", "tmp_b"}, "tmp_b"},
+      {"a missing one is passed over", {"missing", "tmp_a"}, "tmp_a"},
+      {"a trailing slash", {"tmp_a/"}, "tmp_a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto files = std::make_unique<FailingFileService>();
+    FailingFileService& failing = *files;
+    Harness h({}, std::move(files));
+    for (const char* made : {"tmp_a", "tmp_b"}) fs::create_directory(h.dir() / made);
+    std::vector<std::string> fallbacks;
+    for (const std::string& name : c.fallbacks) {
+      fallbacks.push_back(name.empty() ? name : (h.dir() / name).string());
+    }
+    h.editor().startupDirectory = h.dir().string();  // as start-up sets it
+    for (int role = 1; role <= 3; ++role) failing.FailCreateOf("ZEK.$$" + std::to_string(role));
+    CreateTempFiles(h.editor(), fallbacks);
+    const TempFiles& temp = h.editor().temp;
+    for (int role = 0; role < 3; ++role) {
+      const std::string expected =
+          (h.dir() / c.expected / ("ZEK.$$" + std::to_string(role + 1))).string();
+      EXPECT_EQ(temp.names[role], expected);
+      EXPECT_EQ(h.FileMode(expected), 0600u) << expected;
+    }
+    // The shell's closing and reopening finds the same files.
+    const ClosedTempFiles closed = CloseFilesForShell(h.editor());
+    ReopenFilesAfterShell(h.editor(), closed);
+    for (int role = 0; role < 3; ++role) EXPECT_NE(temp.handles[role], kNoFile);
+    DeleteTempFiles(h.editor());
+    for (const char* made : {"tmp_a", "tmp_b"}) EXPECT_TRUE(fs::is_empty(h.dir() / made)) << made;
+  }
+}
+
+TEST_F(TempFilesTest, AFallbackThatRefusesThemTooIsFatal) {
+  failing_.FailCreate();
+  EXPECT_EQ(FatalMessageOf([&] { CreateTempFiles(editor(), {"/tmp"}); }),
+            "SORRY! Can't create the temporary files.");
 }
 
 TEST_F(TempFilesTest, DeletingForgetsEachFileFirstSoAFailedDeletionEnds) {

@@ -51,12 +51,11 @@ std::string DisplayableName(std::string_view name) {
   return out;
 }
 
-std::string StatusName(std::string_view name) {
+std::string NameInCells(std::string_view name, std::size_t cells) {
   std::string shown = DisplayableName(name);
-  if (shown.size() <= kStatusNameCells) return shown;
-  // The end of a path tells files apart; "..." says something went before.
   constexpr std::string_view kCut = "...";
-  return std::string(kCut) + shown.substr(shown.size() - (kStatusNameCells - kCut.size()));
+  if (shown.size() <= cells || cells <= kCut.size()) return shown.substr(0, cells);
+  return std::string(kCut) + shown.substr(shown.size() - (cells - kCut.size()));
 }
 
 void ShowStatus(Editor& editor) {
@@ -65,7 +64,7 @@ void ShowStatus(Editor& editor) {
   c.PutString(vt::kNormal);
   c.MoveCursor(24, 39);
   c.PutString("\x1b[1mFile: \x1b[0m$");
-  c.PutBytes(StatusName(editor.fileName));
+  c.PutBytes(NameInCells(editor.fileName, kStatusNameCells));
   c.MoveCursor(24, 70);
   if (editor.edit.insertMode) {
     c.PutString("\x1b[7m\x1b[1mInsert ON\x1b[m $");

@@ -14,9 +14,10 @@ void ShowStatus(Editor& editor);
 // The file name's cells on row 24: from column 45 up to the insert indicator
 // at column 70.
 inline constexpr std::size_t kStatusNameCells = 25;
-// The working file name as row 24 shows it: displayable, and when longer than
-// its cells, "..." and the name's end, so the indicator is never written over.
-std::string StatusName(std::string_view name);
+// A file name as row 24 shows it in `cells` cells: displayable, and when
+// longer, "..." and the name's end (the end tells files apart), so what
+// follows it on the row is never written over.
+std::string NameInCells(std::string_view name, std::size_t cells);
 // The line and column display from column 2: "Line:", the line number in
 // six cells (its digits and a blank when it has six or more, up to column 32,
 // short of the file name at column 39), "Column:" and the column in six cells.

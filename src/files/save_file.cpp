@@ -112,14 +112,6 @@ class SaveLock {
   FileHandle file_ = kNoFile;
 };
 
-// The working name as the question shows it: within the room row 24
-// leaves, its end kept when it is longer (the end tells files apart).
-std::string QuestionName(std::string_view fileName) {
-  std::string shown = DisplayableName(fileName);
-  if (shown.size() <= kFileExistsNameCells) return shown;
-  return "..." + shown.substr(shown.size() - (kFileExistsNameCells - 3));
-}
-
 void ShowSavingMessage(Editor& editor) {
   ClearMessageArea(editor);
   editor.console.PutString(kSavingMessage);
@@ -191,7 +183,7 @@ SaveOutcome Save(Editor& editor, SaveTarget& target) {
     target.file = files.Status(target.path);
   }
   if (NamedOntoAnotherFile(editor, target.file)) {
-    const std::string name = QuestionName(editor.fileName);
+    const std::string name = NameInCells(editor.fileName, kFileExistsNameCells);
     if (!Confirm(editor, kFileExistsQuestion, name, kFileExistsQuestionEnd)) {
       return SaveOutcome::kDeclined;
     }

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "app/key_lists.h"
 #include "app/lifecycle.h"
 #include "app/startup.h"
 #include "console/console.h"
@@ -17,16 +18,6 @@
 #include "platform/terminal_session.h"
 
 namespace {
-
-constexpr char kUsage[] =
-    "Usage: zek [FILE]\n"
-    "A full-screen text editor for terminals; every command is on a function key.\n"
-    "Press HELP (F11) inside the editor to browse the keys; CANCEL (F8) leaves without saving.\n"
-    "\n"
-    "  --help       show this text and exit\n"
-    "  --version    show the version and exit\n"
-    "\n"
-    "A file whose name begins with '-' is reached as ./-name or after '--'.\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "zek: %s\n", message.c_str());
@@ -41,8 +32,8 @@ int Run(int argc, char** argv) {
     const char* arg = argv[i];
     if (!names_only && std::strcmp(arg, "--") == 0) {
       names_only = true;
-    } else if (!names_only && std::strcmp(arg, "--help") == 0) {
-      std::fputs(kUsage, stdout);
+    } else if (!names_only && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
+      std::fputs(zek::UsageText().c_str(), stdout);
       return 0;
     } else if (!names_only && std::strcmp(arg, "--version") == 0) {
       std::printf("zek %s\n", ZEK_VERSION);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/key_lists.h"
 #include "app/lifecycle.h"
 #include "blocks/block_commands.h"
 #include "blocks/disk_buffers.h"
@@ -53,6 +54,7 @@ constexpr CommandRow kRows[] = {
     {key::kHelp, kPlain, HelpBrowser, "Performs this help function."},
     // SHIFT HELP shows the notice screen, though its page says otherwise.
     {key::kHelp, kShift, NoticeScreen, "Doesn't do anything."},
+    {key::kHelp, kCtrl, KeyIndexCommand, "List all keys and their PC keys."},
     {key::kDo, kPlain, DoCommand, "Prefix for block operation commands."},
     {key::kDo, kShift, SaveMacros, "Save the macro definitions in file \"MACROS.ZEK\"."},
     {key::kDo, kCtrl, DefineMacro, "Define a user-defineable macro key."},

@@ -8,6 +8,7 @@
 #include "display/status_line.h"
 #include "editor/editor.h"
 #include "help/info_screen.h"
+#include "help/key_index.h"
 
 namespace zek {
 namespace {
@@ -76,6 +77,7 @@ void HelpBrowser(Editor& editor) {
   ClearMessageRow(editor);
   OpenMessageArea(editor);
   c.PutString("\x1b[1mHELP: Browse through function keys. Anything else exits.\x1b[0m$");
+  c.PutString(kKeyIndexHint);
   KeyCode key = ReadKey(editor);
   CloseMessageArea(editor);
   if (!key.isFunction()) {

@@ -179,7 +179,7 @@ TEST(CommandRows, HelpTextsAreTheHelpPages) {
       {key::kHelp, Modifier::kPlain, "Performs this help function."},
       // SHIFT HELP runs the notice screen, yet its page says this.
       {key::kHelp, Modifier::kShift, "Doesn't do anything."},
-      {key::kHelp, Modifier::kCtrl, "Doesn't do anything."},
+      {key::kHelp, Modifier::kCtrl, "List all keys and their PC keys."},
       {key::kDo, Modifier::kShift, "Save the macro definitions in file \"MACROS.ZEK\"."},
       {key::kF4, Modifier::kShift, "Erase the entire file. \x1b[7m\x1b[1mBE CAREFUL!\x1b[0m"},
       {key::kInterrupt, Modifier::kPlain, "Exit temporarily to the shell (Type exit to return)"},
@@ -204,7 +204,7 @@ TEST(CommandRows, HelpTextsAreTheHelpPages) {
 TEST(DispatchKey, UnboundAndUnbuiltKeysBeep) {
   Harness h;
   h.Start();
-  for (std::string_view name : {"BREAK", "SHIFT KEYPAD 5", "CTRL PRINT SCREEN", "CTRL HELP",
+  for (std::string_view name : {"BREAK", "SHIFT KEYPAD 5", "CTRL PRINT SCREEN", "CTRL INTERRUPT",
                                 "SHIFT INTERRUPT", "F17", "CTRL SHIFT PF4"}) {
     SCOPED_TRACE(name);
     h.TakeTranscript();

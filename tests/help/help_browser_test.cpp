@@ -308,13 +308,5 @@ TEST(NoticeScreen, ReturnsToTheBlockRendition) {
   EXPECT_EQ(h.Attr(1, 2), kAttrReverse);
 }
 
-TEST(HelpKeys, CtrlHelpBeeps) {
-  Harness h;
-  h.Open("notes.txt", kText);
-  h.TakeTranscript();
-  h.Key("CTRL HELP").Run();
-  EXPECT_EQ(Bells(h.TakeTranscript()), 1);
-}
-
 }  // namespace
 }  // namespace zek::testing

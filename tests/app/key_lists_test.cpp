@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -228,6 +229,61 @@ TEST(UsageText, ListsTheFirstKeysWithTheDecodersNames) {
   EXPECT_EQ(copy->second.first,
             HostKeysFor(key::kDo).pc.front() + " then " + HostKeysFor(key::kInsert).pc.front());
   EXPECT_EQ(keys.size(), std::size(cases) + 2) << "the header, the keys and nothing else";
+}
+
+// The README's table of the everyday keys names the keys `zek --help`
+// lists, with the same PC and Alt keys.
+TEST(UsageText, TheReadmeListsTheSameKeys) {
+  std::ifstream in(ZEK_SOURCE_DIR "/README.md");
+  std::map<std::string, std::pair<std::string, std::string>> readme;
+  bool inTable = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!inTable) {
+      inTable = line.starts_with("| PC key | Alt key | Editor key |");
+      continue;
+    }
+    if (line.starts_with("|---")) continue;
+    if (!line.starts_with("| ")) break;
+    std::vector<std::string> cells;
+    std::istringstream row(line.substr(2));
+    for (std::string cell; std::getline(row, cell, '|');) {
+      cell.erase(cell.find_last_not_of(' ') + 1);
+      cell.erase(0, cell.find_first_not_of(' '));
+      cells.push_back(cell);
+    }
+    ASSERT_GE(cells.size(), 3u) << line;
+    readme[cells[2]] = {cells[0], cells[1]};
+  }
+  auto listed = UsageKeys(UsageText());
+  listed.erase("Editor key");
+  EXPECT_EQ(readme, listed);
+}
+
+// So does the manual page's: ".BR PC ", " ALT" and then "EDITOR KEY: ...".
+TEST(UsageText, TheManualPageListsTheSameKeys) {
+  std::ifstream in(ZEK_SOURCE_DIR "/docs/zek.1");
+  std::map<std::string, std::pair<std::string, std::string>> page;
+  const auto unquoted = [](std::string s) {
+    std::erase(s, '"');
+    return s;
+  };
+  bool inSection = false;
+  std::pair<std::string, std::string> keys;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with(".SH")) inSection = line == ".SH \"EVERYDAY KEYS\"";
+    if (!inSection) continue;
+    if (line.starts_with(".BR ")) {
+      const std::size_t comma = line.find(" \", \" ");
+      ASSERT_NE(comma, std::string::npos) << line;
+      keys = {unquoted(line.substr(4, comma - 4)), unquoted(line.substr(comma + 6))};
+    } else if (!keys.first.empty() && line.find(':') != std::string::npos) {
+      page[line.substr(0, line.find(':'))] = keys;
+      keys = {};
+    }
+  }
+  auto listed = UsageKeys(UsageText());
+  listed.erase("Editor key");
+  EXPECT_EQ(page, listed);
 }
 
 TEST(UsageText, FitsEightyColumns) {

@@ -37,14 +37,16 @@ const char* const kKeys[] = {
     "DEL",        "REMOVE",      "CTRL COMPOSE", "SHIFT COMPOSE",
 };
 
-// Whole visits to the screens over the text area (help pages, the notice,
-// the options dialog keeping the tab width), pressed now and then between
-// the keys: the text area is repainted true and the cursor put back. They
-// are drawn from a generator of their own, so a seed's keys stay the same.
+// Whole visits to the screens over the text area (help pages, the key
+// index, the notice, the options dialog keeping the tab width), pressed now
+// and then between the keys: the text area is repainted true and the cursor
+// put back. They are drawn from a generator of their own, so a seed's keys
+// stay the same.
 const std::vector<std::string_view> kScreenVisits[] = {
     {"HELP", "a"},
     {"HELP", "FIND", "SHIFT DO", "CTRL PF4", "RETURN"},
     {"SHIFT HELP", "x"},
+    {"CTRL HELP", "a", "DO", "BREAK"},
     {"SHIFT MAIN SCREEN", "RETURN", "RETURN", "RETURN", "RETURN", "x"},
     {"SHIFT MAIN SCREEN", "y", "BREAK"},
     {"SHIFT MAIN SCREEN", "n", "RETURN", "RETURN", "RETURN", "MAIN SCREEN", "BREAK"},

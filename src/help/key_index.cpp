@@ -56,12 +56,15 @@ std::string Cells(std::string_view key, std::string_view pc, std::string_view al
   PlaceCell(line, kIndexPcColumn, pc);
   PlaceCell(line, kIndexAltColumn, alt);
   PlaceCell(line, kIndexHelpColumn, help);
-  // Empty cells at the end leave no blanks behind.
+  // Empty cells at the end leave no blanks behind; nothing goes past the
+  // last column, whatever the rows hold.
   line.erase(line.find_last_not_of(' ') + 1);
+  const auto width = static_cast<std::size_t>(kIndexWidth);
+  if (line.size() > width) line.resize(width);
   return line;
 }
 
-// A text sent whole: "$" ends every text sent, so it goes as a character.
+// A text sent whole, with any "$" in it (which would end a text sent).
 void PutCells(Editor& editor, int row, std::string_view text) {
   editor.console.MoveCursor(row, 1);
   PutTextShowingDollars(editor.console, text);
@@ -77,14 +80,14 @@ void DrawPage(Editor& editor, std::span<const KeyIndexRow> rows, int page, int p
   const std::size_t end = std::min(rows.size(), first + kIndexRowsPerPage);
   for (std::size_t i = first; i < end; ++i) {
     const int row = kIndexFirstRow + static_cast<int>(i - first);
-    // The key's name in bold, as on its help page.
-    c.PutString(vt::kBold);
-    PutCells(editor, row, rows[i].key);
-    c.PutString(vt::kNormal);
-    // The rest of the line goes on where the name ends.
+    // The key's name in bold, as on its help page, and the rest after it.
     const std::string line = IndexLine(rows[i]);
-    PutTextShowingDollars(c,
-                          std::string_view(line).substr(std::min(line.size(), rows[i].key.size())));
+    const std::string_view shown(line);
+    const std::size_t nameEnd = std::min(line.size(), rows[i].key.size());
+    c.PutString(vt::kBold);
+    PutCells(editor, row, shown.substr(0, nameEnd));
+    c.PutString(vt::kNormal);
+    PutTextShowingDollars(c, shown.substr(nameEnd));
   }
   c.PutString(vt::kBold);
   PutCells(editor, kIndexFooterRow, IndexFooter(page, pages));

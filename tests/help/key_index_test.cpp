@@ -97,6 +97,29 @@ TEST(KeyIndex, EveryLineFitsItsColumns) {
   }
 }
 
+// Whatever the rows hold: a long cell pushes the next along one blank after
+// it, empty cells leave no blanks at the end, and nothing passes column 80.
+TEST(KeyIndex, LinesOfAnyRowsStayWithinTheScreen) {
+  const std::string longHelp(100, 'h');
+  struct Case {
+    KeyIndexRow row;
+    std::string line;
+  } const cases[] = {
+      {{"EXIT", "F10", "Alt-x", "Save."},
+       "EXIT" + std::string(17, ' ') + "F10" + std::string(15, ' ') + "Alt-x" +
+           std::string(6, ' ') + "Save."},
+      {{"K", "", "Alt-y then RETURN", "Same."},
+       "K" + std::string(38, ' ') + "Alt-y then RETURN Same."},
+      {{"K", "P", "", ""}, "K" + std::string(20, ' ') + "P"},
+      {{"K", "", "", longHelp}, "K" + std::string(49, ' ') + longHelp.substr(0, 30)},
+      {{std::string(90, 'k'), "P", "A", "H"}, std::string(80, 'k')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row.key);
+    EXPECT_EQ(IndexLine(c.row), c.line);
+  }
+}
+
 // The shortened texts stand for texts the command table has; the others
 // are the help pages' own.
 TEST(KeyIndex, ShortensOnlyWhatIsTooLong) {

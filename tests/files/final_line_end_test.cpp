@@ -37,7 +37,9 @@ TEST(FinalLineEnd, ClosingLineEndFollowsTheFormAndTheLastByte) {
   for (const Case& c : cases) {
     const auto added = ClosingLineEnd(c.form, c.finalLineEnd, c.lastByte);
     ASSERT_EQ(added.size(), c.added) << c.what;
-    if (!added.empty()) EXPECT_EQ(added[0], '\n') << c.what;
+    if (!added.empty()) {
+      EXPECT_EQ(added[0], '\n') << c.what;
+    }
   }
 }
 

@@ -74,7 +74,9 @@ TEST(SaveCauses, EachCauseHasItsMessage) {
                                   failing.ReportFault(c.fault);
                                 }),
                 c.message);
-      if (exists) EXPECT_EQ(h.ReadFile("F.TXT"), "old\n");
+      if (exists) {
+        EXPECT_EQ(h.ReadFile("F.TXT"), "old\n");
+      }
     }
   }
 }
@@ -201,7 +203,9 @@ TEST(SaveCauses, StartUpTellsOfANewerEmergencyCopy) {
     // Only looked at.
     EXPECT_EQ(h.ReadFile(c.name), "text\n");
     EXPECT_EQ(std::filesystem::last_write_time(h.dir() / c.name), fileTime);
-    if (c.copy) EXPECT_EQ(h.ReadFile(copyName), "emergency\n");
+    if (c.copy) {
+      EXPECT_EQ(h.ReadFile(copyName), "emergency\n");
+    }
     // The first key puts the status back.
     h.Key("RIGHT").Run();
     EXPECT_EQ(h.Row(24).find("NOTE:"), std::string::npos);

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <algorithm>
 #include <climits>
 #include <new>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "edit/open_line.h"
 #include "edit/typing.h"
 #include "editor/editor.h"
+#include "files/emergency_save.h"
 #include "files/load_file.h"
 #include "files/save_blocks.h"
 #include "macros/macro_file.h"
@@ -53,6 +55,31 @@ void PaintBanner(Editor& editor) {
   banner += std::string(2, '\x85');
   banner += std::string(20, ' ') + kNotice;
   c.PutBytes(banner);
+}
+
+// The cells of the copy's name: on row 24 the rest of the row beside the
+// notice's texts (30 cells), on the message screen what fits from its
+// column 10.
+constexpr std::size_t kNoticeNameCells = 49;
+constexpr std::size_t kNoticeScreenNameCells = 40;
+
+void ShowNewerCopyNotice(Editor& editor, bool onMessageScreen) {
+  const std::string copyName = FirstEmergencyName(editor.fileName);
+  if (!onMessageScreen) {
+    ShowStartupWarning(editor, kNewerCopyNotice, NameInCells(copyName, kNoticeNameCells),
+                       kNewerCopyNoticeEnd);
+    return;
+  }
+  // The message screen's text ends at its first "$": one in the name is
+  // shown as "?" there.
+  std::string name = NameInCells(copyName, kNoticeScreenNameCells);
+  std::replace(name.begin(), name.end(), '$', '?');
+  std::string message = kNewerCopyNotice;
+  message.pop_back();
+  message += name;
+  message += kNewerCopyNoticeEnd;
+  message.insert(message.size() - 1, "\x85");
+  ShowMessageAndWait(editor, message);
 }
 
 }  // namespace
@@ -111,6 +138,13 @@ void StartUp(Editor& editor) {
   ShowLineColumn(editor);
 
   if (!e.nothingLoaded) TopOfFile(editor);
+  // Edits an earlier run could not save wait in the emergency copy; the
+  // user decides what to do with it. Row 24 holds one warning: when another
+  // wants it, the notice comes first on the message screen.
+  const bool othersWantRow = macroWarning != nullptr || HasLoadWarning(editor);
+  if (!e.nothingLoaded && EmergencyCopyIsNewer(editor.files, editor.fileName, editor.fileOnDisk)) {
+    ShowNewerCopyNotice(editor, othersWantRow);
+  }
   // A macro file that cannot be used costs the macros, never the edit. Row
   // 24 holds one warning; when the text's own needs it, the macro file's is
   // shown first on the message screen.

@@ -57,6 +57,11 @@ void DrawRowMessage(Editor& editor) {
 }
 
 void ShowStartupWarning(Editor& editor, const char* message) {
+  ShowStartupWarning(editor, message, {}, "$");
+}
+
+void ShowStartupWarning(Editor& editor, const char* message, std::string_view name,
+                        const char* messageEnd) {
   Console& c = editor.console;
   c.PutString(vt::kSaveCursor);
   c.PutString(vt::kNormal);
@@ -64,6 +69,8 @@ void ShowStartupWarning(Editor& editor, const char* message) {
   c.MoveCursor(24, 1);
   c.PutString(vt::kEraseLineRight);
   c.PutString(message);
+  c.PutBytes(name);
+  c.PutString(messageEnd);
   c.PutString(vt::kRestoreCursor);
   RestoreTerminalModes(editor);
   editor.rowMessageDrawn = message;

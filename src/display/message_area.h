@@ -2,6 +2,7 @@
 // The bracket around every prompt and progress message on row 24, and the
 // drawing of a line's text with its control characters as graphic symbols.
 #include <cstdint>
+#include <string_view>
 
 #include "text/text_segment.h"
 
@@ -41,6 +42,10 @@ void DrawRowMessage(Editor& editor);
 // room beside the status), drawn at once; it counts as a row message that
 // no key showed again, so the first key puts the status back.
 void ShowStartupWarning(Editor& editor, const char* message);
+// The same with a file name between two texts; the name is sent as bytes
+// (it may hold a "$").
+void ShowStartupWarning(Editor& editor, const char* message, std::string_view name,
+                        const char* messageEnd);
 
 // Sends the line from record byte `from`, at most 80 characters, stopping at
 // the line end; each byte takes one cell, shown as Redisplay shows it

@@ -27,6 +27,26 @@ int TabWidthInForce(const Editor& editor) {
   return editor.settings.tabWidth.isSet() ? editor.settings.tabWidth.width() : 8;
 }
 
+bool IsMakeFileName(std::string_view fileName) {
+  const std::size_t slash = fileName.rfind('/');
+  const std::string_view own =
+      slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+  static constexpr std::string_view kNames[] = {"Makefile", "makefile", "GNUmakefile"};
+  static constexpr std::string_view kEndings[] = {".mk", ".mak"};
+  for (const std::string_view name : kNames) {
+    if (own == name) return true;
+  }
+  for (const std::string_view ending : kEndings) {
+    // ".mk" alone is a hidden file's name, not a make file's ending.
+    if (own.size() > ending.size() && own.ends_with(ending)) return true;
+  }
+  return false;
+}
+
+bool TabKeyTypesTab(const Editor& editor) {
+  return editor.textIndentsWithTabs || IsMakeFileName(editor.fileName);
+}
+
 void SpaceOutTabAtCursor(Editor& editor) {
   TextSegment& text = editor.text;
   EditState& e = editor.edit;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace zek {
 
@@ -13,6 +14,15 @@ struct Editor;
 
 // The tab width in force: the one set, else 8.
 int TabWidthInForce(const Editor& editor);
+
+// Whether `fileName` names a make file, whose rules must begin with a tab:
+// its own name (after the last "/") is Makefile, makefile or GNUmakefile,
+// or ends in ".mk" or ".mak".
+bool IsMakeFileName(std::string_view fileName);
+// Whether TAB types a tab (as SHIFT TAB does) rather than spaces: in a text
+// loaded indented with tabs, and in a make file. The name is looked at each
+// time, so a new name given with MAIN SCREEN decides anew.
+bool TabKeyTypesTab(const Editor& editor);
 
 // With the line just opened or open and the cursor on a tab's filler (in overwrite mode on
 // any column of a tab), turns that one tab into as many spaces.

@@ -59,8 +59,9 @@ void ScrollViewRight(Editor& editor) {
   e.lineOpen = true;
 }
 
-// TAB types spaces up to the next tab stop; SHIFT TAB a real tab over the
-// same columns: 09h and fillers, shown as blanks.
+// TAB types spaces up to the next tab stop (a real tab where the text is
+// indented with tabs, TabKeyTypesTab); SHIFT TAB a real tab over the same
+// columns: 09h and fillers, shown as blanks.
 void TypeTab(Editor& editor, bool realTab) {
   EditState& e = editor.edit;
   const int width = TabWidthInForce(editor);
@@ -277,18 +278,34 @@ void AutoIndent(Editor& editor) {
   TextSegment& text = editor.text;
   EditState& e = editor.edit;
   if (e.lineOpen) {
-    // Typing may move records: read the previous line afresh for each space.
-    for (Offset col = kTextStart;; ++col) {
+    // The leading spaces and tabs of the line above as they stand. Both
+    // lines begin at column 1, so a tab typed as a real one takes the
+    // columns it takes there. Typing may move records: the line above is
+    // read afresh for each, at the column the new line has reached.
+    for (;;) {
       const Offset prev = text.prevLink(e.curLine);
-      if (!IsPrevRecord(prev) || text.byte(At(prev, col)) != ' ') break;
-      TypeChar(editor, KeyCode::Character(' '));
-      if (!e.lineOpen) break;
+      if (!IsPrevRecord(prev)) break;
+      const std::uint8_t above = text.byte(At(prev, e.curCol));
+      if (above != ' ' && above != chr::kTab) break;
+      std::size_t columns = 1;
+      while (above == chr::kTab &&
+             text.byte(At(prev, static_cast<Offset>(e.curCol + columns))) == kTabFiller) {
+        ++columns;
+      }
+      const Offset from = e.curCol;
+      const KeyCode key = KeyCode::Character(above);
+      TypeChar(editor, above == chr::kTab ? key.withShift() : key);
+      // A refused key, or a tab laid out otherwise above, ends the copy.
+      if (!e.lineOpen || e.curCol != from + columns) break;
     }
     return;
   }
   const Offset prev = text.prevLink(e.curLine);
   if (IsPrevRecord(prev)) {
-    while (text.byte(At(e.curLine, e.curCol)) == ' ' && text.byte(At(prev, e.curCol)) == ' ') {
+    // Over the blanks and tabs the two lines share, column for column.
+    const auto blank = [](std::uint8_t b) { return b == ' ' || b == chr::kTab || b == kTabFiller; };
+    while (blank(text.byte(At(e.curLine, e.curCol))) &&
+           text.byte(At(e.curLine, e.curCol)) == text.byte(At(prev, e.curCol))) {
       e.curCol = static_cast<Offset>(e.curCol + 1);
     }
   }
@@ -359,7 +376,7 @@ void TypeChar(Editor& editor, KeyCode key) {
   }
   SpaceOutTabAtCursor(editor);
   if (ch == chr::kTab) {
-    TypeTab(editor, key.shift());
+    TypeTab(editor, key.shift() || TabKeyTypesTab(editor));
     return;
   }
   // A line that fills the window alone cannot be moved out of the way: it

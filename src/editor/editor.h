@@ -88,6 +88,15 @@ struct Editor : TextStore {
   // would not give the file back, so it asks first. A save clears it, as the
   // file on disk then is what the text holds.
   bool lossOnLoad = false;
+  // An LF text is saved with one line end after a last line that holds
+  // text (a line typed at the end reaches cron, make and the shell whole):
+  // a new text, or one loaded from a file that ended with a line end or was
+  // empty. A file loaded without one is saved without one. CR LF texts
+  // keep their last line as typed.
+  bool finalLineEnd = true;
+  // The loaded text's first line that begins with a space or a tab begins
+  // with a tab: TAB then types a tab, as it does in a make file.
+  bool textIndentsWithTabs = false;
   // The characters this run met that the terminal's sets lack, each kept in
   // a byte of its own (a slot); read by loading, saving, the screen and the
   // keyboard.

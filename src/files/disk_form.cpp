@@ -13,6 +13,7 @@ namespace zek {
 namespace {
 
 constexpr std::uint8_t kCtrlZBytes[] = {0x1A};
+constexpr std::uint8_t kLfBytes[] = {0x0A};
 
 // The bytes a word of the stream may need handling at: every control byte
 // (the stream's marks are among them) and, in a UTF-8 text, every byte from
@@ -134,6 +135,13 @@ bool SaveConverter::Convert(std::span<const std::uint8_t> stream, std::vector<st
 std::span<const std::uint8_t> FinalBytes(const FileForm& form) {
   if (form.endsWithCtrlZ) return kCtrlZBytes;
   return {};
+}
+
+std::span<const std::uint8_t> ClosingLineEnd(const FileForm& form, bool finalLineEnd,
+                                             std::optional<std::uint8_t> lastByte) {
+  if (form.lineEnd != LineEndForm::kLf || !finalLineEnd) return {};
+  if (!lastByte || *lastByte == kLfBytes[0]) return {};
+  return kLfBytes;
 }
 
 }  // namespace zek

@@ -6,6 +6,7 @@
 // file that was read.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -54,5 +55,13 @@ class SaveConverter {
 // What the saver appends after the last line: the Ctrl-Z of a file that
 // ended with one (or of a new CR LF text), else nothing.
 std::span<const std::uint8_t> FinalBytes(const FileForm& form);
+
+// The line end the saver puts after the last line of an LF text that wants
+// one (`finalLineEnd`), when that line holds text: `lastByte`, the last byte
+// of the file written so far, is not already a line end. Nothing for an
+// empty text, a last line that is empty, or a CR LF text (its last line is
+// written as typed).
+std::span<const std::uint8_t> ClosingLineEnd(const FileForm& form, bool finalLineEnd,
+                                             std::optional<std::uint8_t> lastByte);
 
 }  // namespace zek

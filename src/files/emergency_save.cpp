@@ -56,6 +56,18 @@ std::vector<std::string> EmergencyNames(std::string_view fileName) {
   return names;
 }
 
+std::string FirstEmergencyName(std::string_view fileName) {
+  if (fileName.empty()) return {};
+  return Stems(fileName).front();
+}
+
+bool EmergencyCopyIsNewer(FileService& files, std::string_view fileName, const FileStatus& file) {
+  const std::string copyName = FirstEmergencyName(fileName);
+  if (copyName.empty() || !file.isRegular()) return false;
+  const FileStatus copy = files.Status(copyName);
+  return copy.isRegular() && copy.modifiedNanoseconds > file.modifiedNanoseconds;
+}
+
 EmergencyOutcome SaveEmergencyCopy(Editor& editor) {
   EmergencyOutcome outcome;
   if (!editor.edit.textChanged) return outcome;
@@ -92,7 +104,8 @@ EmergencyOutcome SaveEmergencyCopy(Editor& editor) {
   }
   // The copy ends as a save of the text would.
   const std::span<const std::uint8_t> final = FinalBytes(editor.form);
-  if (!out.Write(final) || !out.Flush()) {
+  if (!out.Write(ClosingLineEnd(editor.form, editor.finalLineEnd, out.lastByte())) ||
+      !out.Write(final) || !out.Flush()) {
     Discard(editor, made);
     outcome.kind = EmergencyOutcome::Kind::kFailed;
     return outcome;

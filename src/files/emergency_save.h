@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_service.h"
+
 namespace zek {
 
 struct Editor;
@@ -31,6 +33,19 @@ struct EmergencyOutcome {
 // current (start-up) directory, which is all there is for a text without a
 // name.
 std::vector<std::string> EmergencyNames(std::string_view fileName);
+
+// Start-up's notice that NAME.save, the first name an emergency copy takes,
+// is newer than the file loaded: an end the user did not choose left edits
+// there. The name goes between the two texts.
+inline constexpr char kNewerCopyNotice[] = "\x1b[1mNOTE:\x1b[0m $";
+inline constexpr char kNewerCopyNoticeEnd[] = " is newer than the file.$";
+
+// The emergency copy's first name beside `fileName` (NAME.save); empty for
+// a text without a name.
+std::string FirstEmergencyName(std::string_view fileName);
+// Whether that copy is a regular file modified after `file`, the loaded
+// file as it was read. Only looks: nothing on disk changes.
+bool EmergencyCopyIsNewer(FileService& files, std::string_view fileName, const FileStatus& file);
 
 // Writes the emergency file when the text has unsaved edits; at most once
 // in a run. The file is created new (never over an existing file, never

@@ -33,6 +33,7 @@ SaveOutcome WriteText(Editor& editor, FileHandle file, const SaveBlocks& blocks)
       case SaveResult::kReadFailed: return SaveOutcome::kCannotReadTemp;
     }
   }
+  out.Write(ClosingLineEnd(editor.form, editor.finalLineEnd, out.lastByte()));
   if (!out.Flush()) return SaveOutcome::kDiskFull;
   const std::span<const std::uint8_t> final = FinalBytes(editor.form);
   if (!final.empty()) editor.files.Write(file, final.data(), final.size());
@@ -75,6 +76,13 @@ bool GiveIdentity(FileService& files, FileHandle file, const FileStatus& like) {
                      files.SetOwner(file, like.owner, like.group);
   const bool moded = files.SetMode(file, like.mode);
   return now.exists() && owned && moded;
+}
+
+// The new version could not be made or put in place: the cause is taken
+// from the service before anything is cleaned up, which could fail too.
+SaveOutcome CannotCreate(FileService& files, SaveTarget& target) {
+  target.fault = files.LastFault();
+  return SaveOutcome::kCannotCreate;
 }
 
 struct NewVersion {
@@ -151,7 +159,7 @@ SaveOutcome RewriteInPlace(Editor& editor, SaveTarget& target, const SaveQuestio
   FileService& files = editor.files;
   OpenError error = OpenError::kNone;
   const FileHandle file = files.OpenReadWrite(target.path, error);
-  if (file == kNoFile) return SaveOutcome::kCannotCreate;
+  if (file == kNoFile) return CannotCreate(files, target);
   if (!GoOnOverWhatIsThere(target, files.StatusOfOpenFile(file), ask)) {
     files.Close(file);
     return SaveOutcome::kDeclined;
@@ -166,8 +174,9 @@ SaveOutcome RewriteInPlace(Editor& editor, SaveTarget& target, const SaveQuestio
     target.keepBackup = false;
   }
   if (files.Seek(file, 0) != 0 || !files.Truncate(file, 0)) {
+    const SaveOutcome outcome = CannotCreate(files, target);
     files.Close(file);
-    return SaveOutcome::kCannotCreate;  // nothing of the file has changed
+    return outcome;  // nothing of the file has changed
   }
   // The file is empty from here until it is written: should the writing be
   // cut short by an allocation that fails, the backup goes back first.
@@ -193,7 +202,7 @@ std::optional<SaveOutcome> ReplaceByRenaming(Editor& editor, SaveTarget& target,
   std::optional<NewVersion> v = CreateNewVersion(files, target.path);
   if (!v) {
     if (replacing) return std::nullopt;  // the directory cannot take a new file
-    return SaveOutcome::kCannotCreate;
+    return CannotCreate(files, target);
   }
   if (replacing) {
     if (!GiveIdentity(files, v->file, target.file)) {
@@ -225,13 +234,15 @@ std::optional<SaveOutcome> ReplaceByRenaming(Editor& editor, SaveTarget& target,
   // The previous version must be safe under the backup name before the new
   // one takes the file's name; when it cannot be moved, nothing is.
   if (target.keepBackup && !files.Rename(target.path, target.backup)) {
+    const SaveOutcome outcome = CannotCreate(files, target);
     files.Remove(v->name);
-    return SaveOutcome::kCannotCreate;
+    return outcome;
   }
   if (!files.Rename(v->name, target.path)) {
+    const SaveOutcome outcome = CannotCreate(files, target);
     if (target.keepBackup) files.Rename(target.backup, target.path);
     files.Remove(v->name);
-    return SaveOutcome::kCannotCreate;
+    return outcome;
   }
   return SaveOutcome::kSaved;
 }

@@ -32,6 +32,10 @@ struct SaveTarget {
   // Whether the previous version is kept: there is one and a backup is
   // wanted.
   bool keepBackup = false;
+  // Why the new version could not be made or put in place (kCannotCreate),
+  // as the file service told it; kNone when nothing refused (the name is
+  // taken by something that is not a file).
+  FileFault fault = FileFault::kNone;
 };
 
 // The questions a save may have to ask once it has begun; each is true to

@@ -81,6 +81,7 @@ void LoadConverter::Feed(std::span<const std::uint8_t> bytes, LoadSink& sink) {
       const std::span<const std::uint8_t> rest = bytes.subspan(at);
       const std::size_t run = PlainRun(rest);
       if (run > 0) {
+        NoteLineStart(rest[0]);
         sink.Texts(rest.first(run));
         column_ += run;
         at += run;
@@ -328,6 +329,7 @@ void LoadConverter::StoreTab(LoadSink& sink) {
     bytes[0] = kTab;
     return bytes;
   }();
+  NoteLineStart(kTab);
   const std::size_t columns = tabWidth_ - (column_ - 1) % tabWidth_;
   const std::span<const std::uint8_t> all(kTabAndFillers);
   sink.Texts(all.first(std::min(columns, kMaxTabColumns)));
@@ -340,6 +342,7 @@ void LoadConverter::StoreTab(LoadSink& sink) {
 }
 
 void LoadConverter::Store(std::uint8_t b, LoadSink& sink) {
+  NoteLineStart(b);
   sink.Text(b);
   ++column_;
 }

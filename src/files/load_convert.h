@@ -50,6 +50,12 @@ class LoadConverter {
   FormWarnings warnings() const { return warnings_; }
   // The column (from 1) the next stored byte of the current line takes.
   std::size_t column() const { return column_; }
+  // Whether the file's last line is empty: the file ended with a line end
+  // (perhaps then a Ctrl-Z), or held no text at all. Final once Finish has run.
+  bool endsAtLineStart() const { return column_ == 1; }
+  // The first line that begins with a space or a tab began with a tab: the
+  // file indents with tabs. False while no line has begun with either.
+  bool indentsWithTabs() const { return indent_ == Indent::kTabs; }
 
  private:
   // How many bytes from the start of `bytes` are stored as themselves, one
@@ -68,6 +74,16 @@ class LoadConverter {
   void StoreTab(LoadSink& sink);
   void Store(std::uint8_t b, LoadSink& sink);
   void EndLine(LoadSink& sink);
+  // Looks at the first byte stored on a line, until a line has begun with
+  // a space or a tab.
+  void NoteLineStart(std::uint8_t first) {
+    if (indent_ != Indent::kUnknown || column_ != 1) return;
+    if (first == ' ') indent_ = Indent::kSpaces;
+    if (first == kTabByte) indent_ = Indent::kTabs;
+  }
+  static constexpr std::uint8_t kTabByte = 0x09;
+  enum class Indent : std::uint8_t { kUnknown, kSpaces, kTabs };
+  Indent indent_ = Indent::kUnknown;
 
   std::size_t tabWidth_;
   FileForm defaultForm_;

@@ -281,6 +281,8 @@ void LoadFile(Editor& editor) {
   ReadIntoMemory(editor, reader, converter);
   editor.form = converter.form();
   editor.lossOnLoad = converter.warnings().any();
+  editor.finalLineEnd = converter.endsAtLineStart();
+  editor.textIndentsWithTabs = converter.indentsWithTabs();
 }
 
 namespace {

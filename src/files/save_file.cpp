@@ -144,9 +144,21 @@ bool Confirm(Editor& editor, const char* question, std::string_view name = {},
   return answer == Answer::kYes;
 }
 
+const char* CannotCreateMessage(FileFault fault) {
+  switch (fault) {
+    case FileFault::kNoPermission: return kNoPermissionSaveMessage;
+    case FileFault::kNoDirectory: return kNoDirectorySaveMessage;
+    case FileFault::kReadOnlyFileSystem: return kReadOnlyFileSystemSaveMessage;
+    case FileFault::kNone:
+    case FileFault::kNoRoom:
+    case FileFault::kOther: break;
+  }
+  return kCannotCreateMessage;
+}
+
 std::string MessageFor(SaveOutcome outcome, const SaveTarget& target) {
   switch (outcome) {
-    case SaveOutcome::kCannotCreate: return kCannotCreateMessage;
+    case SaveOutcome::kCannotCreate: return CannotCreateMessage(target.fault);
     case SaveOutcome::kDiskFull: return kDiskFullMessage;
     case SaveOutcome::kCannotReadTemp: return kCannotReadTempMessage;
     case SaveOutcome::kCutShort:

@@ -13,6 +13,14 @@ inline constexpr char kSavingMessage[] = "\x1b[1m\x1b[5mSaving file. . .\x1b[0m$
 inline constexpr char kCannotCreateMessage[] =
     "\x08\x08\x08\x1b[1mWARNING:\x1b[0m Out of directory space, or invalid file name. File not "
     "saved.$";
+// The new file refused for a cause the system named; the others (no room,
+// a name too long or invalid) keep the message above.
+inline constexpr char kNoPermissionSaveMessage[] =
+    "\x1b[1mSORRY!\x1b[0m Permission denied: file not saved.\x85$";
+inline constexpr char kNoDirectorySaveMessage[] =
+    "\x1b[1mSORRY!\x1b[0m No such directory: file not saved.\x85$";
+inline constexpr char kReadOnlyFileSystemSaveMessage[] =
+    "\x1b[1mSORRY!\x1b[0m Read-only file system: file not saved.\x85$";
 inline constexpr char kDiskFullMessage[] = "\x1b[1mSorry! \x1b[0m The disk ran out of space.\x85$";
 inline constexpr char kCannotReadTempMessage[] =
     "\x1b[1mSORRY!\x1b[0m Can't read temp files. File not saved.\x85$";

@@ -17,6 +17,18 @@ inline constexpr FileHandle kNoFile = -1;
 
 enum class OpenError { kNone, kNotFound, kNoPermission, kOther };
 
+// Why a create, open, write, rename or removal failed, as far as a message
+// to the user tells it apart.
+enum class FileFault : std::uint8_t {
+  kNone,
+  kNoPermission,        // EACCES, EPERM
+  kNoDirectory,         // ENOENT, ENOTDIR: a directory on the way is missing
+  kReadOnlyFileSystem,  // EROFS
+  kNoRoom,              // ENOSPC, EDQUOT, ENAMETOOLONG, EINVAL: no room, or a name the
+                        // directory cannot take
+  kOther,
+};
+
 // The advisory lock that a save holds on the file it replaces, so that two
 // editors saving one file take turns.
 enum class LockResult {
@@ -185,6 +197,11 @@ class FileService {
   // Whether what was written is on the disk itself (a file system that has
   // nothing to flush counts as yes).
   virtual bool Sync(FileHandle file) = 0;
+
+  // The cause of the last create, open, write, truncation, rename or
+  // removal that failed through this service (kNone before any); a look at
+  // a name or a file (Exists, Status) leaves it as it was.
+  virtual FileFault LastFault() const { return FileFault::kOther; }
 
  private:
   static std::optional<FileIdentity> IdentityIn(const FileStatus& status) {

@@ -29,7 +29,7 @@ class PosixFileService final : public FileService {
     do {
       fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     } while (fd < 0 && errno == EINTR);
-    return fd < 0 ? kNoFile : fd;
+    return fd < 0 ? Failed(kNoFile) : fd;
   }
 
   FileHandle Create(const std::string& path) override {
@@ -37,7 +37,7 @@ class PosixFileService final : public FileService {
     do {
       fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
-    return fd < 0 ? kNoFile : fd;
+    return fd < 0 ? Failed(kNoFile) : fd;
   }
 
   long Read(FileHandle file, void* buffer, std::size_t size) override {
@@ -61,7 +61,7 @@ class PosixFileService final : public FileService {
     while (done < size) {
       ssize_t n = ::write(file, at + done, size - done);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return done > 0 ? static_cast<long>(done) : -1;
+      if (n < 0) return Failed(done > 0 ? static_cast<long>(done) : -1L);
       if (n == 0) break;
       done += static_cast<std::size_t>(n);
     }
@@ -102,7 +102,7 @@ class PosixFileService final : public FileService {
     do {
       r = ::ftruncate(file, static_cast<off_t>(length));
     } while (r < 0 && errno == EINTR);
-    return r == 0;
+    return r == 0 || Failed(false);
   }
 
   bool Close(FileHandle file) override { return ::close(file) == 0; }
@@ -119,9 +119,11 @@ class PosixFileService final : public FileService {
     }
   }
 
-  bool Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
+  bool Remove(const std::string& path) override {
+    return ::unlink(path.c_str()) == 0 || Failed(false);
+  }
   bool Rename(const std::string& from, const std::string& to) override {
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    return std::rename(from.c_str(), to.c_str()) == 0 || Failed(false);
   }
   bool Exists(const std::string& path) override {
     struct stat st;
@@ -178,6 +180,8 @@ class PosixFileService final : public FileService {
     return r == 0 || errno == EINVAL || errno == EROFS;
   }
 
+  FileFault LastFault() const override { return lastFault_; }
+
  private:
   static FileKind KindOf(mode_t mode) {
     if (S_ISREG(mode)) return FileKind::kRegular;
@@ -211,12 +215,37 @@ class PosixFileService final : public FileService {
     return id;
   }
 
-  static FileHandle OpenWith(const std::string& path, int flags, OpenError& error) {
+  // Classes errno as the last fault, and hands back `result`, the failure.
+  template <typename Result>
+  Result Failed(Result result) {
+    lastFault_ = FaultOf(errno);
+    return result;
+  }
+
+  static FileFault FaultOf(int error) {
+    switch (error) {
+      case EACCES:
+      case EPERM: return FileFault::kNoPermission;
+      case ENOENT:
+      case ENOTDIR: return FileFault::kNoDirectory;
+      case EROFS: return FileFault::kReadOnlyFileSystem;
+      case ENOSPC:
+      case EDQUOT:
+      case ENAMETOOLONG:
+      case EINVAL: return FileFault::kNoRoom;
+      default: return FileFault::kOther;
+    }
+  }
+
+  FileFault lastFault_ = FileFault::kNone;
+
+  FileHandle OpenWith(const std::string& path, int flags, OpenError& error) {
     int fd;
     do {
       fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
+      lastFault_ = FaultOf(errno);
       error = errno == ENOENT                     ? OpenError::kNotFound
               : errno == EACCES || errno == EPERM ? OpenError::kNoPermission
                                                   : OpenError::kOther;

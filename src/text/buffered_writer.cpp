@@ -18,6 +18,10 @@ BufferedWriter::BufferedWriter(FileService& files, FileHandle file, std::span<st
 }
 
 bool BufferedWriter::Write(std::span<const std::uint8_t> bytes) {
+  if (!bytes.empty() && !failed_) {
+    last_ = bytes.back();
+    anyPut_ = true;
+  }
   while (!bytes.empty() && !failed_) {
     if (used_ == buffer_.size()) Flush();
     if (failed_) break;

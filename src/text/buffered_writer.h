@@ -5,6 +5,7 @@
 // marks it failed; nothing more is written then.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -34,6 +35,8 @@ class BufferedWriter {
     if (used_ == buffer_.size()) Flush();
     if (failed_) return false;
     buffer_[used_++] = byte;
+    last_ = byte;
+    anyPut_ = true;
     return true;
   }
   // Writes out what is buffered; false if any write has failed.
@@ -43,6 +46,10 @@ class BufferedWriter {
   // Bytes waiting in the buffer.
   std::size_t held() const { return used_; }
   std::int64_t bytesWritten() const { return written_; }
+  // The last byte handed to the writer; nothing before the first.
+  std::optional<std::uint8_t> lastByte() const {
+    return anyPut_ ? std::optional<std::uint8_t>(last_) : std::nullopt;
+  }
 
  private:
   FileService& files_;
@@ -54,6 +61,8 @@ class BufferedWriter {
   bool failed_ = false;
   LineIndex* counts_ = nullptr;
   bool endMarkSeen_ = false;
+  std::uint8_t last_ = 0;
+  bool anyPut_ = false;
 };
 
 }  // namespace zek

@@ -62,7 +62,7 @@ TEST(SafePoints, APlayingMacroEndsWhenASignalAsks) {
   ASSERT_TRUE(h.ended());
   EXPECT_EQ(h.exitCode(), 130);
   EXPECT_EQ(h.exitMessage(), "ended by signal 2; the text was saved in ZEK.save");
-  EXPECT_EQ(h.ReadFile("ZEK.save"), "b");
+  EXPECT_EQ(h.ReadFile("ZEK.save"), "b\n");
 }
 
 // A jump across a large text walks when the line counts are lost, bringing

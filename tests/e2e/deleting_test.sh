@@ -37,7 +37,8 @@ tm send-keys -t e2e S-Left
 wait_for 'Line: 2 +Column: 1 '
 tm send-keys -t e2e M-e
 tm send-keys -t e2e F10
-printf 'alpha gamma\ne' >"$WORK/erased"
+# The file ended with a line end, so its new last line gets one too.
+printf 'alpha gamma\ne\n' >"$WORK/erased"
 wait_same text.txt "$WORK/erased"
 check "F4 leaves the text up to the cursor's character" cmp text.txt "$WORK/erased"
 

@@ -42,8 +42,8 @@ tm send-keys -t e2e -l "x"
 wait_for 'Line: 2 +Column: 2 '
 tm send-keys -t e2e S-F10
 wait_for 'EXIT=[0-9]+'
-check "a new file: LF, the typed character as UTF-8, no Ctrl-Z" \
-  cmp -s new.txt <(printf 'caf\xc3\xa9\nx')
+check "a new file: LF, the typed character as UTF-8, a final line end, no Ctrl-Z" \
+  cmp -s new.txt <(printf 'caf\xc3\xa9\nx\n')
 
 printf 'one\0two\n' >nul.txt
 tm send-keys -t e2e "clear; '$ZEK' nul.txt; echo EXIT=\$?" Enter

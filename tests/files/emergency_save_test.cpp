@@ -159,7 +159,7 @@ TEST(EmergencySave, ATextWithoutANameGoesToZekSave) {
   h.Type("hello").Key("RETURN").Type("world").Run();
   EndBySignal(h, 15);
   EXPECT_EQ(h.exitMessage(), "ended by signal 15; the text was saved in ZEK.save");
-  EXPECT_EQ(h.ReadFile("ZEK.save"), "hello\nworld");
+  EXPECT_EQ(h.ReadFile("ZEK.save"), "hello\nworld\n");
 }
 
 TEST_F(EmergencyTest, ADirectoryThatRefusesTheFileSendsItToTheStartUpDirectory) {

@@ -210,20 +210,20 @@ TEST(FileForms, AFileTheStoreHoldsWholeShowsNoWarning) {
   EXPECT_NE(h.RowTrimmed(24).find("File: F.TXT"), std::string::npos) << h.RowTrimmed(24);
 }
 
-// A text begun empty takes the form of new texts: LF, UTF-8 and no Ctrl-Z,
-// or CR LF and a final Ctrl-Z where ZEKEOL asks for it. A typed é is kept
-// as UTF-8.
+// A text begun empty takes the form of new texts: LF, UTF-8, no Ctrl-Z and
+// a line end after the last line, or CR LF and a final Ctrl-Z where ZEKEOL
+// asks for it. A typed é is kept as UTF-8.
 TEST(FileForms, ANewTextTakesTheFormOfNewTexts) {
   struct Case {
     const char* what;
     std::map<std::string, std::string> env;
     std::string saved;
   } const cases[] = {
-      {"no ZEKEOL", {}, "caf\xc3\xa9\nx"},
+      {"no ZEKEOL", {}, "caf\xc3\xa9\nx\n"},
       {"ZEKEOL=CRLF", {{"ZEKEOL", "CRLF"}}, "caf\xc3\xa9\r\nx\x1a"},
       {"ZEKEOL=crlf", {{"ZEKEOL", "crlf"}}, "caf\xc3\xa9\r\nx\x1a"},
-      {"ZEKEOL=LF", {{"ZEKEOL", "LF"}}, "caf\xc3\xa9\nx"},
-      {"ZEKEOL of something else", {{"ZEKEOL", "unix"}}, "caf\xc3\xa9\nx"},
+      {"ZEKEOL=LF", {{"ZEKEOL", "LF"}}, "caf\xc3\xa9\nx\n"},
+      {"ZEKEOL of something else", {{"ZEKEOL", "unix"}}, "caf\xc3\xa9\nx\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -95,7 +95,7 @@ TEST(Rename, ATextWithoutANameCanBeSavedOnceNamed) {
   h.Key("MAIN SCREEN").Type("HELLO.TXT").Key("RETURN").Key("SHIFT EXIT").Run();
   EXPECT_TRUE(h.ended());
   EXPECT_EQ(h.exitCode(), 0);
-  EXPECT_EQ(h.ReadFile("HELLO.TXT"), "hello");
+  EXPECT_EQ(h.ReadFile("HELLO.TXT"), "hello\n");
 }
 
 }  // namespace

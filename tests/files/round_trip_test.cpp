@@ -194,7 +194,7 @@ TEST(Load, AMissingFileIsANewFileUnderItsName) {
   EXPECT_EQ(e.fileName, "NEW.TXT");
   EXPECT_EQ(h.TakeTranscript().find("Reading file"), std::string::npos);
   h.Type("hi").Key("EXIT").Run();
-  EXPECT_EQ(h.ReadFile("NEW.TXT"), "hi");
+  EXPECT_EQ(h.ReadFile("NEW.TXT"), "hi\n");
   EXPECT_FALSE(h.FileExists("NEW.BAK")) << "a new file has no backup on its first save";
 }
 

@@ -253,7 +253,7 @@ TEST(Save, ANewFileGetsThePermissionsTheUmaskAllows) {
   h.Start("NEW.TXT");
   h.Type("x").Key("EXIT").Run();
   ::umask(previous);
-  EXPECT_EQ(h.ReadFile("NEW.TXT"), "x");
+  EXPECT_EQ(h.ReadFile("NEW.TXT"), "x\n");
   EXPECT_EQ(h.FileMode("NEW.TXT"), 0640u);
 }
 

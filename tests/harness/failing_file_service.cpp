@@ -16,6 +16,7 @@ void FailingFileService::FailWriteAfterBytes(std::size_t bytes, FileHandle file)
 }
 
 void FailingFileService::Reset() {
+  reportFault_.reset();
   writeBudget_.reset();
   budgetFile_ = kNoFile;
   budgetOnOpenOf_.reset();

@@ -82,6 +82,9 @@ class FailingFileService final : public FileService {
   void PretendOwner(const std::string& path, std::uint32_t owner, std::uint32_t group) {
     pretendOwner_[path] = {owner, group};
   }
+  // The cause LastFault reports from now on, as if every failure had it
+  // (the armed ones and the real ones alike).
+  void ReportFault(FileFault fault) { reportFault_ = fault; }
   // Disarms every failure.
   void Reset();
 
@@ -113,6 +116,7 @@ class FailingFileService final : public FileService {
   bool SetOwner(FileHandle file, std::uint32_t owner, std::uint32_t group) override;
   bool Sync(FileHandle file) override;
   std::uint32_t UserId() override { return inner_->UserId(); }
+  FileFault LastFault() const override { return reportFault_.value_or(inner_->LastFault()); }
 
  private:
   FileStatus Pretended(const std::string& path, FileStatus identity) const;
@@ -145,6 +149,7 @@ class FailingFileService final : public FileService {
   bool failSync_ = false;
   std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> pretendOwner_;
   std::uint64_t bytesWritten_ = 0;
+  std::optional<FileFault> reportFault_;
 };
 
 }  // namespace zek::testing

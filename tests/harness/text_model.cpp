@@ -50,6 +50,16 @@ TextModel TextModel::FromFile(const std::string& file, const std::string& lineEn
   TextModel model;
   model.lineEnd = lineEnd;
   model.tabWidth = tabWidth;
+  model.finalLineEnd = file.empty() || file.ends_with(lineEnd);
+  for (std::size_t start = 0; start < file.size();) {
+    if (file[start] == ' ' || file[start] == '\t') {
+      model.tabTypesTab = file[start] == '\t';
+      break;
+    }
+    const std::size_t end = file.find(lineEnd, start);
+    if (end == std::string::npos) break;
+    start = end + lineEnd.size();
+  }
   model.lines.clear();
   std::size_t start = 0;
   for (;;) {
@@ -69,6 +79,7 @@ std::string TextModel::FileForm() const {
     out += Text(lines[i]);
     if (i + 1 < lines.size()) out += lineEnd;
   }
+  if (lineEnd == "\n" && finalLineEnd && !lines.back().empty()) out += lineEnd;
   return out;
 }
 
@@ -95,7 +106,13 @@ void TextModel::Type(const Cell& character) {
 
 void TextModel::Tab() {
   const int n = tabWidth - (col - 1) % tabWidth;
-  for (int i = 0; i < n; ++i) Type(' ');
+  for (int i = 0; i < n; ++i) {
+    if (!tabTypesTab) {
+      Type(' ');
+    } else {
+      Type(i == 0 ? Cell("\t") : kTabColumn);
+    }
+  }
 }
 
 void TextModel::Return() {

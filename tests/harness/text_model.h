@@ -29,6 +29,12 @@ struct TextModel {
 
   // The file's line end, "\r\n" or "\n".
   std::string lineEnd = "\r\n";
+  // An LF text that ended with a line end (or was empty) is saved with one
+  // after a last line that holds text.
+  bool finalLineEnd = false;
+  // The first line that begins with a space or a tab begins with a tab:
+  // TAB types a tab.
+  bool tabTypesTab = false;
 
   // The lines of a file with these line ends (and no Ctrl-Z): a file that
   // ends with a line end has an empty last line. The file is UTF-8.
@@ -42,8 +48,9 @@ struct TextModel {
   // Every tab given the columns up to its stop anew.
   static ModelLine LaidOut(const ModelLine& line, int tabWidth);
 
-  // The file saving should write: the line end between the lines, and no
-  // Ctrl-Z, as the file had none.
+  // The file saving should write: the line end between the lines, one
+  // after a last line with text where finalLineEnd asks for it in an LF
+  // text, and no Ctrl-Z, as the file had none.
   std::string FileForm() const;
 
   // A character key: inserted, or typed over the character at the cursor
@@ -51,7 +58,8 @@ struct TextModel {
   // further columns, or over its first one, first turns the tab into spaces.
   void Type(const Cell& character);
   void Type(char c) { Type(Cell(1, c)); }
-  // Spaces up to the next tab stop.
+  // TAB: spaces up to the next tab stop, or a tab over the same columns
+  // where tabTypesTab says so.
   void Tab();
   // RETURN: in insert mode the line is split at the cursor; in overwrite
   // mode the cursor goes to the next line, a new one after the last.

@@ -209,7 +209,7 @@ TEST(OptionsDialog, NewSettingsTakeEffect) {
   h.Open("notes.txt", "");
   h.Keys({"SHIFT MAIN SCREEN", "y", "RETURN", "RETURN", "4", "x"}).Run();
   h.Keys({"TAB", "a", "TAB", "b", "RETURN", "c", "EXIT"}).Run();
-  EXPECT_EQ(h.ReadFile("notes.txt"), "    a   b\n    c");
+  EXPECT_EQ(h.ReadFile("notes.txt"), "    a   b\n    c\n");
 }
 
 // The text keeps its tabs: the cursor's line shows them at the new stops at

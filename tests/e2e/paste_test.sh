@@ -55,4 +55,31 @@ check "exit status 0" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -
 printf '%s%s' "$block" "${typed}I" >"$WORK/expected"
 check "the saved file holds the paste byte for byte" cmp "$WORK/files/Makefile" "$WORK/expected"
 check "no ESC byte in the file" bash -c "! grep -q \$'\\x1b' '$WORK/files/Makefile'"
+
+# Around the shell escape and at the end the terminal's pastes are plain:
+# what a child reads holds no markers; back in the editor they are marked.
+cat >"$WORK/reads.sh" <<SCRIPT
+#!/bin/sh
+IFS= read -r line
+printf '%s' "\$line" > '$WORK/shell.got'
+SCRIPT
+chmod +x "$WORK/reads.sh"
+tm send-keys -t e2e "clear; SHELL='$WORK/reads.sh' '$ZEK' P2.TXT; IFS= read -r line; printf %s \"\$line\" > '$WORK/after.got'" Enter
+wait_for 'Insert ON'
+tm set-buffer -b line -- $'in the shell\n'
+tm send-keys -t e2e F6
+wait_for 'ZEK Active'
+tm paste-buffer -p -b line -t e2e
+wait_until "the shell read its line" test -s "$WORK/shell.got"
+check "the shell got the paste without markers" [ "$(cat "$WORK/shell.got")" = "in the shell" ]
+wait_for 'Insert ON'
+tm set-buffer -b tab -- $'\tq'
+tm paste-buffer -p -b tab -t e2e
+wait_for 'Line: 1 +Column: 10 '
+tm send-keys -t e2e S-F10
+wait_until "the editor has ended" bash -c "! tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'Insert ON'"
+tm paste-buffer -p -b line -t e2e
+wait_until "the line after the editor was read" test -s "$WORK/after.got"
+check "after the shell the paste was marked: its tab kept" [ "$(cat "$WORK/files/P2.TXT")" = "$(printf '\tq')" ]
+check "after the end the paste comes without markers" [ "$(cat "$WORK/after.got")" = "in the shell" ]
 finish

@@ -557,11 +557,11 @@ void KeyDecoder::Decode(bool idle) {
       pasting_ = false;
       continue;
     }
-    KeyEvent event = item.event;
     if (item.keypadPrefix) {
       keypadPrefix_ = item.keypadPrefix;
       continue;
     }
+    KeyEvent event = item.event;
     if (item.wantsSlot) {
       const auto slot = slots_ != nullptr ? slots_->SlotFor(*item.wantsSlot) : std::nullopt;
       event = slot ? KeyItem(KeyCode::Character(*slot).with(item.event.code.modifiers())).event

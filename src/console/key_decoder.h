@@ -67,6 +67,8 @@ class KeyDecoder {
   // paste for its end; the caller waits at most the escape timeout before
   // calling Idle.
   bool awaitingMore() const { return pasting_ || !pending_.empty(); }
+  // Between a paste's start marker and its end.
+  bool pasting() const { return pasting_; }
 
   bool HasEvent() const { return !events_.empty(); }
   std::size_t eventCount() const { return events_.size(); }

@@ -1,8 +1,9 @@
 // Host bytes into the key decoder, in pieces chosen by the input, with
 // pauses (the escape timeout) between some of them. Whatever arrives, every
 // event names a key the editor knows, there are never more events than bytes
-// fed, a pause leaves nothing waiting, and the pieces decode exactly as the
-// same bytes arriving in one read.
+// fed, a pause leaves nothing waiting (but a paste, which waits for more
+// pauses), and the pieces decode exactly as the same bytes arriving in one
+// read.
 //
 // Input: a count byte c, then n = c % 17 piece bytes, then the host bytes. A piece
 // byte gives the piece's length (1 + its low five bits); bit 7 asks for a
@@ -45,8 +46,8 @@ class TableSlots final : public CharacterSlots {
 
 // A character key is ASCII, a DEC Multinational character the editor can
 // store or a slot the table has handed out; a function key is one the
-// keyboard has. Either may carry SHIFT and CTRL, never a further keyboard
-// state.
+// keyboard has. Either may carry SHIFT and CTRL; the one further keyboard
+// state is a pasted character's (the first of a paste with a second one).
 void CheckEvent(const KeyEvent& event, const CharTable& table) {
   switch (event.kind) {
     case KeyEvent::Kind::kUnknown:
@@ -57,7 +58,10 @@ void CheckEvent(const KeyEvent& event, const CharTable& table) {
     default: Fail("an event of no kind", event.code);
   }
   const KeyCode code = event.code;
-  if (code.states() != 0) Fail("a keyboard state from the decoder", code);
+  constexpr std::uint8_t kPasteStates = KeyCode::kPastedState | KeyCode::kPasteBeginsState;
+  if (code.states() != 0 && (!code.pasted() || (code.states() & ~kPasteStates) != 0)) {
+    Fail("a keyboard state from the decoder", code);
+  }
   if (code.isFunction()) {
     if (KeyName(code).empty()) Fail("a function key that the keyboard lacks", code);
     return;
@@ -84,9 +88,10 @@ void Pause(KeyDecoder& decoder, const CharTable& table, std::vector<KeyEvent>& e
   std::vector<KeyEvent> more = Drain(decoder, table);
   // Every byte waiting becomes at most one event.
   if (more.size() > unanswered_bytes) Fail("a pause made more events than bytes waited");
-  if (decoder.awaitingMore()) Fail("bytes still wait after a pause");
+  if (decoder.awaitingMore() && !decoder.pasting()) Fail("bytes still wait after a pause");
   events.insert(events.end(), more.begin(), more.end());
-  unanswered_bytes = 0;
+  // A paste keeps the bytes of an end marker it may be receiving.
+  if (!decoder.pasting()) unanswered_bytes = 0;
 }
 
 void Run(std::span<const std::uint8_t> input) {

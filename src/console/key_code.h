@@ -26,6 +26,11 @@ class KeyCode {
 
   // The first of the further keyboard states (bit 11), which CANCEL ignores.
   static constexpr std::uint8_t kFirstState = 0x01;
+  // A character of a bracketed paste (bit 12): text as it came, never a
+  // command; the first character of each paste also carries bit 15, so that
+  // the end of one paste is known at the start of the next.
+  static constexpr std::uint8_t kPastedState = 0x02;
+  static constexpr std::uint8_t kPasteBeginsState = 0x10;
 
   // The NUL character key.
   constexpr KeyCode() = default;
@@ -50,6 +55,9 @@ class KeyCode {
   constexpr std::uint8_t states() const { return static_cast<std::uint8_t>(word_ >> kStateShift); }
   // A character key with CTRL and nothing else held (no SHIFT, no state).
   constexpr bool ctrlAlone() const { return (word_ & ~kLowMask) == kCtrlBit; }
+  // A character key of a paste (a function key is never pasted).
+  constexpr bool pasted() const { return !isFunction() && (states() & kPastedState) != 0; }
+  constexpr bool beginsPaste() const { return pasted() && (states() & kPasteBeginsState) != 0; }
 
   constexpr KeyCode withShift() const { return KeyCode(static_cast<Word>(word_ | kShiftBit)); }
   constexpr KeyCode withCtrl() const { return KeyCode(static_cast<Word>(word_ | kCtrlBit)); }

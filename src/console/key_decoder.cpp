@@ -171,11 +171,18 @@ constexpr KeypadCharRow kKeypadCharRows[] = {
     {'.', key::kKeypadPeriod}, {'\r', key::kKeypadEnter},
 };
 
-// What one complete run of bytes stands for: a key, or the keypad prefix
-// with the modifier it gives the keypad key after it.
+// The markers around a bracketed paste.
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+constexpr std::int32_t kPasteStartNumber = 200;
+
+enum class PasteMarker : std::uint8_t { kNone, kStart, kEnd };
+
+// What one complete run of bytes stands for: a key, the keypad prefix
+// with the modifier it gives the keypad key after it, or a paste marker.
 struct Item {
   KeyEvent event;
-  std::optional<Modifiers> keypad_prefix{};
+  std::optional<Modifiers> keypadPrefix{};
+  PasteMarker pasteMarker = PasteMarker::kNone;
   // A character DEC Multinational lacks, refused unless the editor gives it
   // a slot; `event.code` holds the modifiers meanwhile.
   std::optional<char32_t> wantsSlot{};
@@ -192,6 +199,9 @@ Item KeyItem(KeyCode code) { return {KeyEvent{KeyEvent::Kind::kKey, code}}; }
 Item UnknownItem() { return {KeyEvent{KeyEvent::Kind::kUnknown, KeyCode()}}; }
 Item RefusedItem() { return {KeyEvent{KeyEvent::Kind::kRefused, KeyCode()}}; }
 Item KeypadPrefixItem(Modifiers held) { return {KeyEvent{KeyEvent::Kind::kKey, KeyCode()}, held}; }
+Item PasteMarkerItem(PasteMarker marker) {
+  return {KeyEvent{KeyEvent::Kind::kKey, KeyCode()}, std::nullopt, marker};
+}
 
 Scan Take(std::size_t length, Item item) { return {length, item}; }
 
@@ -242,6 +252,9 @@ std::optional<KeyCode> SequenceKey(Shape shape, int selector) {
 std::optional<Item> AltItem(std::uint8_t byte) {
   // Ctrl-Alt-J: a shifted line feed, which the editor stores as a form feed.
   if (byte == chr::kLineFeed) return KeyItem(key::kLineFeed.withShift());
+  // Alt-Esc: a shifted ESC, the ESC character itself (ESC alone is the key
+  // that cancels).
+  if (byte == kEsc) return KeyItem(key::kEscape.withShift());
   char letter;
   Modifiers held;
   if (byte >= 'a' && byte <= 'z') {
@@ -283,17 +296,17 @@ Item RowItem(Shape shape, int selector, std::int32_t modifier) {
   return KeyItem(key->with(held->modifiers));
 }
 
-Item CodePointItem(std::int32_t code_point, Modifiers held) {
-  if (code_point < 0x80) return KeyItem(Char(code_point).with(held));
-  if (code_point >= kBeyondUnicode || (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+Item CodePointItem(std::int32_t codePoint, Modifiers held) {
+  if (codePoint < 0x80) return KeyItem(Char(codePoint).with(held));
+  if (codePoint >= kBeyondUnicode || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
     return UnknownItem();
   }
-  if (const auto byte = MultinationalByte(static_cast<char32_t>(code_point))) {
+  if (const auto byte = MultinationalByte(static_cast<char32_t>(codePoint))) {
     return KeyItem(KeyCode::Character(*byte).with(held));
   }
   Item item = RefusedItem();
   item.event.code = KeyCode().with(held);
-  item.wantsSlot = static_cast<char32_t>(code_point);
+  item.wantsSlot = static_cast<char32_t>(codePoint);
   return item;
 }
 
@@ -307,8 +320,8 @@ Item OtherKeyItem(std::int32_t character, std::int32_t modifier) {
   if (character >= 0x80) return UnknownItem();
   auto byte = static_cast<std::uint8_t>(character);
   if (held->modifiers.ctrl) {
-    const bool has_control_byte = (byte >= '@' && byte <= '_') || (byte >= 'a' && byte <= 'z');
-    if (!has_control_byte) return UnknownItem();
+    const bool hasControlByte = (byte >= '@' && byte <= '_') || (byte >= 'a' && byte <= 'z');
+    if (!hasControlByte) return UnknownItem();
     byte &= 0x1F;
   } else if (held->modifiers.shift && byte >= 'a' && byte <= 'z') {
     byte = static_cast<std::uint8_t>(byte - 0x20);
@@ -352,30 +365,31 @@ Parameters ParseParameters(std::string_view body) {
 
 // The key of a complete CSI ('[') or SS3 ('O') sequence, given the bytes
 // between the introducer and the final byte.
-Item SequenceItem(char introducer, std::string_view body, std::uint8_t final_byte) {
+Item SequenceItem(char introducer, std::string_view body, std::uint8_t finalByte) {
   const Parameters p = ParseParameters(body);
   if (!p.valid) return UnknownItem();
   const auto& v = p.values;
   const bool csi = introducer == '[';
-  if (csi && final_byte == '~') {
+  if (csi && finalByte == '~') {
     if (p.count == 3 && v[0] == 27) return OtherKeyItem(v[2], v[1]);  // CSI 27 ; m ; c ~
+    if (p.count == 1 && v[0] == kPasteStartNumber) return PasteMarkerItem(PasteMarker::kStart);
     if (p.count == 1 || p.count == 2) return RowItem(Shape::kTilde, v[0], p.count == 2 ? v[1] : 1);
     return UnknownItem();
   }
-  if (csi && final_byte == 'u') {  // CSI c ; m u
+  if (csi && finalByte == 'u') {  // CSI c ; m u
     if (p.count == 1 || p.count == 2) return OtherKeyItem(v[0], p.count == 2 ? v[1] : 1);
     return UnknownItem();
   }
   // CSI Z (back tab): Shift-Tab, which types a real tab.
-  if (csi && final_byte == 'Z' && p.count == 0) return KeyItem(key::kTab.withShift());
+  if (csi && finalByte == 'Z' && p.count == 0) return KeyItem(key::kTab.withShift());
   const Shape shape = csi ? Shape::kCsiFinal : Shape::kSs3Final;
   switch (p.count) {
-    case 0: return RowItem(shape, final_byte, 1);
+    case 0: return RowItem(shape, finalByte, 1);
     case 1:
-      if (!csi) return RowItem(shape, final_byte, v[0]);
+      if (!csi) return RowItem(shape, finalByte, v[0]);
       break;
     case 2:
-      if (v[0] == 1) return RowItem(shape, final_byte, v[1]);
+      if (v[0] == 1) return RowItem(shape, finalByte, v[1]);
       break;
     default: break;
   }
@@ -388,8 +402,8 @@ Scan ScanControlSequence(std::string_view s, bool idle) {
   std::size_t first = 2;
   if (introducer == '[' && s.size() > 2 && s[2] == '[') {
     if (s.size() < 4) return IncompleteOrDropped(s, idle);
-    const std::uint8_t final_byte = ByteAt(s, 3);
-    if (IsFinalByte(final_byte)) return Take(4, RowItem(Shape::kLinuxConsole, final_byte, 1));
+    const std::uint8_t finalByte = ByteAt(s, 3);
+    if (IsFinalByte(finalByte)) return Take(4, RowItem(Shape::kLinuxConsole, finalByte, 1));
     // Not the Linux console's: a sequence with '[' among its parameters,
     // which names no key but is still dropped whole at its end.
     first = 3;
@@ -413,15 +427,15 @@ Scan ScanUtf8(std::string_view s, bool idle) {
   const std::size_t length = Utf8SequenceLength(lead);
   if (length == 0) return Take(1, UnknownItem());
   const std::size_t count = length - 1;
-  std::int32_t code_point = lead & (0x3F >> count);
+  std::int32_t codePoint = lead & (0x3F >> count);
   for (std::size_t k = 1; k <= count; ++k) {
     if (k >= s.size()) return IncompleteOrDropped(s, idle);
     const std::uint8_t b = ByteAt(s, k);
     // The bad byte is not part of the bad sequence: it starts the next item.
     if (!IsUtf8Continuation(lead, k, b)) return Take(k, UnknownItem());
-    code_point = (code_point << 6) | (b & 0x3F);
+    codePoint = (codePoint << 6) | (b & 0x3F);
   }
-  return Take(count + 1, CodePointItem(code_point, Modifiers{}));
+  return Take(count + 1, CodePointItem(codePoint, Modifiers{}));
 }
 
 // s begins with ESC.
@@ -430,9 +444,9 @@ Scan ScanEscape(std::string_view s, bool idle) {
   const std::uint8_t next = ByteAt(s, 1);
   if (next == '[' || next == 'O') return ScanControlSequence(s, idle);
   if (next == kEsc) {
-    // Meta on a function key, as rxvt sends it: ESC before the sequence. Like
-    // Alt in the modifier parameter, it is ignored.
-    if (s.size() == 2) return idle ? Take(1, UnknownItem()) : kIncomplete;
+    // Alt-Esc alone, or Meta on a function key, as rxvt sends it: ESC before
+    // the sequence. Like Alt in the modifier parameter, Meta is ignored.
+    if (s.size() == 2) return idle ? Take(2, *AltItem(kEsc)) : kIncomplete;
     if (s[2] != '[' && s[2] != 'O') return Take(1, UnknownItem());
     const Scan inner = ScanControlSequence(s.substr(1), idle);
     if (inner.length == 0) return kIncomplete;
@@ -454,6 +468,23 @@ Scan ScanItem(std::string_view s, bool idle) {
   if (first == kEsc) return ScanEscape(s, idle);
   if (first >= 0x80) return ScanUtf8(s, idle);
   return Take(1, KeyItem(CharacterKey(first)));
+}
+
+// s is the text of a paste: its first character, or the end marker. Every
+// byte is a character as it stands (a control byte is no CTRL key, ESC no
+// sequence), except the bytes of a UTF-8 character, which make one.
+Scan ScanPasted(std::string_view s, bool idle) {
+  const std::uint8_t first = ByteAt(s, 0);
+  if (first == kEsc) {
+    const std::size_t seen = std::min(s.size(), kPasteEnd.size());
+    if (s.substr(0, seen) == kPasteEnd.substr(0, seen)) {
+      if (seen == kPasteEnd.size()) return Take(seen, PasteMarkerItem(PasteMarker::kEnd));
+      if (!idle) return kIncomplete;
+    }
+    return Take(1, KeyItem(Char(kEsc)));
+  }
+  if (first >= 0x80) return ScanUtf8(s, idle);
+  return Take(1, KeyItem(Char(first)));
 }
 
 }  // namespace
@@ -481,11 +512,23 @@ HostKeyNames HostKeysFor(KeyCode key) {
 }
 
 void KeyDecoder::Feed(std::string_view bytes) {
+  if (bytes.empty()) return;
   pending_.append(bytes);
+  pasteQuietPauses_ = 0;
   Decode(false);
 }
 
-void KeyDecoder::Idle() { Decode(true); }
+void KeyDecoder::Idle() {
+  if (pasting_) {
+    // A slow paste keeps what it holds; one quiet for too long has lost its
+    // end marker and ends here, so that the keys after it are keys again.
+    if (++pasteQuietPauses_ < kPasteQuietPauses) return;
+    Decode(true);
+    pasting_ = false;
+    return;
+  }
+  Decode(true);
+}
 
 KeyEvent KeyDecoder::PopEvent() {
   if (events_.empty()) return KeyEvent{KeyEvent::Kind::kUnknown, KeyCode()};
@@ -497,17 +540,37 @@ KeyEvent KeyDecoder::PopEvent() {
 void KeyDecoder::Decode(bool idle) {
   std::size_t done = 0;
   while (done < pending_.size()) {
-    const Scan scan = ScanItem(std::string_view(pending_).substr(done), idle);
+    const std::string_view rest = std::string_view(pending_).substr(done);
+    const Scan scan = pasting_ ? ScanPasted(rest, idle) : ScanItem(rest, idle);
     if (scan.length == 0) break;
     done += scan.length;
-    if (scan.item.keypad_prefix) {
-      keypad_prefix_ = scan.item.keypad_prefix;
-    } else if (scan.item.wantsSlot) {
-      const auto slot = slots_ != nullptr ? slots_->SlotFor(*scan.item.wantsSlot) : std::nullopt;
-      Deliver(slot ? KeyItem(KeyCode::Character(*slot).with(scan.item.event.code.modifiers())).event
-                   : RefusedItem().event);
+    const Item& item = scan.item;
+    if (item.pasteMarker == PasteMarker::kStart) {
+      pasting_ = true;
+      pasteFirstKey_ = true;
+      pasteAfterReturn_ = false;
+      // A keypad prefix typed before the paste has no key to act on.
+      keypadPrefix_.reset();
+      continue;
+    }
+    if (item.pasteMarker == PasteMarker::kEnd) {
+      pasting_ = false;
+      continue;
+    }
+    if (item.keypadPrefix) {
+      keypadPrefix_ = item.keypadPrefix;
+      continue;
+    }
+    KeyEvent event = item.event;
+    if (item.wantsSlot) {
+      const auto slot = slots_ != nullptr ? slots_->SlotFor(*item.wantsSlot) : std::nullopt;
+      event = slot ? KeyItem(KeyCode::Character(*slot).with(item.event.code.modifiers())).event
+                   : RefusedItem().event;
+    }
+    if (pasting_) {
+      DeliverPasted(event);
     } else {
-      Deliver(scan.item.event);
+      Deliver(event);
     }
   }
   pending_.erase(0, done);
@@ -515,12 +578,30 @@ void KeyDecoder::Decode(bool idle) {
 }
 
 void KeyDecoder::Deliver(KeyEvent event) {
-  if (keypad_prefix_) {
+  if (keypadPrefix_) {
     if (event.kind == KeyEvent::Kind::kKey) {
-      if (const auto keypad = KeypadKeyFor(event.code)) event.code = keypad->with(*keypad_prefix_);
+      if (const auto keypad = KeypadKeyFor(event.code)) event.code = keypad->with(*keypadPrefix_);
     }
-    keypad_prefix_.reset();
+    keypadPrefix_.reset();
   }
+  events_.push_back(event);
+}
+
+void KeyDecoder::DeliverPasted(KeyEvent event) {
+  const bool afterReturn = pasteAfterReturn_;
+  pasteAfterReturn_ = event.kind == KeyEvent::Kind::kKey && event.code == key::kReturn;
+  if (event.kind != KeyEvent::Kind::kKey) {
+    events_.push_back(event);
+    return;
+  }
+  if (event.code == key::kLineFeed) {
+    if (afterReturn) return;  // the LF of a CR LF: the RETURN has gone
+    event.code = key::kReturn;
+  }
+  std::uint8_t states = KeyCode::kPastedState;
+  if (pasteFirstKey_) states |= KeyCode::kPasteBeginsState;
+  pasteFirstKey_ = false;
+  event.code = event.code.withStates(states);
   events_.push_back(event);
 }
 

@@ -4,6 +4,14 @@
 // modifier parameter, a PC keyboard map onto the editor's function keys
 // (see the README), control characters and UTF-8 text. Table-driven; an
 // unknown or broken sequence is reported as such and never typed.
+//
+// A bracketed paste (ESC [200~ ... ESC [201~) is text: each of its
+// characters comes as a character key carrying KeyCode::kPastedState, the
+// first of them also kPasteBeginsState. Escape sequences and control bytes
+// inside it are characters (ESC is 1Bh, 03h is 03h, not CTRL c); each line
+// break, CR, LF or CR LF, is one RETURN. The bytes are decoded as they come,
+// so a paste of any length holds only the few bytes of an end marker or a
+// UTF-8 character that may still be coming.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -49,14 +57,21 @@ class KeyDecoder {
   void Feed(std::string_view bytes);
 
   // No byte came within the escape timeout: a lone ESC becomes the ESC key,
-  // a partial sequence is dropped as unknown.
+  // a partial sequence is dropped as unknown. Inside a paste the bytes may
+  // come slowly: only kPasteQuietPauses pauses in a row end a paste whose
+  // end marker never came, the bytes held then taken as pasted text.
   void Idle();
+  static constexpr int kPasteQuietPauses = 20;
 
-  // A partial sequence (or a lone ESC) waits for more bytes; the caller waits
-  // at most the escape timeout before calling Idle.
-  bool awaitingMore() const { return !pending_.empty(); }
+  // A partial sequence (or a lone ESC) waits for more bytes, and so does a
+  // paste for its end; the caller waits at most the escape timeout before
+  // calling Idle.
+  bool awaitingMore() const { return pasting_ || !pending_.empty(); }
+  // Between a paste's start marker and its end.
+  bool pasting() const { return pasting_; }
 
   bool HasEvent() const { return !events_.empty(); }
+  std::size_t eventCount() const { return events_.size(); }
   KeyEvent PopEvent();
 
  private:
@@ -64,14 +79,21 @@ class KeyDecoder {
   // Queues an event, first turning it into a keypad key if the keypad prefix
   // is waiting for one.
   void Deliver(KeyEvent event);
+  // Queues a key of the paste with the paste's states; a CR LF is one RETURN.
+  void DeliverPasted(KeyEvent event);
 
   std::string pending_;  // bytes of the item not yet complete
   std::deque<KeyEvent> events_;
   // Alt-y (or Alt-Y, Ctrl-Alt-y) was pressed: the next key, if it is a digit,
   // - , . or RETURN, becomes that keypad key with these modifiers. It
   // waits for the user, not for bytes, so Idle leaves it alone.
-  std::optional<Modifiers> keypad_prefix_;
+  std::optional<Modifiers> keypadPrefix_;
   CharacterSlots* slots_ = nullptr;
+  // Between the paste's start and end markers.
+  bool pasting_ = false;
+  bool pasteFirstKey_ = false;     // the next pasted key begins the paste
+  bool pasteAfterReturn_ = false;  // the last pasted byte was CR: an LF now is its pair
+  int pasteQuietPauses_ = 0;       // Idle calls since the last byte of the paste
 };
 
 }  // namespace zek

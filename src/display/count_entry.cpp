@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "console/control_strings.h"
+#include "display/prompt_key.h"
 #include "editor/editor.h"
 
 namespace zek {
@@ -32,7 +33,7 @@ CountEntry ReadCount(Editor& editor, std::span<char> field) {
   std::size_t typed = 0;
   for (;;) {
     // SHIFT and CTRL make no difference here.
-    const KeyCode key = ReadKey(editor).bare();
+    const KeyCode key = ReadPromptKey(editor).bare();
     if (key == key::kReturn) return CountEntry::kFinished;
     if (key == key::kBreak) return CountEntry::kCancelled;
     if (key == key::kDelete) {

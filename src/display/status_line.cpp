@@ -8,6 +8,7 @@
 #include "console/attributes.h"
 #include "console/charsets.h"
 #include "console/control_strings.h"
+#include "display/prompt_key.h"
 #include "display/redisplay.h"
 #include "editor/editor.h"
 
@@ -147,7 +148,7 @@ Answer AskYesNo(Editor& editor, const YesNoRules& rules) {
     c.PutString(text);
   };
   for (;;) {
-    const KeyCode key = ReadKey(editor);
+    const KeyCode key = ReadAnswerKey(editor);
     if (IsAnsweringBreak(key, rules)) {
       if (!rules.breakAnswersNo) return Answer::kCancelled;
       echo("No$");

@@ -18,10 +18,22 @@ namespace {
 constexpr char kLineTooLong[] = "\x1b[1mWARNING:\x1b[0m This line is too long to edit.$";
 constexpr char kLineFull[] = "\x1b[1mSORRY!\x1b[0m The line is full.$";
 
-// A key that the line cannot take: the bell, and the reason on row 24.
+// A key that the line cannot take: the bell, and the reason on row 24. A
+// paste under way stops there: the rest of it would only beep on.
 void RefuseKey(Editor& editor, const char* why) {
   editor.console.Beep();
   ShowRowMessage(editor, why);
+  editor.pasteCutShort = true;
+}
+
+// The rest of a paste the line could not take goes, keeping its message on
+// row 24; the first key of the next paste is typed again.
+bool DropsRestOfPaste(Editor& editor, KeyCode key) {
+  if (!key.pasted()) return false;
+  if (key.beginsPaste()) editor.pasteCutShort = false;
+  if (!editor.pasteCutShort) return false;
+  if (editor.rowMessage != nullptr) editor.rowMessageKept = true;
+  return true;
 }
 
 // The 15 positions of the extended set that hold no character: A0h, FFh and
@@ -329,6 +341,10 @@ void TypeChar(Editor& editor, KeyCode key) {
   EditState& e = editor.edit;
   Console& c = editor.console;
   std::uint8_t ch = key.low();
+  // Pasted text goes in as it came: no auto-indent, tabs as tabs, DEL and
+  // ESC as characters, never as the keys.
+  const bool pasted = key.pasted();
+  if (DropsRestOfPaste(editor, key)) return;
 
   CheckCapacity(editor);
   RecordsChanged(editor);
@@ -351,16 +367,21 @@ void TypeChar(Editor& editor, KeyCode key) {
     // The split falls where the user sees it, inside a tab too.
     if (e.insertMode) SpaceOutTabAtCursor(editor);
     TypeReturn(editor);
-    AutoIndent(editor);
+    if (!pasted) AutoIndent(editor);
     return;
   }
-  if (ch == chr::kDelete) {
+  if (ch == chr::kDelete && !pasted) {
     DeleteBack(editor);
     return;
   }
   if (key.ctrlAlone()) {
     // CTRL with a character key stores nothing, but the line is opened.
     if (!e.lineOpen && OpenLine(editor)) e.lineOpen = true;
+    return;
+  }
+  // ESC alone is the key that cancels prompts; SHIFT ESC (Alt-Esc) types it.
+  if (ch == chr::kEscape && !key.shift() && !pasted) {
+    c.Beep();
     return;
   }
   if (ch != chr::kTab && !IsStorable(editor, ch)) {
@@ -376,7 +397,7 @@ void TypeChar(Editor& editor, KeyCode key) {
   }
   SpaceOutTabAtCursor(editor);
   if (ch == chr::kTab) {
-    TypeTab(editor, key.shift() || TabKeyTypesTab(editor));
+    TypeTab(editor, key.shift() || pasted || TabKeyTypesTab(editor));
     return;
   }
   // A line that fills the window alone cannot be moved out of the way: it

@@ -61,6 +61,10 @@ struct Editor : TextStore {
   bool rowMessageKept = false;
   const char* rowMessageDrawn = nullptr;
 
+  // The line could not take a key of the paste under way: the rest of that
+  // paste is dropped, up to the key that begins the next one.
+  bool pasteCutShort = false;
+
   // The last redisplay left rows empty whose lines were not in memory (the
   // screen's lines added up to more than the window holds); once text has
   // come in since (pageIns then), the screen is drawn again.

@@ -4,6 +4,7 @@
 
 #include "console/control_strings.h"
 #include "display/message_area.h"
+#include "display/prompt_key.h"
 #include "display/redisplay.h"
 #include "display/status_line.h"
 #include "editor/editor.h"
@@ -32,7 +33,7 @@ bool ReadFileName(Editor& editor, std::string& name, std::size_t maxLength) {
   Console& c = editor.console;
   name.clear();
   for (;;) {
-    const KeyCode key = ReadKey(editor).withoutStates(kIgnoredState);
+    const KeyCode key = ReadPromptKey(editor).withoutStates(kIgnoredState);
     if (key.isFunction() || key.ctrl() || (key.states() & kRefusedStates) != 0) {
       if (key.withoutStates() == key::kBreak) return false;
       c.Beep();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/control_strings.h"
+#include "display/prompt_key.h"
 #include "display/redisplay.h"
 #include "display/status_line.h"
 #include "edit/tab_edits.h"
@@ -45,7 +46,7 @@ void ShowValue(Editor& editor, const Item& item) {
 bool AskTabWidth(Editor& editor) {
   Console& c = editor.console;
   for (;;) {
-    const KeyCode key = ReadKey(editor);
+    const KeyCode key = ReadAnswerKey(editor);
     if (key.bare() == key::kBreak && !key.ctrl()) return false;
     if (key.isFunction() || key.ctrl()) {
       c.Beep();

@@ -24,25 +24,29 @@ namespace zek {
 namespace {
 
 // What puts the host terminal back: cursor shown, renditions off, the whole
-// screen as scrolling region, wrap on, insert mode off, numeric keypad, and
-// the main screen with its contents.
-constexpr char kRestoreHost[] = "\x1b[?25h\x1b[0m\x1b[r\x1b[?7h\x1b[4l\x1b>\x1b[?1049l";
-// Alternate screen (the main screen is kept for the end), application keypad.
-constexpr char kEnterHost[] = "\x1b[?1049h\x1b=";
+// screen as scrolling region, wrap on, insert mode off, numeric keypad,
+// pastes unmarked, and the main screen with its contents.
+constexpr char kRestoreHost[] = "\x1b[?25h\x1b[0m\x1b[r\x1b[?7h\x1b[4l\x1b>\x1b[?2004l\x1b[?1049l";
+// Alternate screen (the main screen is kept for the end), application
+// keypad, bracketed paste (a paste comes between markers, as text).
+constexpr char kEnterHost[] = "\x1b[?1049h\x1b=\x1b[?2004h";
 // The host as the command interpreter gets it: cursor shown, renditions off,
 // rows 1 to 22 as the scrolling region (which homes the cursor), so that its
 // output scrolls above the rule and row 24 stays; wrap on, insert mode off,
-// the numeric keypad.
-constexpr char kHostForChild[] = "\x1b[?25h\x1b[0m\x1b[1;22r\x1b[?7h\x1b[4l\x1b>";
+// the numeric keypad, pastes unmarked.
+constexpr char kHostForChild[] = "\x1b[?25h\x1b[0m\x1b[1;22r\x1b[?7h\x1b[4l\x1b>\x1b[?2004l";
 // What the editor holds of the host besides the screen's modes (those are
 // the renderer's, which sets them before it draws anew), set again after
 // the child, which may have left any of it: the alternate screen (a program
 // that leaves its own goes back to the main one), cursor keys in their
-// normal form, the application keypad.
-constexpr char kHostAfterChild[] = "\x1b[?1049h\x1b[?1l\x1b=";
+// normal form, the application keypad, bracketed paste.
+constexpr char kHostAfterChild[] = "\x1b[?1049h\x1b[?1l\x1b=\x1b[?2004h";
 
 // How long a lone ESC waits for the rest of a sequence.
 constexpr int kEscapeTimeoutMs = 50;
+// Input is read on only while the decoder holds fewer keys than this, so
+// that a long paste waits in the terminal rather than in memory.
+constexpr std::size_t kMostKeysRead = 4096;
 // How long the editor has to reach a safe point after a signal asked it to
 // end, and then to write the emergency file, before the signal state ends it
 // on its own.
@@ -487,7 +491,10 @@ bool TerminalSession::ReadAvailable() {
       // The descriptor blocks (it is shared with the shell), so read again
       // only when more is known to be there.
       pollfd fd{in_fd_, POLLIN, 0};
-      if (static_cast<std::size_t>(n) < sizeof buffer || ::poll(&fd, 1, 0) <= 0) return true;
+      if (static_cast<std::size_t>(n) < sizeof buffer || decoder_.eventCount() >= kMostKeysRead ||
+          ::poll(&fd, 1, 0) <= 0) {
+        return true;
+      }
       continue;
     }
     if (n < 0 && errno == EINTR) return true;

@@ -2,6 +2,7 @@
 
 #include "console/control_strings.h"
 #include "display/message_area.h"
+#include "display/prompt_key.h"
 #include "display/redisplay.h"
 #include "display/status_line.h"
 #include "editor/editor.h"
@@ -128,7 +129,7 @@ EntryResult ReadSearchString(Editor& editor, PromptKind kind, SearchText& buffer
   Console& c = editor.console;
   std::size_t length = Length(buffer);
   for (;;) {
-    const KeyCode key = EntryKey(ReadKey(editor));
+    const KeyCode key = EntryKey(ReadPromptKey(editor));
     if (IsCommandKey(key)) {
       if (key == key::kBreak) return {true, length};
       if (IsDirectionBack(key) || IsDirectionOn(key)) {
@@ -188,7 +189,7 @@ EntryResult ReadPattern(Editor& editor, SearchText& buffer) {
   bool selectPending = false;
   bool exceptPending = false;
   for (;;) {
-    const KeyCode key = EntryKey(ReadKey(editor));
+    const KeyCode key = EntryKey(ReadPromptKey(editor));
     std::uint8_t ch = key.low();
     if (IsCommandKey(key)) {
       if (key == key::kHelp) {

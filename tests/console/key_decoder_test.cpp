@@ -34,6 +34,25 @@ const KeyEvent kUnknown{Kind::kUnknown, KeyCode()};
 const KeyEvent kRefused{Kind::kRefused, KeyCode()};
 
 std::string Esc(std::string_view rest) { return "\x1b" + std::string(rest); }
+// Bytes as a terminal sends them pasted, between the markers.
+std::string Pasted(std::string_view text) {
+  return Esc("[200~") + std::string(text) + Esc("[201~");
+}
+
+// Keys of a paste: each byte a character carrying the pasted state, the
+// first of a paste (PB) also the state that begins one.
+KeyEvent P(std::uint8_t ch) { return K(KeyCode::Character(ch).withStates(KeyCode::kPastedState)); }
+KeyEvent P(char ch) { return P(static_cast<std::uint8_t>(ch)); }
+KeyEvent PB(std::uint8_t ch) {
+  return K(KeyCode::Character(ch).withStates(KeyCode::kPastedState | KeyCode::kPasteBeginsState));
+}
+KeyEvent PB(char ch) { return PB(static_cast<std::uint8_t>(ch)); }
+// The pasted keys of each character of `text`, the first beginning the paste.
+std::vector<KeyEvent> PastedKeys(std::string_view text) {
+  std::vector<KeyEvent> keys;
+  for (const char ch : text) keys.push_back(keys.empty() ? PB(ch) : P(ch));
+  return keys;
+}
 
 // Names for failure messages.
 std::string Describe(const KeyEvent& e) {
@@ -247,7 +266,8 @@ const Case kCases[] = {
 
     // Unknown and broken sequences: one unknown each, nothing typed.
     {"unknown CSI final", Esc("[Y"), {kUnknown}},
-    {"bracketed paste start", Esc("[200~"), {kUnknown}},
+    {"bracketed paste end without a start", Esc("[201~"), {kUnknown}},
+    {"paste start with a modifier", Esc("[200;5~"), {kUnknown}},
     {"device attributes reply", Esc("[?1;2c"), {kUnknown}},
     {"intermediate byte", Esc("[1 A"), {kUnknown}},
     {"unknown tilde number", Esc("[25~"), {kUnknown}},
@@ -288,7 +308,9 @@ const Case kCases[] = {
     {"ESC ESC back tab", Esc(Esc("[Z")), {Shift(chr::kTab)}},
     // Past the cap only the head is kept; what is kept must still be over it.
     {"ESC ESC over-long", Esc(Esc("[" + std::string(27, '0') + "170000~")), {kUnknown}},
-    {"ESC ESC at the pause", Esc(Esc("")), {kUnknown, K(chr::kEscape)}, true},
+    // Alt-Esc: the ESC character, which ESC alone no longer types.
+    {"Alt-Esc at the pause", Esc(Esc("")), {Shift(chr::kEscape)}, true},
+    {"Alt-Esc as CSI u", Esc("[27;3u"), {Shift(chr::kEscape)}},
     {"ESC ESC letter", Esc(Esc("h")), {kUnknown, K(key::kHelp)}},
     {"three ESCs before a sequence", Esc(Esc(Esc("[B"))), {kUnknown, K(key::kDown)}},
 
@@ -356,6 +378,28 @@ const Case kCases[] = {
     {"prefix applies once", Esc("Y55"), {Shift(key::Keypad(5)), K('5')}},
     {"second prefix replaces the first", Esc("Y") + Esc("y7"), {K(key::Keypad(7))}},
     {"prefix then SHIFT-less keypad key", Esc("Y") + Esc("Ou"), {K(key::Keypad(5))}},
+
+    // Bracketed paste: text, whatever it holds; each line break one RETURN.
+    {"paste of letters", Pasted("ab"), PastedKeys("ab")},
+    {"empty paste", Pasted(""), {}},
+    {"paste with tabs", Pasted("\tx\t"), PastedKeys("\tx\t")},
+    {"paste with CR, LF and CR LF", Pasted("a\rb\nc\r\nd"), PastedKeys("a\rb\rc\rd")},
+    {"paste of CR CR LF and LF CR", Pasted("\r\r\n\n\r"), PastedKeys("\r\r\r\r")},
+    {"paste beginning with LF", Pasted("\nz"), PastedKeys("\rz")},
+    {"paste with escape sequences", Pasted(Esc("[15~") + Esc("[1;5C") + Esc("OP") + Esc("x")),
+     PastedKeys(Esc("[15~") + Esc("[1;5C") + Esc("OP") + Esc("x"))},
+    {"paste with control bytes", Pasted("\x03\x08\x7f\x01"), PastedKeys("\x03\x08\x7f\x01")},
+    {"paste with UTF-8", Pasted("\xc3\xa9!"), {PB(std::uint8_t{0xE9}), P('!')}},
+    {"paste with broken UTF-8",
+     Pasted("\xe2"
+            "a"),
+     {kUnknown, PB('a')}},
+    {"paste holding a start marker", Pasted(Esc("[200~")), PastedKeys(Esc("[200~"))},
+    {"paste holding most of an end marker", Pasted(Esc("[201") + Esc("[20x")),
+     PastedKeys(Esc("[201") + Esc("[20x"))},
+    {"paste then keys", Pasted("q") + Esc("[A") + "\x03", {PB('q'), K(key::kUp), Ctrl('c')}},
+    {"keypad prefix then paste", Esc("y") + Pasted("5"), {PB('5')}},
+    {"two pastes", Pasted("a") + Pasted("b"), {PB('a'), PB('b')}},
 
     // Several keys together.
     {"mixed run",
@@ -501,6 +545,40 @@ TEST(KeyDecoderTest, KeypadPrefixWaitsForTheUserAcrossPauses) {
   decoder.Idle();
   decoder.Feed("3");
   EXPECT_TRUE(Drain(decoder) == std::vector<KeyEvent>{K(key::Keypad(3))});
+}
+
+TEST(KeyDecoderTest, APasteWithoutItsEndMarkerEndsAfterAQuietSpell) {
+  KeyDecoder decoder;
+  decoder.Feed(Esc("[200~") + "a");
+  for (int i = 1; i < KeyDecoder::kPasteQuietPauses; ++i) decoder.Idle();
+  // Bytes that come slowly are still the paste's; each one starts the spell
+  // anew.
+  decoder.Feed("b" + Esc("[20"));
+  for (int i = 1; i < KeyDecoder::kPasteQuietPauses; ++i) decoder.Idle();
+  EXPECT_TRUE(decoder.awaitingMore());
+  EXPECT_TRUE(Drain(decoder) == PastedKeys("ab"));
+  // The last pause ends it; the bytes of a marker that never came are text.
+  decoder.Idle();
+  EXPECT_FALSE(decoder.awaitingMore());
+  EXPECT_TRUE(Drain(decoder) == (std::vector<KeyEvent>{P(chr::kEscape), P('['), P('2'), P('0')}));
+  // Keys are keys again.
+  decoder.Feed(Esc("[15~") + "\x03");
+  EXPECT_TRUE(Drain(decoder) == (std::vector<KeyEvent>{K(key::kBreak), Ctrl('c')}));
+}
+
+TEST(KeyDecoderTest, APasteIsDecodedAsItComes) {
+  // Nothing but an end marker or a UTF-8 character in the making is held:
+  // every other byte is a key at once, however long the paste.
+  KeyDecoder decoder;
+  decoder.Feed(Esc("[200~"));
+  for (int i = 0; i < 100000; ++i) {
+    decoder.Feed(i % 2 == 0 ? "x" : "\x1b");
+    ASSERT_TRUE(decoder.HasEvent() || i % 2 == 1) << i;
+    while (decoder.HasEvent()) decoder.PopEvent();
+  }
+  decoder.Feed("[201~");
+  EXPECT_FALSE(decoder.HasEvent()) << "the ESC before it began the end marker";
+  EXPECT_FALSE(decoder.awaitingMore());
 }
 
 TEST(KeyDecoderTest, VeryLongSequenceByteByByteIsOneUnknown) {

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "blocks/block_view.h"
+#include "console/key_decoder.h"
 #include "display/redisplay.h"
 #include "edit/page_in_watchdog.h"
 #include "harness/harness.h"
@@ -102,6 +103,36 @@ void AnswerWaits(Harness& h, int left) {
   h.Checkpoint([left](Harness& again) { AnswerWaits(again, left - 1); });
 }
 void AnswerAWait(Harness& h) { AnswerWaits(h, 3); }
+
+// Pastes: runs of text with tabs, line breaks of every kind, escape
+// sequences and control bytes, put through the key decoder as a terminal's
+// bracketed paste; now and then into the FIND prompt, and now and then a
+// Ctrl-C instead. Drawn from a generator of their own.
+const char* const kPastePieces[] = {"a",   "word", " ",        "\t",        "\r",   "\n",  "\r\n",
+                                    "  x", "\x1b", "\x1b[15~", "\x1b[1;5C", "\x03", "\x7f"};
+
+std::string PasteRun(Harness& h, std::mt19937& pastes) {
+  std::string text;
+  for (int n = 1 + static_cast<int>(pastes() % 12); n > 0; --n) {
+    text += kPastePieces[pastes() % std::size(kPastePieces)];
+  }
+  const bool intoFind = pastes() % 4 == 0;
+  if (intoFind) h.Key("FIND");
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[200~" + text + "\x1b[201~");
+  while (decoder.HasEvent()) {
+    const KeyEvent event = decoder.PopEvent();
+    if (event.kind == KeyEvent::Kind::kKey) h.Code(event.code);
+  }
+  if (intoFind) h.Key("RETURN");
+  std::string shown = intoFind ? "FIND paste" : "paste";
+  for (const char ch : text) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, " %02x", static_cast<unsigned char>(ch));
+    shown += hex;
+  }
+  return shown;
+}
 
 // Characters the terminal's sets lack: typed in a UTF-8 text, each arrives as
 // the slot the character table gives it.
@@ -234,6 +265,7 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps,
   auto watchdog = std::make_unique<PageInWatchdog>(h.editor());
   std::mt19937 visits(seed + 7000);
   std::mt19937 buffers(seed + 8000);
+  std::mt19937 pastes(seed + 9000);
   // The keys pushed for one step run, and the invariants checked after them.
   auto runAndCheck = [&](const std::string& key, int step) {
     h.Checkpoint(AnswerAWait);
@@ -274,6 +306,17 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps,
       for (std::string_view name : command) names += (names.empty() ? "" : " ") + std::string(name);
       h.Keys(command);
       runAndCheck(names, step);
+      if (::testing::Test::HasFatalFailure()) return;
+      watchdog->NextKey();
+    }
+    if (pastes() % 25 == 0) {
+      std::string shown = "CTRL c";
+      if (pastes() % 5 == 0) {
+        h.Key(shown);
+      } else {
+        shown = PasteRun(h, pastes);
+      }
+      runAndCheck(shown, step);
       if (::testing::Test::HasFatalFailure()) return;
       watchdog->NextKey();
     }

@@ -32,7 +32,7 @@ TEST(FileNameEntry, KeysOfTheEntry) {
       {"TAB beeps and is not kept", {"A", "TAB", "B"}, "AB", 1},
       {"a function key beeps", {"A", "UP", "B"}, "AB", 1},
       {"a CTRL key beeps", {"A", "CTRL A", "B"}, "AB", 1},
-      {"control characters are kept", {"A", "ESC", "BS", "LF"}, "A\x1b\x08\x0a", 0},
+      {"control characters are kept", {"A", "SHIFT ESC", "BS", "LF"}, "A\x1b\x08\x0a", 0},
       {"an empty entry changes nothing", {}, "OLD.TXT", 0},
   };
   for (const EntryCase& c : kCases) {
@@ -68,7 +68,7 @@ TEST(FileNameEntry, BreakCancels) {
 TEST(FileNameEntry, ThePromptAndTheEchoOnRow24) {
   Harness h;
   h.Open("OLD.TXT", "text\n");
-  h.Key("MAIN SCREEN").Type("A").Key("ESC").Checkpoint([](Harness& at) {
+  h.Key("MAIN SCREEN").Type("A").Key("SHIFT ESC").Checkpoint([](Harness& at) {
     EXPECT_EQ(at.RowTrimmed(24).rfind("Enter new file name:A\u25c6", 0), 0u) << at.Row(24);
   });
   h.Key("RETURN").Run();

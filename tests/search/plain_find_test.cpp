@@ -140,7 +140,7 @@ const FindCase kFindCases[] = {
     {"a string of control characters",
      {"x\x1b\x08y", "z"},
      {2, 1},
-     {"FIND", "UP", "ESC", "BS", "RETURN"},
+     {"FIND", "UP", "SHIFT ESC", "BS", "RETURN"},
      {1, 2}},
 };
 

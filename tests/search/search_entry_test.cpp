@@ -23,7 +23,7 @@ struct EntryCase {
 const EntryCase kStringCases[] = {
     {"characters are stored as typed", {"a", "B", " ", "~"}, "aB ~"},
     {"TAB is refused", {"a", "TAB", "b"}, "ab", 1},
-    {"BS, LF and ESC from their own keys are taken", {"BS", "LF", "ESC"}, "\x08\x0a\x1b"},
+    {"BS, LF and the ESC character (Alt-Esc) are taken", {"BS", "LF", "SHIFT ESC"}, "\x08\x0a\x1b"},
     {"DEL takes the last character back", {"a", "b", "DEL", "c"}, "ac"},
     {"DEL on an empty string does nothing", {"DEL", "DEL", "x"}, "x"},
     {"function and keypad keys beep", {"a", "F17", "KEYPAD 5", "CTRL a", "b"}, "ab", 3},
@@ -56,7 +56,10 @@ const EntryCase kPatternCases[] = {
     {"SELECT x is any character", {"SELECT", "x"}, kAny},
     {"so is SELECT X", {"SELECT", "X"}, kAny},
     {"and SELECT SHIFT X", {"SELECT", "SHIFT X"}, kAny},
-    {"SELECT ESC beeps and stores nothing", {"SELECT", "ESC", "a"}, "A", 1},
+    {"SELECT with the ESC character beeps and stores nothing",
+     {"SELECT", "SHIFT ESC", "a"},
+     "A",
+     1},
     {"each class its code",
      {"SELECT", "-", "SELECT", "a", "SELECT", "~", "SELECT", "1", "SELECT", "RETURN", "SELECT", "n",
       "SELECT", "SPACE", "SELECT", "l", "SELECT", "u"},
@@ -72,7 +75,7 @@ const EntryCase kPatternCases[] = {
     {"DEL after an exception takes both bytes", {"x", "SELECT", "SELECT", "q", "DEL"}, "X"},
     {"DEL takes one element", {"x", "SELECT", "1", "DEL", "y"}, "XY"},
     {"TAB is refused", {"TAB", "a"}, "A", 1},
-    {"LF, and SHIFT LF as form feed", {"LF", "SHIFT LF", "BS", "ESC"}, "\x0a\x0c\x08\x1b"},
+    {"LF, and SHIFT LF as form feed", {"LF", "SHIFT LF", "BS", "SHIFT ESC"}, "\x0a\x0c\x08\x1b"},
     {"other function keys beep", {"F17", "REMOVE", "a"}, "A", 2},
     {"arrows change the direction only", {"UP", "a", "DOWN", "b"}, "AB"},
 };
@@ -155,7 +158,7 @@ TEST_F(SearchTest, PromptsShowTheDirection) {
 
 TEST_F(SearchTest, ControlCharactersShowAsTheirGlyphs) {
   Show({"text"}, {1, 1});
-  Queue({"FIND", "ESC", "BS", "LF"});
+  Queue({"FIND", "SHIFT ESC", "BS", "LF"});
   h.Checkpoint([](Harness& h) {
     const std::string sent = h.TakeTranscript();
     EXPECT_NE(sent.find("\x1b(0`\x1b(B\x1b(0"

@@ -52,7 +52,8 @@ wait_for "^${typed}I"
 tm send-keys -t e2e S-F10
 wait_for 'EXIT=[0-9]+'
 check "exit status 0" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'EXIT=0'"
-printf '%s%s' "$block" "${typed}I" >"$WORK/expected"
+# A new LF text ends with a line end when saved.
+printf '%s%s\n' "$block" "${typed}I" >"$WORK/expected"
 check "the saved file holds the paste byte for byte" cmp "$WORK/files/Makefile" "$WORK/expected"
 check "no ESC byte in the file" bash -c "! grep -q \$'\\x1b' '$WORK/files/Makefile'"
 

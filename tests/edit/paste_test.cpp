@@ -48,11 +48,11 @@ const PasteCase kPasteCases[] = {
     {"a CR LF text gets its own line ends", false, false, "end\r\n", "a\nb\n", "a\r\nb\r\nend\r\n",
      0},
     {"escape sequences are characters", false, false, "", "x\x1b[15~\x1b[1;5Cy",
-     "x\x1b[15~\x1b[1;5Cy", 0},
+     "x\x1b[15~\x1b[1;5Cy\n", 0},
     {"DEL is no rubout, 03h no key: both beep", false, false, "",
      "ab\x7f\x03"
      "c",
-     "abc", 2},
+     "abc\n", 2},
     {"the paste goes in before the text", false, false, "tail\n", "one\ntwo ", "one\ntwo tail\n",
      0},
     {"overwrite mode types over, RETURN goes to the next line", false, true, "hello\nworld\n",
@@ -119,7 +119,7 @@ TEST(Paste, EscAloneBeepsInTheText) {
   h.Key("EXIT").Run();
   EXPECT_EQ(h.ReadFile("t.txt"),
             "ab\x1b"
-            "c");
+            "c\n");
 }
 
 }  // namespace

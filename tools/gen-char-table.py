@@ -13,8 +13,8 @@ Unicode version:
 The rules (docs/file-forms.md, "Columns", says why each is so):
   width 0  Mn, Me; Cf but U+00AD and the prepended concatenation marks;
            U+200B; Hangul Jamo vowels and finals (cluster classes V and T)
-  width 2  East Asian Wide and Fullwidth, and the unassigned code points of
-           the blocks that default to Wide
+  width 2  East Asian Wide and Fullwidth, the unassigned code points of the
+           blocks that default to Wide, and WIDE_AS_DRAWN
   width 1  the rest (controls too: the editor shows them as symbols)
   class    the Grapheme_Cluster_Break value, except that a zero-width
            format character (Control in the data, U+200B, U+FEFF, the
@@ -38,6 +38,10 @@ CLASSES = {
 # Blocks whose unassigned code points are Wide (EastAsianWidth.txt's header).
 WIDE_DEFAULTS = [(0x3400, 0x4DBF), (0x4E00, 0x9FFF), (0xF900, 0xFAFF),
                  (0x20000, 0x2FFFD), (0x30000, 0x3FFFD)]
+# Wide on the terminals the editor is tested on (the C library draws them so,
+# and tmux with it) though not in this data: the circled numbers on black
+# squares (Ambiguous) and the Yijing hexagrams (Wide from Unicode 16).
+WIDE_AS_DRAWN = [(0x3248, 0x324F), (0x4DC0, 0x4DFF)]
 
 
 def path(*parts):
@@ -89,6 +93,9 @@ def main():
     for first, last, value in ranges_of(path("EastAsianWidth.txt")):
         for c in range(first, last + 1):
             wide[c] = value in ("W", "F")
+    for first, last in WIDE_AS_DRAWN:
+        for c in range(first, last + 1):
+            wide[c] = True
 
     gcb = ["Other"] * (MAX_CP + 1)
     for first, last, value in ranges_of(path("auxiliary", "GraphemeBreakProperty.txt")):

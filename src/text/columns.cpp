@@ -69,7 +69,7 @@ constexpr std::array<char32_t, 96> kDecMultinational = [] {
   return table;
 }();
 
-std::uint8_t PropertiesOf(char32_t cp) {
+std::uint8_t SearchProperties(char32_t cp) {
   const auto* end = std::end(kCharPropertyRanges);
   const auto* row =
       std::upper_bound(std::begin(kCharPropertyRanges), end, cp,
@@ -77,6 +77,22 @@ std::uint8_t PropertiesOf(char32_t cp) {
   if (row == std::begin(kCharPropertyRanges)) return kDefaultCharProperties;
   --row;
   return cp <= row->last ? row->properties : kDefaultCharProperties;
+}
+
+// The Basic Multilingual Plane, where nearly all text lies, looked up
+// directly rather than searched.
+constexpr char32_t kDirectLimit = 0x10000;
+constexpr std::array<std::uint8_t, kDirectLimit> kDirectProperties = [] {
+  std::array<std::uint8_t, kDirectLimit> table{};
+  table.fill(kDefaultCharProperties);
+  for (const CharPropertyRange& r : kCharPropertyRanges) {
+    for (char32_t c = r.first; c <= r.last && c < kDirectLimit; ++c) table[c] = r.properties;
+  }
+  return table;
+}();
+
+std::uint8_t PropertiesOf(char32_t cp) {
+  return cp < kDirectLimit ? kDirectProperties[cp] : SearchProperties(cp);
 }
 
 // One decoding step: a valid UTF-8 character, or one byte that is part of
@@ -157,7 +173,7 @@ Unit Decode(std::string_view line, std::size_t at, ByteMode mode) {
 // valid sequence found this way is also what decoding from the start of the
 // line meets, because its lead byte can be no other sequence's continuation.
 std::size_t UnitStart(std::string_view line, std::size_t at, ByteMode mode) {
-  if (mode == ByteMode::kEightBit) return at;
+  if (mode == ByteMode::kEightBit || (ByteAt(line, at) & 0xC0) != 0x80) return at;
   for (std::size_t back = 1; back <= 3 && back <= at; ++back) {
     const std::size_t start = at - back;
     const Unit unit = Decode(line, start, mode);
@@ -168,7 +184,7 @@ std::size_t UnitStart(std::string_view line, std::size_t at, ByteMode mode) {
 
 // The start of the unit that ends at `end` (> 0).
 std::size_t UnitBefore(std::string_view line, std::size_t end, ByteMode mode) {
-  if (mode == ByteMode::kEightBit) return end - 1;
+  if (mode == ByteMode::kEightBit || ByteAt(line, end - 1) < 0x80) return end - 1;
   for (std::size_t back = 2; back <= 4 && back <= end; ++back) {
     const Unit unit = Decode(line, end - back, mode);
     if (unit.valid && unit.length == back) return end - back;
@@ -304,6 +320,7 @@ std::size_t CharStart(std::string_view line, std::size_t offset, ByteMode mode) 
     if (IsSureBreak(Decode(line, before, mode), Decode(line, sure, mode))) break;
     sure = before;
   }
+  if (sure == offset) return offset;
   std::size_t start = sure;
   while (start < line.size()) {
     const std::size_t end = ClusterAt(line, start, mode).end;

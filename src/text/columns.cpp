@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace zek {
 
@@ -396,7 +397,9 @@ std::vector<VisibleChar> VisibleChars(std::string_view line, std::size_t first, 
                                       std::size_t tabWidth, ByteMode mode) {
   std::vector<VisibleChar> shown;
   if (width == 0) return shown;
-  const std::size_t last = first + width;  // first column right of the view
+  // The first column right of the view; a view that would end past the
+  // largest column ends there.
+  const std::size_t last = first + std::min(width, SIZE_MAX - first);
   Walk(line, tabWidth, mode,
        [&](std::size_t start, const Cluster& cluster, std::size_t column, std::size_t columns) {
          if (column >= last) return false;

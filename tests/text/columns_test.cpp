@@ -145,6 +145,28 @@ TEST(ColumnsTest, EachLineHasItsBoundariesAndColumns) {
   }
 }
 
+// Unicode's own cluster cases, but for the two rules the module leaves out.
+struct BreakCase {
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::size_t> boundaries;
+};
+const BreakCase kBreakCases[] = {
+#include "text/grapheme_break_cases.inc"
+};
+
+TEST(ColumnsTest, ClustersAreUnicodesWhereTheModuleFollowsIt) {
+  ASSERT_GT(std::size(kBreakCases), 500u);
+  for (const BreakCase& c : kBreakCases) {
+    const std::string line(c.bytes.begin(), c.bytes.end());
+    std::vector<std::size_t> backwards{line.size()};
+    while (backwards.front() > 0) {
+      backwards.insert(backwards.begin(), PrevBoundary(line, backwards.front()));
+    }
+    EXPECT_EQ(BoundariesOf(line, kUtf8), c.boundaries) << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(backwards, c.boundaries) << ::testing::PrintToString(c.bytes);
+  }
+}
+
 TEST(ColumnsTest, OffsetsInsideACharacterBelongToIt) {
   const std::string line =
       "a\xE4\xB8\xAD"
@@ -275,6 +297,7 @@ TEST(ColumnsTest, TheViewCutsWideCharactersAndTabs) {
       {"a tab cut on both sides", "\tx", 2, 4, 8, {{0, 1, 0, 4, true, true, true}}},
       {"past the end", line, 30, 10, 8, {}},
       {"no width", line, 0, 0, 8, {}},
+      {"as wide as can be", "ab", 1, SIZE_MAX, 8, {{1, 1, 0, 1, false, false, false}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

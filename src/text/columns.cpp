@@ -343,8 +343,7 @@ std::size_t NextBoundary(std::string_view line, std::size_t offset, ByteMode mod
 std::size_t PrevBoundary(std::string_view line, std::size_t offset, ByteMode mode) {
   if (offset == 0) return 0;
   if (offset > line.size()) offset = line.size();
-  const std::size_t start = CharStart(line, offset - 1, mode);
-  return start;
+  return CharStart(line, offset - 1, mode);
 }
 
 std::size_t CharWidth(std::string_view line, std::size_t offset, std::size_t column,

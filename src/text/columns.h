@@ -38,9 +38,9 @@ std::string_view CharTableUnicodeVersion();
 // holds it. line.size() at or past the end.
 std::size_t NextBoundary(std::string_view line, std::size_t offset,
                          ByteMode mode = ByteMode::kUtf8);
-// The previous character boundary before `offset`: the start of the
-// character before the one that holds it, or of that one when `offset` lies
-// inside it. 0 at the start.
+// The last character boundary before `offset`: the start of the character
+// before it when `offset` is a boundary, else the start of the character
+// that holds it. 0 at the start.
 std::size_t PrevBoundary(std::string_view line, std::size_t offset,
                          ByteMode mode = ByteMode::kUtf8);
 // The start of the character that holds `offset` (itself at a boundary);

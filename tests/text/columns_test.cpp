@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -147,23 +148,26 @@ TEST(ColumnsTest, EachLineHasItsBoundariesAndColumns) {
 
 // Unicode's own cluster cases, but for the two rules the module leaves out.
 struct BreakCase {
-  std::vector<std::uint8_t> bytes;
-  std::vector<std::size_t> boundaries;
+  const char* bytes;
+  std::size_t length;
+  std::array<std::size_t, 8> boundaries;
+  std::size_t count;
 };
-const BreakCase kBreakCases[] = {
+constexpr BreakCase kBreakCases[] = {
 #include "text/grapheme_break_cases.inc"
 };
 
 TEST(ColumnsTest, ClustersAreUnicodesWhereTheModuleFollowsIt) {
   ASSERT_GT(std::size(kBreakCases), 500u);
   for (const BreakCase& c : kBreakCases) {
-    const std::string line(c.bytes.begin(), c.bytes.end());
+    const std::string line(c.bytes, c.length);
+    const std::vector<std::size_t> expected(c.boundaries.begin(), c.boundaries.begin() + c.count);
     std::vector<std::size_t> backwards{line.size()};
-    while (backwards.front() > 0) {
+    for (std::size_t n = 0; n <= line.size() && backwards.front() > 0; ++n) {
       backwards.insert(backwards.begin(), PrevBoundary(line, backwards.front()));
     }
-    EXPECT_EQ(BoundariesOf(line, kUtf8), c.boundaries) << ::testing::PrintToString(c.bytes);
-    EXPECT_EQ(backwards, c.boundaries) << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(BoundariesOf(line, kUtf8), expected) << ::testing::PrintToString(line);
+    EXPECT_EQ(backwards, expected) << ::testing::PrintToString(line);
   }
 }
 

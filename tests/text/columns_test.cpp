@@ -254,7 +254,7 @@ TEST(ColumnsTest, WordCharactersOfEveryScript) {
   const AtCase atCases[] = {
       {"e\xCC\x81", 1, kUtf8, true},  // inside the cluster: its base decides
       {"\xE9", 0, kUtf8, true},       // a stray byte, mostly an 8-bit letter
-      {"\xE4", 0, kEightBit, true},   // a diaeresis
+      {"\xE4", 0, kEightBit, true},   // a with diaeresis
       {"\xD7", 0, kEightBit, true},   // OE in DEC Multinational
       {"\xA9", 0, kEightBit, false},  // copyright sign
       {"\xA4", 0, kEightBit, false},  // no character there

@@ -23,6 +23,8 @@ declare -A level=(
 allowed="
 platform/terminal_session.h:console/key_decoder.h  the terminal session is the keyboard: it feeds the key decoder
 platform/terminal_session.h:console/key_input.h  the terminal session is the keyboard: it is a KeyInput
+editor/editor.h:app/editor_keys.h  the editor holds the app's source of keys by value
+editor/editor.h:display/screen.h  the editor is the screen
 editor/editor.h:app/store_host.h  the editor holds the app's answers to the line store by value
 editor/editor.h:app/typed_slots.h  the editor holds the app's answers to the character table by value
 editor/editor.h:blocks/disk_buffers.h  the editor holds the disk buffers' state

@@ -1,9 +1,10 @@
 #pragma once
 // The one editor: every record the program keeps for its whole run lives
-// here, and every command works on it. Nothing else holds mutable state, so
-// each test can build a fresh editor. The line store (text, editing state,
-// block marks, temporary files) is its base; the store reaches the editor
-// back only through the host wired here.
+// here, and it wires the parts together. Nothing else holds mutable state,
+// so each test can build a fresh editor. Its bases are the document (the
+// line store and what belongs to the text) and the screen (the console and
+// row 24's state); the store reaches the editor back only through the host
+// wired here, the screen reads keys through the key source wired here.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,24 +12,23 @@
 #include <string_view>
 #include <vector>
 
+#include "app/editor_keys.h"
 #include "app/store_host.h"
 #include "app/typed_slots.h"
 #include "blocks/disk_buffers.h"
-#include "console/char_table.h"
 #include "console/console.h"
-#include "editor/settings.h"
+#include "display/screen.h"
 #include "macros/macro_table.h"
 #include "platform/file_service.h"
 #include "platform/platform.h"
 #include "search/search_state.h"
-#include "text/file_form.h"
-#include "text/text_store.h"
+#include "text/document.h"
 
 namespace zek {
 
-struct Editor : TextStore {
+struct Editor : Document, Screen {
   Editor(Platform& platform, Console& console, FileService& files)
-      : TextStore(files), platform(platform), console(console), storeHost(*this) {
+      : Document(files), Screen(console, keys), platform(platform), storeHost(*this), keys(*this) {
     host = &storeHost;
     temp.ownFiles = &platform;
     buffers.service = &files;
@@ -40,9 +40,7 @@ struct Editor : TextStore {
   Editor& operator=(const Editor&) = delete;
 
   Platform& platform;
-  Console& console;
 
-  Settings settings;
   MacroTable macros;
 
   // The file named on the command line, as given; empty when none was.
@@ -51,55 +49,14 @@ struct Editor : TextStore {
   // when the system would not say): the macro file is read and written
   // there, and the temporary files are found there again after the shell.
   std::string startupDirectory;
-  // The working file name, shown on the status row and used by saving.
-  std::string fileName;
-
-  // A message standing on row 24 in place of the file name (ShowRowMessage),
-  // and whether the current key has shown it; one that no key showed again
-  // gives way to the status once the key is done.
-  const char* rowMessage = nullptr;
-  bool rowMessageKept = false;
-  const char* rowMessageDrawn = nullptr;
-
-  // The last redisplay left rows empty whose lines were not in memory (the
-  // screen's lines added up to more than the window holds); once text has
-  // come in since (pageIns then), the screen is drawn again.
-  bool screenShort = false;
-  unsigned long pageInsWhenShown = 0;
-
-  // Cells of row 24 the line and column display took when last drawn: a
-  // line number of more than six digits widens it.
-  std::size_t lineColumnCells = 26;
 
   EditorStoreHost storeHost;
-  // The working file as it was on disk when last loaded or saved; a save
-  // that finds it otherwise asks first.
-  FileStatus fileOnDisk;
-  // MAIN SCREEN changed the working name since: a file found under the new
-  // name is not the one fileOnDisk describes, and saving asks before it
-  // replaces it.
-  bool renamedSinceFileRead = false;
-
-  // What the text's bytes mean on disk: its line ends, UTF-8 or 8-bit, a
-  // final Ctrl-Z. A text keeps the form of the file it was loaded from; a new
-  // one takes the default form (start-up reads ZEKEOL).
-  FileForm form = DefaultForm(false);
-  // Loading had to change bytes the store cannot keep (FormWarnings): saving
-  // would not give the file back, so it asks first. A save clears it, as the
-  // file on disk then is what the text holds.
-  bool lossOnLoad = false;
-  // The characters this run met that the terminal's sets lack, each kept in
-  // a byte of its own (a slot); read by loading, saving, the screen and the
-  // keyboard.
-  CharTable charTable;
+  // The keys the screen reads: the playing macro's, else the keyboard's.
+  EditorKeys keys;
   // Gives the keyboard the slots of typed characters (start-up wires it).
   TypedSlots typedSlots{*this};
   // The strings, directions and settings of search and replace.
   SearchState search;
-
-  // A text begun empty has taken the form of the first file inserted into
-  // it; later insertions leave the form alone.
-  bool formFromInsertion = false;
   // The four disk buffers' open files.
   DiskBuffers buffers;
 
@@ -133,8 +90,5 @@ inline std::string StartupPath(const Editor& editor, std::string_view name) {
   path += name;
   return path;
 }
-
-// The next key: from the playing macro, else from the keyboard.
-KeyCode ReadKey(Editor& editor);
 
 }  // namespace zek

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/settings.h"
+#include "text/settings.h"
 #include "files/load_convert.h"
 #include "platform/file_service.h"
 #include "text/line_counts.h"

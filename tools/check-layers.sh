@@ -30,9 +30,6 @@ editor/editor.h:app/typed_slots.h  the editor holds the app's answers to the cha
 editor/editor.h:blocks/disk_buffers.h  the editor holds the disk buffers' state
 editor/editor.h:macros/macro_table.h  the editor holds the macro table
 editor/editor.h:search/search_state.h  the editor holds the search's state
-edit/delete_chars.cpp:blocks/block_commands.h  a join drops the block marks it takes away
-edit/erase.cpp:blocks/block_commands.h  an erase undefines the block it takes away
-edit/remove_line.cpp:blocks/block_commands.h  removing a line undefines the block it takes away
 files/insert_file.cpp:app/lifecycle.h  inserting a file ends the program when asked, or fatally
 files/load_file.cpp:app/lifecycle.h  loading ends the program when asked, or fatally
 files/save_file.cpp:app/lifecycle.h  saving ends the program fatally when the text cannot be kept

@@ -73,31 +73,4 @@ void EndBlock(Editor& editor) {
   editor.console.ResetTextAttributes();
   HighlightBlock(editor);
 }
-
-void DropBeginMark(Editor& editor) {
-  BlockMarks& marks = editor.block;
-  marks.blockBeginLine = kNoMark;
-  marks.blockBegun = false;
-  editor.console.ResetTextAttributes();
-  SetBlockRendition(editor, false);
-}
-
-void DropEndMark(Editor& editor) {
-  BlockMarks& marks = editor.block;
-  marks.blockEndLine = kNoMark;
-  marks.blockEnded = false;
-  editor.console.ResetTextAttributes();
-  SetBlockRendition(editor, false);
-}
-
-void UndefineBlock(Editor& editor) {
-  BlockMarks& marks = editor.block;
-  marks.blockBeginLine = kNoMark;
-  marks.blockEndLine = kNoMark;
-  marks.blockBegun = false;
-  marks.blockEnded = false;
-  editor.console.ResetTextAttributes();
-  SetBlockRendition(editor, false);
-}
-
 }  // namespace zek

@@ -29,4 +29,14 @@ bool FitViewToCursor(Editor& editor);
 // it, normal otherwise; reverseOn says which is in force.
 void SetBlockRendition(Editor& editor, bool reverse);
 
+// SHIFT SELECT: no block any more. Both marks name no record, the flags and
+// the block rendition are cleared, every attribute of the text area goes
+// back to normal and the terminal's rendition with it. The columns stay.
+void UndefineBlock(Editor& editor);
+// One mark goes and the other stays: a join took the marked line away. The
+// block is no longer defined, so its highlighting and the reverse rendition
+// go as with SHIFT SELECT.
+void DropBeginMark(Editor& editor);
+void DropEndMark(Editor& editor);
+
 }  // namespace zek

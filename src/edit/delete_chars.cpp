@@ -2,7 +2,6 @@
 // cursor's line, and the joins at the line's two ends.
 #include "edit/delete_chars.h"
 
-#include "blocks/block_commands.h"
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/movement.h"

@@ -2,7 +2,6 @@
 // it erased, the temporary files that held it emptied with it.
 #include "text/erase.h"
 
-#include "blocks/block_commands.h"
 #include "console/control_strings.h"
 #include "display/redisplay.h"
 #include "edit/erase.h"

@@ -2,7 +2,6 @@
 // and the line that now belongs on row 22 is drawn there.
 #include "edit/remove_line.h"
 
-#include "blocks/block_commands.h"
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"

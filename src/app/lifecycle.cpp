@@ -159,20 +159,20 @@ void RefuseForWantOfMemory(Editor& editor) {
     // The command may have stopped inside a prompt or a drawing, and the
     // host's copy of the screen in the middle of an update.
     editor.console.host().Invalidate();
-    if (editor.edit.lineOpen) CloseLine(editor);
-    RestoreTerminalModes(editor);
+    if (editor.edit.lineOpen) CloseLine(editor, editor);
+    RestoreTerminalModes(editor, editor);
     ClearMessageRow(editor);
-    ShowStatus(editor);
+    ShowStatus(editor, editor);
     FitViewToCursor(editor);
-    Redisplay(editor);
-    PlaceCursor(editor);
+    Redisplay(editor, editor);
+    PlaceCursor(editor, editor);
     // Row 24 was drawn anew, so the message is too; it stays until a key
     // does not show it again.
     editor.rowMessageDrawn = nullptr;
     ShowRowMessage(editor, kNoMemoryForThat);
-    DrawRowMessage(editor);
+    DrawRowMessage(editor, editor);
     editor.rowMessageKept = false;
-    ShowLineColumn(editor);
+    ShowLineColumn(editor, editor);
   } catch (const std::bad_alloc&) {
     FatalError(editor, temp_message::kNoMemory);
   }
@@ -191,7 +191,7 @@ void CancelCommand(Editor& editor) {
   }
   c.PutString(vt::kEraseLineLeft);
   c.PutString(vt::kRestoreCursor);
-  RestoreTerminalModes(editor);
+  RestoreTerminalModes(editor, editor);
 }
 
 }  // namespace zek

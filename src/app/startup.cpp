@@ -104,21 +104,21 @@ void StartUp(Editor& editor) {
 
   ClearMessageRow(editor);
   c.PutString(vt::kInsertOn);
-  ShowStatus(editor);
+  ShowStatus(editor, editor);
   c.MoveCursor(22, 80);
   c.PutString(vt::kEraseToCursor);
   c.PutString(vt::kHome);
-  ShowLineColumn(editor);
+  ShowLineColumn(editor, editor);
 
-  if (!e.nothingLoaded) TopOfFile(editor);
+  if (!e.nothingLoaded) TopOfFile(editor, editor);
   // A macro file that cannot be used costs the macros, never the edit. Row
   // 24 holds one warning; when the text's own needs it, the macro file's is
   // shown first on the message screen.
   if (macroWarning != nullptr) {
     if (HasLoadWarning(editor)) {
-      ShowMessageAndWait(editor, macroWarning);
+      ShowMessageAndWait(editor, editor, macroWarning);
     } else {
-      ShowStartupWarning(editor, macroWarning);
+      ShowStartupWarning(editor, editor, macroWarning);
     }
   }
   ShowLoadWarning(editor);
@@ -136,7 +136,7 @@ void KeepCursorLineWhole(Editor& editor) {
   // The block warning may have cleared the screen while a key typed on;
   // the line is closed to be drawn again.
   if (e.lineOpen && !editor.repaintDue) return;
-  if (e.lineOpen) CloseLine(editor);
+  if (e.lineOpen) CloseLine(editor, editor);
   bool redraw = editor.repaintDue;
   // Rows left empty for want of memory are drawn once their lines can be.
   if (editor.screenShort && editor.pageIns != editor.pageInsWhenShown) redraw = true;
@@ -148,8 +148,8 @@ void KeepCursorLineWhole(Editor& editor) {
     // Joined to its beginning, the line may put the cursor's character
     // elsewhere in the view, or out of it.
     FitViewToCursor(editor);
-    Redisplay(editor);
-    PlaceCursor(editor);
+    Redisplay(editor, editor);
+    PlaceCursor(editor, editor);
   }
 }
 
@@ -160,11 +160,11 @@ void SettleMessageRow(Editor& editor) {
   if (editor.rowMessageDrawn != nullptr && editor.rowMessage == nullptr) {
     editor.rowMessageDrawn = nullptr;
     ClearMessageRow(editor);
-    ShowStatus(editor);
+    ShowStatus(editor, editor);
   }
   editor.rowMessageKept = false;
-  DrawRowMessage(editor);
-  ShowLineColumn(editor);
+  DrawRowMessage(editor, editor);
+  ShowLineColumn(editor, editor);
 }
 
 }  // namespace
@@ -176,7 +176,7 @@ void RunMainLoop(Editor& editor) {
     try {
       KeyCode key = ReadKey(editor);
       if (!key.isFunction()) {
-        TypeChar(editor, key);
+        TypeChar(editor, editor, key);
       } else {
         DispatchKey(editor, key);
       }

@@ -32,15 +32,15 @@ void EditorStoreHost::ShowBusy() {
 void EditorStoreHost::EndBusy(bool placeCursor) {
   // The block warning may have come between and waited for its key with
   // the cursor in the text area.
-  CloseWholeMessageArea(editor_);
-  if (placeCursor) PlaceCursor(editor_);
+  CloseWholeMessageArea(editor_, editor_);
+  if (placeCursor) PlaceCursor(editor_, editor_);
 }
 
-void EditorStoreHost::CloseOpenLine() { CloseLine(editor_, CapacityCheck::kSkip); }
+void EditorStoreHost::CloseOpenLine() { CloseLine(editor_, editor_, CapacityCheck::kSkip); }
 
 void EditorStoreHost::WarnBlockUndefined() {
   Console& c = editor_.console;
-  UndefineBlock(editor_);
+  UndefineBlock(editor_, editor_);
   ClearTextArea(editor_);
   c.MoveCursor(10, 10);
   c.PutString(kBlockWarning);

@@ -54,7 +54,7 @@ void BeginBlock(Editor& editor) {
     }
   }
   editor.console.ResetTextAttributes();
-  HighlightBlock(editor);
+  HighlightBlock(editor, editor);
 }
 
 void EndBlock(Editor& editor) {
@@ -71,6 +71,6 @@ void EndBlock(Editor& editor) {
     }
   }
   editor.console.ResetTextAttributes();
-  HighlightBlock(editor);
+  HighlightBlock(editor, editor);
 }
 }  // namespace zek

@@ -106,7 +106,7 @@ std::size_t Size(const NewLines& lines) {
 }  // namespace
 
 void CopyBlock(Editor& editor) {
-  CloseMessageArea(editor);
+  CloseMessageArea(editor, editor);
   BlockLines lines = MeasureBlock(editor);
   // A line longer than the window holds is not edited: only a part of it
   // is in memory.
@@ -120,8 +120,8 @@ void CopyBlock(Editor& editor) {
     // Making room that took a marked line out has said so and un-defined
     // the block; a block that fits nowhere is refused.
     if (BlockDefined(editor)) editor.console.Beep();
-    Redisplay(editor);
-    PlaceCursor(editor);
+    Redisplay(editor, editor);
+    PlaceCursor(editor, editor);
     return;
   }
   // The cursor's old line was a line of the block, which has no record now.
@@ -158,10 +158,10 @@ void CopyBlock(Editor& editor) {
   while (e.curCol > e.hOffset + 83) e.hOffset = static_cast<std::uint16_t>(e.hOffset + 30);
   while (e.curCol - 3 < e.hOffset && e.hOffset > 1)
     e.hOffset = static_cast<std::uint16_t>(e.hOffset - 30);
-  if (cursorInBlock) UndefineBlock(editor);
+  if (cursorInBlock) UndefineBlock(editor, editor);
   CheckCapacity(editor);
-  Redisplay(editor);
-  PlaceCursor(editor);
+  Redisplay(editor, editor);
+  PlaceCursor(editor, editor);
 }
 
 }  // namespace zek

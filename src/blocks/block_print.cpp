@@ -13,7 +13,7 @@
 namespace zek {
 
 void PrintBlock(Editor& editor) {
-  CloseMessageArea(editor);
+  CloseMessageArea(editor, editor);
   const BlockLines lines = MeasureBlock(editor);
   if (!lines.whole) {
     editor.console.Beep();

@@ -30,7 +30,7 @@ bool RemoveEveryLineInMemory(Editor& editor, const BlockLines& lines) {
   const Offset wantCol = e.curCol;
   const Offset last = editor.block.blockEndLine;
   text.setPrevLink(last, text.prevLink(editor.block.blockBeginLine));
-  UndefineBlock(editor);
+  UndefineBlock(editor, editor);
   e.curLine = last;
   e.curCol = kTextStart;
   e.lineNumber = beginNumber;
@@ -86,12 +86,12 @@ void FitView(Editor& editor) {
 void RemoveBlock(Editor& editor) {
   TextSegment& text = editor.text;
   EditState& e = editor.edit;
-  CloseMessageArea(editor);
+  CloseMessageArea(editor, editor);
   const BlockMarks& b = editor.block;
   if (text.prevLink(b.blockBeginLine) == kNoPrev && text.nextLink(b.blockEndLine) == kNoNext) {
     // A block of the whole text: what is left is the empty text, as after
     // erasing everything.
-    EraseAll(editor);
+    EraseAll(editor, editor);
     return;
   }
   const BlockLines lines = MeasureBlock(editor);
@@ -107,8 +107,8 @@ void RemoveBlock(Editor& editor) {
     FitCursorColumn(editor);
     FitCursorRow(editor);
     FitView(editor);
-    Redisplay(editor);
-    PlaceCursor(editor);
+    Redisplay(editor, editor);
+    PlaceCursor(editor, editor);
     return;
   }
   switch (lines.cursor) {
@@ -129,11 +129,11 @@ void RemoveBlock(Editor& editor) {
   if (IsPrevRecord(prev)) text.setNextLink(prev, next);
   RecordsChanged(editor);
 
-  UndefineBlock(editor);
+  UndefineBlock(editor, editor);
   FitCursorRow(editor);
   FitView(editor);
-  Redisplay(editor);
-  PlaceCursor(editor);
+  Redisplay(editor, editor);
+  PlaceCursor(editor, editor);
 }
 
 }  // namespace zek

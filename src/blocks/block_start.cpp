@@ -46,7 +46,7 @@ void GoToBlockStart(Editor& editor) {
   EditState& e = editor.edit;
   long distance = 0;
   if (!DistanceToBegin(editor, distance)) {
-    CloseMessageArea(editor);
+    CloseMessageArea(editor, editor);
     editor.console.Beep();
     return;
   }
@@ -63,9 +63,9 @@ void GoToBlockStart(Editor& editor) {
     while (above < kRowsAboveBegin && walk.Prev()) ++above;
   }
   e.cursorRow = static_cast<std::uint16_t>(1 + above);
-  CloseMessageArea(editor);
-  Redisplay(editor);
-  PlaceCursor(editor);
+  CloseMessageArea(editor, editor);
+  Redisplay(editor, editor);
+  PlaceCursor(editor, editor);
 }
 
 }  // namespace zek

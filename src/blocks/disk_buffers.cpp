@@ -102,7 +102,7 @@ BufferOpen CreateNew(Editor& editor, int buffer) {
 // Tells the user why a buffer file could not be had; true when it is open.
 bool Opened(Editor& editor, BufferOpen result) {
   const char* why = WhyNotOpened(result, kBufferCantOpenMessage);
-  if (why != nullptr) ShowMessageAndWait(editor, why);
+  if (why != nullptr) ShowMessageAndWait(editor, editor, why);
   return why == nullptr;
 }
 
@@ -149,7 +149,7 @@ void WriteBlock(Editor& editor, int buffer) {
   const long written =
       editor.files.Write(editor.buffers.handles[buffer], bytes.data(), bytes.size());
   if (written < 0 || static_cast<std::size_t>(written) != bytes.size()) {
-    ShowMessageAndWait(editor, kBufferDiskFullMessage);
+    ShowMessageAndWait(editor, editor, kBufferDiskFullMessage);
   }
 }
 
@@ -180,7 +180,7 @@ DiskBuffers::~DiskBuffers() {
 std::string BufferFileName(int buffer) { return "BUFFER" + std::to_string(buffer + 1) + ".ZEK"; }
 
 void AppendBlockToBuffer(Editor& editor, int buffer) {
-  CloseMessageArea(editor);
+  CloseMessageArea(editor, editor);
   if (!ValidBuffer(buffer) || !BlockDefined(editor)) {
     editor.console.Beep();
     return;
@@ -197,7 +197,7 @@ void AppendBlockToBuffer(Editor& editor, int buffer) {
 }
 
 void WriteBlockToBuffer(Editor& editor, int buffer) {
-  CloseMessageArea(editor);
+  CloseMessageArea(editor, editor);
   if (!ValidBuffer(buffer) || !BlockDefined(editor)) {
     editor.console.Beep();
     return;
@@ -222,7 +222,7 @@ void InsertBufferCommand(Editor& editor) {
   const int buffer = BufferOfKey(ReadKey(editor).withoutStates());
   if (buffer < 0) {
     c.Beep();
-    CloseMessageArea(editor);
+    CloseMessageArea(editor, editor);
     return;
   }
   DiskBuffers& buffers = editor.buffers;
@@ -232,8 +232,8 @@ void InsertBufferCommand(Editor& editor) {
     const BufferOpen result =
         editor.settings.saveBufferFiles ? OpenExisting(editor, buffer) : BufferOpen::kMissing;
     if (result != BufferOpen::kOpen) {
-      CloseMessageArea(editor);
-      ShowMessageAndWait(editor, WhyNotOpened(result, kBufferNotCreatedMessage));
+      CloseMessageArea(editor, editor);
+      ShowMessageAndWait(editor, editor, WhyNotOpened(result, kBufferNotCreatedMessage));
       return;
     }
   }
@@ -248,13 +248,13 @@ void InsertBufferCommand(Editor& editor) {
   RecordsChanged(editor);
   editor.files.SeekEnd(file);
 
-  CloseMessageArea(editor);
+  CloseMessageArea(editor, editor);
   if (outcome == InsertOutcome::kReadFailed) {
-    ShowMessageAndWait(editor, kInsertReadFailedMessage);
+    ShowMessageAndWait(editor, editor, kInsertReadFailedMessage);
     return;
   }
-  Redisplay(editor);
-  PlaceCursor(editor);
+  Redisplay(editor, editor);
+  PlaceCursor(editor, editor);
 }
 
 void RemoveBufferFiles(Editor& editor) {
@@ -307,7 +307,7 @@ void TellDroppedBuffers(Editor& editor) {
     editor.buffers.dropped[k] = nullptr;
     const std::string message =
         "\x1b[1mSORRY!\x1b[0m Disk buffer " + std::to_string(k + 1) + " " + why + "$";
-    ShowMessageAndWait(editor, message);
+    ShowMessageAndWait(editor, editor, message);
   }
 }
 

@@ -90,9 +90,9 @@ void DoCommand(Editor& editor) {
   }
   if (key.isFunction()) {
     editor.console.Beep();
-    CloseMessageArea(editor);
+    CloseMessageArea(editor, editor);
   } else {
-    CloseMessageArea(editor);
+    CloseMessageArea(editor, editor);
     editor.console.Beep();
   }
 }

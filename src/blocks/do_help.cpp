@@ -26,7 +26,7 @@ constexpr char kPressAnyKey[] = "\x1b[1mPress any key to continue.\x1b[0m$";
 
 void ShowDoHelp(Editor& editor) {
   Console& c = editor.console;
-  CloseMessageArea(editor);
+  CloseMessageArea(editor, editor);
   c.PutString(vt::kNormal);
   c.MoveCursor(22, 80);
   c.PutString(vt::kEraseToCursor);
@@ -36,8 +36,8 @@ void ShowDoHelp(Editor& editor) {
   c.PutString(kPressAnyKey);
   ReadKey(editor);
   c.PutString(vt::kEraseToCursor);
-  Redisplay(editor);
-  PlaceCursor(editor);
+  Redisplay(editor, editor);
+  PlaceCursor(editor, editor);
   if (editor.block.reverseOn) c.PutString(vt::kReverse);
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "app/editor_keys.h"
@@ -89,6 +90,34 @@ inline std::string StartupPath(const Editor& editor, std::string_view name) {
   if (path.back() != '/') path += '/';
   path += name;
   return path;
+}
+
+// The part of the editor a command takes: the editor is its document and
+// its screen; the search state, the macros and the disk buffers are members.
+template <typename Part>
+Part& PartOf(Editor& editor) {
+  if constexpr (std::is_same_v<Part, SearchState>) {
+    return editor.search;
+  } else if constexpr (std::is_same_v<Part, MacroTable>) {
+    return editor.macros;
+  } else if constexpr (std::is_same_v<Part, DiskBuffers>) {
+    return editor.buffers;
+  } else {
+    return editor;
+  }
+}
+
+// Runs a command that takes some of the editor's parts on the editor.
+template <typename... Parts>
+void RunOnParts(void (*command)(Parts&...), Editor& editor) {
+  command(PartOf<Parts>(editor)...);
+}
+
+// A command of any parts as a command of the editor (the command table's
+// rows hold these).
+template <auto command>
+void OnEditor(Editor& editor) {
+  RunOnParts(command, editor);
 }
 
 }  // namespace zek

@@ -62,7 +62,7 @@ EmergencyOutcome SaveEmergencyCopy(Editor& editor) {
   // One try only: a fatal end on the way here must not start another.
   editor.edit.textChanged = false;
   // The readers take closed lines only.
-  if (editor.edit.lineOpen) CloseLine(editor);
+  if (editor.edit.lineOpen) CloseLine(editor, editor);
 
   // The blocks first: they never fail for want of memory (the reserved ones
   // are there), and nothing is made before them.

@@ -73,9 +73,9 @@ void RenameCommand(Editor& editor) {
     editor.edit.noFileName = false;
   }
   ClearMessageRow(editor);
-  ShowStatus(editor);
-  RestoreTerminalModes(editor);
-  PlaceCursor(editor);
+  ShowStatus(editor, editor);
+  RestoreTerminalModes(editor, editor);
+  PlaceCursor(editor, editor);
 }
 
 }  // namespace zek

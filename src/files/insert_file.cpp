@@ -401,7 +401,7 @@ InsertOutcome InsertFileAtCursor(Editor& editor, FileHandle file) {
   EditState& e = editor.edit;
   TextSegment& text = editor.text;
   BlockMarks& marks = editor.block;
-  if (e.lineOpen) CloseLine(editor, CapacityCheck::kSkip);
+  if (e.lineOpen) CloseLine(editor, editor, CapacityCheck::kSkip);
 
   // Records in file order from offset 0, so that everything after the
   // insertion point is the rest of the window.
@@ -499,17 +499,17 @@ void InsertFileCommand(Editor& editor) {
   c.PutString(kInsertFilePrompt);
   std::string name;
   if (!ReadFileName(editor, name, kFileNameEntryLength)) {
-    CloseMessageArea(editor);
-    ShowStatus(editor);
+    CloseMessageArea(editor, editor);
+    ShowStatus(editor, editor);
     return;
   }
 
   OpenError error = OpenError::kNone;
   const FileHandle file = name.empty() ? kNoFile : editor.files.OpenRead(name, error);
   if (file == kNoFile) {
-    CloseMessageArea(editor);
-    ShowMessageAndWait(editor, kCantOpenInsertedMessage);
-    ShowStatus(editor);
+    CloseMessageArea(editor, editor);
+    ShowMessageAndWait(editor, editor, kCantOpenInsertedMessage);
+    ShowStatus(editor, editor);
     return;
   }
   struct ClosesFile {
@@ -520,17 +520,17 @@ void InsertFileCommand(Editor& editor) {
   // A directory, a FIFO or a device has no end to read up to.
   const FileStatus inserted = editor.files.StatusOfOpenFile(file);
   if (!inserted.isRegular()) {
-    CloseMessageArea(editor);
-    ShowMessageAndWait(editor, kInsertedNotRegularMessage);
-    ShowStatus(editor);
+    CloseMessageArea(editor, editor);
+    ShowMessageAndWait(editor, editor, kInsertedNotRegularMessage);
+    ShowStatus(editor, editor);
     return;
   }
   // The editor's own temporary files change while the insertion writes
   // them.
   if (IsTemporaryFile(editor, inserted)) {
-    CloseMessageArea(editor);
-    ShowMessageAndWait(editor, kCantOpenInsertedMessage);
-    ShowStatus(editor);
+    CloseMessageArea(editor, editor);
+    ShowMessageAndWait(editor, editor, kCantOpenInsertedMessage);
+    ShowStatus(editor, editor);
     return;
   }
 
@@ -549,14 +549,14 @@ void InsertFileCommand(Editor& editor) {
     editor.fileOnDisk = inserted;
     editor.renamedSinceFileRead = false;
   }
-  CloseMessageArea(editor);
-  ShowStatus(editor);
+  CloseMessageArea(editor, editor);
+  ShowStatus(editor, editor);
   if (outcome == InsertOutcome::kReadFailed) {
     // The message's wait repaints the screen.
-    ShowMessageAndWait(editor, kInsertReadFailedMessage);
+    ShowMessageAndWait(editor, editor, kInsertReadFailedMessage);
   } else {
-    Redisplay(editor);
-    PlaceCursor(editor);
+    Redisplay(editor, editor);
+    PlaceCursor(editor, editor);
   }
 }
 

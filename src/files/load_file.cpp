@@ -294,10 +294,10 @@ bool HasLoadWarning(Editor& editor) { return editor.lossOnLoad || LoadedReadOnly
 void ShowLoadWarning(Editor& editor) {
   const bool readOnly = LoadedReadOnly(editor);
   if (editor.lossOnLoad) {
-    if (readOnly) ShowMessageAndWait(editor, kReadOnlyOpenMessage);
-    ShowStartupWarning(editor, kUnkeptBytesOpenMessage);
+    if (readOnly) ShowMessageAndWait(editor, editor, kReadOnlyOpenMessage);
+    ShowStartupWarning(editor, editor, kUnkeptBytesOpenMessage);
   } else if (readOnly) {
-    ShowStartupWarning(editor, kReadOnlyOpenMessage);
+    ShowStartupWarning(editor, editor, kReadOnlyOpenMessage);
   }
 }
 

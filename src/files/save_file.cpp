@@ -121,7 +121,7 @@ void ShowSavingMessage(Editor& editor) {
 // Erases the progress message and puts the editing modes back.
 void EndSavingMessage(Editor& editor) {
   editor.console.PutString(vt::kEraseLineLeft);
-  RestoreTerminalModes(editor);
+  RestoreTerminalModes(editor, editor);
 }
 
 // A question on row 24, answered through AskYesNo; only Yes goes on. The
@@ -139,7 +139,7 @@ bool Confirm(Editor& editor, const char* question, std::string_view name = {},
   editor.console.PutString(vt::kEraseLineRight);
   const Answer answer = AskYesNo(editor);
   ClearMessageRow(editor);
-  ShowStatus(editor);
+  ShowStatus(editor, editor);
   ClearMessageArea(editor);
   return answer == Answer::kYes;
 }
@@ -257,17 +257,17 @@ SaveOutcome SaveFile(Editor& editor, bool quit) {
   const bool noBackupToReport =
       outcome == SaveOutcome::kSaved && target.backupNameTooLong && target.file.exists();
   if (outcome == SaveOutcome::kSaved && quit) {
-    if (noBackupToReport) ShowMessageAndWait(editor, kBackupNameTooLongMessage);
+    if (noBackupToReport) ShowMessageAndWait(editor, editor, kBackupNameTooLongMessage);
     DeleteTempFiles(editor);
     NormalExit(editor);
   }
   EndSavingMessage(editor);
   if (noBackupToReport) {
-    ShowMessageAndWait(editor, kBackupNameTooLongMessage);
+    ShowMessageAndWait(editor, editor, kBackupNameTooLongMessage);
   } else if (outcome == SaveOutcome::kSaved || outcome == SaveOutcome::kDeclined) {
-    PlaceCursor(editor);
+    PlaceCursor(editor, editor);
   } else {
-    ShowMessageAndWait(editor, MessageFor(outcome, target));
+    ShowMessageAndWait(editor, editor, MessageFor(outcome, target));
   }
   return outcome;
 }

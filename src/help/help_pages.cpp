@@ -77,11 +77,11 @@ void HelpBrowser(Editor& editor) {
   OpenMessageArea(editor);
   c.PutString("\x1b[1mHELP: Browse through function keys. Anything else exits.\x1b[0m$");
   KeyCode key = ReadKey(editor);
-  CloseMessageArea(editor);
+  CloseMessageArea(editor, editor);
   if (!key.isFunction()) {
     // Nothing covered the text: only the status row comes back.
-    ShowStatus(editor);
-    PlaceCursor(editor);
+    ShowStatus(editor, editor);
+    PlaceCursor(editor, editor);
     return;
   }
   for (; key.isFunction(); key = ReadKey(editor)) {
@@ -89,9 +89,9 @@ void HelpBrowser(Editor& editor) {
     DrawHelpPage(editor, key);
   }
   c.PutString(vt::kEraseToCursor);
-  ShowStatus(editor);
-  Redisplay(editor);
-  PlaceCursor(editor);
+  ShowStatus(editor, editor);
+  Redisplay(editor, editor);
+  PlaceCursor(editor, editor);
 }
 
 }  // namespace zek

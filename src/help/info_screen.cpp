@@ -33,8 +33,8 @@ void ShowPressAnyKey(Editor& editor) {
 
 void RepaintTextArea(Editor& editor) {
   editor.console.PutString(vt::kEraseToCursor);
-  Redisplay(editor);
-  PlaceCursor(editor);
+  Redisplay(editor, editor);
+  PlaceCursor(editor, editor);
 }
 
 }  // namespace zek

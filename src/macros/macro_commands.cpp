@@ -108,15 +108,15 @@ void DefineMacro(Editor& editor) {
   const int slot = MacroSlotOf(ReadKey(editor));
   if (slot < 0) {
     c.Beep();
-    CloseMessageArea(editor);
+    CloseMessageArea(editor, editor);
     return;
   }
   c.PutString(vt::kEraseLineLeft);
   c.PutChar(vt::kCarriageReturn);
   c.PutString(kRecordPrompt);
   RecordMacro(editor, slot);
-  CloseMessageArea(editor);
-  ShowStatus(editor);
+  CloseMessageArea(editor, editor);
+  ShowStatus(editor, editor);
 }
 
 void SaveMacros(Editor& editor) {
@@ -127,14 +127,15 @@ void SaveMacros(Editor& editor) {
   const MacroSaveOutcome outcome =
       WriteMacroFile(editor.files, MacroFilePath(editor), MacroFileBytes(editor.macros));
   if (outcome == MacroSaveOutcome::kCannotCreate) {
-    ShowMessageAndWait(editor, "\x1b[1mSORRY!\x1b[0m No directory space on disk.$");
+    ShowMessageAndWait(editor, editor, "\x1b[1mSORRY!\x1b[0m No directory space on disk.$");
     return;
   }
   if (outcome == MacroSaveOutcome::kDiskFull) {
-    ShowMessageAndWait(editor, "\x1b[1mSORRY!\x1b[0m Can't save the macros. The disk is full.$");
+    ShowMessageAndWait(editor, editor,
+                       "\x1b[1mSORRY!\x1b[0m Can't save the macros. The disk is full.$");
     return;
   }
-  CloseMessageArea(editor);
+  CloseMessageArea(editor, editor);
 }
 
 }  // namespace zek

@@ -109,8 +109,8 @@ void OptionsDialog(Editor& editor) {
   }
   ClearTextArea(editor);
   if (editor.edit.insertMode) c.PutString(vt::kInsertOn);
-  Redisplay(editor);
-  PlaceCursor(editor);
+  Redisplay(editor, editor);
+  PlaceCursor(editor, editor);
   // Typing inside the block goes on in reverse video.
   if (editor.block.reverseOn) c.PutString(vt::kReverse);
 }

@@ -36,7 +36,7 @@ PrintJob::PrintJob(Editor& editor)
       printer_(OpenPrinter(ChoosePrinter(editor))),
       converter_(PrinterForm(editor.form), editor.charTable) {
   if (!ready()) {
-    ShowMessageAndWait(editor, kUnreachable);
+    ShowMessageAndWait(editor, editor, kUnreachable);
     return;
   }
   OpenMessageArea(editor);
@@ -47,8 +47,8 @@ PrintJob::PrintJob(Editor& editor)
 PrintJob::~PrintJob() {
   if (!ready()) return;
   const bool reached = printer_->Close();
-  CloseMessageArea(editor_);
-  if (!reached) ShowMessageAndWait(editor_, kUnreachable);
+  CloseMessageArea(editor_, editor_);
+  if (!reached) ShowMessageAndWait(editor_, editor_, kUnreachable);
 }
 
 // The page prompt waits for any key. A wish to end the editor stops printing

@@ -106,18 +106,18 @@ FindOutcome RunSearch(Editor& editor, const SearchQuery& query, bool backward, B
       c.MoveCursor(24, 37);
     }
     ShowMatch(editor);
-    CloseMessageArea(editor);
-    PlaceCursor(editor);
+    CloseMessageArea(editor, editor);
+    PlaceCursor(editor, editor);
     s.helpShown = false;
     return reached ? FindOutcome::kFound : FindOutcome::kNotFound;
   }
-  CloseMessageArea(editor);
+  CloseMessageArea(editor, editor);
   if (s.helpShown) {
     c.MoveCursor(22, 80);
     c.PutString(vt::kEraseToCursor);
-    Redisplay(editor);
+    Redisplay(editor, editor);
   }
-  PlaceCursor(editor);
+  PlaceCursor(editor, editor);
   s.helpShown = false;
   return watch.broken() ? FindOutcome::kStopped : FindOutcome::kNotFound;
 }
@@ -164,7 +164,7 @@ void ShowMatch(Editor& editor) {
   int view = 1;
   while (column > view - 1 + kViewWidth) view += kViewStep;
   e.hOffset = static_cast<std::uint16_t>(view);
-  Redisplay(editor);
+  Redisplay(editor, editor);
 }
 
 FindOutcome DoFind(Editor& editor, BreakWatch& watch) {

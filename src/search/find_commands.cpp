@@ -43,7 +43,7 @@ void FindString(Editor& editor) {
     return;
   }
   ClearMessageRow(editor);
-  ShowStatus(editor);
+  ShowStatus(editor, editor);
   Search(editor, false);
 }
 
@@ -67,7 +67,7 @@ void WildFind(Editor& editor) {
     return;
   }
   ClearMessageRow(editor);
-  ShowStatus(editor);
+  ShowStatus(editor, editor);
   Search(editor, true);
 }
 

@@ -75,8 +75,8 @@ Decision ConfirmReplace(Editor& editor, bool confirm, std::uint32_t chars) {
   const Answer answer = AskYesNo(editor);
   c.ResetTextAttributes();
   // The block's cells are shown as a block again.
-  HighlightBlock(editor);
-  CloseMessageArea(editor);
+  HighlightBlock(editor, editor);
+  CloseMessageArea(editor, editor);
   if (answer == Answer::kYes) return Decision::kReplace;
   if (answer == Answer::kCancelled) return Decision::kCancel;
   return Decision::kSkip;
@@ -86,7 +86,7 @@ void RebuildTextAreaAfterHelp(Editor& editor) {
   if (!editor.search.helpShown) return;
   editor.console.MoveCursor(22, 80);
   editor.console.PutString(vt::kEraseToCursor);
-  Redisplay(editor);
+  Redisplay(editor, editor);
 }
 
 void RunReplace(Editor& editor, const ReplaceKind& kind) {
@@ -148,9 +148,9 @@ void RunReplace(Editor& editor, const ReplaceKind& kind) {
     if (found == FindOutcome::kStopped) break;
     if (found == FindOutcome::kNotFound) {
       ClearMessageRow(editor);
-      ShowStatus(editor);
-      ShowMessageAndWait(editor, kCountExpired);
-      PlaceCursor(editor);
+      ShowStatus(editor, editor);
+      ShowMessageAndWait(editor, editor, kCountExpired);
+      PlaceCursor(editor, editor);
       return;
     }
     const std::uint32_t chars =
@@ -159,28 +159,28 @@ void RunReplace(Editor& editor, const ReplaceKind& kind) {
     if (decision == Decision::kCancel) {
       ClearMessageRow(editor);
       RebuildTextAreaAfterHelp(editor);
-      ShowStatus(editor);
+      ShowStatus(editor, editor);
       s.helpShown = false;
-      PlaceCursor(editor);
+      PlaceCursor(editor, editor);
       return;
     }
     if (decision == Decision::kSkip) continue;
     if (ReplaceAtCursor(editor, chars, with) == ReplaceOutcome::kTooLong) {
       ClearMessageRow(editor);
-      ShowStatus(editor);
-      ShowMessageAndWait(editor, kLineTooLong);
+      ShowStatus(editor, editor);
+      ShowMessageAndWait(editor, editor, kLineTooLong);
       return;
     }
     // The cursor behind a replacement may stand beyond the view: typing
     // must find it inside.
-    if (FitViewToCursor(editor)) Redisplay(editor);
-    PlaceCursor(editor);
+    if (FitViewToCursor(editor)) Redisplay(editor, editor);
+    PlaceCursor(editor, editor);
     CheckCapacity(editor);
   }
   ClearMessageRow(editor);
-  ShowStatus(editor);
-  Redisplay(editor);
-  PlaceCursor(editor);
+  ShowStatus(editor, editor);
+  Redisplay(editor, editor);
+  PlaceCursor(editor, editor);
 }
 
 }  // namespace

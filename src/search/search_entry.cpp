@@ -285,14 +285,14 @@ EntryResult ReadPattern(Editor& editor, SearchText& buffer) {
 
 void EndWithoutSearch(Editor& editor) {
   Console& c = editor.console;
-  CloseMessageArea(editor);
+  CloseMessageArea(editor, editor);
   if (editor.search.helpShown) {
     c.MoveCursor(22, 80);
     c.PutString(vt::kEraseToCursor);
-    Redisplay(editor);
+    Redisplay(editor, editor);
   }
-  ShowStatus(editor);
-  PlaceCursor(editor);
+  ShowStatus(editor, editor);
+  PlaceCursor(editor, editor);
   editor.search.helpShown = false;
 }
 

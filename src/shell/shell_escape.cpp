@@ -80,9 +80,9 @@ void Repaint(Editor& editor) {
   c.PutString(vt::kWrapOff);
   if (editor.edit.insertMode) c.PutString(vt::kInsertOn);
   ClearMessageRow(editor);
-  ShowStatus(editor);
-  Redisplay(editor);
-  PlaceCursor(editor);
+  ShowStatus(editor, editor);
+  Redisplay(editor, editor);
+  PlaceCursor(editor, editor);
 }
 
 void TakeSwapSegmentBack(Editor& editor) {

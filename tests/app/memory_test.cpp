@@ -54,7 +54,7 @@ const std::string& LargeText() { return TextOfSize(kLarge); }
 std::string WholeText(Harness& h) {
   Editor& editor = h.editor();
   // The readers take closed lines only.
-  if (editor.edit.lineOpen) CloseLine(editor);
+  if (editor.edit.lineOpen) CloseLine(editor, editor);
   FileService& files = editor.files;
   const FileHandle out = files.Create("WHOLE.OUT");
   const SaveBuffers buffers(editor);

@@ -141,7 +141,7 @@ TEST(HelpBrowser, LeavesTheBlockRenditionAsItWas) {
   b.blockEndCol = 10;
   b.blockBegun = b.blockEnded = true;
   h.Key("RIGHT").Run();
-  Redisplay(h.editor());
+  Redisplay(h.editor(), h.editor());
   ASSERT_TRUE(b.reverseOn);
   h.Key("HELP").Key("SELECT");
   h.Checkpoint([](Harness& at) {
@@ -294,7 +294,7 @@ TEST(NoticeScreen, ReturnsToTheBlockRendition) {
   b.blockEndCol = 10;
   b.blockBegun = b.blockEnded = true;
   h.Key("RIGHT").Run();
-  Redisplay(h.editor());
+  Redisplay(h.editor(), h.editor());
   ASSERT_TRUE(b.reverseOn);
   h.Key("SHIFT HELP").Checkpoint([](Harness& at) {
     // The notice in its own renditions.

@@ -76,7 +76,7 @@ constexpr CommandRow kRows[] = {
     {key::kAddtnlOptions, kPlain, OnEditor<WildFind>, "Search for a string, with wild cards."},
     {key::kAddtnlOptions, kShift, OnEditor<WildReplace>,
      "Find and replace a string, with wild cards."},
-    {key::kAddtnlOptions, kCtrl, WildFindAgain,
+    {key::kAddtnlOptions, kCtrl, OnEditor<WildFindAgain>,
      "Search for the same string again, with wild cards."},
     {key::kF17, kPlain, OnEditor<PlayMacroSlot<0>>, kMacroHelp},
     {key::kF17, kShift, OnEditor<PlayMacroSlot<8>>, kMacroHelp},

@@ -121,7 +121,7 @@ void StartUp(Editor& editor) {
       ShowStartupWarning(editor, editor, macroWarning);
     }
   }
-  ShowLoadWarning(editor);
+  ShowLoadWarning(editor, editor);
 }
 
 namespace {

@@ -54,6 +54,8 @@ void EditorStoreHost::Fatal(std::string_view message) { FatalError(editor_, mess
 
 bool EditorStoreHost::EndRequested() { return editor_.platform.EndRequested(); }
 
+void EditorStoreHost::EndIfAsked() { zek::EndIfAsked(editor_); }
+
 void EditorStoreHost::TempFilesFull() { ShowRowMessage(editor_, temp_message::kFull); }
 
 void EditorStoreHost::TempFilesDamaged() { ShowRowMessage(editor_, temp_message::kDamaged); }

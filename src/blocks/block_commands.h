@@ -5,15 +5,16 @@
 
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 
 // SELECT: the block begins at the first column of the cursor's line. An end
 // mark that lies before the new begin is dropped instead of making a block.
-void BeginBlock(Editor& editor);
+void BeginBlock(Document& document, Screen& screen);
 // CTRL SELECT: the block ends with the cursor's whole line. A begin mark that
 // lies after the new end is dropped instead of making a block.
-void EndBlock(Editor& editor);
+void EndBlock(Document& document, Screen& screen);
 // Whether both marks are set, so that the DO commands may act.
-bool BlockDefined(const Editor& editor);
+bool BlockDefined(const Document& document);
 
 }  // namespace zek

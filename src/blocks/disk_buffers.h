@@ -23,6 +23,8 @@
 namespace zek {
 
 struct Editor;
+struct Document;
+struct Screen;
 
 inline constexpr int kDiskBufferCount = 4;
 
@@ -65,7 +67,7 @@ std::string BufferFileName(int buffer);
 
 // DO PF1 to PF4: the block added at the end of the buffer (0 to 3). The DO
 // prompt is still open on row 24; the first thing done is to close it.
-void AppendBlockToBuffer(Editor& editor, int buffer);
+void AppendBlockToBuffer(Document& document, Screen& screen, DiskBuffers& buffers, int buffer);
 // DO SHIFT PF1 to SHIFT PF4: the buffer emptied, then the block written.
 void WriteBlockToBuffer(Editor& editor, int buffer);
 // CTRL INSERT: asks for PF1 to PF4 and inserts that buffer at the cursor.
@@ -84,7 +86,7 @@ void RemoveBufferFiles(Editor& editor);
 // screen is the editor's again.
 void CloseBufferFiles(Editor& editor);
 void ReopenBufferFiles(Editor& editor);
-void TellDroppedBuffers(Editor& editor);
+void TellDroppedBuffers(Document& document, Screen& screen, DiskBuffers& buffers);
 
 namespace buffer_dropped {
 // Shown from column 10 after "SORRY! Disk buffer N ": 50 characters at most.

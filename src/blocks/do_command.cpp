@@ -26,21 +26,21 @@ struct DoRow {
   void (*run)(Editor&);
 };
 
-void CopyBlockHere(Editor& editor) {
-  CopyBlock(editor);
-  RecordsChanged(editor);
+void CopyBlockHere(Document& document, Screen& screen) {
+  CopyBlock(document, screen);
+  RecordsChanged(document);
 }
 
-void RemoveWholeBlock(Editor& editor) {
-  RemoveBlock(editor);
-  RecordsChanged(editor);
+void RemoveWholeBlock(Document& document, Screen& screen) {
+  RemoveBlock(document, screen);
+  RecordsChanged(document);
 }
 
 // The disk-buffer rows: PF1 to PF4 append the block to a buffer, SHIFT PF1
 // to SHIFT PF4 replace the buffer with it.
 template <int Buffer>
-void AppendToBuffer(Editor& editor) {
-  AppendBlockToBuffer(editor, Buffer);
+void AppendToBuffer(Document& document, Screen& screen, DiskBuffers& buffers) {
+  AppendBlockToBuffer(document, screen, buffers, Buffer);
 }
 template <int Buffer>
 void ReplaceBuffer(Editor& editor) {
@@ -51,19 +51,19 @@ constexpr Match kAny = Match::kAnyModifier;
 constexpr Match kExact = Match::kExactly;
 
 constexpr DoRow kDoRows[] = {
-    {key::kHelp, kAny, ShowDoHelp},
-    {key::kFind, kAny, GoToBlockStart},
-    {key::kInsert, kAny, CopyBlockHere},
-    {key::kRemove, kAny, RemoveWholeBlock},
-    {key::kPrintScreen, kAny, PrintBlock},
-    {key::kPF1, kExact, AppendToBuffer<0>},
-    {key::kPF2, kExact, AppendToBuffer<1>},
-    {key::kPF3, kExact, AppendToBuffer<2>},
-    {key::kPF4, kExact, AppendToBuffer<3>},
-    {key::kPF1.withShift(), kExact, ReplaceBuffer<0>},
-    {key::kPF2.withShift(), kExact, ReplaceBuffer<1>},
-    {key::kPF3.withShift(), kExact, ReplaceBuffer<2>},
-    {key::kPF4.withShift(), kExact, ReplaceBuffer<3>},
+    {key::kHelp, kAny, OnEditor<ShowDoHelp>},
+    {key::kFind, kAny, OnEditor<GoToBlockStart>},
+    {key::kInsert, kAny, OnEditor<CopyBlockHere>},
+    {key::kRemove, kAny, OnEditor<RemoveWholeBlock>},
+    {key::kPrintScreen, kAny, OnEditor<PrintBlock>},
+    {key::kPF1, kExact, OnEditor<AppendToBuffer<0>>},
+    {key::kPF2, kExact, OnEditor<AppendToBuffer<1>>},
+    {key::kPF3, kExact, OnEditor<AppendToBuffer<2>>},
+    {key::kPF4, kExact, OnEditor<AppendToBuffer<3>>},
+    {key::kPF1.withShift(), kExact, OnEditor<ReplaceBuffer<0>>},
+    {key::kPF2.withShift(), kExact, OnEditor<ReplaceBuffer<1>>},
+    {key::kPF3.withShift(), kExact, OnEditor<ReplaceBuffer<2>>},
+    {key::kPF4.withShift(), kExact, OnEditor<ReplaceBuffer<3>>},
 };
 
 bool Matches(const DoRow& row, KeyCode key) {

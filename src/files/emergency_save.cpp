@@ -27,9 +27,9 @@ struct Created {
 
 // The first free name; a directory that refuses a name that is not taken
 // will refuse the rest of its names too, so the next place is tried.
-Created CreateEmergencyFile(Editor& editor) {
-  FileService& files = editor.files;
-  for (const std::string& stem : Stems(editor.fileName)) {
+Created CreateEmergencyFile(Document& document) {
+  FileService& files = document.files;
+  for (const std::string& stem : Stems(document.fileName)) {
     for (int n = 0; n <= kEmergencyNumbers; ++n) {
       const std::string name = Numbered(stem, n);
       FileHandle file = files.CreateExclusive(name);

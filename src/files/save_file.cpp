@@ -42,14 +42,14 @@ bool BackupNameUsable(FileService& files, const std::string& backup) {
 // Whether someone else has written the file since it was read or saved: a
 // file now where there was none, another file under the name, or another
 // size or time. A file that has gone since loses nothing by a save.
-bool ChangedOnDisk(const Editor& editor, const FileStatus& now) {
-  return now.exists() && !now.Unchanged(editor.fileOnDisk);
+bool ChangedOnDisk(const Document& document, const FileStatus& now) {
+  return now.exists() && !now.Unchanged(document.fileOnDisk);
 }
 
 // The text was given a name (MAIN SCREEN) under which stands a file other
 // than the one it was read from or saved to: saving would replace that.
-bool NamedOntoAnotherFile(const Editor& editor, const FileStatus& now) {
-  return editor.renamedSinceFileRead && now.exists() && !now.SameFileAs(editor.fileOnDisk);
+bool NamedOntoAnotherFile(const Document& document, const FileStatus& now) {
+  return document.renamedSinceFileRead && now.exists() && !now.SameFileAs(document.fileOnDisk);
 }
 
 // Whether the backup name fits in its directory: a name of 252 bytes and
@@ -84,14 +84,14 @@ class SaveLock {
 
   // Takes the lock of the file `path` names now. A file the editor cannot
   // open, or a file system without locks, leaves it untaken.
-  void Take(Editor& editor, const std::string& path) {
+  void Take(Document& document, const std::string& path) {
     for (int tries = 0; tries < kLockTries; ++tries) {
       OpenError error = OpenError::kNone;
       const FileHandle file = files_.OpenRead(path, error);
       if (file == kNoFile) return;
       int waits = 0;
-      const LockResult locked = files_.Lock(file, [&editor, &waits] {
-        EndIfAsked(editor);  // nothing is written yet
+      const LockResult locked = files_.Lock(file, [&document, &waits] {
+        EndIfAsked(document);  // nothing is written yet
         return ++waits < kLockWaits;
       });
       // The save that held the lock may have renamed its new version over
@@ -112,35 +112,35 @@ class SaveLock {
   FileHandle file_ = kNoFile;
 };
 
-void ShowSavingMessage(Editor& editor) {
-  ClearMessageArea(editor);
-  editor.console.PutString(kSavingMessage);
-  editor.console.Flush();
+void ShowSavingMessage(Screen& screen) {
+  ClearMessageArea(screen);
+  screen.console.PutString(kSavingMessage);
+  screen.console.Flush();
 }
 
 // Erases the progress message and puts the editing modes back.
-void EndSavingMessage(Editor& editor) {
-  editor.console.PutString(vt::kEraseLineLeft);
-  RestoreTerminalModes(editor, editor);
+void EndSavingMessage(Document& document, Screen& screen) {
+  screen.console.PutString(vt::kEraseLineLeft);
+  RestoreTerminalModes(document, screen);
 }
 
 // A question on row 24, answered through AskYesNo; only Yes goes on. The
 // question runs over the status, and the answer's echo erases the rest of
 // the row, so both are drawn again; the cursor is left at the start of the
 // message area as after the progress message.
-bool Confirm(Editor& editor, const char* question, std::string_view name = {},
+bool Confirm(Document& document, Screen& screen, const char* question, std::string_view name = {},
              const char* questionEnd = "$") {
-  ClearMessageArea(editor);
-  editor.console.PutString(question);
+  ClearMessageArea(screen);
+  screen.console.PutString(question);
   // A name is sent as bytes: it may hold a "$".
-  editor.console.PutBytes(name);
-  editor.console.PutString(questionEnd);
+  screen.console.PutBytes(name);
+  screen.console.PutString(questionEnd);
   // A long question runs into the status: what is left of it goes.
-  editor.console.PutString(vt::kEraseLineRight);
-  const Answer answer = AskYesNo(editor);
-  ClearMessageRow(editor);
-  ShowStatus(editor, editor);
-  ClearMessageArea(editor);
+  screen.console.PutString(vt::kEraseLineRight);
+  const Answer answer = AskYesNo(screen);
+  ClearMessageRow(screen);
+  ShowStatus(document, screen);
+  ClearMessageArea(screen);
   return answer == Answer::kYes;
 }
 
@@ -166,13 +166,13 @@ SaveOutcome Save(Editor& editor, SaveTarget& target) {
     ShowSavingMessage(editor);
     return SaveOutcome::kCannotCreate;
   }
-  if (editor.temp.damaged && !Confirm(editor, kDamagedTextQuestion)) {
+  if (editor.temp.damaged && !Confirm(editor, editor, kDamagedTextQuestion)) {
     return SaveOutcome::kDeclined;
   }
-  if (ReadOnlyFor(target.file, files.UserId()) && !Confirm(editor, kReadOnlySaveQuestion)) {
+  if (ReadOnlyFor(target.file, files.UserId()) && !Confirm(editor, editor, kReadOnlySaveQuestion)) {
     return SaveOutcome::kDeclined;
   }
-  if (editor.lossOnLoad && !Confirm(editor, kUnkeptBytesSaveQuestion)) {
+  if (editor.lossOnLoad && !Confirm(editor, editor, kUnkeptBytesSaveQuestion)) {
     return SaveOutcome::kDeclined;
   }
   // From here to the rename the file is this save's: what it is now is
@@ -184,10 +184,11 @@ SaveOutcome Save(Editor& editor, SaveTarget& target) {
   }
   if (NamedOntoAnotherFile(editor, target.file)) {
     const std::string name = NameInCells(editor.fileName, kFileExistsNameCells);
-    if (!Confirm(editor, kFileExistsQuestion, name, kFileExistsQuestionEnd)) {
+    if (!Confirm(editor, editor, kFileExistsQuestion, name, kFileExistsQuestionEnd)) {
       return SaveOutcome::kDeclined;
     }
-  } else if (ChangedOnDisk(editor, target.file) && !Confirm(editor, kChangedOnDiskQuestion)) {
+  } else if (ChangedOnDisk(editor, target.file) &&
+             !Confirm(editor, editor, kChangedOnDiskQuestion)) {
     return SaveOutcome::kDeclined;
   }
   target.backupWanted = editor.settings.keepBackups && target.backup != target.path;
@@ -198,14 +199,14 @@ SaveOutcome Save(Editor& editor, SaveTarget& target) {
   }
   target.keepBackup = target.file.exists() && target.backupWanted;
   if (target.keepBackup && !BackupNameUsable(files, target.backup)) {
-    if (!Confirm(editor, kNoBackupQuestion)) return SaveOutcome::kDeclined;
+    if (!Confirm(editor, editor, kNoBackupQuestion)) return SaveOutcome::kDeclined;
     target.backupWanted = false;
     target.keepBackup = false;
   }
 
   ShowSavingMessage(editor);
   const auto ask = [&editor](const char* question) {
-    const bool goOn = Confirm(editor, question);
+    const bool goOn = Confirm(editor, editor, question);
     if (goOn) ShowSavingMessage(editor);
     return goOn;
   };
@@ -261,7 +262,7 @@ SaveOutcome SaveFile(Editor& editor, bool quit) {
     DeleteTempFiles(editor);
     NormalExit(editor);
   }
-  EndSavingMessage(editor);
+  EndSavingMessage(editor, editor);
   if (noBackupToReport) {
     ShowMessageAndWait(editor, editor, kBackupNameTooLongMessage);
   } else if (outcome == SaveOutcome::kSaved || outcome == SaveOutcome::kDeclined) {

@@ -10,7 +10,8 @@
 
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 
 struct HelpPage {
   std::string_view name;  // empty for a code the keyboard does not deliver
@@ -33,9 +34,9 @@ inline constexpr int kPageNameColumn = 10;
 inline constexpr int kPageTextColumn = 25;
 
 // Draws the page of `key` on the cleared text area.
-void DrawHelpPage(Editor& editor, KeyCode key);
+void DrawHelpPage(Screen& screen, KeyCode key);
 
 // HELP: every function key pressed shows its page; a character key leaves.
-void HelpBrowser(Editor& editor);
+void HelpBrowser(Document& document, Screen& screen);
 
 }  // namespace zek

@@ -27,8 +27,8 @@ constexpr ControlEcho kControlEchoes[] = {
     {chr::kLineFeed, "\x1b(0e\x1b(B$", "\x1b(0c\x1b(B$"},   // LF, or FF with SHIFT
 };
 
-void EchoRecordedKey(Editor& editor, KeyCode key) {
-  Console& c = editor.console;
+void EchoRecordedKey(Screen& screen, KeyCode key) {
+  Console& c = screen.console;
   if (key.isFunction()) {
     c.PutString(kFunctionKeyEcho);
     return;
@@ -37,7 +37,7 @@ void EchoRecordedKey(Editor& editor, KeyCode key) {
   if (ch >= 0x20) {
     // As typing echoes it: the C1 range goes into the cell as a glyph, so
     // the terminal never acts on it.
-    EchoTextByte(editor, ch);
+    EchoTextByte(screen, ch);
     return;
   }
   for (const ControlEcho& echo : kControlEchoes) {

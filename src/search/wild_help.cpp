@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/control_strings.h"
-#include "editor/editor.h"
+#include "display/screen.h"
 
 namespace zek {
 namespace {
@@ -32,8 +32,8 @@ constexpr std::size_t kEntriesInRhythm = 10;
 
 std::span<const WildHelpEntry> WildCardHelpEntries() { return kEntries; }
 
-void ShowWildCardHelp(Editor& editor) {
-  Console& c = editor.console;
+void ShowWildCardHelp(Screen& screen) {
+  Console& c = screen.console;
   c.PutString(vt::kSaveCursor);
   c.MoveCursor(22, 80);
   c.PutString(vt::kEraseToCursor);

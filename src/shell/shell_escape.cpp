@@ -39,9 +39,9 @@ void ClearTextArea(Console& c) {
 }
 
 // Rows 1 to 22 for the interpreter, row 24 saying whose they are.
-void HandOverScreen(Editor& editor) {
-  Console& c = editor.console;
-  ClearMessageRow(editor);
+void HandOverScreen(Screen& screen) {
+  Console& c = screen.console;
+  ClearMessageRow(screen);
   c.PutString(vt::kNormal);
   c.MoveCursor(24, kHowToReturnColumn);
   c.PutString(shell_message::kHowToReturn);
@@ -62,34 +62,34 @@ bool RunInterpreter(Editor& editor) {
   return false;
 }
 
-void NoInterpreter(Editor& editor) {
-  Console& c = editor.console;
+void NoInterpreter(Screen& screen) {
+  Console& c = screen.console;
   c.MoveCursor(10, 10);
   c.PutString(shell_message::kCantExecute);
   c.MoveCursor(22, 10);
   c.PutString(shell_message::kPressAnyKey);
-  ReadKey(editor);
+  ReadKey(screen);
 }
 
-void Repaint(Editor& editor) {
-  Console& c = editor.console;
+void Repaint(Document& document, Screen& screen) {
+  Console& c = screen.console;
   ClearTextArea(c);
   c.MoveCursor(23, 1);
   c.PutBytes("\x1b(0" + std::string(80, 'q') + "\x1b(B");
   c.PutString(vt::kTextRegion);
   c.PutString(vt::kWrapOff);
-  if (editor.edit.insertMode) c.PutString(vt::kInsertOn);
-  ClearMessageRow(editor);
-  ShowStatus(editor, editor);
-  Redisplay(editor, editor);
-  PlaceCursor(editor, editor);
+  if (document.edit.insertMode) c.PutString(vt::kInsertOn);
+  ClearMessageRow(screen);
+  ShowStatus(document, screen);
+  Redisplay(document, screen);
+  PlaceCursor(document, screen);
 }
 
-void TakeSwapSegmentBack(Editor& editor) {
+void TakeSwapSegmentBack(Document& document) {
   try {
-    editor.temp.swap.assign(kSwapSize, 0);
+    document.temp.swap.assign(kSwapSize, 0);
   } catch (const std::bad_alloc&) {
-    FatalError(editor, shell_message::kMemoryTrashed);
+    Fatal(document, shell_message::kMemoryTrashed);
   }
 }
 
@@ -225,9 +225,9 @@ void ShellEscape(Editor& editor) {
   editor.console.host().Invalidate();
   editor.platform.DisableBreak();
   ReopenFilesAfterShell(editor, closed);
-  Repaint(editor);
+  Repaint(editor, editor);
   TakeSwapSegmentBack(editor);
-  TellDroppedBuffers(editor);
+  TellDroppedBuffers(editor, editor, editor.buffers);
 }
 
 }  // namespace zek

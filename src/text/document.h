@@ -46,4 +46,11 @@ struct Document : TextStore {
   CharTable charTable;
 };
 
+// A safe point of a long operation: when a signal has asked the editor to
+// end, it ends here. Only for points where the text is whole, or is still
+// the file on disk (loading).
+inline void EndIfAsked(Document& document) {
+  if (document.host != nullptr) document.host->EndIfAsked();
+}
+
 }  // namespace zek

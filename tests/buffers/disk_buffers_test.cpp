@@ -23,7 +23,7 @@ namespace {
 // What DO, then PFk (or SHIFT PFk), does once the DO prompt is open.
 void DoAppend(Harness& h, int buffer) {
   OpenMessageArea(h.editor());
-  AppendBlockToBuffer(h.editor(), buffer);
+  AppendBlockToBuffer(h.editor(), h.editor(), h.editor().buffers, buffer);
 }
 void DoReplace(Harness& h, int buffer) {
   OpenMessageArea(h.editor());

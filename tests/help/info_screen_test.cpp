@@ -29,7 +29,7 @@ TEST(RepaintTextArea, DrawsTheRecordsAndPutsTheCursorBack) {
   ClearTextArea(h.editor());
   PutTextAt(h.editor(), 5, 5, "over the text");
   EXPECT_EQ(h.RowTrimmed(1), "");
-  RepaintTextArea(h.editor());
+  RepaintTextArea(h.editor(), h.editor());
   EXPECT_EQ(h.RowTrimmed(1), "one");
   EXPECT_EQ(h.RowTrimmed(2), "two");
   EXPECT_EQ(h.RowTrimmed(5), "");

@@ -144,7 +144,7 @@ TEST_P(InsertModel, SavedFileEqualsTheModel) {
         WriteBlockToBuffer(h.editor(), 0);
         buffer.clear();
       } else {
-        AppendBlockToBuffer(h.editor(), 0);
+        AppendBlockToBuffer(h.editor(), h.editor(), h.editor().buffers, 0);
       }
       UndefineBlock(h.editor(), h.editor());
       const bool lastLine = model.line + 1 == static_cast<int>(model.lines.size());

@@ -7,11 +7,11 @@
 #include <new>
 #include <string>
 
+#include "app/editor.h"
 #include "app/lifecycle.h"
 #include "app/startup.h"
 #include "console/console.h"
 #include "console/host_screen.h"
-#include "editor/editor.h"
 #include "files/load_file.h"
 #include "platform/file_service.h"
 #include "platform/terminal_session.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/editor.h"
 #include "app/lifecycle.h"
 #include "blocks/block_commands.h"
 #include "blocks/disk_buffers.h"
@@ -13,7 +14,6 @@
 #include "edit/remove_line.h"
 #include "edit/transpose.h"
 #include "edit/typing.h"
-#include "editor/editor.h"
 #include "files/file_name_entry.h"
 #include "files/insert_file.h"
 #include "files/save_file.h"

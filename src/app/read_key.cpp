@@ -1,6 +1,6 @@
+#include "app/editor.h"
 #include "app/editor_keys.h"
 #include "app/lifecycle.h"
-#include "editor/editor.h"
 
 namespace zek {
 

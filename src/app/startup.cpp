@@ -8,6 +8,7 @@
 
 #include "app/chain_check.h"
 #include "app/command_table.h"
+#include "app/editor.h"
 #include "app/lifecycle.h"
 #include "console/control_strings.h"
 #include "display/message_area.h"
@@ -16,7 +17,6 @@
 #include "display/status_line.h"
 #include "edit/open_line.h"
 #include "edit/typing.h"
-#include "editor/editor.h"
 #include "files/load_file.h"
 #include "files/save_blocks.h"
 #include "macros/macro_file.h"
@@ -66,7 +66,7 @@ void StartUp(Editor& editor) {
   c.UseCharacterSlots(&editor.typedSlots);
   // What the ends of a failed allocation need, before anything else is
   // made: the emergency copy's blocks and the cushion.
-  ReserveSaveBlocks(editor);
+  ReserveSaveBlocks(editor.saveReserve);
   PutMemoryCushionBy(editor);
 
   c.PutString(vt::kHome);
@@ -89,9 +89,9 @@ void StartUp(Editor& editor) {
   if (auto tmpdir = editor.platform.Environment("TMPDIR")) tempFallbacks.push_back(*tmpdir);
   tempFallbacks.push_back(kSystemTempDirectory);
   CreateTempFiles(editor, tempFallbacks);
-  const char* macroWarning = LoadMacros(editor);
+  const char* macroWarning = LoadMacros(editor, editor, editor.macros);
   ClearMessageRow(editor);
-  LoadFile(editor);
+  LoadFile(editor, editor, editor);
 
   c.PutString(vt::kHome);
   editor.text.setPrevLink(0, kNoPrev);

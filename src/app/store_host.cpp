@@ -1,12 +1,12 @@
 #include "app/store_host.h"
 
+#include "app/editor.h"
 #include "app/lifecycle.h"
 #include "blocks/block_commands.h"
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "edit/open_line.h"
-#include "editor/editor.h"
 #include "text/temp_files.h"
 
 namespace zek {

@@ -5,10 +5,11 @@
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "display/screen.h"
 #include "display/status_line.h"
-#include "editor/editor.h"
 #include "files/disk_form.h"
 #include "files/insert_file.h"
+#include "text/document.h"
 #include "text/paging.h"
 
 namespace zek {
@@ -196,45 +197,43 @@ void AppendBlockToBuffer(Document& document, Screen& screen, DiskBuffers& buffer
   WriteBlock(document, screen, buffers, buffer);
 }
 
-void WriteBlockToBuffer(Editor& editor, int buffer) {
-  CloseMessageArea(editor, editor);
-  if (!ValidBuffer(buffer) || !BlockDefined(editor)) {
-    editor.console.Beep();
+void WriteBlockToBuffer(Document& document, Screen& screen, DiskBuffers& buffers, int buffer) {
+  CloseMessageArea(document, screen);
+  if (!ValidBuffer(buffer) || !BlockDefined(document)) {
+    screen.console.Beep();
     return;
   }
-  DiskBuffers& buffers = editor.buffers;
   if (buffers.handles[buffer] != kNoFile) {
-    editor.files.Close(buffers.handles[buffer]);
+    document.files.Close(buffers.handles[buffer]);
     buffers.handles[buffer] = kNoFile;
   }
-  if (!Opened(editor, editor, CreateNew(editor, editor.buffers, buffer))) return;
-  WriteBlock(editor, editor, editor.buffers, buffer);
+  if (!Opened(document, screen, CreateNew(document, buffers, buffer))) return;
+  WriteBlock(document, screen, buffers, buffer);
 }
 
-void InsertBufferCommand(Editor& editor) {
-  Console& c = editor.console;
-  if (CurrentLineIsCut(editor)) {
+void InsertBufferCommand(Document& document, Screen& screen, DiskBuffers& buffers) {
+  Console& c = screen.console;
+  if (CurrentLineIsCut(document)) {
     c.Beep();
     return;
   }
-  OpenMessageArea(editor);
+  OpenMessageArea(screen);
   c.PutString(kInsertBufferPrompt);
-  const int buffer = BufferOfKey(ReadKey(editor).withoutStates());
+  const int buffer = BufferOfKey(ReadKey(screen).withoutStates());
   if (buffer < 0) {
     c.Beep();
-    CloseMessageArea(editor, editor);
+    CloseMessageArea(document, screen);
     return;
   }
-  DiskBuffers& buffers = editor.buffers;
   if (buffers.handles[buffer] == kNoFile) {
     // A buffer this run has not made exists only when kept from an
     // earlier run.
-    const BufferOpen result = editor.settings.saveBufferFiles
-                                  ? OpenExisting(editor, editor.buffers, buffer)
+    const BufferOpen result = document.settings.saveBufferFiles
+                                  ? OpenExisting(document, buffers, buffer)
                                   : BufferOpen::kMissing;
     if (result != BufferOpen::kOpen) {
-      CloseMessageArea(editor, editor);
-      ShowMessageAndWait(editor, editor, WhyNotOpened(result, kBufferNotCreatedMessage));
+      CloseMessageArea(document, screen);
+      ShowMessageAndWait(document, screen, WhyNotOpened(result, kBufferNotCreatedMessage));
       return;
     }
   }
@@ -244,52 +243,49 @@ void InsertBufferCommand(Editor& editor) {
   c.PutString(kInsertBusyMessage);
   c.Flush();
   const FileHandle file = buffers.handles[buffer];
-  editor.files.Seek(file, 0);
-  const InsertOutcome outcome = InsertFileAtCursor(editor, editor, file);
-  RecordsChanged(editor);
-  editor.files.SeekEnd(file);
+  document.files.Seek(file, 0);
+  const InsertOutcome outcome = InsertFileAtCursor(document, screen, file);
+  RecordsChanged(document);
+  document.files.SeekEnd(file);
 
-  CloseMessageArea(editor, editor);
+  CloseMessageArea(document, screen);
   if (outcome == InsertOutcome::kReadFailed) {
-    ShowMessageAndWait(editor, editor, kInsertReadFailedMessage);
+    ShowMessageAndWait(document, screen, kInsertReadFailedMessage);
     return;
   }
-  Redisplay(editor, editor);
-  PlaceCursor(editor, editor);
+  Redisplay(document, screen);
+  PlaceCursor(document, screen);
 }
 
-void RemoveBufferFiles(Editor& editor) {
-  DiskBuffers& buffers = editor.buffers;
+void RemoveBufferFiles(Document& document, DiskBuffers& buffers) {
   for (FileHandle& handle : buffers.handles) {
-    if (handle != kNoFile) editor.files.Close(handle);
+    if (handle != kNoFile) document.files.Close(handle);
     handle = kNoFile;
   }
-  if (editor.settings.saveBufferFiles) return;
+  if (document.settings.saveBufferFiles) return;
   for (int k = 0; k < kDiskBufferCount; ++k) {
     const std::string name = BufferFileName(k);
-    if (editor.files.StatusOfName(name).isRegular()) editor.files.Remove(name);
+    if (document.files.StatusOfName(name).isRegular()) document.files.Remove(name);
   }
 }
 
-void CloseBufferFiles(Editor& editor) {
-  DiskBuffers& buffers = editor.buffers;
+void CloseBufferFiles(Document& document, DiskBuffers& buffers) {
   for (int k = 0; k < kDiskBufferCount; ++k) {
     const FileHandle file = buffers.handles[k];
     buffers.reopen[k] = file != kNoFile;
     if (file == kNoFile) continue;
     // The file itself, to tell it from another put under its name meanwhile.
-    buffers.closedFiles[k] = editor.files.StatusOfOpenFile(file);
-    editor.files.Close(file);
+    buffers.closedFiles[k] = document.files.StatusOfOpenFile(file);
+    document.files.Close(file);
     buffers.handles[k] = kNoFile;
   }
 }
 
-void ReopenBufferFiles(Editor& editor) {
-  DiskBuffers& buffers = editor.buffers;
+void ReopenBufferFiles(Document& document, DiskBuffers& buffers) {
   for (int k = 0; k < kDiskBufferCount; ++k) {
     if (!buffers.reopen[k] || buffers.handles[k] != kNoFile) continue;
     buffers.reopen[k] = false;
-    switch (OpenExisting(editor, editor.buffers, k, &buffers.closedFiles[k])) {
+    switch (OpenExisting(document, buffers, k, &buffers.closedFiles[k])) {
       case BufferOpen::kOpen: break;
       case BufferOpen::kMissing: buffers.dropped[k] = buffer_dropped::kRemoved; break;
       case BufferOpen::kNotRegular:

@@ -3,8 +3,9 @@
 // of vertical moves, fitting the view to the cursor, and the line end.
 #include <cstdint>
 
+#include "display/screen.h"
 #include "display/screen_image.h"
-#include "editor/editor.h"
+#include "text/document.h"
 #include "text/line_walker.h"
 
 namespace zek::movement {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/lifecycle.h"
 #include "console/break_watch.h"
 #include "console/control_strings.h"
 #include "display/message_area.h"

@@ -5,12 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "app/lifecycle.h"
 #include "console/control_strings.h"
 #include "display/message_area.h"
+#include "display/screen.h"
 #include "display/status_line.h"
-#include "editor/editor.h"
+#include "files/startup_place.h"
 #include "text/buffered_writer.h"
+#include "text/document.h"
 #include "text/temp_files.h"
 #include "text/text_reader.h"
 
@@ -237,29 +238,29 @@ std::optional<std::string> NotEditableReason(FileService& files, const std::stri
   return std::nullopt;
 }
 
-void LoadFile(Editor& editor) {
-  EditState& e = editor.edit;
-  editor.fileName = editor.startupName;
-  ChooseTabWidth(editor.settings.tabWidth, editor.fileName);
+void LoadFile(Document& document, Screen& screen, StartupPlace& startup) {
+  EditState& e = document.edit;
+  document.fileName = startup.startupName;
+  ChooseTabWidth(document.settings.tabWidth, document.fileName);
   // A text begun empty takes the form of new texts; a loaded one its own.
-  const FileForm newTextForm = DefaultForm(editor.settings.newTextsCrLf);
-  editor.form = newTextForm;
-  if (editor.fileName.empty()) {
+  const FileForm newTextForm = DefaultForm(document.settings.newTextsCrLf);
+  document.form = newTextForm;
+  if (document.fileName.empty()) {
     e.noFileName = true;
     e.nothingLoaded = true;
     return;
   }
 
   OpenError error = OpenError::kNone;
-  FileHandle file = editor.files.OpenRead(editor.fileName, error);
+  FileHandle file = document.files.OpenRead(document.fileName, error);
   if (file == kNoFile) {
     if (error == OpenError::kNotFound) {
       // A new file: the name stays, and the first save creates it.
       e.nothingLoaded = true;
       return;
     }
-    FatalError(editor, error == OpenError::kNoPermission ? kNoReadPermissionMessage
-                                                         : kInvalidFileNameMessage);
+    Fatal(document,
+          error == OpenError::kNoPermission ? kNoReadPermissionMessage : kInvalidFileNameMessage);
   }
 
   // Closed also when a fatal end unwinds through here (the tests' ends do).
@@ -267,20 +268,21 @@ void LoadFile(Editor& editor) {
     FileService& files;
     FileHandle file;
     ~ClosesFile() { files.Close(file); }
-  } closes{editor.files, file};
+  } closes{document.files, file};
 
   // Checked again on the open file: the name may have been given to
   // something else since start-up looked at it.
-  const FileStatus opened = editor.files.StatusOfOpenFile(file);
-  if (!opened.isRegular()) FatalError(editor, kNotRegularMessage);
-  editor.fileOnDisk = opened;
+  const FileStatus opened = document.files.StatusOfOpenFile(file);
+  if (!opened.isRegular()) Fatal(document, kNotRegularMessage);
+  document.fileOnDisk = opened;
 
-  ShowReadingMessage(editor, editor);
-  BlockReader reader(editor.files, file);
-  LoadConverter converter(LoadTabWidth(editor.settings.tabWidth), newTextForm, editor.charTable);
-  ReadIntoMemory(editor, reader, converter);
-  editor.form = converter.form();
-  editor.lossOnLoad = converter.warnings().any();
+  ShowReadingMessage(document, screen);
+  BlockReader reader(document.files, file);
+  LoadConverter converter(LoadTabWidth(document.settings.tabWidth), newTextForm,
+                          document.charTable);
+  ReadIntoMemory(document, reader, converter);
+  document.form = converter.form();
+  document.lossOnLoad = converter.warnings().any();
 }
 
 namespace {

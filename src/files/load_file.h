@@ -18,7 +18,7 @@
 
 namespace zek {
 
-struct Editor;
+struct StartupPlace;
 struct Document;
 struct Screen;
 
@@ -87,7 +87,7 @@ std::optional<std::string> NotEditableReason(FileService& files, const std::stri
 // into the line store, setting the text's form. A name that does not exist
 // is a new file, which takes the form of new texts, as does no name; a file
 // that cannot be opened or read ends the program.
-void LoadFile(Editor& editor);
+void LoadFile(Document& document, Screen& screen, StartupPlace& startup);
 
 // Sets the tab width from the name, unless already set: 4 for a name whose
 // first "." is followed by exactly C or PAS (either case), else 8.

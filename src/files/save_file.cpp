@@ -1,12 +1,13 @@
 #include "files/save_file.h"
 
-#include "app/lifecycle.h"
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "display/screen.h"
 #include "display/status_line.h"
-#include "editor/editor.h"
 #include "files/file_replacement.h"
+#include "files/save_blocks.h"
+#include "text/document.h"
 #include "text/file_form.h"
 #include "text/temp_files.h"
 
@@ -160,38 +161,39 @@ std::string MessageFor(SaveOutcome outcome, const SaveTarget& target) {
 }
 
 // The save after its questions, between the progress message and its end.
-SaveOutcome Save(Editor& editor, SaveTarget& target) {
-  FileService& files = editor.files;
+SaveOutcome Save(Document& document, Screen& screen, SaveReserve& saveReserve, SaveTarget& target) {
+  FileService& files = document.files;
   if (target.file.exists() && !target.file.isRegular()) {
-    ShowSavingMessage(editor);
+    ShowSavingMessage(screen);
     return SaveOutcome::kCannotCreate;
   }
-  if (editor.temp.damaged && !Confirm(editor, editor, kDamagedTextQuestion)) {
+  if (document.temp.damaged && !Confirm(document, screen, kDamagedTextQuestion)) {
     return SaveOutcome::kDeclined;
   }
-  if (ReadOnlyFor(target.file, files.UserId()) && !Confirm(editor, editor, kReadOnlySaveQuestion)) {
+  if (ReadOnlyFor(target.file, files.UserId()) &&
+      !Confirm(document, screen, kReadOnlySaveQuestion)) {
     return SaveOutcome::kDeclined;
   }
-  if (editor.lossOnLoad && !Confirm(editor, editor, kUnkeptBytesSaveQuestion)) {
+  if (document.lossOnLoad && !Confirm(document, screen, kUnkeptBytesSaveQuestion)) {
     return SaveOutcome::kDeclined;
   }
   // From here to the rename the file is this save's: what it is now is
   // what is checked, and what is replaced.
   SaveLock lock(files);
   if (target.file.isRegular()) {
-    lock.Take(editor, target.path);
+    lock.Take(document, target.path);
     target.file = files.Status(target.path);
   }
-  if (NamedOntoAnotherFile(editor, target.file)) {
-    const std::string name = NameInCells(editor.fileName, kFileExistsNameCells);
-    if (!Confirm(editor, editor, kFileExistsQuestion, name, kFileExistsQuestionEnd)) {
+  if (NamedOntoAnotherFile(document, target.file)) {
+    const std::string name = NameInCells(document.fileName, kFileExistsNameCells);
+    if (!Confirm(document, screen, kFileExistsQuestion, name, kFileExistsQuestionEnd)) {
       return SaveOutcome::kDeclined;
     }
-  } else if (ChangedOnDisk(editor, target.file) &&
-             !Confirm(editor, editor, kChangedOnDiskQuestion)) {
+  } else if (ChangedOnDisk(document, target.file) &&
+             !Confirm(document, screen, kChangedOnDiskQuestion)) {
     return SaveOutcome::kDeclined;
   }
-  target.backupWanted = editor.settings.keepBackups && target.backup != target.path;
+  target.backupWanted = document.settings.keepBackups && target.backup != target.path;
   if (target.backupWanted && !BackupNameFits(files, target.backup)) {
     // Reported once the file is saved: the save itself loses nothing.
     target.backupWanted = false;
@@ -199,26 +201,26 @@ SaveOutcome Save(Editor& editor, SaveTarget& target) {
   }
   target.keepBackup = target.file.exists() && target.backupWanted;
   if (target.keepBackup && !BackupNameUsable(files, target.backup)) {
-    if (!Confirm(editor, editor, kNoBackupQuestion)) return SaveOutcome::kDeclined;
+    if (!Confirm(document, screen, kNoBackupQuestion)) return SaveOutcome::kDeclined;
     target.backupWanted = false;
     target.keepBackup = false;
   }
 
-  ShowSavingMessage(editor);
-  const auto ask = [&editor](const char* question) {
-    const bool goOn = Confirm(editor, editor, question);
-    if (goOn) ShowSavingMessage(editor);
+  ShowSavingMessage(screen);
+  const auto ask = [&document, &screen, &saveReserve](const char* question) {
+    const bool goOn = Confirm(document, screen, question);
+    if (goOn) ShowSavingMessage(screen);
     return goOn;
   };
   const SaveOutcome outcome =
-      ReplaceFile(editor, target,
+      ReplaceFile(document, saveReserve, target,
                   {.goOnWithoutBackup = [&ask] { return ask(kNoBackupQuestion); },
                    .saveOverChange = [&ask] { return ask(kChangedOnDiskQuestion); }});
   // The file on disk is now what this save made of it (or, after a failure,
   // what the user agreed to save over), so the next save compares with that.
   if (outcome != SaveOutcome::kDeclined) {
-    editor.fileOnDisk = files.Status(target.path);
-    editor.renamedSinceFileRead = false;
+    document.fileOnDisk = files.Status(target.path);
+    document.renamedSinceFileRead = false;
   }
   return outcome;
 }
@@ -236,45 +238,45 @@ std::string BackupName(std::string_view fileName) {
   return std::string(fileName.substr(0, dot + 1)) + "BAK";
 }
 
-SaveOutcome SaveFile(Editor& editor, bool quit) {
-  if (editor.edit.noFileName) {
+SaveOutcome SaveFile(Document& document, Screen& screen, SaveReserve& saveReserve, bool quit) {
+  if (document.edit.noFileName) {
     // Nothing is written; a new user learns here how the text gets a name.
-    editor.console.Beep();
-    ShowRowMessage(editor, kNoFileNameMessage);
+    screen.console.Beep();
+    ShowRowMessage(screen, kNoFileNameMessage);
     return SaveOutcome::kNoFileName;
   }
   SaveTarget target;
-  target.path = SavePath(editor.files, editor.fileName);
+  target.path = SavePath(document.files, document.fileName);
   target.backup = BackupName(target.path);
-  target.file = editor.files.Status(target.path);
+  target.file = document.files.Status(target.path);
 
-  const SaveOutcome outcome = Save(editor, target);
+  const SaveOutcome outcome = Save(document, screen, saveReserve, target);
   if (outcome == SaveOutcome::kSaved) {
-    editor.edit.textChanged = false;
+    document.edit.textChanged = false;
     // The file now holds what the text holds; the next save loses nothing.
-    editor.lossOnLoad = false;
+    document.lossOnLoad = false;
   }
   // Saved, but the previous version is not kept: said before anything else.
   const bool noBackupToReport =
       outcome == SaveOutcome::kSaved && target.backupNameTooLong && target.file.exists();
   if (outcome == SaveOutcome::kSaved && quit) {
-    if (noBackupToReport) ShowMessageAndWait(editor, editor, kBackupNameTooLongMessage);
-    DeleteTempFiles(editor);
-    NormalExit(editor);
+    if (noBackupToReport) ShowMessageAndWait(document, screen, kBackupNameTooLongMessage);
+    DeleteTempFiles(document);
+    return outcome;  // the caller ends the program
   }
-  EndSavingMessage(editor, editor);
+  EndSavingMessage(document, screen);
   if (noBackupToReport) {
-    ShowMessageAndWait(editor, editor, kBackupNameTooLongMessage);
+    ShowMessageAndWait(document, screen, kBackupNameTooLongMessage);
   } else if (outcome == SaveOutcome::kSaved || outcome == SaveOutcome::kDeclined) {
-    PlaceCursor(editor, editor);
+    PlaceCursor(document, screen);
   } else {
-    ShowMessageAndWait(editor, editor, MessageFor(outcome, target));
+    ShowMessageAndWait(document, screen, MessageFor(outcome, target));
   }
   return outcome;
 }
 
-void SaveAndStay(Editor& editor) { SaveFile(editor, false); }
-
-void SaveAndQuit(Editor& editor) { SaveFile(editor, true); }
+void SaveAndStay(Document& document, Screen& screen, SaveReserve& saveReserve) {
+  SaveFile(document, screen, saveReserve, false);
+}
 
 }  // namespace zek

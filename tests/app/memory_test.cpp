@@ -57,7 +57,7 @@ std::string WholeText(Harness& h) {
   if (editor.edit.lineOpen) CloseLine(editor, editor);
   FileService& files = editor.files;
   const FileHandle out = files.Create("WHOLE.OUT");
-  const SaveBuffers buffers(editor);
+  const SaveBuffers buffers(editor.saveReserve);
   BufferedWriter writer(files, out, buffers.blocks().write);
   for (auto piece : {SaveBeforeText, SaveWindowText, SaveAfterText}) {
     piece(editor, writer, buffers.blocks());

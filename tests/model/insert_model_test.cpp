@@ -141,7 +141,7 @@ TEST_P(InsertModel, SavedFileEqualsTheModel) {
       SetBlock(h.editor(), inMemory, 1, inMemory, static_cast<int>(text.size()) + 1);
       OpenMessageArea(h.editor());
       if (replace) {
-        WriteBlockToBuffer(h.editor(), 0);
+        WriteBlockToBuffer(h.editor(), h.editor(), h.editor().buffers, 0);
         buffer.clear();
       } else {
         AppendBlockToBuffer(h.editor(), h.editor(), h.editor().buffers, 0);

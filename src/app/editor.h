@@ -17,17 +17,20 @@
 #include "app/store_host.h"
 #include "app/typed_slots.h"
 #include "blocks/disk_buffers.h"
+#include "files/save_blocks.h"
+#include "files/startup_place.h"
 #include "console/console.h"
 #include "display/screen.h"
 #include "macros/macro_table.h"
 #include "platform/file_service.h"
 #include "platform/platform.h"
 #include "search/search_state.h"
+#include "shell/held_files.h"
 #include "text/document.h"
 
 namespace zek {
 
-struct Editor : Document, Screen {
+struct Editor : Document, Screen, StartupPlace {
   Editor(Platform& platform, Console& console, FileService& files)
       : Document(files), Screen(console, keys), platform(platform), storeHost(*this), keys(*this) {
     host = &storeHost;
@@ -44,13 +47,6 @@ struct Editor : Document, Screen {
 
   MacroTable macros;
 
-  // The file named on the command line, as given; empty when none was.
-  std::string startupName;
-  // The directory the editor was started in, as an absolute path (empty
-  // when the system would not say): the macro file is read and written
-  // there, and the temporary files are found there again after the shell.
-  std::string startupDirectory;
-
   EditorStoreHost storeHost;
   // The keys the screen reads: the playing macro's, else the keyboard's.
   EditorKeys keys;
@@ -61,36 +57,20 @@ struct Editor : Document, Screen {
   // The four disk buffers' open files.
   DiskBuffers buffers;
 
-  // Files that stay open across commands, other than the temporary files
-  // and the disk buffers (which the shell escape sees to itself), close
-  // before the shell runs and open again after it, at their old positions. `reopen` says whether it
-  // got them back; when one cannot, the files reopened so far are closed again and the editor ends.
-  struct HeldFiles {
-    std::function<void()> close;
-    std::function<bool()> reopen;
-  };
-  std::vector<HeldFiles> heldFiles;
+  // Files the shell escape closes and opens again (shell/held_files.h).
+  HeldFilesList heldFiles;
 
   // Memory put by at start-up for the ends of an allocation that fails:
   // the small blocks saving falls back on (files/save_blocks.h), so that the
   // emergency copy always has them, and a cushion given back to the system
   // when an allocation fails, so that the refusal of the command or the
   // fatal end still has the little it needs (lifecycle.h).
-  std::vector<std::uint8_t> saveReserve;
+  SaveReserve saveReserve;
   std::unique_ptr<std::uint8_t[]> memoryCushion;
   // An end is under way (fatal, by signal, or chosen): an allocation that
   // fails now cannot be answered by going back to editing.
   bool ending = false;
 };
-
-// `name` in the start-up directory.
-inline std::string StartupPath(const Editor& editor, std::string_view name) {
-  if (editor.startupDirectory.empty()) return std::string(name);
-  std::string path = editor.startupDirectory;
-  if (path.back() != '/') path += '/';
-  path += name;
-  return path;
-}
 
 // The part of the editor a command takes: the editor is its document and
 // its screen; the search state, the macros and the disk buffers are members.
@@ -102,6 +82,12 @@ Part& PartOf(Editor& editor) {
     return editor.macros;
   } else if constexpr (std::is_same_v<Part, DiskBuffers>) {
     return editor.buffers;
+  } else if constexpr (std::is_same_v<Part, Platform>) {
+    return editor.platform;
+  } else if constexpr (std::is_same_v<Part, SaveReserve>) {
+    return editor.saveReserve;
+  } else if constexpr (std::is_same_v<Part, HeldFilesList>) {
+    return editor.heldFiles;
   } else {
     return editor;
   }

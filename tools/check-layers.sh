@@ -22,7 +22,6 @@ declare -A level=(
 allowed="
 platform/terminal_session.h:console/key_decoder.h  the terminal session is the keyboard: it feeds the key decoder
 platform/terminal_session.h:console/key_input.h  the terminal session is the keyboard: it is a KeyInput
-help/help_pages.cpp:app/command_table.h  the key help reads the command table's texts
 "
 allowed_pairs=$(awk 'NF {print $1}' <<<"$allowed")
 

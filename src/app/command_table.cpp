@@ -41,6 +41,12 @@ void TypeKeypad(Editor& editor) {
   TypeChar(editor, editor, KeyCode::Character(Ch));
 }
 
+// HELP, with the pages' texts from this table.
+void BrowseHelp(Document& document, Screen& screen) {
+  const CommandTableHelp help{};
+  HelpBrowser(document, screen, help);
+}
+
 constexpr Modifier kPlain = Modifier::kPlain;
 constexpr Modifier kShift = Modifier::kShift;
 constexpr Modifier kCtrl = Modifier::kCtrl;
@@ -50,7 +56,7 @@ constexpr std::string_view kMacroHelp = "User-defineable macro.";
 // The macro keys play macros 0-3 (F17 to F20) and 4-7 (PF1 to PF4), 8
 // further with SHIFT and 16 with CTRL.
 constexpr CommandRow kRows[] = {
-    {key::kHelp, kPlain, OnEditor<HelpBrowser>, "Performs this help function."},
+    {key::kHelp, kPlain, OnEditor<BrowseHelp>, "Performs this help function."},
     // SHIFT HELP shows the notice screen, though its page says otherwise.
     {key::kHelp, kShift, OnEditor<NoticeScreen>, "Doesn't do anything."},
     {key::kDo, kPlain, OnEditor<DoCommand>, "Prefix for block operation commands."},

@@ -1,6 +1,5 @@
 #include "help/help_pages.h"
 
-#include "app/command_table.h"
 #include "console/control_strings.h"
 #include "console/key_decoder.h"
 #include "display/message_area.h"
@@ -39,20 +38,21 @@ constexpr PageLine kPageLines[] = {
 
 }  // namespace
 
-HelpPage HelpPageFor(KeyCode key) {
+HelpPage HelpPageFor(const KeyHelp& help, KeyCode key) {
   const KeyCode bare = key.bare();
+  const KeyHelpTexts texts = help.TextsOf(bare);
   return HelpPage{
       .name = KeyName(bare),
-      .plain = HelpText(bare, Modifier::kPlain),
-      .ctrl = HelpText(bare, Modifier::kCtrl),
-      .shift = HelpText(bare, Modifier::kShift),
+      .plain = texts.plain,
+      .ctrl = texts.ctrl,
+      .shift = texts.shift,
       .pcKeys = JoinHostKeys(HostKeysFor(bare)),
   };
 }
 
-void DrawHelpPage(Screen& screen, KeyCode key) {
+void DrawHelpPage(Screen& screen, const KeyHelp& help, KeyCode key) {
   Console& c = screen.console;
-  const HelpPage page = HelpPageFor(key);
+  const HelpPage page = HelpPageFor(help, key);
   // The page is drawn in its own renditions, whatever the block's is.
   c.PutString(vt::kNormal);
   c.PutString(vt::kBold);
@@ -72,7 +72,7 @@ void DrawHelpPage(Screen& screen, KeyCode key) {
   ShowPressAnyKey(screen);
 }
 
-void HelpBrowser(Document& document, Screen& screen) {
+void HelpBrowser(Document& document, Screen& screen, const KeyHelp& help) {
   Console& c = screen.console;
   ClearMessageRow(screen);
   OpenMessageArea(screen);
@@ -87,7 +87,7 @@ void HelpBrowser(Document& document, Screen& screen) {
   }
   for (; key.isFunction(); key = ReadKey(screen)) {
     ClearTextArea(screen);
-    DrawHelpPage(screen, key);
+    DrawHelpPage(screen, help, key);
   }
   c.PutString(vt::kEraseToCursor);
   ShowStatus(document, screen);

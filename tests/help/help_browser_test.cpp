@@ -172,7 +172,7 @@ TEST(HelpBrowser, RandomKeysShowTheirPages) {
                                     .withStates(static_cast<std::uint8_t>(random() % 32));
         h.Code(pressed);
         h.Checkpoint([&h, k, seed, round](Harness&) {
-          const HelpPage page = HelpPageFor(k.key);
+          const HelpPage page = HelpPageFor(CommandTableHelp(), k.key);
           SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round) +
                        ", key " + std::string(k.name));
           EXPECT_EQ(h.RowTrimmed(7), "         " + std::string(k.name) +

@@ -35,19 +35,19 @@ int Fail(const std::string& message) {
 
 int Run(int argc, char** argv) {
   std::string fileName;
-  bool names_only = false;
+  bool namesOnly = false;
   int names = 0;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (!names_only && std::strcmp(arg, "--") == 0) {
-      names_only = true;
-    } else if (!names_only && std::strcmp(arg, "--help") == 0) {
+    if (!namesOnly && std::strcmp(arg, "--") == 0) {
+      namesOnly = true;
+    } else if (!namesOnly && std::strcmp(arg, "--help") == 0) {
       std::fputs(kUsage, stdout);
       return 0;
-    } else if (!names_only && std::strcmp(arg, "--version") == 0) {
+    } else if (!namesOnly && std::strcmp(arg, "--version") == 0) {
       std::printf("zek %s\n", ZEK_VERSION);
       return 0;
-    } else if (!names_only && arg[0] == '-' && arg[1] != '\0') {
+    } else if (!namesOnly && arg[0] == '-' && arg[1] != '\0') {
       return Fail(std::string("unknown option '") + arg + "' (try zek --help)");
     } else {
       fileName = arg;

@@ -29,6 +29,9 @@ struct CommandRow {
   KeyCode key;  // the key alone (KeyCode::bare)
   Modifier modifier;
   Command command;  // never null: an unbound pair has no row
+  // The function the command runs, as it is named in the source (the key
+  // table of docs/keys.md names it and its file).
+  std::string_view function;
   // What the help page says of the key with this modifier, without a "$".
   std::string_view help;
 };

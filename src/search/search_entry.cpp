@@ -71,16 +71,16 @@ bool NeverText(std::uint8_t c) {
 
 // The echo of a character of a plain string; false when it is refused.
 bool EchoStringChar(Screen& screen, std::uint8_t c) {
-  Console& c_ = screen.console;
+  Console& console = screen.console;
   if (c == chr::kTab || NeverText(c)) return false;
   if (c == chr::kEscape) {
-    c_.PutString(kDiamond);
+    console.PutString(kDiamond);
   } else if (c == chr::kBackspace) {
-    c_.PutString(kCheckerboard);
+    console.PutString(kCheckerboard);
   } else if (c == chr::kLineFeed) {
-    c_.PutString(kLineFeed);
+    console.PutString(kLineFeed);
   } else if (c < chr::kEscape) {
-    c_.PutString(kFormFeed);
+    console.PutString(kFormFeed);
   } else {
     EchoTextByte(screen, c);
   }

@@ -155,15 +155,13 @@ void TenLinesDown(Document& document, Screen& screen) {
 }
 
 void UpUntilKey(Document& document, Screen& screen) {
-  MoveUntilKey(document, screen, LineUp, [&document, &screen] {
-    return document.text.prevLink(document.edit.curLine) == kNoPrev;
-  });
+  MoveUntilKey(document, screen, LineUp,
+               [&document] { return document.text.prevLink(document.edit.curLine) == kNoPrev; });
 }
 
 void DownUntilKey(Document& document, Screen& screen) {
-  MoveUntilKey(document, screen, LineDown, [&document, &screen] {
-    return document.text.nextLink(document.edit.curLine) == kNoNext;
-  });
+  MoveUntilKey(document, screen, LineDown,
+               [&document] { return document.text.nextLink(document.edit.curLine) == kNoNext; });
 }
 
 }  // namespace zek

@@ -207,7 +207,7 @@ SaveOutcome Save(Document& document, Screen& screen, SaveReserve& saveReserve, S
   }
 
   ShowSavingMessage(screen);
-  const auto ask = [&document, &screen, &saveReserve](const char* question) {
+  const auto ask = [&document, &screen](const char* question) {
     const bool goOn = Confirm(document, screen, question);
     if (goOn) ShowSavingMessage(screen);
     return goOn;

@@ -29,8 +29,8 @@ enum class Match { kAnyModifier, kExactly };
 struct DoParts {
   Document& document;
   Screen& screen;
-  DiskBuffers& buffers;
   MacroTable& macros;
+  DiskBuffers& buffers;
   Platform& platform;
 };
 
@@ -114,7 +114,7 @@ bool Matches(const DoRow& row, KeyCode key) {
 
 }  // namespace
 
-void DoCommand(Document& document, Screen& screen, DiskBuffers& buffers, MacroTable& macros,
+void DoCommand(Document& document, Screen& screen, MacroTable& macros, DiskBuffers& buffers,
                Platform& platform) {
   if (!BlockDefined(document)) {
     screen.console.Beep();
@@ -126,7 +126,7 @@ void DoCommand(Document& document, Screen& screen, DiskBuffers& buffers, MacroTa
   const KeyCode key = ReadKey(screen).withoutStates();
   for (const DoRow& row : kDoRows) {
     if (Matches(row, key)) {
-      DoParts parts{document, screen, buffers, macros, platform};
+      DoParts parts{document, screen, macros, buffers, platform};
       row.run(parts);
       return;
     }

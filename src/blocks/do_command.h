@@ -11,7 +11,7 @@ struct Screen;
 
 // DO: beeps without a defined block; otherwise asks "Do what?" on row 24,
 // reads one key and runs what the DO table holds for it.
-void DoCommand(Document& document, Screen& screen, DiskBuffers& buffers, MacroTable& macros,
+void DoCommand(Document& document, Screen& screen, MacroTable& macros, DiskBuffers& buffers,
                Platform& platform);
 
 }  // namespace zek

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/editor.h"
 #include "app/startup.h"
 #include "bench_driver.h"
 #include "console/attributes.h"
@@ -31,7 +32,6 @@
 #include "console/host_screen.h"
 #include "console/key_code.h"
 #include "console/terminal.h"
-#include "editor/editor.h"
 #include "platform/file_service.h"
 #include "text/temp_files.h"
 

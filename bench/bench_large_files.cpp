@@ -31,13 +31,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/editor.h"
 #include "app/startup.h"
 #include "bench_driver.h"
 #include "console/console.h"
 #include "console/host_screen.h"
 #include "console/key_code.h"
 #include "console/key_input.h"
-#include "editor/editor.h"
 #include "platform/file_service.h"
 #include "platform/platform.h"
 #include "text/temp_files.h"

@@ -31,12 +31,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/editor.h"
 #include "app/startup.h"
 #include "bench_driver.h"
 #include "console/console.h"
 #include "console/host_screen.h"
 #include "console/key_code.h"
-#include "editor/editor.h"
 #include "platform/file_service.h"
 #include "text/temp_files.h"
 

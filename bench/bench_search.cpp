@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "app/editor.h"
 #include "app/startup.h"
 #include "bench_driver.h"
 #include "console/console.h"
 #include "console/host_screen.h"
-#include "editor/editor.h"
 #include "platform/file_service.h"
 #include "search/find.h"
 #include "search/pattern.h"

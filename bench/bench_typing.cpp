@@ -13,11 +13,11 @@
 #include <memory>
 #include <string>
 
+#include "app/editor.h"
 #include "app/startup.h"
 #include "bench_driver.h"
 #include "console/console.h"
 #include "console/host_screen.h"
-#include "editor/editor.h"
 #include "platform/file_service.h"
 #include "text/temp_files.h"
 

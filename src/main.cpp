@@ -7,12 +7,12 @@
 #include <new>
 #include <string>
 
+#include "app/editor.h"
 #include "app/key_lists.h"
 #include "app/lifecycle.h"
 #include "app/startup.h"
 #include "console/console.h"
 #include "console/host_screen.h"
-#include "editor/editor.h"
 #include "files/load_file.h"
 #include "platform/file_service.h"
 #include "platform/terminal_session.h"
@@ -26,19 +26,19 @@ int Fail(const std::string& message) {
 
 int Run(int argc, char** argv) {
   std::string fileName;
-  bool names_only = false;
+  bool namesOnly = false;
   int names = 0;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (!names_only && std::strcmp(arg, "--") == 0) {
-      names_only = true;
-    } else if (!names_only && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
+    if (!namesOnly && std::strcmp(arg, "--") == 0) {
+      namesOnly = true;
+    } else if (!namesOnly && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
       std::fputs(zek::UsageText().c_str(), stdout);
       return 0;
-    } else if (!names_only && std::strcmp(arg, "--version") == 0) {
+    } else if (!namesOnly && std::strcmp(arg, "--version") == 0) {
       std::printf("zek %s\n", ZEK_VERSION);
       return 0;
-    } else if (!names_only && arg[0] == '-' && arg[1] != '\0') {
+    } else if (!namesOnly && arg[0] == '-' && arg[1] != '\0') {
       return Fail(std::string("unknown option '") + arg + "' (try zek --help)");
     } else {
       fileName = arg;

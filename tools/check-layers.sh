@@ -13,29 +13,15 @@ declare -A level=(
   [platform]=0
   [console]=1
   [text]=2
-  [editor]=3
-  [display]=4 [edit]=4
-  [files]=5 [search]=5 [blocks]=5 [macros]=5 [print]=5 [shell]=5 [help]=5 [options]=5
-  [app]=6 [.]=6
+  [display]=3 [edit]=3
+  [files]=4 [search]=4 [blocks]=4 [macros]=4 [print]=4 [shell]=4 [help]=4 [options]=4
+  [app]=5 [.]=5
 )
 
 # file:included  reason (one line each)
 allowed="
 platform/terminal_session.h:console/key_decoder.h  the terminal session is the keyboard: it feeds the key decoder
 platform/terminal_session.h:console/key_input.h  the terminal session is the keyboard: it is a KeyInput
-editor/editor.h:app/store_host.h  the editor holds the app's answers to the line store by value
-editor/editor.h:app/typed_slots.h  the editor holds the app's answers to the character table by value
-editor/editor.h:blocks/disk_buffers.h  the editor holds the disk buffers' state
-editor/editor.h:macros/macro_table.h  the editor holds the macro table
-editor/editor.h:search/search_state.h  the editor holds the search's state
-edit/delete_chars.cpp:blocks/block_commands.h  a join drops the block marks it takes away
-edit/erase.cpp:blocks/block_commands.h  an erase undefines the block it takes away
-edit/remove_line.cpp:blocks/block_commands.h  removing a line undefines the block it takes away
-files/insert_file.cpp:app/lifecycle.h  inserting a file ends the program when asked, or fatally
-files/load_file.cpp:app/lifecycle.h  loading ends the program when asked, or fatally
-files/save_file.cpp:app/lifecycle.h  saving ends the program fatally when the text cannot be kept
-shell/shell_escape.cpp:app/lifecycle.h  the shell escape ends the program when asked, or fatally
-help/help_pages.cpp:app/command_table.h  the key help reads the command table's texts
 "
 allowed_pairs=$(awk 'NF {print $1}' <<<"$allowed")
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "editor/editor.h"
+#include "app/editor.h"
 #include "text/line_store.h"
 
 namespace zek {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/key_code.h"
+#include "help/help_pages.h"
 
 namespace zek {
 
@@ -28,6 +29,9 @@ struct CommandRow {
   KeyCode key;  // the key alone (KeyCode::bare)
   Modifier modifier;
   Command command;  // never null: an unbound pair has no row
+  // The function the command runs, as it is named in the source (the key
+  // table of docs/keys.md names it and its file).
+  std::string_view function;
   // What the help page says of the key with this modifier, without a "$".
   std::string_view help;
 };
@@ -43,6 +47,15 @@ const CommandRow* FindCommandRow(KeyCode key, Modifier modifier);
 inline constexpr std::string_view kUnboundHelp = "Doesn't do anything.";
 // The help page's text for a key with a modifier.
 std::string_view HelpText(KeyCode key, Modifier modifier);
+
+// The help pages' texts, read from the command table's rows.
+class CommandTableHelp final : public KeyHelp {
+ public:
+  KeyHelpTexts TextsOf(KeyCode bareKey) const override {
+    return {HelpText(bareKey, Modifier::kPlain), HelpText(bareKey, Modifier::kCtrl),
+            HelpText(bareKey, Modifier::kShift)};
+  }
+};
 
 // The dispatcher's tables, one per modifier: the function-key range (101h
 // to 12Dh, odd codes: 23 slots), the keypad range (12Fh to 165h in steps of

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/editor.h"
 #include "console/key_decoder.h"
 
 namespace zek {
@@ -113,7 +114,7 @@ std::vector<KeyIndexRow> KeyIndexRows(std::span<const CommandRow> rows) {
   return index;
 }
 
-void KeyIndexCommand(Editor& editor) { ShowKeyIndex(editor, KeyIndexRows(CommandRows())); }
+void KeyIndexCommand(Editor& editor) { ShowKeyIndex(editor, editor, KeyIndexRows(CommandRows())); }
 
 std::string UsageText() {
   std::string text =

@@ -4,14 +4,15 @@
 #include <cstdlib>
 #include <new>
 
+#include "app/editor.h"
 #include "blocks/disk_buffers.h"
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/status_line.h"
 #include "edit/open_line.h"
-#include "editor/editor.h"
 #include "files/emergency_save.h"
+#include "files/save_file.h"
 #include "text/temp_files.h"
 
 namespace zek {
@@ -31,7 +32,8 @@ std::string Sentence(std::string note) {
   editor.ending = true;
   ReleaseMemoryCushion(editor);
   editor.platform.EndBegins();
-  const EmergencyOutcome kept = SaveEmergencyCopy(editor);
+  const EmergencyOutcome kept =
+      SaveEmergencyCopy(editor, editor, editor.saveReserve, editor.platform);
   DeleteTempFiles(editor);
   std::string farewell;
   try {
@@ -97,7 +99,7 @@ std::string PlainText(std::string_view message) {
 
 void Terminate(Editor& editor, int code, const std::string& farewell) {
   editor.ending = true;
-  RemoveBufferFiles(editor);
+  RemoveBufferFiles(editor, editor.buffers);
   editor.console.PutString(vt::kInsertOff);
   editor.console.PutString(vt::kWrapOn);
   editor.console.Flush();
@@ -121,7 +123,8 @@ void FatalError(Editor& editor, std::string_view message) {
   // choose; once an end has begun deleting them, the text was saved or given up.
   if (editor.edit.textChanged && TempFilesHeld(editor.temp)) {
     editor.platform.EndBegins();
-    farewell += " " + Sentence(EmergencyNote(SaveEmergencyCopy(editor)));
+    farewell += " " + Sentence(EmergencyNote(
+                          SaveEmergencyCopy(editor, editor, editor.saveReserve, editor.platform)));
   }
   DeleteTempFiles(editor);
   Terminate(editor, 1, farewell);
@@ -159,26 +162,30 @@ void RefuseForWantOfMemory(Editor& editor) {
     // The command may have stopped inside a prompt or a drawing, and the
     // host's copy of the screen in the middle of an update.
     editor.console.host().Invalidate();
-    if (editor.edit.lineOpen) CloseLine(editor);
-    RestoreTerminalModes(editor);
+    if (editor.edit.lineOpen) CloseLine(editor, editor);
+    RestoreTerminalModes(editor, editor);
     ClearMessageRow(editor);
-    ShowStatus(editor);
+    ShowStatus(editor, editor);
     FitViewToCursor(editor);
-    Redisplay(editor);
-    PlaceCursor(editor);
+    Redisplay(editor, editor);
+    PlaceCursor(editor, editor);
     // Row 24 was drawn anew, so the message is too; it stays until a key
     // does not show it again.
     editor.rowMessageDrawn = nullptr;
     ShowRowMessage(editor, kNoMemoryForThat);
-    DrawRowMessage(editor);
+    DrawRowMessage(editor, editor);
     editor.rowMessageKept = false;
-    ShowLineColumn(editor);
+    ShowLineColumn(editor, editor);
   } catch (const std::bad_alloc&) {
     FatalError(editor, temp_message::kNoMemory);
   }
   // Without it the next failure may find too little to be answered; the
   // editor goes on all the same.
   editor.memoryCushion.reset(new (std::nothrow) std::uint8_t[kMemoryCushionSize]);
+}
+
+void SaveAndQuit(Editor& editor) {
+  if (SaveFile(editor, editor, editor.saveReserve, true) == SaveOutcome::kSaved) NormalExit(editor);
 }
 
 void CancelCommand(Editor& editor) {
@@ -191,7 +198,7 @@ void CancelCommand(Editor& editor) {
   }
   c.PutString(vt::kEraseLineLeft);
   c.PutString(vt::kRestoreCursor);
-  RestoreTerminalModes(editor);
+  RestoreTerminalModes(editor, editor);
 }
 
 }  // namespace zek

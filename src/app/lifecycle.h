@@ -48,6 +48,8 @@ void RefuseForWantOfMemory(Editor& editor);
 
 // CANCEL: asks, and on Yes ends without writing the text.
 void CancelCommand(Editor& editor);
+// SHIFT EXIT: writes the text and, when that worked, ends the program.
+void SaveAndQuit(Editor& editor);
 
 // A "$"-ended screen text as plain text: control strings removed, the line
 // break 85h as a newline.

@@ -1,17 +1,18 @@
+#include "app/editor.h"
+#include "app/editor_keys.h"
 #include "app/lifecycle.h"
-#include "editor/editor.h"
 
 namespace zek {
 
-KeyCode ReadKey(Editor& editor) {
-  if (editor.macros.macroPlaying) {
+KeyCode EditorKeys::NextKey() {
+  if (editor_.macros.macroPlaying) {
     // A playing macro never waits for the keyboard, whose wake-ups see to
     // the signals; between its keys they are seen to here.
-    HandleSignals(editor);
-    return NextMacroKey(editor.macros);
+    HandleSignals(editor_);
+    return NextMacroKey(editor_.macros);
   }
-  editor.macros.keyFromMacro = false;
-  return editor.console.ReadKeyboard();
+  editor_.macros.keyFromMacro = false;
+  return editor_.console.ReadKeyboard();
 }
 
 }  // namespace zek

@@ -9,6 +9,7 @@
 
 #include "app/chain_check.h"
 #include "app/command_table.h"
+#include "app/editor.h"
 #include "app/lifecycle.h"
 #include "console/control_strings.h"
 #include "display/message_area.h"
@@ -17,7 +18,6 @@
 #include "display/status_line.h"
 #include "edit/open_line.h"
 #include "edit/typing.h"
-#include "editor/editor.h"
 #include "files/emergency_save.h"
 #include "files/load_file.h"
 #include "files/save_blocks.h"
@@ -66,7 +66,7 @@ constexpr std::size_t kNoticeScreenNameCells = 40;
 void ShowNewerCopyNotice(Editor& editor, bool onMessageScreen) {
   const std::string copyName = FirstEmergencyName(editor.fileName);
   if (!onMessageScreen) {
-    ShowStartupWarning(editor, kNewerCopyNotice, NameInCells(copyName, kNoticeNameCells),
+    ShowStartupWarning(editor, editor, kNewerCopyNotice, NameInCells(copyName, kNoticeNameCells),
                        kNewerCopyNoticeEnd);
     return;
   }
@@ -79,7 +79,7 @@ void ShowNewerCopyNotice(Editor& editor, bool onMessageScreen) {
   message += name;
   message += kNewerCopyNoticeEnd;
   message.insert(message.size() - 1, "\x85");
-  ShowMessageAndWait(editor, message);
+  ShowMessageAndWait(editor, editor, message);
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ void StartUp(Editor& editor) {
   c.UseCharacterSlots(&editor.typedSlots);
   // What the ends of a failed allocation need, before anything else is
   // made: the emergency copy's blocks and the cushion.
-  ReserveSaveBlocks(editor);
+  ReserveSaveBlocks(editor.saveReserve);
   PutMemoryCushionBy(editor);
 
   c.PutString(vt::kHome);
@@ -116,9 +116,9 @@ void StartUp(Editor& editor) {
   if (auto tmpdir = editor.platform.Environment("TMPDIR")) tempFallbacks.push_back(*tmpdir);
   tempFallbacks.push_back(kSystemTempDirectory);
   CreateTempFiles(editor, tempFallbacks);
-  const char* macroWarning = LoadMacros(editor);
+  const char* macroWarning = LoadMacros(editor, editor, editor.macros);
   ClearMessageRow(editor);
-  LoadFile(editor);
+  LoadFile(editor, editor, editor);
 
   c.PutString(vt::kHome);
   editor.text.setPrevLink(0, kNoPrev);
@@ -131,13 +131,13 @@ void StartUp(Editor& editor) {
 
   ClearMessageRow(editor);
   c.PutString(vt::kInsertOn);
-  ShowStatus(editor);
+  ShowStatus(editor, editor);
   c.MoveCursor(22, 80);
   c.PutString(vt::kEraseToCursor);
   c.PutString(vt::kHome);
-  ShowLineColumn(editor);
+  ShowLineColumn(editor, editor);
 
-  if (!e.nothingLoaded) TopOfFile(editor);
+  if (!e.nothingLoaded) TopOfFile(editor, editor);
   // Edits an earlier run could not save wait in the emergency copy; the
   // user decides what to do with it. Row 24 holds one warning: when another
   // wants it, the notice comes first on the message screen.
@@ -150,12 +150,12 @@ void StartUp(Editor& editor) {
   // shown first on the message screen.
   if (macroWarning != nullptr) {
     if (HasLoadWarning(editor)) {
-      ShowMessageAndWait(editor, macroWarning);
+      ShowMessageAndWait(editor, editor, macroWarning);
     } else {
-      ShowStartupWarning(editor, macroWarning);
+      ShowStartupWarning(editor, editor, macroWarning);
     }
   }
-  ShowLoadWarning(editor);
+  ShowLoadWarning(editor, editor);
 }
 
 namespace {
@@ -170,7 +170,7 @@ void KeepCursorLineWhole(Editor& editor) {
   // The block warning may have cleared the screen while a key typed on;
   // the line is closed to be drawn again.
   if (e.lineOpen && !editor.repaintDue) return;
-  if (e.lineOpen) CloseLine(editor);
+  if (e.lineOpen) CloseLine(editor, editor);
   bool redraw = editor.repaintDue;
   // Rows left empty for want of memory are drawn once their lines can be.
   if (editor.screenShort && editor.pageIns != editor.pageInsWhenShown) redraw = true;
@@ -182,8 +182,8 @@ void KeepCursorLineWhole(Editor& editor) {
     // Joined to its beginning, the line may put the cursor's character
     // elsewhere in the view, or out of it.
     FitViewToCursor(editor);
-    Redisplay(editor);
-    PlaceCursor(editor);
+    Redisplay(editor, editor);
+    PlaceCursor(editor, editor);
   }
 }
 
@@ -194,11 +194,11 @@ void SettleMessageRow(Editor& editor) {
   if (editor.rowMessageDrawn != nullptr && editor.rowMessage == nullptr) {
     editor.rowMessageDrawn = nullptr;
     ClearMessageRow(editor);
-    ShowStatus(editor);
+    ShowStatus(editor, editor);
   }
   editor.rowMessageKept = false;
-  DrawRowMessage(editor);
-  ShowLineColumn(editor);
+  DrawRowMessage(editor, editor);
+  ShowLineColumn(editor, editor);
 }
 
 }  // namespace
@@ -210,7 +210,7 @@ void RunMainLoop(Editor& editor) {
     try {
       KeyCode key = ReadKey(editor);
       if (!key.isFunction()) {
-        TypeChar(editor, key);
+        TypeChar(editor, editor, key);
       } else {
         DispatchKey(editor, key);
       }

@@ -1,12 +1,12 @@
 #include "app/store_host.h"
 
+#include "app/editor.h"
 #include "app/lifecycle.h"
 #include "blocks/block_commands.h"
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "edit/open_line.h"
-#include "editor/editor.h"
 #include "text/temp_files.h"
 
 namespace zek {
@@ -32,15 +32,15 @@ void EditorStoreHost::ShowBusy() {
 void EditorStoreHost::EndBusy(bool placeCursor) {
   // The block warning may have come between and waited for its key with
   // the cursor in the text area.
-  CloseWholeMessageArea(editor_);
-  if (placeCursor) PlaceCursor(editor_);
+  CloseWholeMessageArea(editor_, editor_);
+  if (placeCursor) PlaceCursor(editor_, editor_);
 }
 
-void EditorStoreHost::CloseOpenLine() { CloseLine(editor_, CapacityCheck::kSkip); }
+void EditorStoreHost::CloseOpenLine() { CloseLine(editor_, editor_, CapacityCheck::kSkip); }
 
 void EditorStoreHost::WarnBlockUndefined() {
   Console& c = editor_.console;
-  UndefineBlock(editor_);
+  UndefineBlock(editor_, editor_);
   ClearTextArea(editor_);
   c.MoveCursor(10, 10);
   c.PutString(kBlockWarning);
@@ -53,6 +53,8 @@ void EditorStoreHost::WarnBlockUndefined() {
 void EditorStoreHost::Fatal(std::string_view message) { FatalError(editor_, message); }
 
 bool EditorStoreHost::EndRequested() { return editor_.platform.EndRequested(); }
+
+void EditorStoreHost::EndIfAsked() { zek::EndIfAsked(editor_); }
 
 void EditorStoreHost::TempFilesFull() { ShowRowMessage(editor_, temp_message::kFull); }
 

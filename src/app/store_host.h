@@ -17,6 +17,7 @@ class EditorStoreHost final : public StoreHost {
   void WarnBlockUndefined() override;
   [[noreturn]] void Fatal(std::string_view message) override;
   bool EndRequested() override;
+  void EndIfAsked() override;
   void TempFilesFull() override;
   void TempFilesDamaged() override;
 

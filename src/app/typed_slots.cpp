@@ -1,6 +1,6 @@
 #include "app/typed_slots.h"
 
-#include "editor/editor.h"
+#include "app/editor.h"
 
 namespace zek {
 

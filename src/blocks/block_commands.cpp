@@ -3,8 +3,9 @@
 
 #include "console/control_strings.h"
 #include "display/redisplay.h"
-#include "editor/editor.h"
+#include "display/screen.h"
 #include "text/block_marks.h"
+#include "text/document.h"
 
 namespace zek {
 namespace {
@@ -13,8 +14,8 @@ enum class Direction { kBack, kOn };
 
 // Whether `target` is `from` or is met following the links from `from` while
 // they name records in memory.
-bool ReachedInMemory(const Editor& editor, Offset from, Offset target, Direction way) {
-  const TextSegment& text = editor.text;
+bool ReachedInMemory(const Document& document, Offset from, Offset target, Direction way) {
+  const TextSegment& text = document.text;
   Offset line = from;
   for (std::size_t n = 0; n < TextSegment::kSize; ++n) {
     if (line == target) return true;
@@ -27,77 +28,50 @@ bool ReachedInMemory(const Editor& editor, Offset from, Offset target, Direction
 
 // The other mark is on the wrong side of the one just set: it goes, and no
 // block is shown.
-void DropOtherMark(Editor& editor, Offset& line, bool& set) {
+void DropOtherMark(Document& document, Screen& screen, Offset& line, bool& set) {
   line = kNoMark;
   set = false;
-  editor.block.reverseOn = false;
-  editor.console.PutString(vt::kNormal);
+  document.block.reverseOn = false;
+  screen.console.PutString(vt::kNormal);
 }
 
 }  // namespace
 
-bool BlockDefined(const Editor& editor) {
-  return editor.block.blockBegun && editor.block.blockEnded;
+bool BlockDefined(const Document& document) {
+  return document.block.blockBegun && document.block.blockEnded;
 }
 
-void BeginBlock(Editor& editor) {
-  BlockMarks& b = editor.block;
-  const Offset cur = editor.edit.curLine;
+void BeginBlock(Document& document, Screen& screen) {
+  BlockMarks& b = document.block;
+  const Offset cur = document.edit.curLine;
   b.blockBeginLine = cur;
   b.blockBeginCol = kTextStart;
   b.blockBegun = true;
   if (b.blockEnded) {
-    if (ReachedInMemory(editor, cur, b.blockEndLine, Direction::kOn)) {
+    if (ReachedInMemory(document, cur, b.blockEndLine, Direction::kOn)) {
       b.reverseOn = true;
     } else {
-      DropOtherMark(editor, b.blockEndLine, b.blockEnded);
+      DropOtherMark(document, screen, b.blockEndLine, b.blockEnded);
     }
   }
-  editor.console.ResetTextAttributes();
-  HighlightBlock(editor);
+  screen.console.ResetTextAttributes();
+  HighlightBlock(document, screen);
 }
 
-void EndBlock(Editor& editor) {
-  BlockMarks& b = editor.block;
-  const Offset cur = editor.edit.curLine;
+void EndBlock(Document& document, Screen& screen) {
+  BlockMarks& b = document.block;
+  const Offset cur = document.edit.curLine;
   b.blockEndLine = cur;
-  b.blockEndCol = static_cast<Offset>(editor.text.lineEnd(cur) - cur);
+  b.blockEndCol = static_cast<Offset>(document.text.lineEnd(cur) - cur);
   b.blockEnded = true;
   if (b.blockBegun) {
-    if (ReachedInMemory(editor, cur, b.blockBeginLine, Direction::kBack)) {
+    if (ReachedInMemory(document, cur, b.blockBeginLine, Direction::kBack)) {
       b.reverseOn = true;
     } else {
-      DropOtherMark(editor, b.blockBeginLine, b.blockBegun);
+      DropOtherMark(document, screen, b.blockBeginLine, b.blockBegun);
     }
   }
-  editor.console.ResetTextAttributes();
-  HighlightBlock(editor);
+  screen.console.ResetTextAttributes();
+  HighlightBlock(document, screen);
 }
-
-void DropBeginMark(Editor& editor) {
-  BlockMarks& marks = editor.block;
-  marks.blockBeginLine = kNoMark;
-  marks.blockBegun = false;
-  editor.console.ResetTextAttributes();
-  SetBlockRendition(editor, false);
-}
-
-void DropEndMark(Editor& editor) {
-  BlockMarks& marks = editor.block;
-  marks.blockEndLine = kNoMark;
-  marks.blockEnded = false;
-  editor.console.ResetTextAttributes();
-  SetBlockRendition(editor, false);
-}
-
-void UndefineBlock(Editor& editor) {
-  BlockMarks& marks = editor.block;
-  marks.blockBeginLine = kNoMark;
-  marks.blockEndLine = kNoMark;
-  marks.blockBegun = false;
-  marks.blockEnded = false;
-  editor.console.ResetTextAttributes();
-  SetBlockRendition(editor, false);
-}
-
 }  // namespace zek

@@ -1,26 +1,20 @@
 #pragma once
-// The block commands of the SELECT keys.
+// The block commands of the SELECT keys. Dropping the marks (UndefineBlock,
+// DropBeginMark, DropEndMark) is the display's, as the edits drop them too.
+#include "display/redisplay.h"
+
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 
 // SELECT: the block begins at the first column of the cursor's line. An end
 // mark that lies before the new begin is dropped instead of making a block.
-void BeginBlock(Editor& editor);
+void BeginBlock(Document& document, Screen& screen);
 // CTRL SELECT: the block ends with the cursor's whole line. A begin mark that
 // lies after the new end is dropped instead of making a block.
-void EndBlock(Editor& editor);
-// SHIFT SELECT: no block any more. Both marks name no record, the flags and
-// the block rendition are cleared, every attribute of the text area goes
-// back to normal and the terminal's rendition with it. The columns stay.
-void UndefineBlock(Editor& editor);
-// One mark goes and the other stays: a join took the marked line away. The
-// block is no longer defined, so its highlighting and the reverse rendition
-// go as with SHIFT SELECT.
-void DropBeginMark(Editor& editor);
-void DropEndMark(Editor& editor);
-
+void EndBlock(Document& document, Screen& screen);
 // Whether both marks are set, so that the DO commands may act.
-bool BlockDefined(const Editor& editor);
+bool BlockDefined(const Document& document);
 
 }  // namespace zek

@@ -11,9 +11,10 @@
 #include "blocks/block_lines.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "display/screen.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
-#include "editor/editor.h"
+#include "text/document.h"
 #include "text/paging.h"
 #include "text/tab_layout.h"
 
@@ -41,9 +42,9 @@ struct NewLines {
 // The block's text from column 1 of its first line to its last byte. A block
 // that ends with a whole line ends the record there (the file's last line
 // gains a line end); one that ends inside a line leaves the record open.
-void CopyBlockText(const Editor& editor, const BlockLines& lines, NewLines& out) {
-  const TextSegment& text = editor.text;
-  const BlockMarks& b = editor.block;
+void CopyBlockText(const Document& document, const BlockLines& lines, NewLines& out) {
+  const TextSegment& text = document.text;
+  const BlockMarks& b = document.block;
   Offset line = b.blockBeginLine;
   for (std::size_t n = 0; n < lines.count; ++n) {
     const Offset end = static_cast<Offset>(text.lineEnd(line) - line);
@@ -60,12 +61,12 @@ void CopyBlockText(const Editor& editor, const BlockLines& lines, NewLines& out)
 }
 
 // The cursor's line before the cursor, the block, and the rest of the line.
-NewLines GatherCopy(const Editor& editor, const BlockLines& lines) {
-  const TextSegment& text = editor.text;
-  const EditState& e = editor.edit;
+NewLines GatherCopy(const Document& document, const BlockLines& lines) {
+  const TextSegment& text = document.text;
+  const EditState& e = document.edit;
   NewLines out;
   for (Offset col = kTextStart; col < e.curCol; ++col) out.Put(text.byte(At(e.curLine, col)));
-  CopyBlockText(editor, lines, out);
+  CopyBlockText(document, lines, out);
   out.restAt = out.records.back().size();
   const std::size_t rest =
       static_cast<Offset>(text.recordEnd(e.curLine) - e.curLine) + 1u - e.curCol;
@@ -77,8 +78,8 @@ NewLines GatherCopy(const Editor& editor, const BlockLines& lines) {
 
 // The first and the last new line join text from two lines, which moves
 // their tabs: they are laid out again (the lines between are copies).
-void LayOutJoinedTabs(const Editor& editor, NewLines& lines) {
-  const auto width = static_cast<std::size_t>(TabWidthInForce(editor));
+void LayOutJoinedTabs(const Document& document, NewLines& lines) {
+  const auto width = static_cast<std::size_t>(TabWidthInForce(document));
   for (bool last : {false, true}) {
     // A copy of one line is the first and the last at once.
     if (!last && lines.records.size() == 1) continue;
@@ -105,30 +106,30 @@ std::size_t Size(const NewLines& lines) {
 
 }  // namespace
 
-void CopyBlock(Editor& editor) {
-  CloseMessageArea(editor);
-  BlockLines lines = MeasureBlock(editor);
+void CopyBlock(Document& document, Screen& screen) {
+  CloseMessageArea(document, screen);
+  BlockLines lines = MeasureBlock(document);
   // A line longer than the window holds is not edited: only a part of it
   // is in memory.
-  if (!lines.whole || CurrentLineIsCut(editor)) {
-    editor.console.Beep();
+  if (!lines.whole || CurrentLineIsCut(document)) {
+    screen.console.Beep();
     return;
   }
-  NewLines copy = GatherCopy(editor, lines);
-  LayOutJoinedTabs(editor, copy);
-  if (!EnsureRoomAtTop(editor, Size(copy)) || !BlockDefined(editor)) {
+  NewLines copy = GatherCopy(document, lines);
+  LayOutJoinedTabs(document, copy);
+  if (!EnsureRoomAtTop(document, Size(copy)) || !BlockDefined(document)) {
     // Making room that took a marked line out has said so and un-defined
     // the block; a block that fits nowhere is refused.
-    if (BlockDefined(editor)) editor.console.Beep();
-    Redisplay(editor);
-    PlaceCursor(editor);
+    if (BlockDefined(document)) screen.console.Beep();
+    Redisplay(document, screen);
+    PlaceCursor(document, screen);
     return;
   }
   // The cursor's old line was a line of the block, which has no record now.
   const bool cursorInBlock = lines.cursor == BlockLines::Cursor::kInside;
 
-  TextSegment& text = editor.text;
-  EditState& e = editor.edit;
+  TextSegment& text = document.text;
+  EditState& e = document.edit;
   const Offset prev = text.prevLink(e.curLine);
   const Offset next = text.nextLink(e.curLine);
   const Offset first = e.bufTop;
@@ -153,15 +154,15 @@ void CopyBlock(Editor& editor) {
   e.bufTop = record;
   e.lineNumber += static_cast<LineNumber>(copy.records.size() - 1);
   e.textChanged = true;
-  RecordsChanged(editor);
+  RecordsChanged(document);
 
   while (e.curCol > e.hOffset + 83) e.hOffset = static_cast<std::uint16_t>(e.hOffset + 30);
   while (e.curCol - 3 < e.hOffset && e.hOffset > 1)
     e.hOffset = static_cast<std::uint16_t>(e.hOffset - 30);
-  if (cursorInBlock) UndefineBlock(editor);
-  CheckCapacity(editor);
-  Redisplay(editor);
-  PlaceCursor(editor);
+  if (cursorInBlock) UndefineBlock(document, screen);
+  CheckCapacity(document);
+  Redisplay(document, screen);
+  PlaceCursor(document, screen);
 }
 
 }  // namespace zek

@@ -4,8 +4,9 @@
 // itself.
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 
-void CopyBlock(Editor& editor);
+void CopyBlock(Document& document, Screen& screen);
 
 }  // namespace zek

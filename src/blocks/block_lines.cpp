@@ -1,13 +1,13 @@
 #include "blocks/block_lines.h"
 
-#include "editor/editor.h"
+#include "text/document.h"
 
 namespace zek {
 
-BlockLines MeasureBlock(const Editor& editor) {
-  const TextSegment& text = editor.text;
-  const BlockMarks& b = editor.block;
-  const Offset cur = editor.edit.curLine;
+BlockLines MeasureBlock(const Document& document) {
+  const TextSegment& text = document.text;
+  const BlockMarks& b = document.block;
+  const Offset cur = document.edit.curLine;
   BlockLines lines;
   bool cursorMet = false;
   Offset line = b.blockBeginLine;

@@ -9,7 +9,7 @@
 
 namespace zek {
 
-struct Editor;
+struct Document;
 
 struct BlockLines {
   // The walk from the begin line met the end line.
@@ -23,6 +23,6 @@ struct BlockLines {
 };
 
 // Walks the chain in memory from the begin line; bounded by the segment.
-BlockLines MeasureBlock(const Editor& editor);
+BlockLines MeasureBlock(const Document& document);
 
 }  // namespace zek

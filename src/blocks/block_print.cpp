@@ -7,22 +7,25 @@
 
 #include "blocks/block_lines.h"
 #include "display/message_area.h"
-#include "editor/editor.h"
+#include "display/screen.h"
+#include "macros/macro_table.h"
+#include "platform/platform.h"
 #include "print/print_job.h"
+#include "text/document.h"
 
 namespace zek {
 
-void PrintBlock(Editor& editor) {
-  CloseMessageArea(editor);
-  const BlockLines lines = MeasureBlock(editor);
+void PrintBlock(Document& document, Screen& screen, MacroTable& macros, Platform& platform) {
+  CloseMessageArea(document, screen);
+  const BlockLines lines = MeasureBlock(document);
   if (!lines.whole) {
-    editor.console.Beep();
+    screen.console.Beep();
     return;
   }
-  PrintJob job(editor);
+  PrintJob job(document, screen, macros, platform);
   if (!job.ready()) return;
-  const TextSegment& text = editor.text;
-  const BlockMarks& b = editor.block;
+  const TextSegment& text = document.text;
+  const BlockMarks& b = document.block;
   Offset line = b.blockBeginLine;
   Offset from = b.blockBeginCol;
   for (std::size_t n = 0; n < lines.count; ++n) {

@@ -3,8 +3,11 @@
 // itself.
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
+struct MacroTable;
+class Platform;
 
-void PrintBlock(Editor& editor);
+void PrintBlock(Document& document, Screen& screen, MacroTable& macros, Platform& platform);
 
 }  // namespace zek

@@ -8,8 +8,9 @@
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "display/screen.h"
 #include "edit/erase.h"
-#include "editor/editor.h"
+#include "text/document.h"
 #include "text/line_store.h"
 #include "text/line_walker.h"
 #include "text/paging.h"
@@ -23,25 +24,25 @@ namespace {
 // room that frees, the line after it comes in (or else the one before it),
 // and then the last line goes too. False when no neighbour could come in:
 // the block's last line then stays as the cursor's line.
-bool RemoveEveryLineInMemory(Editor& editor, const BlockLines& lines) {
-  TextSegment& text = editor.text;
-  EditState& e = editor.edit;
+bool RemoveEveryLineInMemory(Document& document, Screen& screen, const BlockLines& lines) {
+  TextSegment& text = document.text;
+  EditState& e = document.edit;
   const LineNumber beginNumber = e.lineNumber - static_cast<LineNumber>(lines.cursorIndex);
   const Offset wantCol = e.curCol;
-  const Offset last = editor.block.blockEndLine;
-  text.setPrevLink(last, text.prevLink(editor.block.blockBeginLine));
-  UndefineBlock(editor);
+  const Offset last = document.block.blockEndLine;
+  text.setPrevLink(last, text.prevLink(document.block.blockBeginLine));
+  UndefineBlock(document, screen);
   e.curLine = last;
   e.curCol = kTextStart;
   e.lineNumber = beginNumber;
-  RecordsChanged(editor);
-  CompactText(editor);
+  RecordsChanged(document);
+  CompactText(document);
 
   bool after = false;
-  if (text.nextLink(e.curLine) == kNextPagedOut) after = LineWalker(editor, e.curLine).Next();
+  if (text.nextLink(e.curLine) == kNextPagedOut) after = LineWalker(document, e.curLine).Next();
   bool before = false;
   if (!after && text.prevLink(e.curLine) == kPrevPagedOut)
-    before = LineWalker(editor, e.curLine).Prev();
+    before = LineWalker(document, e.curLine).Prev();
   if (!after && !before) return false;
   const Offset prev = text.prevLink(e.curLine);
   const Offset next = text.nextLink(e.curLine);
@@ -54,9 +55,9 @@ bool RemoveEveryLineInMemory(Editor& editor, const BlockLines& lines) {
 }
 
 // Rows above the cursor that have no line any more move the cursor up.
-void FitCursorRow(Editor& editor) {
-  EditState& e = editor.edit;
-  LineWalker walk(editor, e.curLine);
+void FitCursorRow(Document& document) {
+  EditState& e = document.edit;
+  LineWalker walk(document, e.curLine);
   int steps = 0;
   while (steps < e.cursorRow - 1 && walk.Prev()) ++steps;
   if (!walk.atTextEnd()) return;
@@ -65,50 +66,50 @@ void FitCursorRow(Editor& editor) {
 
 // The cursor keeps its column on its new line where that is long enough,
 // else goes to the line's end and remembers the column for vertical moves.
-void FitCursorColumn(Editor& editor) {
-  EditState& e = editor.edit;
+void FitCursorColumn(Document& document) {
+  EditState& e = document.edit;
   e.wantCol = 0;
-  const Offset end = static_cast<Offset>(editor.text.lineEnd(e.curLine) - e.curLine);
+  const Offset end = static_cast<Offset>(document.text.lineEnd(e.curLine) - e.curLine);
   if (end < e.curCol) {
     e.wantCol = e.curCol;
     e.curCol = end;
   }
 }
 
-void FitView(Editor& editor) {
-  EditState& e = editor.edit;
+void FitView(Document& document) {
+  EditState& e = document.edit;
   while (e.curCol - 3 < e.hOffset && e.hOffset > 1)
     e.hOffset = static_cast<std::uint16_t>(e.hOffset - 30);
 }
 
 }  // namespace
 
-void RemoveBlock(Editor& editor) {
-  TextSegment& text = editor.text;
-  EditState& e = editor.edit;
-  CloseMessageArea(editor);
-  const BlockMarks& b = editor.block;
+void RemoveBlock(Document& document, Screen& screen) {
+  TextSegment& text = document.text;
+  EditState& e = document.edit;
+  CloseMessageArea(document, screen);
+  const BlockMarks& b = document.block;
   if (text.prevLink(b.blockBeginLine) == kNoPrev && text.nextLink(b.blockEndLine) == kNoNext) {
     // A block of the whole text: what is left is the empty text, as after
     // erasing everything.
-    EraseAll(editor);
+    EraseAll(document, screen);
     return;
   }
-  const BlockLines lines = MeasureBlock(editor);
+  const BlockLines lines = MeasureBlock(document);
   if (!lines.whole) {
-    editor.console.Beep();
+    screen.console.Beep();
     return;
   }
   const Offset prev = text.prevLink(b.blockBeginLine);
   const Offset next = text.nextLink(b.blockEndLine);
   e.textChanged = true;
   if (lines.cursor == BlockLines::Cursor::kInside && !IsPrevRecord(prev) && !IsNextRecord(next)) {
-    if (!RemoveEveryLineInMemory(editor, lines)) editor.console.Beep();
-    FitCursorColumn(editor);
-    FitCursorRow(editor);
-    FitView(editor);
-    Redisplay(editor);
-    PlaceCursor(editor);
+    if (!RemoveEveryLineInMemory(document, screen, lines)) screen.console.Beep();
+    FitCursorColumn(document);
+    FitCursorRow(document);
+    FitView(document);
+    Redisplay(document, screen);
+    PlaceCursor(document, screen);
     return;
   }
   switch (lines.cursor) {
@@ -117,7 +118,7 @@ void RemoveBlock(Editor& editor) {
       const bool toPrev = IsPrevRecord(prev);
       e.curLine = toPrev ? prev : next;
       e.lineNumber = toPrev ? beginNumber - 1 : beginNumber;
-      FitCursorColumn(editor);
+      FitCursorColumn(document);
       break;
     }
     case BlockLines::Cursor::kAfterBlock:
@@ -127,13 +128,13 @@ void RemoveBlock(Editor& editor) {
   }
   if (IsNextRecord(next)) text.setPrevLink(next, prev);
   if (IsPrevRecord(prev)) text.setNextLink(prev, next);
-  RecordsChanged(editor);
+  RecordsChanged(document);
 
-  UndefineBlock(editor);
-  FitCursorRow(editor);
-  FitView(editor);
-  Redisplay(editor);
-  PlaceCursor(editor);
+  UndefineBlock(document, screen);
+  FitCursorRow(document);
+  FitView(document);
+  Redisplay(document, screen);
+  PlaceCursor(document, screen);
 }
 
 }  // namespace zek

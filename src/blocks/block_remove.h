@@ -3,8 +3,9 @@
 // closes the DO prompt itself.
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 
-void RemoveBlock(Editor& editor);
+void RemoveBlock(Document& document, Screen& screen);
 
 }  // namespace zek

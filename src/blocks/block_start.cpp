@@ -3,7 +3,8 @@
 
 #include "display/message_area.h"
 #include "display/redisplay.h"
-#include "editor/editor.h"
+#include "display/screen.h"
+#include "text/document.h"
 #include "text/line_walker.h"
 
 namespace zek {
@@ -14,10 +15,10 @@ constexpr int kRowsAboveBegin = 10;
 
 // How many lines the begin line lies below the cursor's (negative: above),
 // following the chain in memory; false when the walk does not meet it.
-bool DistanceToBegin(const Editor& editor, long& distance) {
-  const TextSegment& text = editor.text;
-  const Offset begin = editor.block.blockBeginLine;
-  Offset line = editor.edit.curLine;
+bool DistanceToBegin(const Document& document, long& distance) {
+  const TextSegment& text = document.text;
+  const Offset begin = document.block.blockBeginLine;
+  Offset line = document.edit.curLine;
   for (long n = 0; n < static_cast<long>(TextSegment::kSize); ++n) {
     if (line == begin) {
       distance = -n;
@@ -27,7 +28,7 @@ bool DistanceToBegin(const Editor& editor, long& distance) {
     if (!IsPrevRecord(prev)) break;
     line = prev;
   }
-  line = editor.edit.curLine;
+  line = document.edit.curLine;
   for (long n = 0; n < static_cast<long>(TextSegment::kSize); ++n) {
     if (line == begin) {
       distance = n;
@@ -42,30 +43,30 @@ bool DistanceToBegin(const Editor& editor, long& distance) {
 
 }  // namespace
 
-void GoToBlockStart(Editor& editor) {
-  EditState& e = editor.edit;
+void GoToBlockStart(Document& document, Screen& screen) {
+  EditState& e = document.edit;
   long distance = 0;
-  if (!DistanceToBegin(editor, distance)) {
-    CloseMessageArea(editor);
-    editor.console.Beep();
+  if (!DistanceToBegin(document, distance)) {
+    CloseMessageArea(document, screen);
+    screen.console.Beep();
     return;
   }
   e.lineNumber = static_cast<LineNumber>(static_cast<long>(e.lineNumber) + distance);
-  e.curLine = editor.block.blockBeginLine;
-  e.curCol = editor.block.blockBeginCol;
+  e.curLine = document.block.blockBeginLine;
+  e.curCol = document.block.blockBeginCol;
   e.wantCol = 0;
   e.hOffset = 1;
   while (e.curCol >= 84 + (e.hOffset - 1)) e.hOffset = static_cast<std::uint16_t>(e.hOffset + 30);
   // Lines in the before file count as present: they come in to be shown.
   int above = 0;
   {
-    LineWalker walk(editor, e.curLine);
+    LineWalker walk(document, e.curLine);
     while (above < kRowsAboveBegin && walk.Prev()) ++above;
   }
   e.cursorRow = static_cast<std::uint16_t>(1 + above);
-  CloseMessageArea(editor);
-  Redisplay(editor);
-  PlaceCursor(editor);
+  CloseMessageArea(document, screen);
+  Redisplay(document, screen);
+  PlaceCursor(document, screen);
 }
 
 }  // namespace zek

@@ -3,8 +3,9 @@
 // unless the top of the file is closer. It closes the DO prompt itself.
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 
-void GoToBlockStart(Editor& editor);
+void GoToBlockStart(Document& document, Screen& screen);
 
 }  // namespace zek

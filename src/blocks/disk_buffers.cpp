@@ -5,10 +5,11 @@
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "display/screen.h"
 #include "display/status_line.h"
-#include "editor/editor.h"
 #include "files/disk_form.h"
 #include "files/insert_file.h"
+#include "text/document.h"
 #include "text/paging.h"
 
 namespace zek {
@@ -27,8 +28,9 @@ enum class BufferOpen {
 // Opens the file under the buffer's name as it is: a regular file, not a
 // link, still the same file once open (and, when `expected` is given, that
 // file as it was), one the user may trust (TrustOf). Positioned at its end.
-BufferOpen OpenExisting(Editor& editor, int buffer, const FileStatus* expected = nullptr) {
-  FileService& files = editor.files;
+BufferOpen OpenExisting(Document& document, DiskBuffers& buffers, int buffer,
+                        const FileStatus* expected = nullptr) {
+  FileService& files = document.files;
   const std::string name = BufferFileName(buffer);
   const FileStatus named = files.StatusOfName(name);
   if (named.kind == FileKind::kMissing) return BufferOpen::kMissing;
@@ -63,7 +65,7 @@ BufferOpen OpenExisting(Editor& editor, int buffer, const FileStatus* expected =
     return result;
   }
   files.SeekEnd(file);
-  editor.buffers.handles[buffer] = file;
+  buffers.handles[buffer] = file;
   return BufferOpen::kOpen;
 }
 
@@ -84,8 +86,8 @@ const char* WhyNotOpened(BufferOpen result, const char* missing) {
 // Makes the buffer's file new. A regular file under the name is no buffer
 // of this run (an earlier run left it, and the end of a run deletes such
 // files anyway): it goes first. Anything else there is refused.
-BufferOpen CreateNew(Editor& editor, int buffer) {
-  FileService& files = editor.files;
+BufferOpen CreateNew(Document& document, DiskBuffers& buffers, int buffer) {
+  FileService& files = document.files;
   const std::string name = BufferFileName(buffer);
   const FileStatus named = files.StatusOfName(name);
   if (named.exists() && !named.isRegular()) return BufferOpen::kNotRegular;
@@ -95,28 +97,28 @@ BufferOpen CreateNew(Editor& editor, int buffer) {
     const FileStatus now = files.StatusOfName(name);
     return now.exists() && !now.isRegular() ? BufferOpen::kNotRegular : BufferOpen::kFailed;
   }
-  editor.buffers.handles[buffer] = file;
+  buffers.handles[buffer] = file;
   return BufferOpen::kOpen;
 }
 
 // Tells the user why a buffer file could not be had; true when it is open.
-bool Opened(Editor& editor, BufferOpen result) {
+bool Opened(Document& document, Screen& screen, BufferOpen result) {
   const char* why = WhyNotOpened(result, kBufferCantOpenMessage);
-  if (why != nullptr) ShowMessageAndWait(editor, why);
+  if (why != nullptr) ShowMessageAndWait(document, screen, why);
   return why == nullptr;
 }
 
-bool BlockDefined(const Editor& editor) {
-  return editor.block.blockBegun && editor.block.blockEnded;
+bool BlockDefined(const Document& document) {
+  return document.block.blockBegun && document.block.blockEnded;
 }
 
 // The block's bytes as text stream, from the begin position through the end
 // position, in the file form of the text: its line ends and encoding, no end
 // byte. Record ends write nothing in a file form, so a block ending on a line
 // end mark needs none after it.
-std::vector<std::uint8_t> BlockInFileForm(const Editor& editor) {
-  const TextSegment& text = editor.text;
-  const BlockMarks& marks = editor.block;
+std::vector<std::uint8_t> BlockInFileForm(const Document& document) {
+  const TextSegment& text = document.text;
+  const BlockMarks& marks = document.block;
   std::vector<std::uint8_t> stream;
   // Segment offsets: the columns are relative to their records.
   Offset line = marks.blockBeginLine;
@@ -137,19 +139,18 @@ std::vector<std::uint8_t> BlockInFileForm(const Editor& editor) {
     at = std::size_t{line} + kTextStart;
   }
   std::vector<std::uint8_t> bytes;
-  SaveConverter converter(editor.form, editor.charTable);
+  SaveConverter converter(document.form, document.charTable);
   converter.Convert(stream, bytes);
   return bytes;
 }
 
 // The block written at the file's position in one write.
-void WriteBlock(Editor& editor, int buffer) {
-  const std::vector<std::uint8_t> bytes = BlockInFileForm(editor);
+void WriteBlock(Document& document, Screen& screen, DiskBuffers& buffers, int buffer) {
+  const std::vector<std::uint8_t> bytes = BlockInFileForm(document);
   if (bytes.empty()) return;
-  const long written =
-      editor.files.Write(editor.buffers.handles[buffer], bytes.data(), bytes.size());
+  const long written = document.files.Write(buffers.handles[buffer], bytes.data(), bytes.size());
   if (written < 0 || static_cast<std::size_t>(written) != bytes.size()) {
-    ShowMessageAndWait(editor, kBufferDiskFullMessage);
+    ShowMessageAndWait(document, screen, kBufferDiskFullMessage);
   }
 }
 
@@ -179,61 +180,60 @@ DiskBuffers::~DiskBuffers() {
 
 std::string BufferFileName(int buffer) { return "BUFFER" + std::to_string(buffer + 1) + ".ZEK"; }
 
-void AppendBlockToBuffer(Editor& editor, int buffer) {
-  CloseMessageArea(editor);
-  if (!ValidBuffer(buffer) || !BlockDefined(editor)) {
-    editor.console.Beep();
+void AppendBlockToBuffer(Document& document, Screen& screen, DiskBuffers& buffers, int buffer) {
+  CloseMessageArea(document, screen);
+  if (!ValidBuffer(buffer) || !BlockDefined(document)) {
+    screen.console.Beep();
     return;
   }
-  if (editor.buffers.handles[buffer] == kNoFile) {
+  if (buffers.handles[buffer] == kNoFile) {
     BufferOpen result = BufferOpen::kMissing;
     // Only a kept buffer of an earlier run is added to; otherwise the
     // buffer begins new in this run.
-    if (editor.settings.saveBufferFiles) result = OpenExisting(editor, buffer);
-    if (result == BufferOpen::kMissing) result = CreateNew(editor, buffer);
-    if (!Opened(editor, result)) return;
+    if (document.settings.saveBufferFiles) result = OpenExisting(document, buffers, buffer);
+    if (result == BufferOpen::kMissing) result = CreateNew(document, buffers, buffer);
+    if (!Opened(document, screen, result)) return;
   }
-  WriteBlock(editor, buffer);
+  WriteBlock(document, screen, buffers, buffer);
 }
 
-void WriteBlockToBuffer(Editor& editor, int buffer) {
-  CloseMessageArea(editor);
-  if (!ValidBuffer(buffer) || !BlockDefined(editor)) {
-    editor.console.Beep();
+void WriteBlockToBuffer(Document& document, Screen& screen, DiskBuffers& buffers, int buffer) {
+  CloseMessageArea(document, screen);
+  if (!ValidBuffer(buffer) || !BlockDefined(document)) {
+    screen.console.Beep();
     return;
   }
-  DiskBuffers& buffers = editor.buffers;
   if (buffers.handles[buffer] != kNoFile) {
-    editor.files.Close(buffers.handles[buffer]);
+    document.files.Close(buffers.handles[buffer]);
     buffers.handles[buffer] = kNoFile;
   }
-  if (!Opened(editor, CreateNew(editor, buffer))) return;
-  WriteBlock(editor, buffer);
+  if (!Opened(document, screen, CreateNew(document, buffers, buffer))) return;
+  WriteBlock(document, screen, buffers, buffer);
 }
 
-void InsertBufferCommand(Editor& editor) {
-  Console& c = editor.console;
-  if (CurrentLineIsCut(editor)) {
+void InsertBufferCommand(Document& document, Screen& screen, DiskBuffers& buffers) {
+  Console& c = screen.console;
+  if (CurrentLineIsCut(document)) {
     c.Beep();
     return;
   }
-  OpenMessageArea(editor);
+  OpenMessageArea(screen);
   c.PutString(kInsertBufferPrompt);
-  const int buffer = BufferOfKey(ReadKey(editor).withoutStates());
+  const int buffer = BufferOfKey(ReadKey(screen).withoutStates());
   if (buffer < 0) {
     c.Beep();
-    CloseMessageArea(editor);
+    CloseMessageArea(document, screen);
     return;
   }
-  DiskBuffers& buffers = editor.buffers;
   if (buffers.handles[buffer] == kNoFile) {
     // A buffer this run has not made exists only when kept from an
     // earlier run.
-    const BufferOpen result =
-        editor.settings.saveBufferFiles ? OpenExisting(editor, buffer) : BufferOpen::kMissing;
+    const BufferOpen result = document.settings.saveBufferFiles
+                                  ? OpenExisting(document, buffers, buffer)
+                                  : BufferOpen::kMissing;
     if (result != BufferOpen::kOpen) {
-      CloseMessageArea(editor);
-      ShowMessageAndWait(editor, WhyNotOpened(result, kBufferNotCreatedMessage));
+      CloseMessageArea(document, screen);
+      ShowMessageAndWait(document, screen, WhyNotOpened(result, kBufferNotCreatedMessage));
       return;
     }
   }
@@ -243,52 +243,49 @@ void InsertBufferCommand(Editor& editor) {
   c.PutString(kInsertBusyMessage);
   c.Flush();
   const FileHandle file = buffers.handles[buffer];
-  editor.files.Seek(file, 0);
-  const InsertOutcome outcome = InsertFileAtCursor(editor, file);
-  RecordsChanged(editor);
-  editor.files.SeekEnd(file);
+  document.files.Seek(file, 0);
+  const InsertOutcome outcome = InsertFileAtCursor(document, screen, file);
+  RecordsChanged(document);
+  document.files.SeekEnd(file);
 
-  CloseMessageArea(editor);
+  CloseMessageArea(document, screen);
   if (outcome == InsertOutcome::kReadFailed) {
-    ShowMessageAndWait(editor, kInsertReadFailedMessage);
+    ShowMessageAndWait(document, screen, kInsertReadFailedMessage);
     return;
   }
-  Redisplay(editor);
-  PlaceCursor(editor);
+  Redisplay(document, screen);
+  PlaceCursor(document, screen);
 }
 
-void RemoveBufferFiles(Editor& editor) {
-  DiskBuffers& buffers = editor.buffers;
+void RemoveBufferFiles(Document& document, DiskBuffers& buffers) {
   for (FileHandle& handle : buffers.handles) {
-    if (handle != kNoFile) editor.files.Close(handle);
+    if (handle != kNoFile) document.files.Close(handle);
     handle = kNoFile;
   }
-  if (editor.settings.saveBufferFiles) return;
+  if (document.settings.saveBufferFiles) return;
   for (int k = 0; k < kDiskBufferCount; ++k) {
     const std::string name = BufferFileName(k);
-    if (editor.files.StatusOfName(name).isRegular()) editor.files.Remove(name);
+    if (document.files.StatusOfName(name).isRegular()) document.files.Remove(name);
   }
 }
 
-void CloseBufferFiles(Editor& editor) {
-  DiskBuffers& buffers = editor.buffers;
+void CloseBufferFiles(Document& document, DiskBuffers& buffers) {
   for (int k = 0; k < kDiskBufferCount; ++k) {
     const FileHandle file = buffers.handles[k];
     buffers.reopen[k] = file != kNoFile;
     if (file == kNoFile) continue;
     // The file itself, to tell it from another put under its name meanwhile.
-    buffers.closedFiles[k] = editor.files.StatusOfOpenFile(file);
-    editor.files.Close(file);
+    buffers.closedFiles[k] = document.files.StatusOfOpenFile(file);
+    document.files.Close(file);
     buffers.handles[k] = kNoFile;
   }
 }
 
-void ReopenBufferFiles(Editor& editor) {
-  DiskBuffers& buffers = editor.buffers;
+void ReopenBufferFiles(Document& document, DiskBuffers& buffers) {
   for (int k = 0; k < kDiskBufferCount; ++k) {
     if (!buffers.reopen[k] || buffers.handles[k] != kNoFile) continue;
     buffers.reopen[k] = false;
-    switch (OpenExisting(editor, k, &buffers.closedFiles[k])) {
+    switch (OpenExisting(document, buffers, k, &buffers.closedFiles[k])) {
       case BufferOpen::kOpen: break;
       case BufferOpen::kMissing: buffers.dropped[k] = buffer_dropped::kRemoved; break;
       case BufferOpen::kNotRegular:
@@ -300,14 +297,14 @@ void ReopenBufferFiles(Editor& editor) {
   }
 }
 
-void TellDroppedBuffers(Editor& editor) {
+void TellDroppedBuffers(Document& document, Screen& screen, DiskBuffers& buffers) {
   for (int k = 0; k < kDiskBufferCount; ++k) {
-    const char* why = editor.buffers.dropped[k];
+    const char* why = buffers.dropped[k];
     if (why == nullptr) continue;
-    editor.buffers.dropped[k] = nullptr;
+    buffers.dropped[k] = nullptr;
     const std::string message =
         "\x1b[1mSORRY!\x1b[0m Disk buffer " + std::to_string(k + 1) + " " + why + "$";
-    ShowMessageAndWait(editor, message);
+    ShowMessageAndWait(document, screen, message);
   }
 }
 

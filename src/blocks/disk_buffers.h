@@ -22,7 +22,8 @@
 
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 
 inline constexpr int kDiskBufferCount = 4;
 
@@ -65,16 +66,16 @@ std::string BufferFileName(int buffer);
 
 // DO PF1 to PF4: the block added at the end of the buffer (0 to 3). The DO
 // prompt is still open on row 24; the first thing done is to close it.
-void AppendBlockToBuffer(Editor& editor, int buffer);
+void AppendBlockToBuffer(Document& document, Screen& screen, DiskBuffers& buffers, int buffer);
 // DO SHIFT PF1 to SHIFT PF4: the buffer emptied, then the block written.
-void WriteBlockToBuffer(Editor& editor, int buffer);
+void WriteBlockToBuffer(Document& document, Screen& screen, DiskBuffers& buffers, int buffer);
 // CTRL INSERT: asks for PF1 to PF4 and inserts that buffer at the cursor.
-void InsertBufferCommand(Editor& editor);
+void InsertBufferCommand(Document& document, Screen& screen, DiskBuffers& buffers);
 
 // At every end of the program: closes the buffer files and, unless
 // saveBufferFiles is set, deletes the four names where they are regular
 // files (also those an earlier run left).
-void RemoveBufferFiles(Editor& editor);
+void RemoveBufferFiles(Document& document, DiskBuffers& buffers);
 // Around the shell escape: the open buffer files closed, and opened again
 // afterwards, each positioned at its end. A buffer whose file is gone, or
 // is another file now (or written by someone else: a new file may get the
@@ -82,9 +83,9 @@ void RemoveBufferFiles(Editor& editor);
 // not be used (TrustOf), is dropped:
 // the edit goes on without it, and TellDroppedBuffers says so once the
 // screen is the editor's again.
-void CloseBufferFiles(Editor& editor);
-void ReopenBufferFiles(Editor& editor);
-void TellDroppedBuffers(Editor& editor);
+void CloseBufferFiles(Document& document, DiskBuffers& buffers);
+void ReopenBufferFiles(Document& document, DiskBuffers& buffers);
+void TellDroppedBuffers(Document& document, Screen& screen, DiskBuffers& buffers);
 
 namespace buffer_dropped {
 // Shown from column 10 after "SORRY! Disk buffer N ": 50 characters at most.

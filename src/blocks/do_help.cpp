@@ -4,7 +4,8 @@
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
-#include "editor/editor.h"
+#include "display/screen.h"
+#include "text/document.h"
 
 namespace zek {
 namespace {
@@ -24,9 +25,9 @@ constexpr char kPressAnyKey[] = "\x1b[1mPress any key to continue.\x1b[0m$";
 
 }  // namespace
 
-void ShowDoHelp(Editor& editor) {
-  Console& c = editor.console;
-  CloseMessageArea(editor);
+void ShowDoHelp(Document& document, Screen& screen) {
+  Console& c = screen.console;
+  CloseMessageArea(document, screen);
   c.PutString(vt::kNormal);
   c.MoveCursor(22, 80);
   c.PutString(vt::kEraseToCursor);
@@ -34,11 +35,11 @@ void ShowDoHelp(Editor& editor) {
   c.PutString(kDoHelpText);
   c.MoveCursor(22, 25);
   c.PutString(kPressAnyKey);
-  ReadKey(editor);
+  ReadKey(screen);
   c.PutString(vt::kEraseToCursor);
-  Redisplay(editor);
-  PlaceCursor(editor);
-  if (editor.block.reverseOn) c.PutString(vt::kReverse);
+  Redisplay(document, screen);
+  PlaceCursor(document, screen);
+  if (document.block.reverseOn) c.PutString(vt::kReverse);
 }
 
 }  // namespace zek

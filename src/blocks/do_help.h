@@ -3,8 +3,9 @@
 // prompt itself.
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 
-void ShowDoHelp(Editor& editor);
+void ShowDoHelp(Document& document, Screen& screen);
 
 }  // namespace zek

@@ -6,7 +6,7 @@
 
 #include "console/control_strings.h"
 #include "display/prompt_key.h"
-#include "editor/editor.h"
+#include "display/screen.h"
 
 namespace zek {
 namespace {
@@ -25,15 +25,15 @@ std::optional<char> DigitOf(KeyCode key) {
 
 }  // namespace
 
-CountEntry ReadCount(Editor& editor, std::span<char> field) {
-  Console& c = editor.console;
+CountEntry ReadCount(Screen& screen, std::span<char> field) {
+  Console& c = screen.console;
   std::fill(field.begin(), field.end(), char{0});
   if (field.empty()) return CountEntry::kFinished;
   field[0] = '1';
   std::size_t typed = 0;
   for (;;) {
     // SHIFT and CTRL make no difference here.
-    const KeyCode key = ReadPromptKey(editor).bare();
+    const KeyCode key = ReadPromptKey(screen).bare();
     if (key == key::kReturn) return CountEntry::kFinished;
     if (key == key::kBreak) return CountEntry::kCancelled;
     if (key == key::kDelete) {

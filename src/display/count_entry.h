@@ -9,7 +9,7 @@
 
 namespace zek {
 
-struct Editor;
+struct Screen;
 
 // Digits from the first place on, ended by a zero byte unless every place
 // is used.
@@ -23,7 +23,7 @@ enum class CountEntry { kCancelled, kFinished };
 // the cursor, as many as the field has places. The field starts out holding
 // the digit 1, which the first digit typed replaces, so that RETURN alone
 // gives 1.
-CountEntry ReadCount(Editor& editor, std::span<char> field);
+CountEntry ReadCount(Screen& screen, std::span<char> field);
 
 // The value of the digits, 0 for an empty field; a value past the largest
 // line number stays at the largest, which any jump takes as the last line.

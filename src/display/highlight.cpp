@@ -1,18 +1,19 @@
 #include "console/attributes.h"
 #include "console/control_strings.h"
 #include "display/redisplay.h"
+#include "display/screen.h"
 #include "display/screen_image.h"
-#include "editor/editor.h"
+#include "text/document.h"
 
 namespace zek {
 namespace {
 
 // Row 1's line, following previous links from the cursor's line; the screen's
 // lines are in memory, so a paged-out link simply ends the walk.
-Offset TopLineInMemory(const Editor& editor) {
-  Offset top = editor.edit.curLine;
-  for (int steps = editor.edit.cursorRow - 1; steps > 0; --steps) {
-    Offset prev = editor.text.prevLink(top);
+Offset TopLineInMemory(const Document& document) {
+  Offset top = document.edit.curLine;
+  for (int steps = document.edit.cursorRow - 1; steps > 0; --steps) {
+    Offset prev = document.text.prevLink(top);
     if (!IsPrevRecord(prev)) break;
     top = prev;
   }
@@ -21,9 +22,9 @@ Offset TopLineInMemory(const Editor& editor) {
 
 // First row (1-based) whose line belongs to the block, and its line; 0 when
 // no line of the block is on the screen.
-int FirstBlockRow(const Editor& editor, Offset top, Offset& line) {
-  const BlockMarks& b = editor.block;
-  const TextSegment& text = editor.text;
+int FirstBlockRow(const Document& document, Offset top, Offset& line) {
+  const BlockMarks& b = document.block;
+  const TextSegment& text = document.text;
   line = top;
   if (top == b.blockEndLine || top == b.blockBeginLine) return 1;
   // Above the screen: does the block run through row 1?
@@ -46,16 +47,16 @@ int FirstBlockRow(const Editor& editor, Offset top, Offset& line) {
   return 0;
 }
 
-void HighlightCell(Editor& editor, int row, int col) {
+void HighlightCell(Screen& screen, int row, int col) {
   static constexpr std::uint8_t kHighlight = kAttrReverse;
-  editor.console.WriteAttributes(row, col, 1, &kHighlight);
+  screen.console.WriteAttributes(row, col, 1, &kHighlight);
 }
 
-bool CursorInsideBlock(const Editor& editor) {
-  const BlockMarks& b = editor.block;
-  const TextSegment& text = editor.text;
-  const Offset cur = editor.edit.curLine;
-  const Offset col = editor.edit.curCol;
+bool CursorInsideBlock(const Document& document) {
+  const BlockMarks& b = document.block;
+  const TextSegment& text = document.text;
+  const Offset cur = document.edit.curLine;
+  const Offset col = document.edit.curCol;
   const bool onBegin = cur == b.blockBeginLine;
   const bool onEnd = cur == b.blockEndLine;
   if (onBegin && onEnd) return col >= b.blockBeginCol && col <= b.blockEndCol;
@@ -79,18 +80,18 @@ bool CursorInsideBlock(const Editor& editor) {
 
 }  // namespace
 
-void HighlightBlock(Editor& editor) {
-  BlockMarks& b = editor.block;
+void HighlightBlock(Document& document, Screen& screen) {
+  BlockMarks& b = document.block;
   if (!b.blockBegun || !b.blockEnded) return;
-  Console& c = editor.console;
-  SetBlockRendition(editor, false);
+  Console& c = screen.console;
+  SetBlockRendition(document, screen, false);
   c.ResetTextAttributes();
   c.CursorOff();
 
-  const TextSegment& text = editor.text;
-  const int h = editor.edit.hOffset;
+  const TextSegment& text = document.text;
+  const int h = document.edit.hOffset;
   Offset line;
-  int row = FirstBlockRow(editor, TopLineInMemory(editor), line);
+  int row = FirstBlockRow(document, TopLineInMemory(document), line);
   for (; row >= 1 && row <= kTextRows; ++row) {
     const bool isBegin = line == b.blockBeginLine;
     const bool isEnd = line == b.blockEndLine;
@@ -98,7 +99,7 @@ void HighlightBlock(Editor& editor) {
     const int lineEnd = static_cast<Offset>(text.lineEnd(line) - line);
     if (lineEnd == kTextStart) {
       // An empty line of the block shows one reverse cell, when in view.
-      if (h == 1) HighlightCell(editor, row, 1);
+      if (h == 1) HighlightCell(screen, row, 1);
     } else {
       int from = isBegin ? b.blockBeginCol : kTextStart;
       int to = lineEnd - 1;
@@ -106,7 +107,7 @@ void HighlightBlock(Editor& editor) {
       for (int p = from; p <= to; ++p) {
         int screenCol = p - 2 - h;
         if (screenCol > kTextCols) break;
-        if (screenCol >= 1) HighlightCell(editor, row, screenCol);
+        if (screenCol >= 1) HighlightCell(screen, row, screenCol);
       }
     }
     if (isEnd) break;
@@ -115,8 +116,34 @@ void HighlightBlock(Editor& editor) {
     line = next;
   }
 
-  if (CursorInsideBlock(editor)) SetBlockRendition(editor, true);
+  if (CursorInsideBlock(document)) SetBlockRendition(document, screen, true);
   c.CursorOn();
+}
+
+void DropBeginMark(Document& document, Screen& screen) {
+  BlockMarks& marks = document.block;
+  marks.blockBeginLine = kNoMark;
+  marks.blockBegun = false;
+  screen.console.ResetTextAttributes();
+  SetBlockRendition(document, screen, false);
+}
+
+void DropEndMark(Document& document, Screen& screen) {
+  BlockMarks& marks = document.block;
+  marks.blockEndLine = kNoMark;
+  marks.blockEnded = false;
+  screen.console.ResetTextAttributes();
+  SetBlockRendition(document, screen, false);
+}
+
+void UndefineBlock(Document& document, Screen& screen) {
+  BlockMarks& marks = document.block;
+  marks.blockBeginLine = kNoMark;
+  marks.blockEndLine = kNoMark;
+  marks.blockBegun = false;
+  marks.blockEnded = false;
+  screen.console.ResetTextAttributes();
+  SetBlockRendition(document, screen, false);
 }
 
 }  // namespace zek

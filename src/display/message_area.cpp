@@ -2,17 +2,18 @@
 
 #include "console/charsets.h"
 #include "console/control_strings.h"
-#include "editor/editor.h"
+#include "display/screen.h"
+#include "text/document.h"
 
 namespace zek {
 
-void OpenMessageArea(Editor& editor) {
-  editor.console.PutString(vt::kSaveCursor);
-  ClearMessageArea(editor);
+void OpenMessageArea(Screen& screen) {
+  screen.console.PutString(vt::kSaveCursor);
+  ClearMessageArea(screen);
 }
 
-void ClearMessageArea(Editor& editor) {
-  Console& c = editor.console;
+void ClearMessageArea(Screen& screen) {
+  Console& c = screen.console;
   c.PutString(vt::kNormal);
   c.MoveCursor(24, kMessageAreaEnd);
   c.PutString(vt::kEraseLineLeft);
@@ -20,32 +21,32 @@ void ClearMessageArea(Editor& editor) {
   c.PutString(vt::kInsertOff);
 }
 
-void RestoreTerminalModes(Editor& editor) {
-  if (editor.edit.insertMode) editor.console.PutString(vt::kInsertOn);
-  if (editor.block.reverseOn) editor.console.PutString(vt::kReverse);
+void RestoreTerminalModes(Document& document, Screen& screen) {
+  if (document.edit.insertMode) screen.console.PutString(vt::kInsertOn);
+  if (document.block.reverseOn) screen.console.PutString(vt::kReverse);
 }
 
-void CloseMessageArea(Editor& editor) {
-  editor.console.PutString(vt::kEraseLineLeft);
-  editor.console.PutString(vt::kRestoreCursor);
-  RestoreTerminalModes(editor);
+void CloseMessageArea(Document& document, Screen& screen) {
+  screen.console.PutString(vt::kEraseLineLeft);
+  screen.console.PutString(vt::kRestoreCursor);
+  RestoreTerminalModes(document, screen);
 }
 
-void CloseWholeMessageArea(Editor& editor) {
-  editor.console.MoveCursor(24, kMessageAreaEnd);
-  CloseMessageArea(editor);
+void CloseWholeMessageArea(Document& document, Screen& screen) {
+  screen.console.MoveCursor(24, kMessageAreaEnd);
+  CloseMessageArea(document, screen);
 }
 
-void ShowRowMessage(Editor& editor, const char* message) {
-  editor.rowMessageKept = true;
-  editor.rowMessage = message;
+void ShowRowMessage(Screen& screen, const char* message) {
+  screen.rowMessageKept = true;
+  screen.rowMessage = message;
 }
 
-void DrawRowMessage(Editor& editor) {
-  const char* message = editor.rowMessage;
-  if (message == nullptr || message == editor.rowMessageDrawn) return;
-  editor.rowMessageDrawn = message;
-  Console& c = editor.console;
+void DrawRowMessage(Document& document, Screen& screen) {
+  const char* message = screen.rowMessage;
+  if (message == nullptr || message == screen.rowMessageDrawn) return;
+  screen.rowMessageDrawn = message;
+  Console& c = screen.console;
   c.PutString(vt::kSaveCursor);
   c.PutString(vt::kNormal);
   c.PutString(vt::kInsertOff);
@@ -53,16 +54,16 @@ void DrawRowMessage(Editor& editor) {
   c.PutString(vt::kEraseLineRight);
   c.PutString(message);
   c.PutString(vt::kRestoreCursor);
-  RestoreTerminalModes(editor);
+  RestoreTerminalModes(document, screen);
 }
 
-void ShowStartupWarning(Editor& editor, const char* message) {
-  ShowStartupWarning(editor, message, {}, "$");
+void ShowStartupWarning(Document& document, Screen& screen, const char* message) {
+  ShowStartupWarning(document, screen, message, {}, "$");
 }
 
-void ShowStartupWarning(Editor& editor, const char* message, std::string_view name,
-                        const char* messageEnd) {
-  Console& c = editor.console;
+void ShowStartupWarning(Document& document, Screen& screen, const char* message,
+                        std::string_view name, const char* messageEnd) {
+  Console& c = screen.console;
   c.PutString(vt::kSaveCursor);
   c.PutString(vt::kNormal);
   c.PutString(vt::kInsertOff);
@@ -72,12 +73,12 @@ void ShowStartupWarning(Editor& editor, const char* message, std::string_view na
   c.PutBytes(name);
   c.PutString(messageEnd);
   c.PutString(vt::kRestoreCursor);
-  RestoreTerminalModes(editor);
-  editor.rowMessageDrawn = message;
+  RestoreTerminalModes(document, screen);
+  screen.rowMessageDrawn = message;
 }
 
-void EchoTextByte(Editor& editor, std::uint8_t byte) {
-  Console& c = editor.console;
+void EchoTextByte(Screen& screen, std::uint8_t byte) {
+  Console& c = screen.console;
   const TextLook look = TextLookFor(byte);
   switch (look.kind) {
     case TextLook::Kind::kItself: c.PutChar(byte); return;
@@ -91,12 +92,12 @@ void EchoTextByte(Editor& editor, std::uint8_t byte) {
   }
 }
 
-void DrawLineText(Editor& editor, Offset from) {
+void DrawLineText(Document& document, Screen& screen, Offset from) {
   Offset at = from;
   for (int n = 0; n < 80; ++n, ++at) {
-    std::uint8_t b = editor.text.byte(at);
+    std::uint8_t b = document.text.byte(at);
     if (b == kLineEndMark || b == kRecordEnd) return;
-    EchoTextByte(editor, b);
+    EchoTextByte(screen, b);
   }
 }
 

@@ -8,26 +8,27 @@
 
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 
 // The message area: row 24 from column 1 to this one, left of the file name.
 inline constexpr int kMessageAreaEnd = 37;
 
 // Saves the cursor and leaves it at row 24, column 1 of a cleared message
 // area, in normal rendition, with the terminal's insert mode off.
-void OpenMessageArea(Editor& editor);
+void OpenMessageArea(Screen& screen);
 // The same without saving the cursor, for the messages after which the
 // cursor is placed anew (loading, saving).
-void ClearMessageArea(Editor& editor);
+void ClearMessageArea(Screen& screen);
 // Erases what was written left of the cursor, restores the cursor, and puts
 // insert mode and the block rendition back.
-void CloseMessageArea(Editor& editor);
+void CloseMessageArea(Document& document, Screen& screen);
 // The same for a message that something else may have come between, which
 // left the cursor elsewhere (the block warning during a move of text): the
 // whole message area is erased, wherever the cursor stands.
-void CloseWholeMessageArea(Editor& editor);
+void CloseWholeMessageArea(Document& document, Screen& screen);
 // Puts insert mode and the block rendition back as the editor's state says.
-void RestoreTerminalModes(Editor& editor);
+void RestoreTerminalModes(Document& document, Screen& screen);
 
 // A message on row 24 from column 38, where the file name and the insert
 // indicator are, right of the line and column and of the busy message; it
@@ -35,23 +36,23 @@ void RestoreTerminalModes(Editor& editor);
 // status back). It is drawn once the key is done (DrawRowMessage); one that
 // stands already is not sent again, so a run of refused keys says it once.
 inline constexpr int kRowMessageColumn = 38;
-void ShowRowMessage(Editor& editor, const char* message);
+void ShowRowMessage(Screen& screen, const char* message);
 // Draws the standing message when it is new.
-void DrawRowMessage(Editor& editor);
+void DrawRowMessage(Document& document, Screen& screen);
 // A warning of start-up across the whole of row 24 (it is longer than the
 // room beside the status), drawn at once; it counts as a row message that
 // no key showed again, so the first key puts the status back.
-void ShowStartupWarning(Editor& editor, const char* message);
+void ShowStartupWarning(Document& document, Screen& screen, const char* message);
 // The same with a file name between two texts; the name is sent as bytes
 // (it may hold a "$").
-void ShowStartupWarning(Editor& editor, const char* message, std::string_view name,
-                        const char* messageEnd);
+void ShowStartupWarning(Document& document, Screen& screen, const char* message,
+                        std::string_view name, const char* messageEnd);
 
 // Sends the line from record byte `from`, at most 80 characters, stopping at
 // the line end; each byte takes one cell, shown as Redisplay shows it
 // (console/charsets.h TextLookFor).
-void DrawLineText(Editor& editor, Offset from);
+void DrawLineText(Document& document, Screen& screen, Offset from);
 // Echo of one stored byte the way DrawLineText draws it.
-void EchoTextByte(Editor& editor, std::uint8_t byte);
+void EchoTextByte(Screen& screen, std::uint8_t byte);
 
 }  // namespace zek

@@ -12,53 +12,53 @@
 
 namespace zek {
 
-void StepDown(Editor& editor) {
-  EditState& e = editor.edit;
-  BlockMarks& b = editor.block;
-  if (e.curLine == b.blockEndLine) SetBlockRendition(editor, false);
-  e.curLine = editor.text.nextLink(e.curLine);
+void StepDown(Document& document, Screen& screen) {
+  EditState& e = document.edit;
+  BlockMarks& b = document.block;
+  if (e.curLine == b.blockEndLine) SetBlockRendition(document, screen, false);
+  e.curLine = document.text.nextLink(e.curLine);
   ++e.lineNumber;
-  if (e.curLine == b.blockBeginLine && b.blockEnded) SetBlockRendition(editor, true);
+  if (e.curLine == b.blockBeginLine && b.blockEnded) SetBlockRendition(document, screen, true);
 }
 
-void StepUp(Editor& editor) {
-  EditState& e = editor.edit;
-  BlockMarks& b = editor.block;
-  if (e.curLine == b.blockBeginLine) SetBlockRendition(editor, false);
-  e.curLine = editor.text.prevLink(e.curLine);
+void StepUp(Document& document, Screen& screen) {
+  EditState& e = document.edit;
+  BlockMarks& b = document.block;
+  if (e.curLine == b.blockBeginLine) SetBlockRendition(document, screen, false);
+  e.curLine = document.text.prevLink(e.curLine);
   --e.lineNumber;
-  if (e.curLine == b.blockEndLine && b.blockBegun) SetBlockRendition(editor, true);
+  if (e.curLine == b.blockEndLine && b.blockBegun) SetBlockRendition(document, screen, true);
 }
 
 namespace movement {
 
-void ApplyColumnRule(Editor& editor, Offset goal) {
-  EditState& e = editor.edit;
-  LineWalker(editor, e.curLine, kPassThrough).BringBeginning();
+void ApplyColumnRule(Document& document, Offset goal) {
+  EditState& e = document.edit;
+  LineWalker(document, e.curLine, kPassThrough).BringBeginning();
   e.curCol = goal;
   e.wantCol = 0;
-  const Offset end = CurrentLineEnd(editor);
+  const Offset end = CurrentLineEnd(document);
   if (end < goal) {
     e.wantCol = goal;
     e.curCol = end;
   }
 }
 
-Offset FirstByteInView(const Editor& editor) {
-  return static_cast<Offset>(editor.edit.curLine + editor.edit.hOffset + 3);
+Offset FirstByteInView(const Document& document) {
+  return static_cast<Offset>(document.edit.curLine + document.edit.hOffset + 3);
 }
 
 }  // namespace movement
 
-void NextLineStart(Editor& editor) {
-  EditState& e = editor.edit;
-  Console& c = editor.console;
-  StepDown(editor);
+void NextLineStart(Document& document, Screen& screen) {
+  EditState& e = document.edit;
+  Console& c = screen.console;
+  StepDown(document, screen);
   e.curCol = kTextStart;
   if (e.hOffset != 1) {
     e.hOffset = 1;
-    RowDown(editor);
-    Redisplay(editor);
+    RowDown(document);
+    Redisplay(document, screen);
     c.MoveCursor(e.cursorRow, 1);
   } else if (e.cursorRow < movement::kTextRows) {
     ++e.cursorRow;
@@ -66,33 +66,33 @@ void NextLineStart(Editor& editor) {
   } else {
     // The region scrolls up by one and only the new bottom row is drawn.
     c.PutChar(vt::kNextLine);
-    DrawLineText(editor, static_cast<Offset>(e.curLine + kTextStart));
+    DrawLineText(document, screen, static_cast<Offset>(e.curLine + kTextStart));
     c.PutChar(vt::kCarriageReturn);
   }
-  MarkEmptyBlockLine(editor);
+  MarkEmptyBlockLine(document, screen);
 }
 
-void PrevLineEnd(Editor& editor) {
-  EditState& e = editor.edit;
-  LineWalker previous(editor, e.curLine, movement::kPassThrough);
+void PrevLineEnd(Document& document, Screen& screen) {
+  EditState& e = document.edit;
+  LineWalker previous(document, e.curLine, movement::kPassThrough);
   if (!previous.Prev()) return;
-  StepUp(editor);
-  e.curCol = movement::CurrentLineEnd(editor);
+  StepUp(document, screen);
+  e.curCol = movement::CurrentLineEnd(document);
   e.wantCol = 0;
   if (e.cursorRow > 1) {
     --e.cursorRow;
-    if (FitViewToCursor(editor)) Redisplay(editor);
-    PlaceCursor(editor);
-  } else if (FitViewToCursor(editor)) {
-    Redisplay(editor);
-    PlaceCursor(editor);
+    if (FitViewToCursor(document)) Redisplay(document, screen);
+    PlaceCursor(document, screen);
+  } else if (FitViewToCursor(document)) {
+    Redisplay(document, screen);
+    PlaceCursor(document, screen);
   } else {
     // The region scrolls down by one; drawing the line leaves the cursor
     // right after its text, on the line end.
-    editor.console.PutString(vt::kReverseIndex);
-    editor.console.PutChar(vt::kCarriageReturn);
-    DrawLineText(editor, movement::FirstByteInView(editor));
-    MarkEmptyBlockLine(editor);
+    screen.console.PutString(vt::kReverseIndex);
+    screen.console.PutChar(vt::kCarriageReturn);
+    DrawLineText(document, screen, movement::FirstByteInView(document));
+    MarkEmptyBlockLine(document, screen);
   }
 }
 

@@ -5,48 +5,49 @@
 
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 
 // PREV SCREEN, NEXT SCREEN: plain, SHIFT and CTRL.
-void PrevScreen(Editor& editor);
-void NextScreen(Editor& editor);
-void TopOfFile(Editor& editor);
-void BottomOfFile(Editor& editor);
-void UpUntilKey(Editor& editor);
-void DownUntilKey(Editor& editor);
+void PrevScreen(Document& document, Screen& screen);
+void NextScreen(Document& document, Screen& screen);
+void TopOfFile(Document& document, Screen& screen);
+void BottomOfFile(Document& document, Screen& screen);
+void UpUntilKey(Document& document, Screen& screen);
+void DownUntilKey(Document& document, Screen& screen);
 
 // UP ARROW, DOWN ARROW: plain, SHIFT and CTRL.
-void LineUp(Editor& editor);
-void LineDown(Editor& editor);
-void TopOfScreen(Editor& editor);
-void BottomOfScreen(Editor& editor);
-void TenLinesUp(Editor& editor);
-void TenLinesDown(Editor& editor);
+void LineUp(Document& document, Screen& screen);
+void LineDown(Document& document, Screen& screen);
+void TopOfScreen(Document& document, Screen& screen);
+void BottomOfScreen(Document& document, Screen& screen);
+void TenLinesUp(Document& document, Screen& screen);
+void TenLinesDown(Document& document, Screen& screen);
 
 // RIGHT ARROW, LEFT ARROW: plain, SHIFT and CTRL.
-void CharRight(Editor& editor);
-void CharLeft(Editor& editor);
-void EndOfLine(Editor& editor);
-void StartOfLine(Editor& editor);
-void WordRight(Editor& editor);
-void WordLeft(Editor& editor);
+void CharRight(Document& document, Screen& screen);
+void CharLeft(Document& document, Screen& screen);
+void EndOfLine(Document& document, Screen& screen);
+void StartOfLine(Document& document, Screen& screen);
+void WordRight(Document& document, Screen& screen);
+void WordLeft(Document& document, Screen& screen);
 
 // Whether a stored byte separates words (CTRL LEFT, CTRL RIGHT, CTRL REMOVE).
 bool IsWordDelimiterByte(std::uint8_t byte);
 
 // RESUME: asks for a line number and goes there.
-void GoToLine(Editor& editor);
+void GoToLine(Document& document, Screen& screen);
 
 // One line down or up; the link followed must name a record. Keeps
 // lineNumber in step and switches the block rendition at the block's edges.
 // The cursor and the screen are left to the caller.
-void StepDown(Editor& editor);
-void StepUp(Editor& editor);
+void StepDown(Document& document, Screen& screen);
+void StepUp(Document& document, Screen& screen);
 // From the line end to column 1 of the next line, with the screen update;
 // the next link must name a record.
-void NextLineStart(Editor& editor);
+void NextLineStart(Document& document, Screen& screen);
 // To the end of the previous line, with the screen update; nothing on the
 // file's first line, and earlier text is brought in first when needed.
-void PrevLineEnd(Editor& editor);
+void PrevLineEnd(Document& document, Screen& screen);
 
 }  // namespace zek

@@ -29,17 +29,17 @@ constexpr std::array<bool, 256> kIsWordDelimiter = [] {
 // The screen column the cursor shows at after the view shifts across it.
 constexpr int kColumnAfterShiftLeft = 30;
 
-bool IsWordDelimiter(const Editor& editor, Offset pos) {
-  return kIsWordDelimiter[editor.text.byte(static_cast<Offset>(editor.edit.curLine + pos))];
+bool IsWordDelimiter(const Document& document, Offset pos) {
+  return kIsWordDelimiter[document.text.byte(static_cast<Offset>(document.edit.curLine + pos))];
 }
 
 // The first character of the next word on the current line: a character
 // that is no delimiter, right after one. None when the line ends first.
-std::optional<Offset> NextWordStart(const Editor& editor) {
-  const Offset end = movement::CurrentLineEnd(editor);
-  Offset p = static_cast<Offset>(editor.edit.curCol + 1);
+std::optional<Offset> NextWordStart(const Document& document) {
+  const Offset end = movement::CurrentLineEnd(document);
+  Offset p = static_cast<Offset>(document.edit.curCol + 1);
   while (p < end) {
-    if (!IsWordDelimiter(editor, p) && IsWordDelimiter(editor, static_cast<Offset>(p - 1))) {
+    if (!IsWordDelimiter(document, p) && IsWordDelimiter(document, static_cast<Offset>(p - 1))) {
       return p;
     }
     ++p;
@@ -49,9 +49,9 @@ std::optional<Offset> NextWordStart(const Editor& editor) {
 
 // The last character of the previous word: a character that is no
 // delimiter, followed by one. None when the line begins first.
-std::optional<Offset> PrevWordEnd(const Editor& editor) {
-  for (Offset p = static_cast<Offset>(editor.edit.curCol - 1); p >= kTextStart; --p) {
-    if (!IsWordDelimiter(editor, p) && IsWordDelimiter(editor, static_cast<Offset>(p + 1))) {
+std::optional<Offset> PrevWordEnd(const Document& document) {
+  for (Offset p = static_cast<Offset>(document.edit.curCol - 1); p >= kTextStart; --p) {
+    if (!IsWordDelimiter(document, p) && IsWordDelimiter(document, static_cast<Offset>(p + 1))) {
       return p;
     }
   }
@@ -59,30 +59,30 @@ std::optional<Offset> PrevWordEnd(const Editor& editor) {
 }
 
 // The cursor has moved along its line; the view follows it if it must.
-void ShowCursorOnLine(Editor& editor) {
-  if (FitViewToCursor(editor)) Redisplay(editor);
-  PlaceCursor(editor);
+void ShowCursorOnLine(Document& document, Screen& screen) {
+  if (FitViewToCursor(document)) Redisplay(document, screen);
+  PlaceCursor(document, screen);
 }
 
 }  // namespace
 
 bool IsWordDelimiterByte(std::uint8_t byte) { return kIsWordDelimiter[byte]; }
 
-void CharRight(Editor& editor) {
-  EditState& e = editor.edit;
+void CharRight(Document& document, Screen& screen) {
+  EditState& e = document.edit;
   // The next line is brought in first; when nothing more can come in, this
   // is the end for now. Only from the line end does the seam move through a
   // line longer than the window holds: inside it, the line stays in memory
   // from its first character, which its columns count from.
   LineWalker ahead(
-      editor, e.curLine,
-      movement::OnLineEnd(editor) ? movement::kPassThrough : LineWalker::LongLines::kStop);
+      document, e.curLine,
+      movement::OnLineEnd(document) ? movement::kPassThrough : LineWalker::LongLines::kStop);
   const bool hasNext = ahead.Next();
-  const bool onLineEnd = movement::OnLineEnd(editor);
+  const bool onLineEnd = movement::OnLineEnd(document);
   if (onLineEnd && !hasNext) return;
   e.wantCol = 0;
   if (onLineEnd) {
-    NextLineStart(editor);
+    NextLineStart(document, screen);
     return;
   }
   // Beyond the last column (after typing into column 80) counts as on it:
@@ -91,82 +91,82 @@ void CharRight(Editor& editor) {
   ++e.curCol;
   if (onLastScreenColumn) {
     e.hOffset = static_cast<std::uint16_t>(e.hOffset + kViewStep);
-    Redisplay(editor);
-    PlaceCursor(editor);  // column 51, or 52 when it came from beyond column 80
+    Redisplay(document, screen);
+    PlaceCursor(document, screen);  // column 51, or 52 when it came from beyond column 80
   } else {
-    editor.console.PutString(vt::kCursorRight);
+    screen.console.PutString(vt::kCursorRight);
   }
 }
 
-void CharLeft(Editor& editor) {
-  EditState& e = editor.edit;
+void CharLeft(Document& document, Screen& screen) {
+  EditState& e = document.edit;
   e.wantCol = 0;
   if (e.curCol <= kTextStart) {
-    PrevLineEnd(editor);
+    PrevLineEnd(document, screen);
     return;
   }
   const bool onFirstScreenColumn = e.curCol - e.hOffset == 3;
   --e.curCol;
   if (onFirstScreenColumn) {
     e.hOffset = static_cast<std::uint16_t>(e.hOffset - kViewStep);
-    Redisplay(editor);
-    editor.console.MoveCursor(e.cursorRow, kColumnAfterShiftLeft);
+    Redisplay(document, screen);
+    screen.console.MoveCursor(e.cursorRow, kColumnAfterShiftLeft);
   } else if (e.curCol - e.hOffset >= movement::kViewWidth + 2) {
     // From beyond the last column the terminal's cursor already stands on
     // column 80, so a move left would leave it one column short.
-    PlaceCursor(editor);
+    PlaceCursor(document, screen);
   } else {
-    editor.console.PutString(vt::kCursorLeft);
+    screen.console.PutString(vt::kCursorLeft);
   }
 }
 
-void EndOfLine(Editor& editor) {
-  EditState& e = editor.edit;
+void EndOfLine(Document& document, Screen& screen) {
+  EditState& e = document.edit;
   e.wantCol = 0;
-  e.curCol = movement::CurrentLineEnd(editor);
-  ShowCursorOnLine(editor);
+  e.curCol = movement::CurrentLineEnd(document);
+  ShowCursorOnLine(document, screen);
 }
 
-void StartOfLine(Editor& editor) {
-  EditState& e = editor.edit;
+void StartOfLine(Document& document, Screen& screen) {
+  EditState& e = document.edit;
   e.wantCol = 0;
   e.curCol = kTextStart;
   if (e.hOffset != 1) {
     e.hOffset = 1;
-    Redisplay(editor);
+    Redisplay(document, screen);
   }
-  editor.console.PutChar(vt::kCarriageReturn);
+  screen.console.PutChar(vt::kCarriageReturn);
 }
 
-void WordRight(Editor& editor) {
-  EditState& e = editor.edit;
+void WordRight(Document& document, Screen& screen) {
+  EditState& e = document.edit;
   e.wantCol = 0;
-  std::optional<Offset> start = NextWordStart(editor);
+  std::optional<Offset> start = NextWordStart(document);
   if (!start) {
     // The line may go on in the temporary file: what comes in may hold the
     // next word, else the walk goes on to the next line.
-    LineWalker ahead(editor, e.curLine, movement::kPassThrough);
+    LineWalker ahead(document, e.curLine, movement::kPassThrough);
     const bool hasNext = ahead.Next();
-    if (ahead.pageIns() > 0) start = NextWordStart(editor);
+    if (ahead.pageIns() > 0) start = NextWordStart(document);
     if (!start) {
-      if (hasNext) NextLineStart(editor);
+      if (hasNext) NextLineStart(document, screen);
       return;
     }
   }
   e.curCol = *start;
-  ShowCursorOnLine(editor);
+  ShowCursorOnLine(document, screen);
 }
 
-void WordLeft(Editor& editor) {
-  EditState& e = editor.edit;
+void WordLeft(Document& document, Screen& screen) {
+  EditState& e = document.edit;
   e.wantCol = 0;
-  const std::optional<Offset> end = e.curCol > kTextStart ? PrevWordEnd(editor) : std::nullopt;
+  const std::optional<Offset> end = e.curCol > kTextStart ? PrevWordEnd(document) : std::nullopt;
   if (!end) {
-    PrevLineEnd(editor);
+    PrevLineEnd(document, screen);
     return;
   }
   e.curCol = *end;
-  ShowCursorOnLine(editor);
+  ShowCursorOnLine(document, screen);
 }
 
 }  // namespace zek

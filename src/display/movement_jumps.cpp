@@ -20,18 +20,18 @@ constexpr char kGoToPrompt[] = "\x1b[1mGo to what line? \x1b[0m$";
 // A jump puts its line at most this many rows below the top.
 constexpr int kJumpRowsAbove = 10;
 
-void ShowNewScreen(Editor& editor, Offset goal) {
-  movement::ApplyColumnRule(editor, goal);
-  FitViewToCursor(editor);
-  Redisplay(editor);
-  PlaceCursor(editor);
+void ShowNewScreen(Document& document, Screen& screen, Offset goal) {
+  movement::ApplyColumnRule(document, goal);
+  FitViewToCursor(document);
+  Redisplay(document, screen);
+  PlaceCursor(document, screen);
 }
 
 // The row for the line a jump reached: one more than the lines before it, at
 // most 11. Earlier text is brought in when the count meets its seam, so that
 // the row always has lines above it.
-std::uint16_t RowAfterJump(Editor& editor) {
-  LineWalker walk(editor, editor.edit.curLine);
+std::uint16_t RowAfterJump(Document& document) {
+  LineWalker walk(document, document.edit.curLine);
   int before = 0;
   while (before < kJumpRowsAbove && walk.Prev()) ++before;
   return static_cast<std::uint16_t>(1 + before);
@@ -39,13 +39,13 @@ std::uint16_t RowAfterJump(Editor& editor) {
 
 // The lines of a new screen brought in, those on the first and the last row
 // whole too (a seam of the window may cut them, wherever a jump left it).
-void BringJumpScreenIn(Editor& editor) {
-  BringScreenIn(editor);
-  LineWalker top(editor, editor.edit.curLine);
-  for (int row = editor.edit.cursorRow; row > 1 && top.PrevInMemory(); --row) {
+void BringJumpScreenIn(Document& document) {
+  BringScreenIn(document);
+  LineWalker top(document, document.edit.curLine);
+  for (int row = document.edit.cursorRow; row > 1 && top.PrevInMemory(); --row) {
   }
   top.BringWhole();
-  LineWalker bottom(editor, top.line());
+  LineWalker bottom(document, top.line());
   for (int row = 1; row < movement::kTextRows && bottom.NextInMemory(); ++row) {
   }
   bottom.BringWhole();
@@ -53,28 +53,28 @@ void BringJumpScreenIn(Editor& editor) {
 
 // A jump ends on a new screen, its lines brought in while the busy message
 // of the jump still shows, so that the message shows once.
-void ShowJumpScreen(Editor& editor, OneBusyMessage& busy) {
-  BringJumpScreenIn(editor);
+void ShowJumpScreen(Document& document, Screen& screen, OneBusyMessage& busy) {
+  BringJumpScreenIn(document);
   busy.End();
-  Redisplay(editor);
-  PlaceCursor(editor);
+  Redisplay(document, screen);
+  PlaceCursor(document, screen);
 }
 
 }  // namespace
 
 // The screens carry the cursor along, so that they pass a line longer than
 // the window holds; the column is the goal of the move, as for one line.
-void PrevScreen(Editor& editor) {
-  EditState& e = editor.edit;
+void PrevScreen(Document& document, Screen& screen) {
+  EditState& e = document.edit;
   const Offset goal = movement::ColumnGoal(e);
-  LineWalker walk = LineWalker::CarryingCursor(editor);
+  LineWalker walk = LineWalker::CarryingCursor(document);
   LineNumber number = e.lineNumber;
   for (int i = 0; i < movement::kTextRows && walk.Prev(); ++i) --number;
   // The cursor keeps its row unless the file begins above it: the first
   // line then goes on row 1.
   int row = e.cursorRow;
   {
-    LineWalker top(editor, walk.line());
+    LineWalker top(document, walk.line());
     for (int toGo = row - 1; toGo > 0; --toGo) {
       if (!top.Prev()) {
         row -= toGo;
@@ -84,68 +84,68 @@ void PrevScreen(Editor& editor) {
   }
   e.lineNumber = number;
   e.cursorRow = static_cast<std::uint16_t>(row);
-  ShowNewScreen(editor, goal);
+  ShowNewScreen(document, screen, goal);
 }
 
-void NextScreen(Editor& editor) {
-  EditState& e = editor.edit;
+void NextScreen(Document& document, Screen& screen) {
+  EditState& e = document.edit;
   const Offset goal = movement::ColumnGoal(e);
-  LineWalker walk = LineWalker::CarryingCursor(editor);
+  LineWalker walk = LineWalker::CarryingCursor(document);
   LineNumber number = e.lineNumber;
   for (int i = 0; i < movement::kTextRows && walk.Next(); ++i) ++number;
   e.lineNumber = number;
-  ShowNewScreen(editor, goal);
+  ShowNewScreen(document, screen, goal);
 }
 
-void TopOfFile(Editor& editor) {
-  EditState& e = editor.edit;
-  OneBusyMessage busy(editor);
-  BringLineIn(editor, 1);
+void TopOfFile(Document& document, Screen& screen) {
+  EditState& e = document.edit;
+  OneBusyMessage busy(document);
+  BringLineIn(document, 1);
   e.wantCol = 0;
   e.curCol = kTextStart;
   e.cursorRow = 1;
   e.hOffset = 1;
-  BringJumpScreenIn(editor);
+  BringJumpScreenIn(document);
   busy.End();
-  Redisplay(editor);
-  editor.console.PutString(vt::kHome);
+  Redisplay(document, screen);
+  screen.console.PutString(vt::kHome);
 }
 
-void BottomOfFile(Editor& editor) {
-  EditState& e = editor.edit;
-  OneBusyMessage busy(editor);
-  BringLineIn(editor, kLastLine);
-  e.curCol = movement::CurrentLineEnd(editor);
+void BottomOfFile(Document& document, Screen& screen) {
+  EditState& e = document.edit;
+  OneBusyMessage busy(document);
+  BringLineIn(document, kLastLine);
+  e.curCol = movement::CurrentLineEnd(document);
   // The smallest view 1 + 30k with curCol <= 80 + 30k: measured on the
   // record position, so a line end from column 78 on opens the next view.
   int h = 1;
   while (e.curCol > h + movement::kViewWidth - 1) h += kViewStep;
   e.hOffset = static_cast<std::uint16_t>(h);
-  e.cursorRow = RowAfterJump(editor);
+  e.cursorRow = RowAfterJump(document);
   e.wantCol = 0;
-  ShowJumpScreen(editor, busy);
+  ShowJumpScreen(document, screen, busy);
 }
 
-void GoToLine(Editor& editor) {
-  EditState& e = editor.edit;
+void GoToLine(Document& document, Screen& screen) {
+  EditState& e = document.edit;
   LineNumberField field{};
-  ClearMessageRow(editor);
-  OpenMessageArea(editor);
-  editor.console.PutString(kGoToPrompt);
-  const CountEntry entry = ReadCount(editor, field);
-  CloseMessageArea(editor);
-  ShowStatus(editor);
+  ClearMessageRow(screen);
+  OpenMessageArea(screen);
+  screen.console.PutString(kGoToPrompt);
+  const CountEntry entry = ReadCount(screen, field);
+  CloseMessageArea(document, screen);
+  ShowStatus(document, screen);
   if (entry == CountEntry::kCancelled) return;
 
   const LineNumber target = ParseCount(field);
   if (target == e.lineNumber) return;
-  OneBusyMessage busy(editor);
-  BringLineIn(editor, target);
+  OneBusyMessage busy(document);
+  BringLineIn(document, target);
   e.wantCol = 0;
   e.curCol = kTextStart;
   e.hOffset = 1;
-  e.cursorRow = RowAfterJump(editor);
-  ShowJumpScreen(editor, busy);
+  e.cursorRow = RowAfterJump(document);
+  ShowJumpScreen(document, screen, busy);
 }
 
 }  // namespace zek

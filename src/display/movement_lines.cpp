@@ -13,81 +13,81 @@ namespace zek {
 namespace {
 
 // The new top row is drawn after the region has scrolled down by one.
-void DrawNewTopRow(Editor& editor) {
-  Console& c = editor.console;
+void DrawNewTopRow(Document& document, Screen& screen) {
+  Console& c = screen.console;
   c.PutChar(vt::kReverseIndexByte);
   c.PutChar(vt::kCarriageReturn);
-  if (FitViewToCursor(editor)) {
-    Redisplay(editor);
-    PlaceCursor(editor);
+  if (FitViewToCursor(document)) {
+    Redisplay(document, screen);
+    PlaceCursor(document, screen);
     return;
   }
-  DrawLineText(editor, movement::FirstByteInView(editor));
-  PlaceCursor(editor);
-  MarkEmptyBlockLine(editor);
+  DrawLineText(document, screen, movement::FirstByteInView(document));
+  PlaceCursor(document, screen);
+  MarkEmptyBlockLine(document, screen);
 }
 
-void DrawNewBottomRow(Editor& editor) {
-  editor.console.PutChar(vt::kNextLine);
-  if (FitViewToCursor(editor)) {
-    Redisplay(editor);
-    PlaceCursor(editor);
+void DrawNewBottomRow(Document& document, Screen& screen) {
+  screen.console.PutChar(vt::kNextLine);
+  if (FitViewToCursor(document)) {
+    Redisplay(document, screen);
+    PlaceCursor(document, screen);
     return;
   }
-  DrawLineText(editor, movement::FirstByteInView(editor));
-  PlaceCursor(editor);  // row 22
-  MarkEmptyBlockLine(editor);
+  DrawLineText(document, screen, movement::FirstByteInView(document));
+  PlaceCursor(document, screen);  // row 22
+  MarkEmptyBlockLine(document, screen);
 }
 
 }  // namespace
 
-void LineUp(Editor& editor) {
-  EditState& e = editor.edit;
+void LineUp(Document& document, Screen& screen) {
+  EditState& e = document.edit;
   const Offset goal = movement::ColumnGoal(e);
-  LineWalker target(editor, e.curLine, movement::kPassThrough);
+  LineWalker target(document, e.curLine, movement::kPassThrough);
   if (!target.Prev()) return;
   // Whole lines around the step, so that lineNumber goes down by exactly one
   // and the line scrolled in on row 1 is drawn complete: the line above the
   // target comes in too, and on row 1 the one above that. When nothing more
   // can come in, the step is still taken.
   {
-    LineWalker above(editor, target.line());
+    LineWalker above(document, target.line());
     if (above.Prev() && e.cursorRow == 1) above.Prev();
   }
 
-  StepUp(editor);
-  movement::ApplyColumnRule(editor, goal);
+  StepUp(document, screen);
+  movement::ApplyColumnRule(document, goal);
   if (e.cursorRow > 1) {
     --e.cursorRow;
-    if (FitViewToCursor(editor)) Redisplay(editor);
-    PlaceCursor(editor);
+    if (FitViewToCursor(document)) Redisplay(document, screen);
+    PlaceCursor(document, screen);
   } else {
-    DrawNewTopRow(editor);
+    DrawNewTopRow(document, screen);
   }
 }
 
-void LineDown(Editor& editor) {
-  EditState& e = editor.edit;
+void LineDown(Document& document, Screen& screen) {
+  EditState& e = document.edit;
   const Offset goal = movement::ColumnGoal(e);
-  LineWalker target(editor, e.curLine, movement::kPassThrough);
+  LineWalker target(document, e.curLine, movement::kPassThrough);
   if (!target.Next()) return;
   // From row 22 the new line is drawn on the scrolled-in row, so it must be
   // whole first: a line cut by the seam continues in the temporary file.
   if (e.cursorRow >= movement::kTextRows) target.BringWhole();
 
-  StepDown(editor);
-  movement::ApplyColumnRule(editor, goal);
+  StepDown(document, screen);
+  movement::ApplyColumnRule(document, goal);
   if (e.cursorRow < movement::kTextRows) {
     ++e.cursorRow;
-    if (FitViewToCursor(editor)) Redisplay(editor);
-    PlaceCursor(editor);
+    if (FitViewToCursor(document)) Redisplay(document, screen);
+    PlaceCursor(document, screen);
   } else {
-    DrawNewBottomRow(editor);
+    DrawNewBottomRow(document, screen);
   }
 }
 
-void TopOfScreen(Editor& editor) {
-  EditState& e = editor.edit;
+void TopOfScreen(Document& document, Screen& screen) {
+  EditState& e = document.edit;
   if (e.cursorRow <= 1) return;
   const Offset goal = movement::ColumnGoal(e);
   // The walk is made first, so that nothing changes before it is known how
@@ -95,34 +95,34 @@ void TopOfScreen(Editor& editor) {
   const int wanted = e.cursorRow - 1;
   int steps = 0;
   {
-    LineWalker walk(editor, e.curLine, movement::kPassThrough);
+    LineWalker walk(document, e.curLine, movement::kPassThrough);
     while (steps < wanted && walk.Prev()) ++steps;
   }
-  for (int i = 0; i < steps; ++i) StepUp(editor);
+  for (int i = 0; i < steps; ++i) StepUp(document, screen);
   e.cursorRow = 1;
-  movement::ApplyColumnRule(editor, goal);
+  movement::ApplyColumnRule(document, goal);
   // A short walk means row 1 did not show the line reached.
-  if (FitViewToCursor(editor) || steps < wanted) Redisplay(editor);
-  PlaceCursor(editor);
+  if (FitViewToCursor(document) || steps < wanted) Redisplay(document, screen);
+  PlaceCursor(document, screen);
 }
 
-void BottomOfScreen(Editor& editor) {
-  EditState& e = editor.edit;
+void BottomOfScreen(Document& document, Screen& screen) {
+  EditState& e = document.edit;
   const int wanted = movement::kTextRows - e.cursorRow;
   if (wanted <= 0) return;
   const Offset goal = movement::ColumnGoal(e);
   int steps = 0;
   {
-    LineWalker walk(editor, e.curLine, movement::kPassThrough);
+    LineWalker walk(document, e.curLine, movement::kPassThrough);
     while (steps < wanted && walk.Next()) ++steps;
   }
   for (int i = 0; i < steps; ++i) {
-    StepDown(editor);
+    StepDown(document, screen);
     ++e.cursorRow;
   }
-  movement::ApplyColumnRule(editor, goal);
-  if (FitViewToCursor(editor)) Redisplay(editor);
-  PlaceCursor(editor);
+  movement::ApplyColumnRule(document, goal);
+  if (FitViewToCursor(document)) Redisplay(document, screen);
+  PlaceCursor(document, screen);
 }
 
 namespace {
@@ -133,34 +133,35 @@ constexpr int kTenLines = 10;
 // pressed (the key is consumed) or the file ends. A move that could not be
 // made (the text behind a seam could not come in) ends it as well.
 template <typename AtEnd>
-void MoveUntilKey(Editor& editor, void (*move)(Editor&), AtEnd atEnd) {
+void MoveUntilKey(Document& document, Screen& screen, void (*move)(Document&, Screen&),
+                  AtEnd atEnd) {
   for (std::size_t n = 0; n < TextSegment::kSize; ++n) {
-    const LineNumber before = editor.edit.lineNumber;
-    move(editor);
-    ShowLineColumn(editor);
-    if (editor.console.PollKey().kind != KeyInput::Event::Kind::kNothing) return;
-    if (atEnd() || editor.edit.lineNumber == before) return;
+    const LineNumber before = document.edit.lineNumber;
+    move(document, screen);
+    ShowLineColumn(document, screen);
+    if (screen.console.PollKey().kind != KeyInput::Event::Kind::kNothing) return;
+    if (atEnd() || document.edit.lineNumber == before) return;
   }
 }
 
 }  // namespace
 
-void TenLinesUp(Editor& editor) {
-  for (int i = 0; i < kTenLines; ++i) LineUp(editor);
+void TenLinesUp(Document& document, Screen& screen) {
+  for (int i = 0; i < kTenLines; ++i) LineUp(document, screen);
 }
 
-void TenLinesDown(Editor& editor) {
-  for (int i = 0; i < kTenLines; ++i) LineDown(editor);
+void TenLinesDown(Document& document, Screen& screen) {
+  for (int i = 0; i < kTenLines; ++i) LineDown(document, screen);
 }
 
-void UpUntilKey(Editor& editor) {
-  MoveUntilKey(editor, LineUp,
-               [&editor] { return editor.text.prevLink(editor.edit.curLine) == kNoPrev; });
+void UpUntilKey(Document& document, Screen& screen) {
+  MoveUntilKey(document, screen, LineUp,
+               [&document] { return document.text.prevLink(document.edit.curLine) == kNoPrev; });
 }
 
-void DownUntilKey(Editor& editor) {
-  MoveUntilKey(editor, LineDown,
-               [&editor] { return editor.text.nextLink(editor.edit.curLine) == kNoNext; });
+void DownUntilKey(Document& document, Screen& screen) {
+  MoveUntilKey(document, screen, LineDown,
+               [&document] { return document.text.nextLink(document.edit.curLine) == kNoNext; });
 }
 
 }  // namespace zek

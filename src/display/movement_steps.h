@@ -3,8 +3,9 @@
 // of vertical moves, fitting the view to the cursor, and the line end.
 #include <cstdint>
 
+#include "display/screen.h"
 #include "display/screen_image.h"
-#include "editor/editor.h"
+#include "text/document.h"
 #include "text/line_walker.h"
 
 namespace zek::movement {
@@ -18,10 +19,12 @@ inline constexpr int kViewWidth = 80;
 inline Offset LineEndPos(const TextSegment& text, Offset line) {
   return static_cast<Offset>(text.lineEnd(line) - line);
 }
-inline Offset CurrentLineEnd(const Editor& editor) {
-  return LineEndPos(editor.text, editor.edit.curLine);
+inline Offset CurrentLineEnd(const Document& document) {
+  return LineEndPos(document.text, document.edit.curLine);
 }
-inline bool OnLineEnd(const Editor& editor) { return editor.edit.curCol >= CurrentLineEnd(editor); }
+inline bool OnLineEnd(const Document& document) {
+  return document.edit.curCol >= CurrentLineEnd(document);
+}
 // The text column of the cursor, counting from 1.
 inline int CursorColumn(const EditState& e) { return e.curCol - 3; }
 
@@ -33,8 +36,8 @@ inline Offset ColumnGoal(const EditState& e) { return e.wantCol != 0 ? e.wantCol
 // end with `goal` remembered when this line is too short for it. Positions
 // count from the line's first byte, so a beginning that a seam cut off comes
 // in first.
-void ApplyColumnRule(Editor& editor, Offset goal);
+void ApplyColumnRule(Document& document, Offset goal);
 // The record byte shown in screen column 1: text byte hOffset of the line.
-Offset FirstByteInView(const Editor& editor);
+Offset FirstByteInView(const Document& document);
 
 }  // namespace zek::movement

@@ -1,6 +1,6 @@
 #include "display/prompt_key.h"
 
-#include "editor/editor.h"
+#include "display/screen.h"
 
 namespace zek {
 namespace {
@@ -16,9 +16,9 @@ bool CancelsLikeBreak(KeyCode key) {
 
 }  // namespace
 
-KeyCode ReadPromptKey(Editor& editor) {
+KeyCode ReadPromptKey(Screen& screen) {
   for (;;) {
-    const KeyCode key = ReadKey(editor);
+    const KeyCode key = ReadKey(screen);
     if (key.pasted()) {
       const KeyCode character = key.withoutStates(kPasteStates);
       if (character == key::kReturn || character == key::kDelete) continue;
@@ -28,9 +28,9 @@ KeyCode ReadPromptKey(Editor& editor) {
   }
 }
 
-KeyCode ReadAnswerKey(Editor& editor) {
+KeyCode ReadAnswerKey(Screen& screen) {
   for (;;) {
-    const KeyCode key = ReadKey(editor);
+    const KeyCode key = ReadKey(screen);
     if (key.pasted()) continue;
     return CancelsLikeBreak(key) ? key::kBreak : key;
   }

@@ -6,16 +6,16 @@
 
 namespace zek {
 
-struct Editor;
+struct Screen;
 
 // For the entries of strings, names and counts: ESC alone and Ctrl-C come
 // as BREAK. A pasted character comes as the character, without its paste
 // states; a pasted line break or DEL is dropped, so that a paste neither
 // finishes nor edits the entry.
-KeyCode ReadPromptKey(Editor& editor);
+KeyCode ReadPromptKey(Screen& screen);
 
 // For the questions (yes or no, the tab width): as ReadPromptKey, but every
 // pasted key is dropped, since no text answers a question.
-KeyCode ReadAnswerKey(Editor& editor);
+KeyCode ReadAnswerKey(Screen& screen);
 
 }  // namespace zek

@@ -5,8 +5,9 @@
 #include <span>
 
 #include "console/control_strings.h"
+#include "display/screen.h"
 #include "display/screen_image.h"
-#include "editor/editor.h"
+#include "text/document.h"
 #include "text/line_store.h"
 #include "text/line_walker.h"
 #include "text/text_reader.h"
@@ -23,11 +24,11 @@ struct LayoutStart {
   int row;
 };
 
-LayoutStart FindLayoutStart(const Editor& editor) {
-  const TextSegment& text = editor.text;
-  Offset top = editor.edit.curLine;
+LayoutStart FindLayoutStart(const Document& document) {
+  const TextSegment& text = document.text;
+  Offset top = document.edit.curLine;
   int steps = 0;
-  const int wanted = editor.edit.cursorRow - 1;
+  const int wanted = document.edit.cursorRow - 1;
   for (; steps < wanted; ++steps) {
     const Offset prev = text.prevLink(top);
     if (prev == kNoPrev) return {top, 0};
@@ -58,11 +59,11 @@ struct Layout {
 };
 
 // Lays the rows out from memory.
-Layout LayOut(const Editor& editor, ScreenImage& image) {
+Layout LayOut(const Document& document, ScreenImage& image) {
   for (auto& row : image) row.fill(0);
-  const TextSegment& text = editor.text;
-  const int h = editor.edit.hOffset;
-  const LayoutStart start = FindLayoutStart(editor);
+  const TextSegment& text = document.text;
+  const int h = document.edit.hOffset;
+  const LayoutStart start = FindLayoutStart(document);
   Layout layout{start.row > 0, kTextRows};
   Offset line = start.line;
   for (int row = start.row; row < kTextRows; ++row) {
@@ -100,19 +101,19 @@ Layout LayOut(const Editor& editor, ScreenImage& image) {
 // window's end cuts, on the row its beginning was laid out on. True when
 // some rows stay empty: the text ends above them, or could not be read as
 // far.
-bool LayOutBelowWindow(Editor& editor, ScreenImage& image, const Layout& layout) {
+bool LayOutBelowWindow(Document& document, ScreenImage& image, const Layout& layout) {
   const int fromRow = layout.belowRow;
   if (fromRow >= kTextRows && layout.cutRow < 0) return false;
-  const int h = editor.edit.hOffset;
+  const int h = document.edit.hOffset;
   const auto rows = static_cast<std::size_t>(std::max(kTextRows - fromRow, 0));
   const auto width = static_cast<std::size_t>(h - 1 + kTextCols);
   std::vector<std::uint8_t> rest;
   const auto lines =
-      PeekLinesAfterWindow(editor, rows, width, layout.cutRow >= 0 ? &rest : nullptr);
+      PeekLinesAfterWindow(document, rows, width, layout.cutRow >= 0 ? &rest : nullptr);
   if (layout.cutRow >= 0) {
     // The part in memory, then its rest: the line as the file has it.
-    const TextSegment& text = editor.text;
-    const Offset last = LastRecordInMemory(editor);
+    const TextSegment& text = document.text;
+    const Offset last = LastRecordInMemory(document);
     std::vector<std::uint8_t> whole;
     for (Offset at = static_cast<Offset>(last + kTextStart);
          whole.size() < width && !IsEndByte(text.byte(at)) && text.byte(at) != 0; ++at) {
@@ -136,33 +137,33 @@ bool LayOutBelowWindow(Editor& editor, ScreenImage& image, const Layout& layout)
 // bringing in the lower ones moves the upper ones out (the top line is
 // seen to leave memory), and the walk stops there; the screen then shows
 // what memory holds.
-void BringScreenIn(Editor& editor) {
-  const EditState& e = editor.edit;
-  LineWalker top(editor, e.curLine);
+void BringScreenIn(Document& document) {
+  const EditState& e = document.edit;
+  LineWalker top(document, e.curLine);
   for (int row = e.cursorRow; row > 1 && top.Prev(); --row) {
   }
-  LineWalker down(editor, top.line());
+  LineWalker down(document, top.line());
   for (int row = 1; row < kTextRows && top.inMemory() && down.Next(); ++row) {
   }
 }
 
-void Redisplay(Editor& editor) {
-  BringScreenIn(editor);
+void Redisplay(Document& document, Screen& screen) {
+  BringScreenIn(document);
   ScreenImage image;
-  const Layout layout = LayOut(editor, image);
-  const bool rowsBelowEmpty = LayOutBelowWindow(editor, image, layout);
-  editor.screenShort = layout.rowsAboveEmpty || rowsBelowEmpty;
-  editor.pageInsWhenShown = editor.pageIns;
-  Terminal& t = editor.console.terminal();
+  const Layout layout = LayOut(document, image);
+  const bool rowsBelowEmpty = LayOutBelowWindow(document, image, layout);
+  screen.screenShort = layout.rowsAboveEmpty || rowsBelowEmpty;
+  screen.pageInsWhenShown = document.pageIns;
+  Terminal& t = screen.console.terminal();
   for (int row = 0; row < kTextRows; ++row) {
     for (int col = 0; col < kTextCols; ++col) t.SetGlyph(row, col, image[row][col]);
   }
-  HighlightBlock(editor);
+  HighlightBlock(document, screen);
 }
 
-void RedisplayCursorRow(Editor& editor) {
-  const EditState& e = editor.edit;
-  const TextSegment& text = editor.text;
+void RedisplayCursorRow(Document& document, Screen& screen) {
+  const EditState& e = document.edit;
+  const TextSegment& text = document.text;
   const int row = e.cursorRow - 1;
   if (row < 0 || row >= kTextRows) return;
   std::array<std::uint8_t, kTextCols> glyphs{};
@@ -176,18 +177,19 @@ void RedisplayCursorRow(Editor& editor) {
     if (b == kLineEndMark || b == kRecordEnd || b == 0) break;
     glyphs[static_cast<std::size_t>(col)] = TextGlyph(b);
   }
-  Terminal& t = editor.console.terminal();
+  Terminal& t = screen.console.terminal();
   for (int col = 0; col < kTextCols; ++col)
     t.SetGlyph(row, col, glyphs[static_cast<std::size_t>(col)]);
-  HighlightBlock(editor);
+  HighlightBlock(document, screen);
 }
 
-void PlaceCursor(Editor& editor) {
-  editor.console.MoveCursor(editor.edit.cursorRow, editor.edit.curCol - 2 - editor.edit.hOffset);
+void PlaceCursor(Document& document, Screen& screen) {
+  screen.console.MoveCursor(document.edit.cursorRow,
+                            document.edit.curCol - 2 - document.edit.hOffset);
 }
 
-bool FitViewToCursor(Editor& editor) {
-  EditState& e = editor.edit;
+bool FitViewToCursor(Document& document) {
+  EditState& e = document.edit;
   const int column = e.curCol - 3;
   int h = e.hOffset;
   while (column < h && h > kViewStep) h -= kViewStep;
@@ -197,17 +199,17 @@ bool FitViewToCursor(Editor& editor) {
   return moved;
 }
 
-void SetBlockRendition(Editor& editor, bool reverse) {
-  editor.block.reverseOn = reverse;
-  editor.console.PutString(reverse ? vt::kReverse : vt::kNormal);
+void SetBlockRendition(Document& document, Screen& screen, bool reverse) {
+  document.block.reverseOn = reverse;
+  screen.console.PutString(reverse ? vt::kReverse : vt::kNormal);
 }
 
-void MarkEmptyBlockLine(Editor& editor) {
-  if (!editor.block.reverseOn) return;
-  std::uint8_t first = editor.text.byte(static_cast<Offset>(editor.edit.curLine + kTextStart));
+void MarkEmptyBlockLine(Document& document, Screen& screen) {
+  if (!document.block.reverseOn) return;
+  std::uint8_t first = document.text.byte(static_cast<Offset>(document.edit.curLine + kTextStart));
   if (first == kLineEndMark || first == kRecordEnd) {
-    editor.console.PutChar(' ');
-    editor.console.PutChar(vt::kBackspace);
+    screen.console.PutChar(' ');
+    screen.console.PutChar(vt::kBackspace);
   }
 }
 

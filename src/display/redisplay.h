@@ -3,30 +3,41 @@
 // reverse-video cells.
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 
 // Lays the 22 visible lines out and stores them straight into the terminal's
 // row memory, then highlights the block. May bring text in from the
 // temporary files. The cursor does not move.
-void Redisplay(Editor& editor);
+void Redisplay(Document& document, Screen& screen);
 // The lines the screen shows brought into memory, as Redisplay does first: a
 // command that moves text anyway may do it while its busy message shows.
-void BringScreenIn(Editor& editor);
+void BringScreenIn(Document& document);
 // The cursor's row alone drawn again from its line's record (a line whose
 // bytes moved while the rest of the screen stands), then the block.
-void RedisplayCursorRow(Editor& editor);
+void RedisplayCursorRow(Document& document, Screen& screen);
 // Gives the block's visible cells the reverse attribute and sets the block
 // rendition when the cursor is inside the block.
-void HighlightBlock(Editor& editor);
+void HighlightBlock(Document& document, Screen& screen);
 // On an empty line inside the block, one reverse cell at the cursor.
-void MarkEmptyBlockLine(Editor& editor);
+void MarkEmptyBlockLine(Document& document, Screen& screen);
 // The cursor to row cursorRow, column curCol - 2 - hOffset.
-void PlaceCursor(Editor& editor);
+void PlaceCursor(Document& document, Screen& screen);
 // Shifts the view in steps of 30 until the cursor's column is in it; true
 // when the view moved (the caller redraws).
-bool FitViewToCursor(Editor& editor);
+bool FitViewToCursor(Document& document);
 // The terminal's rendition for the block: reverse while the cursor is inside
 // it, normal otherwise; reverseOn says which is in force.
-void SetBlockRendition(Editor& editor, bool reverse);
+void SetBlockRendition(Document& document, Screen& screen, bool reverse);
+
+// SHIFT SELECT: no block any more. Both marks name no record, the flags and
+// the block rendition are cleared, every attribute of the text area goes
+// back to normal and the terminal's rendition with it. The columns stay.
+void UndefineBlock(Document& document, Screen& screen);
+// One mark goes and the other stays: a join took the marked line away. The
+// block is no longer defined, so its highlighting and the reverse rendition
+// go as with SHIFT SELECT.
+void DropBeginMark(Document& document, Screen& screen);
+void DropEndMark(Document& document, Screen& screen);
 
 }  // namespace zek

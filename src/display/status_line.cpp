@@ -10,12 +10,13 @@
 #include "console/control_strings.h"
 #include "display/prompt_key.h"
 #include "display/redisplay.h"
-#include "editor/editor.h"
+#include "display/screen.h"
+#include "text/document.h"
 
 namespace zek {
 
-void ClearMessageRow(Editor& editor) {
-  Console& c = editor.console;
+void ClearMessageRow(Screen& screen) {
+  Console& c = screen.console;
   c.PutString(vt::kSaveCursor);
   c.MoveCursor(24, 1);
   c.PutString(vt::kEraseLineRight);
@@ -59,21 +60,21 @@ std::string NameInCells(std::string_view name, std::size_t cells) {
   return std::string(kCut) + shown.substr(shown.size() - (cells - kCut.size()));
 }
 
-void ShowStatus(Editor& editor) {
-  Console& c = editor.console;
+void ShowStatus(Document& document, Screen& screen) {
+  Console& c = screen.console;
   c.PutString(vt::kSaveCursor);
   c.PutString(vt::kNormal);
   c.MoveCursor(24, 39);
   c.PutString("\x1b[1mFile: \x1b[0m$");
-  c.PutBytes(NameInCells(editor.fileName, kStatusNameCells));
+  c.PutBytes(NameInCells(document.fileName, kStatusNameCells));
   c.MoveCursor(24, 70);
-  if (editor.edit.insertMode) {
+  if (document.edit.insertMode) {
     c.PutString("\x1b[7m\x1b[1mInsert ON\x1b[m $");
   } else {
     c.PutString("\x1b[7m\x1b[1mInsert OFF\x1b[m$");
   }
   c.PutString(vt::kRestoreCursor);
-  if (editor.block.reverseOn) c.PutString(vt::kReverse);
+  if (document.block.reverseOn) c.PutString(vt::kReverse);
 }
 
 namespace {
@@ -96,7 +97,7 @@ constexpr std::size_t kNumberField = 6;
 
 }  // namespace
 
-void ShowLineColumn(Editor& editor) {
+void ShowLineColumn(Document& document, Screen& screen) {
   std::array<std::uint8_t, kLineColumnCellsMax> glyphs{};
   std::array<std::uint8_t, kLineColumnCellsMax> attrs{};
   attrs.fill(kAttrNormal);
@@ -109,7 +110,8 @@ void ShowLineColumn(Editor& editor) {
   // A line number of six digits or more takes the cells it needs and one
   // blank, so that it never runs into "Column:", which moves right as far.
   std::array<std::uint8_t, 11> line{};
-  const std::size_t lineWidth = std::max(kNumberField, PutNumber(line, editor.edit.lineNumber) + 1);
+  const std::size_t lineWidth =
+      std::max(kNumberField, PutNumber(line, document.edit.lineNumber) + 1);
   put(0, "Line:");
   glyphs[5] = ' ';
   std::copy_n(line.begin(), lineWidth, glyphs.begin() + 6);
@@ -117,18 +119,18 @@ void ShowLineColumn(Editor& editor) {
   put(columnAt, "Column:");
   glyphs[columnAt + 7] = ' ';
   PutNumber(std::span(glyphs).subspan(columnAt + 8, kNumberField),
-            static_cast<std::uint16_t>(editor.edit.curCol - 3));
+            static_cast<std::uint16_t>(document.edit.curCol - 3));
   const std::size_t cells = columnAt + 8 + kNumberField;
 
   // Straight into the row memory: the visible cursor does not move. Cells a
   // wider display left behind are blanked.
-  Terminal& t = editor.console.terminal();
-  const std::size_t written = std::max(cells, editor.lineColumnCells);
+  Terminal& t = screen.console.terminal();
+  const std::size_t written = std::max(cells, screen.lineColumnCells);
   for (std::size_t i = 0; i < written; ++i) {
     t.SetGlyph(23, 1 + static_cast<int>(i), glyphs[i]);
     t.SetAttr(23, 1 + static_cast<int>(i), attrs[i]);
   }
-  editor.lineColumnCells = cells;
+  screen.lineColumnCells = cells;
 }
 
 namespace {
@@ -141,14 +143,14 @@ bool IsAnsweringBreak(KeyCode key, const YesNoRules& rules) {
 
 }  // namespace
 
-Answer AskYesNo(Editor& editor, const YesNoRules& rules) {
-  Console& c = editor.console;
+Answer AskYesNo(Screen& screen, const YesNoRules& rules) {
+  Console& c = screen.console;
   const auto echo = [&](std::string_view text) {
     if (rules.eraseBeforeEcho) c.PutString(vt::kEraseLineRight);
     c.PutString(text);
   };
   for (;;) {
-    const KeyCode key = ReadAnswerKey(editor);
+    const KeyCode key = ReadAnswerKey(screen);
     if (IsAnsweringBreak(key, rules)) {
       if (!rules.breakAnswersNo) return Answer::kCancelled;
       echo("No$");
@@ -172,8 +174,8 @@ Answer AskYesNo(Editor& editor, const YesNoRules& rules) {
   }
 }
 
-void ShowMessageAndWait(Editor& editor, std::string_view message) {
-  Console& c = editor.console;
+void ShowMessageAndWait(Document& document, Screen& screen, std::string_view message) {
+  Console& c = screen.console;
   c.PutString(vt::kNormal);
   c.MoveCursor(22, 80);
   c.PutString(vt::kEraseToCursor);
@@ -181,22 +183,22 @@ void ShowMessageAndWait(Editor& editor, std::string_view message) {
   c.PutString(message);
   c.MoveCursor(22, 25);
   c.PutString("\x1b[1mPress any key to continue.\x1b[0m$");
-  ReadKey(editor);
+  ReadKey(screen);
   c.PutString(vt::kEraseToCursor);
-  if (editor.block.reverseOn) c.PutString(vt::kReverse);
-  Redisplay(editor);
-  PlaceCursor(editor);
+  if (document.block.reverseOn) c.PutString(vt::kReverse);
+  Redisplay(document, screen);
+  PlaceCursor(document, screen);
 }
 
-void ToggleInsertMode(Editor& editor) {
-  if (editor.edit.insertMode) {
-    editor.edit.insertMode = false;
-    editor.console.PutString(vt::kInsertOff);
-    ShowStatus(editor);
+void ToggleInsertMode(Document& document, Screen& screen) {
+  if (document.edit.insertMode) {
+    document.edit.insertMode = false;
+    screen.console.PutString(vt::kInsertOff);
+    ShowStatus(document, screen);
   } else {
-    editor.edit.insertMode = true;
-    ShowStatus(editor);
-    editor.console.PutString(vt::kInsertOn);
+    document.edit.insertMode = true;
+    ShowStatus(document, screen);
+    screen.console.PutString(vt::kInsertOn);
   }
 }
 

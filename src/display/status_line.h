@@ -7,10 +7,11 @@
 
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 
-void ClearMessageRow(Editor& editor);
-void ShowStatus(Editor& editor);
+void ClearMessageRow(Screen& screen);
+void ShowStatus(Document& document, Screen& screen);
 // The file name's cells on row 24: from column 45 up to the insert indicator
 // at column 70.
 inline constexpr std::size_t kStatusNameCells = 25;
@@ -22,7 +23,7 @@ std::string NameInCells(std::string_view name, std::size_t cells);
 // six cells (its digits and a blank when it has six or more, up to column 32,
 // short of the file name at column 39), "Column:" and the column in six cells.
 inline constexpr std::size_t kLineColumnCellsMax = 31;
-void ShowLineColumn(Editor& editor);
+void ShowLineColumn(Document& document, Screen& screen);
 
 enum class Answer { kYes, kNo, kKeep, kCancelled };
 
@@ -50,13 +51,13 @@ inline constexpr YesNoRules kCancelRules{.returnKeeps = false,
                                          .eraseBeforeEcho = false};
 
 // The caller has drawn its question; the answer is echoed as "Yes" or "No".
-Answer AskYesNo(Editor& editor, const YesNoRules& rules = {});
+Answer AskYesNo(Screen& screen, const YesNoRules& rules = {});
 
 // Shows the message over the cleared text area, waits for a key, repaints.
-void ShowMessageAndWait(Editor& editor, std::string_view message);
+void ShowMessageAndWait(Document& document, Screen& screen, std::string_view message);
 
 // INSERT: flips insert mode, its indicator and the terminal's insert mode.
-void ToggleInsertMode(Editor& editor);
+void ToggleInsertMode(Document& document, Screen& screen);
 
 // The working file name as it can be shown: UTF-8 characters become their
 // extended character where there is one, control bytes and the rest "?", so

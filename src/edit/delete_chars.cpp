@@ -2,15 +2,15 @@
 // cursor's line, and the joins at the line's two ends.
 #include "edit/delete_chars.h"
 
-#include "blocks/block_commands.h"
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/movement.h"
 #include "display/redisplay.h"
+#include "display/screen.h"
 #include "edit/line_edits.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
-#include "editor/editor.h"
+#include "text/document.h"
 #include "text/file_form.h"
 #include "text/paging.h"
 
@@ -28,41 +28,41 @@ int ScreenColumn(const EditState& e) { return e.curCol - 2 - e.hOffset; }
 // (brought in by `bring`) still in memory; false when the window cannot
 // give it.
 template <typename Bring>
-bool RoomForJoin(Editor& editor, Bring bring, bool firstIsCurrent) {
+bool RoomForJoin(Document& document, Bring bring, bool firstIsCurrent) {
   for (int tries = 0; tries < 3; ++tries) {
-    if (!bring(editor)) return false;
-    const Offset cur = editor.edit.curLine;
-    const Offset first = firstIsCurrent ? cur : editor.text.prevLink(cur);
-    const Offset second = firstIsCurrent ? editor.text.nextLink(cur) : cur;
+    if (!bring(document)) return false;
+    const Offset cur = document.edit.curLine;
+    const Offset first = firstIsCurrent ? cur : document.text.prevLink(cur);
+    const Offset second = firstIsCurrent ? document.text.nextLink(cur) : cur;
     if (!IsPrevRecord(first) && !firstIsCurrent) return false;
     if (!IsNextRecord(second) && firstIsCurrent) return false;
-    const std::size_t need = JoinSize(editor, first, second);
-    if (FitsAtTop(editor, need)) return true;
+    const std::size_t need = JoinSize(document, first, second);
+    if (FitsAtTop(document, need)) return true;
     const JoinPartner partner = firstIsCurrent ? JoinPartner::kNext : JoinPartner::kPrevious;
-    if (!EnsureRoomAtTop(editor, need, partner)) return false;
+    if (!EnsureRoomAtTop(document, need, partner)) return false;
   }
   return false;
 }
 
 // DEL at column 1: the line joins the end of the one before it; the cursor
 // stands on the first character that came from this line.
-void JoinToPrevious(Editor& editor) {
-  EditState& e = editor.edit;
-  TextSegment& text = editor.text;
-  BlockMarks& b = editor.block;
-  CheckCapacity(editor);
+void JoinToPrevious(Document& document, Screen& screen) {
+  EditState& e = document.edit;
+  TextSegment& text = document.text;
+  BlockMarks& b = document.block;
+  CheckCapacity(document);
   if (text.prevLink(e.curLine) == kNoPrev) return;
-  if (!RoomForJoin(editor, BringPreviousWhole, false)) {
-    RefuseFullLine(editor);
+  if (!RoomForJoin(document, BringPreviousWhole, false)) {
+    RefuseFullLine(screen);
     return;
   }
   e.lineNumber = e.lineNumber - 1;
   // The block's first line is gone as a line of its own: the begin mark
   // goes. An end mark here ends the block with the whole joined line.
-  if (b.blockBegun && b.blockBeginLine == e.curLine) DropBeginMark(editor);
+  if (b.blockBegun && b.blockBeginLine == e.curLine) DropBeginMark(document, screen);
   const bool endsHere = b.blockEnded && b.blockEndLine == e.curLine;
-  JoinRecords(editor, text.prevLink(e.curLine), e.curLine);
-  LayOutLineTabs(editor);
+  JoinRecords(document, text.prevLink(e.curLine), e.curLine);
+  LayOutLineTabs(document, screen);
   if (endsHere) b.blockEndCol = static_cast<Offset>(text.lineEnd(e.curLine) - e.curLine);
   // The join point ends up between screen columns 50 and 79.
   const int c = e.curCol - 3;
@@ -70,29 +70,29 @@ void JoinToPrevious(Editor& editor) {
   while (c > 80 && c >= h + 79) h += 30;
   e.hOffset = static_cast<std::uint16_t>(h);
   if (e.cursorRow > 1) --e.cursorRow;
-  Redisplay(editor);
-  PlaceCursor(editor);
-  CheckCapacity(editor);
+  Redisplay(document, screen);
+  PlaceCursor(document, screen);
+  CheckCapacity(document);
 }
 
 // REMOVE at the line end: the next line joins this one; the cursor stays,
 // on the first character that came from there.
-void JoinNext(Editor& editor) {
-  EditState& e = editor.edit;
-  TextSegment& text = editor.text;
-  BlockMarks& b = editor.block;
-  CheckCapacity(editor);
+void JoinNext(Document& document, Screen& screen) {
+  EditState& e = document.edit;
+  TextSegment& text = document.text;
+  BlockMarks& b = document.block;
+  CheckCapacity(document);
   if (text.nextLink(e.curLine) == kNoNext) {
     // A last line that keeps a line end loses it.
     const Offset end = text.lineEnd(e.curLine);
     text.setByte(end, kRecordEnd);
     text.setByte(static_cast<Offset>(end + 1), 0);
-    RecordsChanged(editor);
-    Redisplay(editor);
+    RecordsChanged(document);
+    Redisplay(document, screen);
     return;
   }
-  if (!RoomForJoin(editor, BringNextWhole, true)) {
-    RefuseFullLine(editor);
+  if (!RoomForJoin(document, BringNextWhole, true)) {
+    RefuseFullLine(screen);
     return;
   }
   // This line's line end goes, and the block would grow over the line that
@@ -102,129 +102,129 @@ void JoinNext(Editor& editor) {
   const bool beginsHere = b.blockBegun && b.blockBeginLine == e.curLine;
   const bool endsHere = b.blockEnded && b.blockEndLine == e.curLine;
   if (beginsHere && endsHere) {
-    UndefineBlock(editor);
+    UndefineBlock(document, screen);
   } else if (endsHere) {
-    DropEndMark(editor);
+    DropEndMark(document, screen);
   }
-  JoinRecords(editor, e.curLine, text.nextLink(e.curLine));
-  LayOutLineTabs(editor);
-  FitViewToCursor(editor);
-  Redisplay(editor);
-  PlaceCursor(editor);
-  CheckCapacity(editor);
+  JoinRecords(document, e.curLine, text.nextLink(e.curLine));
+  LayOutLineTabs(document, screen);
+  FitViewToCursor(document);
+  Redisplay(document, screen);
+  PlaceCursor(document, screen);
+  CheckCapacity(document);
 }
 
 // After bytes of the cursor's line went: the row drawn again when the tabs
 // moved or the view must shift, else only the block's cells.
-void ShowLineAfterRemoval(Editor& editor, bool redraw) {
-  if (FitViewToCursor(editor)) {
-    Redisplay(editor);
+void ShowLineAfterRemoval(Document& document, Screen& screen, bool redraw) {
+  if (FitViewToCursor(document)) {
+    Redisplay(document, screen);
   } else if (redraw) {
-    RedisplayCursorRow(editor);
+    RedisplayCursorRow(document, screen);
   } else {
-    ShowBlock(editor);
+    ShowBlock(document, screen);
   }
-  PlaceCursor(editor);
+  PlaceCursor(document, screen);
 }
 
 // The start of every deleting command: the line closed, and refused when
 // the window cannot hold it whole.
-bool BeginEdit(Editor& editor) {
-  if (editor.edit.lineOpen) CloseLine(editor);
-  if (!CursorLineEditable(editor)) return false;
-  editor.edit.textChanged = true;
-  editor.edit.wantCol = 0;
+bool BeginEdit(Document& document, Screen& screen) {
+  if (document.edit.lineOpen) CloseLine(document, screen);
+  if (!CursorLineEditable(document, screen)) return false;
+  document.edit.textChanged = true;
+  document.edit.wantCol = 0;
   return true;
 }
 
 }  // namespace
 
-void DeleteBack(Editor& editor) {
-  EditState& e = editor.edit;
-  Console& c = editor.console;
-  if (!BeginEdit(editor)) return;
-  RecordsChanged(editor);
+void DeleteBack(Document& document, Screen& screen) {
+  EditState& e = document.edit;
+  Console& c = screen.console;
+  if (!BeginEdit(document, screen)) return;
+  RecordsChanged(document);
   if (e.curCol <= kTextStart) {
-    JoinToPrevious(editor);
+    JoinToPrevious(document, screen);
     return;
   }
   const int s = ScreenColumn(e);
   Offset from = static_cast<Offset>(e.curCol - 1);
   Offset count = 1;
-  if (const auto tab = TabAt(editor, from)) {
+  if (const auto tab = TabAt(document, from)) {
     // Just after a tab's last column the whole tab goes; inside its
     // columns it first becomes the spaces it shows.
     if (tab->begin + tab->length == e.curCol) {
       from = tab->begin;
       count = tab->length;
     } else {
-      SpaceOutTab(editor, from);
+      SpaceOutTab(document, from);
     }
   }
   if (count == 1 && s != 1) {
     // Beyond the last column the terminal's cursor already stands on 80.
     if (s != 81) c.PutChar(vt::kBackspace);
     c.PutString(vt::kDeleteChar);
-    RefillLastColumn(editor);
+    RefillLastColumn(document, screen);
     e.curCol = from;
-    const bool moved = RemoveBytes(editor, from, 1);
+    const bool moved = RemoveBytes(document, screen, from, 1);
     if (moved) {
-      RedisplayCursorRow(editor);
-      PlaceCursor(editor);
+      RedisplayCursorRow(document, screen);
+      PlaceCursor(document, screen);
     } else {
-      ShowBlock(editor);
+      ShowBlock(document, screen);
     }
     return;
   }
   // The character lies just left of the view: the view goes back by 30.
   if (s == 1 && e.hOffset > 1) e.hOffset = static_cast<std::uint16_t>(e.hOffset - 30);
   e.curCol = from;
-  RemoveBytes(editor, from, count);
-  FitViewToCursor(editor);
-  Redisplay(editor);
-  PlaceCursor(editor);
+  RemoveBytes(document, screen, from, count);
+  FitViewToCursor(document);
+  Redisplay(document, screen);
+  PlaceCursor(document, screen);
 }
 
-void RemoveChar(Editor& editor) {
-  EditState& e = editor.edit;
-  Console& c = editor.console;
-  if (e.lineOpen) CloseLine(editor);
-  const std::uint8_t at = editor.text.byte(At(e.curLine, e.curCol));
+void RemoveChar(Document& document, Screen& screen) {
+  EditState& e = document.edit;
+  Console& c = screen.console;
+  if (e.lineOpen) CloseLine(document, screen);
+  const std::uint8_t at = document.text.byte(At(e.curLine, e.curCol));
   if (at == kRecordEnd) return;  // the end of the file's last line
-  if (!BeginEdit(editor)) return;
-  RecordsChanged(editor);
+  if (!BeginEdit(document, screen)) return;
+  RecordsChanged(document);
   if (at == kLineEndMark) {
-    JoinNext(editor);
+    JoinNext(document, screen);
     return;
   }
   if (at == chr::kTab) {
     // On a tab's first column the whole tab goes.
-    const auto tab = TabAt(editor, e.curCol);
-    RemoveBytes(editor, e.curCol, tab ? tab->length : 1);
-    ShowLineAfterRemoval(editor, true);
+    const auto tab = TabAt(document, e.curCol);
+    RemoveBytes(document, screen, e.curCol, tab ? tab->length : 1);
+    ShowLineAfterRemoval(document, screen, true);
     return;
   }
-  if (at == kTabFiller) SpaceOutTab(editor, e.curCol);
+  if (at == kTabFiller) SpaceOutTab(document, e.curCol);
   // Beyond the last column the removed character is not on the screen.
   if (ScreenColumn(e) <= 80) {
     c.PutString(vt::kDeleteChar);
-    RefillLastColumn(editor);
+    RefillLastColumn(document, screen);
   }
-  if (RemoveBytes(editor, e.curCol, 1)) {
-    RedisplayCursorRow(editor);
-    PlaceCursor(editor);
+  if (RemoveBytes(document, screen, e.curCol, 1)) {
+    RedisplayCursorRow(document, screen);
+    PlaceCursor(document, screen);
   } else {
-    ShowBlock(editor);
+    ShowBlock(document, screen);
   }
 }
 
-void RemoveWord(Editor& editor) {
-  EditState& e = editor.edit;
-  TextSegment& text = editor.text;
-  Console& c = editor.console;
-  if (!BeginEdit(editor)) return;
-  RecordsChanged(editor);
-  if (text.byte(At(e.curLine, e.curCol)) == kTabFiller) SpaceOutTab(editor, e.curCol);
+void RemoveWord(Document& document, Screen& screen) {
+  EditState& e = document.edit;
+  TextSegment& text = document.text;
+  Console& c = screen.console;
+  if (!BeginEdit(document, screen)) return;
+  RecordsChanged(document);
+  if (text.byte(At(e.curLine, e.curCol)) == kTabFiller) SpaceOutTab(document, e.curCol);
   // Leading delimiters, then one word; the delimiter after it stays.
   Offset end = e.curCol;
   bool inWord = false;
@@ -237,9 +237,9 @@ void RemoveWord(Editor& editor) {
   }
   const auto count = static_cast<Offset>(end - e.curCol);
   if (count == 0) return;
-  if (RemoveBytes(editor, e.curCol, count)) {
-    RedisplayCursorRow(editor);
-    PlaceCursor(editor);
+  if (RemoveBytes(document, screen, e.curCol, count)) {
+    RedisplayCursorRow(document, screen);
+    PlaceCursor(document, screen);
     return;
   }
   // Beyond the last column what went was not on the screen; else the rest
@@ -250,10 +250,10 @@ void RemoveWord(Editor& editor) {
   const int room = 81 - ScreenColumn(e);
   Offset at = At(e.curLine, e.curCol);
   for (int shown = 0; shown < room && !IsEndByte(text.byte(at)); ++shown, ++at) {
-    EchoTextByte(editor, text.byte(at));
+    EchoTextByte(screen, text.byte(at));
   }
   c.PutString(vt::kRestoreCursor);
-  ShowBlock(editor);
+  ShowBlock(document, screen);
 }
 
 }  // namespace zek

@@ -2,14 +2,14 @@
 // it erased, the temporary files that held it emptied with it.
 #include "text/erase.h"
 
-#include "blocks/block_commands.h"
 #include "console/control_strings.h"
 #include "display/redisplay.h"
+#include "display/screen.h"
 #include "edit/erase.h"
 #include "edit/line_edits.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
-#include "editor/editor.h"
+#include "text/document.h"
 #include "text/file_form.h"
 #include "text/line_store.h"
 #include "text/paging.h"
@@ -23,11 +23,11 @@ Offset At(Offset record, Offset col) { return static_cast<Offset>(record + col);
 
 }  // namespace
 
-void EraseToEnd(Editor& editor) {
-  EditState& e = editor.edit;
-  TextSegment& text = editor.text;
-  if (e.lineOpen) CloseLine(editor);
-  CheckCapacity(editor);
+void EraseToEnd(Document& document, Screen& screen) {
+  EditState& e = document.edit;
+  TextSegment& text = document.text;
+  if (e.lineOpen) CloseLine(document, screen);
+  CheckCapacity(document);
   e.textChanged = true;
   const Offset line = e.curLine;
   const std::uint8_t atCursor = text.byte(At(line, e.curCol));
@@ -36,34 +36,34 @@ void EraseToEnd(Editor& editor) {
   // end as the empty last line that follows it.
   const bool keepsLineEnd = atCursor == kLineEndMark;
   if (atCursor != kRecordEnd && !keepsLineEnd) {
-    const auto tab = TabAt(editor, e.curCol);
+    const auto tab = TabAt(document, e.curCol);
     const Offset keep =
         tab ? static_cast<Offset>(tab->begin + tab->length) : static_cast<Offset>(e.curCol + 1);
     text.setByte(At(line, keep), kRecordEnd);
   }
-  EmptyAfterFile(editor);
-  UndefineBlock(editor);
-  RecordsChanged(editor);
-  CompactText(editor);
+  EmptyAfterFile(document);
+  UndefineBlock(document, screen);
+  RecordsChanged(document);
+  CompactText(document);
   if (keepsLineEnd) {
-    const Offset last = LinkHeaderAfterCurrent(editor);
+    const Offset last = LinkHeaderAfterCurrent(document);
     text.setByte(At(last, kTextStart), kRecordEnd);
     e.bufTop = static_cast<Offset>(last + kTextStart + 1);
   }
-  Redisplay(editor);
-  PlaceCursor(editor);
+  Redisplay(document, screen);
+  PlaceCursor(document, screen);
 }
 
-void EraseFromTop(Editor& editor) {
-  EditState& e = editor.edit;
-  TextSegment& text = editor.text;
-  if (e.lineOpen) CloseLine(editor);
+void EraseFromTop(Document& document, Screen& screen) {
+  EditState& e = document.edit;
+  TextSegment& text = document.text;
+  if (e.lineOpen) CloseLine(document, screen);
   e.textChanged = true;
   e.lineNumber = 1;
-  EmptyBeforeFile(editor);
+  EmptyBeforeFile(document);
   // A first character inside a tab's columns would be a filler without its
   // tab: the tab becomes the spaces it shows.
-  if (text.byte(At(e.curLine, e.curCol)) == kTabFiller) SpaceOutTab(editor, e.curCol);
+  if (text.byte(At(e.curLine, e.curCol)) == kTabFiller) SpaceOutTab(document, e.curCol);
   // The record begins anew just before the cursor: its links overwrite the
   // text on the left.
   const Offset next = text.nextLink(e.curLine);
@@ -74,31 +74,31 @@ void EraseFromTop(Editor& editor) {
   e.curCol = kTextStart;
   e.cursorRow = 1;
   e.hOffset = 1;
-  RecordsChanged(editor);
-  CompactText(editor);
+  RecordsChanged(document);
+  CompactText(document);
   // After the compaction: until then a record may start at offset 2, the
   // value of an unset mark, and the marks would move along with it.
-  UndefineBlock(editor);
+  UndefineBlock(document, screen);
   // The tabs after the cursor stand at other columns now; a line the window
   // cannot hold whole keeps them.
-  if (!CurrentLineIsCut(editor)) LayOutLineTabs(editor);
-  Redisplay(editor);
-  editor.console.MoveCursor(1, 1);
+  if (!CurrentLineIsCut(document)) LayOutLineTabs(document, screen);
+  Redisplay(document, screen);
+  screen.console.MoveCursor(1, 1);
 }
 
-void EraseAll(Editor& editor) {
-  EditState& e = editor.edit;
-  Console& c = editor.console;
-  if (e.lineOpen) CloseLine(editor, CapacityCheck::kSkip);
+void EraseAll(Document& document, Screen& screen) {
+  EditState& e = document.edit;
+  Console& c = screen.console;
+  if (e.lineOpen) CloseLine(document, screen, CapacityCheck::kSkip);
   e.textChanged = true;
-  EmptyTempFiles(editor);
+  EmptyTempFiles(document);
   c.PutString(vt::kNormal);
   c.MoveCursor(22, 80);
   c.PutString(vt::kEraseToCursor);
   c.MoveCursor(1, 1);
-  MakeEmptyText(editor);
-  RecordsChanged(editor);
-  UndefineBlock(editor);
+  MakeEmptyText(document);
+  RecordsChanged(document);
+  UndefineBlock(document, screen);
 }
 
 }  // namespace zek

@@ -2,13 +2,14 @@
 // The three erases of F4.
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 
 // F4: everything after the character at the cursor.
-void EraseToEnd(Editor& editor);
+void EraseToEnd(Document& document, Screen& screen);
 // CTRL F4: everything before the cursor.
-void EraseFromTop(Editor& editor);
+void EraseFromTop(Document& document, Screen& screen);
 // SHIFT F4: everything; one empty line is left.
-void EraseAll(Editor& editor);
+void EraseAll(Document& document, Screen& screen);
 
 }  // namespace zek

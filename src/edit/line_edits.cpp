@@ -5,9 +5,10 @@
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "display/screen.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
-#include "editor/editor.h"
+#include "text/document.h"
 #include "text/line_walker.h"
 #include "text/paging.h"
 #include "text/tab_layout.h"
@@ -22,45 +23,45 @@ Offset At(Offset record, std::size_t col) { return static_cast<Offset>(record + 
 
 }  // namespace
 
-bool CursorLineEditable(Editor& editor) {
-  if (!CurrentLineIsCut(editor)) return true;
-  editor.console.Beep();
-  ShowRowMessage(editor, kLineTooLong);
+bool CursorLineEditable(Document& document, Screen& screen) {
+  if (!CurrentLineIsCut(document)) return true;
+  screen.console.Beep();
+  ShowRowMessage(screen, kLineTooLong);
   return false;
 }
 
-void RefuseFullLine(Editor& editor) {
-  editor.console.Beep();
-  ShowRowMessage(editor, kLineFull);
+void RefuseFullLine(Screen& screen) {
+  screen.console.Beep();
+  ShowRowMessage(screen, kLineFull);
 }
 
-std::vector<std::uint8_t> CurrentLineBytes(const Editor& editor) {
-  const Offset line = editor.edit.curLine;
-  const std::size_t length = editor.text.textLength(line);
+std::vector<std::uint8_t> CurrentLineBytes(const Document& document) {
+  const Offset line = document.edit.curLine;
+  const std::size_t length = document.text.textLength(line);
   std::vector<std::uint8_t> bytes(length);
-  for (std::size_t i = 0; i < length; ++i) bytes[i] = editor.text.byte(At(line, kTextStart + i));
+  for (std::size_t i = 0; i < length; ++i) bytes[i] = document.text.byte(At(line, kTextStart + i));
   return bytes;
 }
 
-std::optional<TabSpan> TabAt(const Editor& editor, Offset at) {
+std::optional<TabSpan> TabAt(const Document& document, Offset at) {
   if (at < kTextStart) return std::nullopt;
-  const std::vector<std::uint8_t> bytes = CurrentLineBytes(editor);
+  const std::vector<std::uint8_t> bytes = CurrentLineBytes(document);
   const auto run = TabRunAt(bytes, at - kTextStart);
   if (!run) return std::nullopt;
   return TabSpan{static_cast<Offset>(run->begin + kTextStart), static_cast<Offset>(run->length)};
 }
 
-void SpaceOutTab(Editor& editor, Offset at) {
-  const auto tab = TabAt(editor, at);
+void SpaceOutTab(Document& document, Offset at) {
+  const auto tab = TabAt(document, at);
   if (!tab) return;
   for (Offset i = 0; i < tab->length; ++i) {
-    editor.text.setByte(At(editor.edit.curLine, tab->begin + i), ' ');
+    document.text.setByte(At(document.edit.curLine, tab->begin + i), ' ');
   }
 }
 
-void SqueezeLine(Editor& editor) {
-  TextSegment& text = editor.text;
-  const Offset record = editor.edit.curLine;
+void SqueezeLine(Document& document) {
+  TextSegment& text = document.text;
+  const Offset record = document.edit.curLine;
   Offset at = At(record, kTextStart);
   std::size_t n = 0;
   for (; n < TextSegment::kSize && text.byte(at) > kRecordEnd && text.byte(at) != kDeletionMark;
@@ -81,14 +82,14 @@ void SqueezeLine(Editor& editor) {
   for (; to != at; ++to) text.setByte(to, 0);
 }
 
-bool RemoveBytes(Editor& editor, Offset from, Offset count) {
+bool RemoveBytes(Document& document, Screen& screen, Offset from, Offset count) {
   if (count == 0) return false;
-  TextSegment& text = editor.text;
-  EditState& e = editor.edit;
-  BlockMarks& b = editor.block;
-  RecordsChanged(editor);
+  TextSegment& text = document.text;
+  EditState& e = document.edit;
+  BlockMarks& b = document.block;
+  RecordsChanged(document);
   for (Offset i = 0; i < count; ++i) text.setByte(At(e.curLine, from + i), kDeletionMark);
-  SqueezeLine(editor);
+  SqueezeLine(document);
   auto follow = [&](Offset line, Offset& col) {
     if (line != e.curLine || col == kMarkInTail) return;
     if (col >= from + count) {
@@ -101,70 +102,70 @@ bool RemoveBytes(Editor& editor, Offset from, Offset count) {
   follow(b.blockEndLine, b.blockEndCol);
   // A tab after the gap has moved: its stop is worked out anew, in the
   // room the removed bytes left.
-  return LayOutLineTabs(editor, count);
+  return LayOutLineTabs(document, screen, count);
 }
 
-bool LayOutLineTabs(Editor& editor, std::size_t roomBehind) {
-  if (LayOutCurrentLineTabs(editor, roomBehind)) return true;
-  const std::vector<std::uint8_t> bytes = CurrentLineBytes(editor);
-  const auto width = static_cast<std::size_t>(TabWidthInForce(editor));
+bool LayOutLineTabs(Document& document, Screen& screen, std::size_t roomBehind) {
+  if (LayOutCurrentLineTabs(document, roomBehind)) return true;
+  const std::vector<std::uint8_t> bytes = CurrentLineBytes(document);
+  const auto width = static_cast<std::size_t>(TabWidthInForce(document));
   if (LayOutTabs(bytes, width) == bytes) return false;
   // Opened, the line stands last at the top, where closing may lay it out.
-  if (!OpenLine(editor)) return false;
-  editor.edit.lineOpen = true;
-  CloseLine(editor);
+  if (!OpenLine(document, screen)) return false;
+  document.edit.lineOpen = true;
+  CloseLine(document, screen);
   return true;
 }
 
-void RefillLastColumn(Editor& editor) {
-  const EditState& e = editor.edit;
-  const TextSegment& text = editor.text;
+void RefillLastColumn(Document& document, Screen& screen) {
+  const EditState& e = document.edit;
+  const TextSegment& text = document.text;
   // The position shown just right of screen column 80.
   const int beyond = e.hOffset + 83;
   if (beyond < e.curCol || beyond >= static_cast<int>(TextSegment::kSize)) return;
   for (int at = e.curCol; at <= beyond; ++at) {
     if (IsEndByte(text.byte(At(e.curLine, static_cast<std::size_t>(at))))) return;
   }
-  Console& c = editor.console;
+  Console& c = screen.console;
   c.PutString(vt::kSaveCursor);
   c.MoveCursor(e.cursorRow, 80);
-  EchoTextByte(editor, text.byte(At(e.curLine, static_cast<std::size_t>(beyond))));
+  EchoTextByte(screen, text.byte(At(e.curLine, static_cast<std::size_t>(beyond))));
   c.PutString(vt::kRestoreCursor);
 }
 
-bool BringPreviousWhole(Editor& editor) {
-  const TextSegment& text = editor.text;
-  const Offset prev = text.prevLink(editor.edit.curLine);
+bool BringPreviousWhole(Document& document) {
+  const TextSegment& text = document.text;
+  const Offset prev = text.prevLink(document.edit.curLine);
   if (prev == kNoPrev) return true;
   // A whole line at the window's first seam stays as it is: bringing the
   // text before it in would only take the room the join needs.
-  if (prev != kPrevPagedOut && !LineIsCut(editor, prev)) return true;
-  LineWalker walk(editor, editor.edit.curLine);
+  if (prev != kPrevPagedOut && !LineIsCut(document, prev)) return true;
+  LineWalker walk(document, document.edit.curLine);
   if (!walk.Prev() || !walk.BringWhole()) return false;
-  return walk.inMemory() && walk.line() == text.prevLink(editor.edit.curLine);
+  return walk.inMemory() && walk.line() == text.prevLink(document.edit.curLine);
 }
 
-bool BringNextWhole(Editor& editor) {
-  const TextSegment& text = editor.text;
-  const Offset next = text.nextLink(editor.edit.curLine);
+bool BringNextWhole(Document& document) {
+  const TextSegment& text = document.text;
+  const Offset next = text.nextLink(document.edit.curLine);
   if (next == kNoNext) return true;
   // Likewise at the window's last seam.
-  if (next != kNextPagedOut && !LineIsCut(editor, next)) return true;
-  LineWalker walk(editor, editor.edit.curLine);
+  if (next != kNextPagedOut && !LineIsCut(document, next)) return true;
+  LineWalker walk(document, document.edit.curLine);
   if (!walk.Next() || !walk.BringWhole()) return false;
-  return walk.inMemory() && walk.line() == text.nextLink(editor.edit.curLine);
+  return walk.inMemory() && walk.line() == text.nextLink(document.edit.curLine);
 }
 
-std::size_t JoinSize(const Editor& editor, Offset first, Offset second) {
-  const TextSegment& text = editor.text;
+std::size_t JoinSize(const Document& document, Offset first, Offset second) {
+  const TextSegment& text = document.text;
   return kTextStart + text.textLength(first) +
          static_cast<Offset>(text.recordEnd(second) - second - kTextStart) + 1u;
 }
 
-Offset JoinRecords(Editor& editor, Offset first, Offset second) {
-  TextSegment& text = editor.text;
-  EditState& e = editor.edit;
-  RecordsChanged(editor);
+Offset JoinRecords(Document& document, Offset first, Offset second) {
+  TextSegment& text = document.text;
+  EditState& e = document.edit;
+  RecordsChanged(document);
   const Offset joined = e.bufTop;
   const Offset before = text.prevLink(first);
   const Offset after = text.nextLink(second);
@@ -180,7 +181,7 @@ Offset JoinRecords(Editor& editor, Offset first, Offset second) {
   }
   if (IsPrevRecord(before)) text.setNextLink(before, joined);
   if (IsNextRecord(after)) text.setPrevLink(after, joined);
-  Relocation relocation(editor.positions);
+  Relocation relocation(document.positions);
   relocation.Moved(first, joined);
   relocation.Moved(second, joined, text.textLength(first));
   relocation.Commit(text);
@@ -188,14 +189,14 @@ Offset JoinRecords(Editor& editor, Offset first, Offset second) {
   return joined;
 }
 
-void ShowBlock(Editor& editor) {
-  const BlockMarks& b = editor.block;
-  if (b.blockBegun && b.blockEnded) HighlightBlock(editor);
+void ShowBlock(Document& document, Screen& screen) {
+  const BlockMarks& b = document.block;
+  if (b.blockBegun && b.blockEnded) HighlightBlock(document, screen);
 }
 
-void ClampMarks(Editor& editor) {
-  BlockMarks& b = editor.block;
-  const TextSegment& text = editor.text;
+void ClampMarks(Document& document) {
+  BlockMarks& b = document.block;
+  const TextSegment& text = document.text;
   auto clamp = [&](Offset line, Offset& col) {
     if (line == kNoMark || col == kMarkInTail) return;
     const auto end = static_cast<Offset>(text.lineEnd(line) - line);

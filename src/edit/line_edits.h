@@ -12,28 +12,29 @@
 
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 
 namespace edit {
 
 // Refuses an edit of a line the window cannot hold whole (the bell and the
 // warning on row 24); true when the line may be edited.
-bool CursorLineEditable(Editor& editor);
+bool CursorLineEditable(Document& document, Screen& screen);
 // The bell and "SORRY! The line is full." on row 24.
-void RefuseFullLine(Editor& editor);
+void RefuseFullLine(Screen& screen);
 
 // The closed current line's text bytes.
-std::vector<std::uint8_t> CurrentLineBytes(const Editor& editor);
+std::vector<std::uint8_t> CurrentLineBytes(const Document& document);
 // The tab (09h and its fillers) that covers record position `at` of the
 // current line: its first position and its length.
 struct TabSpan {
   Offset begin;
   Offset length;
 };
-std::optional<TabSpan> TabAt(const Editor& editor, Offset at);
+std::optional<TabSpan> TabAt(const Document& document, Offset at);
 // The tab that covers `at` turned into as many spaces; the screen does not
 // change (both show blanks).
-void SpaceOutTab(Editor& editor, Offset at);
+void SpaceOutTab(Document& document, Offset at);
 
 // Removes `count` bytes of the closed current line from record position
 // `from`: each gets the deletion mark and SqueezeLine closes the gaps. A
@@ -41,39 +42,39 @@ void SpaceOutTab(Editor& editor, Offset at);
 // character that takes their place (or the line end). The line's tabs are
 // laid out again; true when that moved bytes the screen shows (the caller
 // draws the row anew). curCol is the caller's.
-bool RemoveBytes(Editor& editor, Offset from, Offset count);
+bool RemoveBytes(Document& document, Screen& screen, Offset from, Offset count);
 // Lays the closed current line's tabs out again, the positions on it moving
 // with their bytes; a line that must grow where it cannot is moved to the
 // top of the used area first. `roomBehind` as for LayOutCurrentLineTabs.
 // True when the line changed.
-bool LayOutLineTabs(Editor& editor, std::size_t roomBehind = 0);
+bool LayOutLineTabs(Document& document, Screen& screen, std::size_t roomBehind = 0);
 // Closes the gaps of deletion marks in the current record, from its first
 // text byte to its record end; the bytes left behind are zeroed.
-void SqueezeLine(Editor& editor);
+void SqueezeLine(Document& document);
 
 // After "\e[1P" has shifted the cursor's row left: screen column 80 gets the
 // character that stood just right of the view, when the line has one.
-void RefillLastColumn(Editor& editor);
+void RefillLastColumn(Document& document, Screen& screen);
 
 // Brings the line before the cursor's into memory whole; false when it
 // cannot come in. True at once on the file's first line.
-bool BringPreviousWhole(Editor& editor);
+bool BringPreviousWhole(Document& document);
 // Brings the line after the cursor's into memory whole; false when it
 // cannot come in. True at once on the file's last line.
-bool BringNextWhole(Editor& editor);
+bool BringNextWhole(Document& document);
 
 // Joins record `first` and its successor `second`, both whole in memory,
 // into one new record at bufTop: first's text without its line end, then
 // second's bytes. The positions on both stay on their characters; the old
 // records are left as dead space. The caller has made the room.
-Offset JoinRecords(Editor& editor, Offset first, Offset second);
+Offset JoinRecords(Document& document, Offset first, Offset second);
 // The room a join of `first` and its successor needs at bufTop.
-std::size_t JoinSize(const Editor& editor, Offset first, Offset second);
+std::size_t JoinSize(const Document& document, Offset first, Offset second);
 
 // The block marks drawn again where the block is defined.
-void ShowBlock(Editor& editor);
+void ShowBlock(Document& document, Screen& screen);
 // The block marks kept within their lines' ends.
-void ClampMarks(Editor& editor);
+void ClampMarks(Document& document);
 
 }  // namespace edit
 }  // namespace zek

@@ -6,8 +6,9 @@
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "display/screen.h"
 #include "edit/tab_edits.h"
-#include "editor/editor.h"
+#include "text/document.h"
 #include "text/line_store.h"
 #include "text/line_walker.h"
 #include "text/paging.h"
@@ -20,23 +21,23 @@ Offset At(Offset record, Offset col) { return static_cast<Offset>(record + col);
 // A record that is already the last one, with nothing but zero bytes up to
 // bufTop, can grow where it stands; so a line that fills the window alone can
 // still be typed into.
-bool CanGrowInPlace(const Editor& editor) {
-  const Offset end = editor.text.recordEnd(editor.edit.curLine);
-  if (end >= editor.edit.bufTop || !CurrentRecordIsLast(editor)) return false;
-  for (Offset at = static_cast<Offset>(end + 1); at < editor.edit.bufTop; ++at) {
-    if (editor.text.byte(at) != 0) return false;
+bool CanGrowInPlace(const Document& document) {
+  const Offset end = document.text.recordEnd(document.edit.curLine);
+  if (end >= document.edit.bufTop || !CurrentRecordIsLast(document)) return false;
+  for (Offset at = static_cast<Offset>(end + 1); at < document.edit.bufTop; ++at) {
+    if (document.text.byte(at) != 0) return false;
   }
   return true;
 }
 
 // Copies the current record to bufTop, relinking it; false when the segment
 // cannot hold the copy.
-bool MoveRecordToTop(Editor& editor) {
-  TextSegment& text = editor.text;
-  EditState& e = editor.edit;
+bool MoveRecordToTop(Document& document) {
+  TextSegment& text = document.text;
+  EditState& e = document.edit;
   const Offset from = e.curLine;
   const std::size_t size = static_cast<Offset>(text.recordEnd(from) - from) + 1u;
-  if (!FitsAtTop(editor, size)) return false;
+  if (!FitsAtTop(document, size)) return false;
   const Offset to = e.bufTop;
   // The gap left behind is the open line's to take back: OpenLine has said
   // the records changed, and a compaction made since, inside the capacity
@@ -48,7 +49,7 @@ bool MoveRecordToTop(Editor& editor) {
   const Offset next = text.nextLink(to);
   if (IsPrevRecord(prev)) text.setNextLink(prev, to);
   if (IsNextRecord(next)) text.setPrevLink(next, to);
-  Relocation relocation(editor.positions);
+  Relocation relocation(document.positions);
   relocation.Moved(from, to);
   relocation.Commit(text);
   e.bufTop = static_cast<Offset>(to + size);
@@ -57,11 +58,11 @@ bool MoveRecordToTop(Editor& editor) {
 
 // The part of the line from the cursor on goes into the line tail, with the
 // block marks that stand in it noted by the index of their byte.
-void CopyTailOut(Editor& editor) {
-  TextSegment& text = editor.text;
-  EditState& e = editor.edit;
-  BlockMarks& b = editor.block;
-  LineTail& tail = editor.lineTail;
+void CopyTailOut(Document& document) {
+  TextSegment& text = document.text;
+  EditState& e = document.edit;
+  BlockMarks& b = document.block;
+  LineTail& tail = document.lineTail;
   tail.beginMarkAt = LineTail::kNoMark;
   tail.endMarkAt = LineTail::kNoMark;
   std::size_t out = 0;
@@ -90,40 +91,40 @@ void CopyTailOut(Editor& editor) {
 }
 
 // Text typed before a tab moves its stop; the row shows the new layout.
-void LayOutTabsOnClose(Editor& editor, CapacityCheck check, TabLayout tabs) {
+void LayOutTabsOnClose(Document& document, Screen& screen, CapacityCheck check, TabLayout tabs) {
   if (check == CapacityCheck::kSkip || tabs == TabLayout::kKeep) return;
-  if (LayOutCurrentLineTabs(editor)) RedisplayCursorRow(editor);
+  if (LayOutCurrentLineTabs(document)) RedisplayCursorRow(document, screen);
 }
 
 }  // namespace
 
-void CheckCapacity(Editor& editor) {
-  if (editor.edit.bufTop >= kMakeRoomLevel) MakeRoom(editor);
+void CheckCapacity(Document& document) {
+  if (document.edit.bufTop >= kMakeRoomLevel) MakeRoom(document);
 }
 
 // Whether `need` more bytes fit at bufTop with the slack of one keystroke.
-bool FitsAtTop(const Editor& editor, std::size_t need) {
-  return editor.edit.bufTop + need + kKeystrokeSlack <= TextSegment::kSize;
+bool FitsAtTop(const Document& document, std::size_t need) {
+  return document.edit.bufTop + need + kKeystrokeSlack <= TextSegment::kSize;
 }
 
 // Makes room for `need` bytes at bufTop with the line closed: compacts, then
 // moves text out at either end, a chunk at a time, as long as it does not
 // fit. False when even the current line alone leaves no such room.
-bool EnsureRoomAtTop(Editor& editor, std::size_t need, JoinPartner partner) {
-  if (FitsAtTop(editor, need)) return true;
-  RecordsChanged(editor);
-  CompactText(editor);
+bool EnsureRoomAtTop(Document& document, std::size_t need, JoinPartner partner) {
+  if (FitsAtTop(document, need)) return true;
+  RecordsChanged(document);
+  CompactText(document);
   auto keep = [partner](JoinPartner side) {
     return partner == side ? CurrentRecord::kKeepWithNeighbour : CurrentRecord::kKeep;
   };
   const CurrentRecord after = keep(JoinPartner::kNext);
   const CurrentRecord before = keep(JoinPartner::kPrevious);
-  while (!FitsAtTop(editor, need)) {
+  while (!FitsAtTop(document, need)) {
     std::size_t moved = 0;
-    if (SpillableAfter(editor, after) > 0) {
-      moved = SpillAfter(editor, after);
-    } else if (SpillableBefore(editor, before) > 0) {
-      moved = SpillBefore(editor, before);
+    if (SpillableAfter(document, after) > 0) {
+      moved = SpillAfter(document, after);
+    } else if (SpillableBefore(document, before) > 0) {
+      moved = SpillBefore(document, before);
     }
     if (moved == 0) return false;
   }
@@ -131,8 +132,8 @@ bool EnsureRoomAtTop(Editor& editor, std::size_t need, JoinPartner partner) {
 }
 
 // The length of what waits in the line tail.
-std::size_t TailLength(const Editor& editor) {
-  const auto& tail = editor.lineTail.bytes;
+std::size_t TailLength(const Document& document) {
+  const auto& tail = document.lineTail.bytes;
   std::size_t n = 0;
   while (n < tail.size() && tail[n] != kRecordEnd && tail[n] != 0) ++n;
   return n;
@@ -140,11 +141,11 @@ std::size_t TailLength(const Editor& editor) {
 
 // Whether the current record is the last one of the segment, so that it may
 // grow in place.
-bool CurrentRecordIsLast(const Editor& editor) {
-  Offset line = FirstRecordInMemory(editor);
+bool CurrentRecordIsLast(const Document& document) {
+  Offset line = FirstRecordInMemory(document);
   for (std::size_t n = 0; n < TextSegment::kSize; ++n) {
-    if (line > editor.edit.curLine) return false;
-    Offset next = editor.text.nextLink(line);
+    if (line > document.edit.curLine) return false;
+    Offset next = document.text.nextLink(line);
     if (!IsNextRecord(next)) return true;
     line = next;
   }
@@ -153,39 +154,39 @@ bool CurrentRecordIsLast(const Editor& editor) {
 
 // Sends the text of the line tail the way DrawLineText draws a line: up to
 // its line end, at most 80 characters.
-void DrawLineTail(Editor& editor) {
-  const LineTail& line = editor.lineTail;
+void DrawLineTail(Document& document, Screen& screen) {
+  const LineTail& line = document.lineTail;
   const auto& tail = line.bytes;
-  Console& c = editor.console;
+  Console& c = screen.console;
   // A mark carried in the tail starts or ends the block's cells; the
   // rendition is put back as the flag says afterwards.
-  bool reverse = editor.block.reverseOn;
+  bool reverse = document.block.reverseOn;
   const bool marked = line.beginMarkAt != LineTail::kNoMark || line.endMarkAt != LineTail::kNoMark;
   int shown = 0;
   for (std::size_t i = 0; i < tail.size() && shown < 80; ++i) {
     std::uint8_t byte = tail[i];
     if (byte == kRecordEnd || byte == kLineEndMark || byte == 0) break;
-    if (i == line.beginMarkAt && !reverse && editor.block.blockEnded) {
+    if (i == line.beginMarkAt && !reverse && document.block.blockEnded) {
       c.PutString(vt::kReverse);
       reverse = true;
     }
-    EchoTextByte(editor, byte);
+    EchoTextByte(screen, byte);
     if (i == line.endMarkAt && reverse) {
       c.PutString(vt::kNormal);
       reverse = false;
     }
     ++shown;
   }
-  if (marked && reverse != editor.block.reverseOn)
-    c.PutString(editor.block.reverseOn ? vt::kReverse : vt::kNormal);
+  if (marked && reverse != document.block.reverseOn)
+    c.PutString(document.block.reverseOn ? vt::kReverse : vt::kNormal);
 }
 
 // A record header at bufTop, linked in between the current line and its
 // successor; the caller moves bufTop past it.
-Offset LinkHeaderAfterCurrent(Editor& editor) {
-  TextSegment& text = editor.text;
-  const Offset current = editor.edit.curLine;
-  const Offset header = editor.edit.bufTop;
+Offset LinkHeaderAfterCurrent(Document& document) {
+  TextSegment& text = document.text;
+  const Offset current = document.edit.curLine;
+  const Offset header = document.edit.bufTop;
   const Offset next = text.nextLink(current);
   text.setPrevLink(header, current);
   text.setNextLink(header, next);
@@ -194,54 +195,54 @@ Offset LinkHeaderAfterCurrent(Editor& editor) {
   return header;
 }
 
-void InsertEmptyRecordAfter(Editor& editor) {
-  TextSegment& text = editor.text;
-  EditState& e = editor.edit;
+void InsertEmptyRecordAfter(Document& document) {
+  TextSegment& text = document.text;
+  EditState& e = document.edit;
   // The successor's link is set below, so it should be in memory; when it
   // cannot come in, the new record simply leads to the temporary file.
-  if (text.nextLink(e.curLine) == kNextPagedOut) LineWalker(editor, e.curLine).Next();
-  e.curLine = LinkHeaderAfterCurrent(editor);
+  if (text.nextLink(e.curLine) == kNextPagedOut) LineWalker(document, e.curLine).Next();
+  e.curLine = LinkHeaderAfterCurrent(document);
   e.curCol = kTextStart;
   e.bufTop = static_cast<Offset>(e.bufTop + 4);
 }
 
-bool OpenLine(Editor& editor) {
-  EditState& e = editor.edit;
-  CheckCapacity(editor);
-  RecordsChanged(editor);
+bool OpenLine(Document& document, Screen& screen) {
+  EditState& e = document.edit;
+  CheckCapacity(document);
+  RecordsChanged(document);
   // Only the empty last record, already at the top, stays where it is. A
   // capacity check after the copy may compact and put records after it
   // again; then it is copied once more.
   for (int tries = 0; e.curLine + 5u < e.bufTop && tries < 4; ++tries) {
-    if (CanGrowInPlace(editor)) break;
-    if (!MoveRecordToTop(editor)) {
+    if (CanGrowInPlace(document)) break;
+    if (!MoveRecordToTop(document)) {
       // Moving text out may leave this line the last one, free to grow.
       const std::size_t size =
-          static_cast<Offset>(editor.text.recordEnd(e.curLine) - e.curLine) + 1u;
-      EnsureRoomAtTop(editor, size);
-      if (CanGrowInPlace(editor)) break;
-      if (!MoveRecordToTop(editor)) return false;
+          static_cast<Offset>(document.text.recordEnd(e.curLine) - e.curLine) + 1u;
+      EnsureRoomAtTop(document, size);
+      if (CanGrowInPlace(document)) break;
+      if (!MoveRecordToTop(document)) return false;
     }
-    CheckCapacity(editor);
-    if (CurrentRecordIsLast(editor)) break;
+    CheckCapacity(document);
+    if (CurrentRecordIsLast(document)) break;
   }
-  if (!CurrentRecordIsLast(editor)) return false;
+  if (!CurrentRecordIsLast(document)) return false;
   if (e.insertMode) {
-    CopyTailOut(editor);
+    CopyTailOut(document);
     // The begin mark travels in the tail: the cursor stands in front of
     // the block, and what is typed there lies outside it.
-    if (editor.block.blockBeginCol == kMarkInTail && editor.block.reverseOn)
-      SetBlockRendition(editor, false);
+    if (document.block.blockBeginCol == kMarkInTail && document.block.reverseOn)
+      SetBlockRendition(document, screen, false);
   }
   return true;
 }
 
-void CloseLine(Editor& editor, CapacityCheck check, TabLayout tabs) {
-  TextSegment& text = editor.text;
-  EditState& e = editor.edit;
-  BlockMarks& b = editor.block;
+void CloseLine(Document& document, Screen& screen, CapacityCheck check, TabLayout tabs) {
+  TextSegment& text = document.text;
+  EditState& e = document.edit;
+  BlockMarks& b = document.block;
   e.lineOpen = false;
-  RecordsChanged(editor);
+  RecordsChanged(document);
 
   if (!e.insertMode) {
     Offset at = e.curCol;
@@ -263,13 +264,13 @@ void CloseLine(Editor& editor, CapacityCheck check, TabLayout tabs) {
     if (At(e.curLine, static_cast<Offset>(at + 1)) > e.bufTop) {
       e.bufTop = At(e.curLine, static_cast<Offset>(at + 1));
     }
-    LayOutTabsOnClose(editor, check, tabs);
-    if (check == CapacityCheck::kCheck) CheckCapacity(editor);
+    LayOutTabsOnClose(document, screen, check, tabs);
+    if (check == CapacityCheck::kCheck) CheckCapacity(document);
     return;
   }
 
   Offset at = e.curCol;
-  const LineTail& tail = editor.lineTail;
+  const LineTail& tail = document.lineTail;
   auto putMarks = [&](std::size_t i) {
     if (i == tail.beginMarkAt) {
       b.blockBeginLine = e.curLine;
@@ -292,8 +293,8 @@ void CloseLine(Editor& editor, CapacityCheck check, TabLayout tabs) {
   if (i < tail.bytes.size() && tail.bytes[i] == kRecordEnd) putMarks(i);
   text.setByte(At(e.curLine, at), kRecordEnd);
   if (At(e.curLine, at) >= e.bufTop) e.bufTop = At(e.curLine, static_cast<Offset>(at + 1));
-  LayOutTabsOnClose(editor, check, tabs);
-  if (check == CapacityCheck::kCheck) CheckCapacity(editor);
+  LayOutTabsOnClose(document, screen, check, tabs);
+  if (check == CapacityCheck::kCheck) CheckCapacity(document);
 }
 
 }  // namespace zek

@@ -2,13 +2,13 @@
 // and the line that now belongs on row 22 is drawn there.
 #include "edit/remove_line.h"
 
-#include "blocks/block_commands.h"
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "display/screen.h"
 #include "edit/line_edits.h"
 #include "edit/open_line.h"
-#include "editor/editor.h"
+#include "text/document.h"
 #include "text/line_store.h"
 #include "text/line_walker.h"
 
@@ -23,14 +23,14 @@ Offset LineEndPos(const TextSegment& text, Offset line) {
 
 // Row 22 after "\e[1M": the line 23 - cursorRow lines below the cursor's
 // (which is still linked), when the file has it.
-void RefillBottomRow(Editor& editor) {
-  const EditState& e = editor.edit;
-  LineWalker walk(editor, e.curLine);
+void RefillBottomRow(Document& document, Screen& screen) {
+  const EditState& e = document.edit;
+  LineWalker walk(document, e.curLine);
   // A line that is there but cannot come in now leaves the row empty for
   // want of memory: it is drawn once text has come in.
-  auto leaveShort = [&editor] {
-    editor.screenShort = true;
-    editor.pageInsWhenShown = editor.pageIns;
+  auto leaveShort = [&document, &screen] {
+    screen.screenShort = true;
+    screen.pageInsWhenShown = document.pageIns;
   };
   for (int i = 0; i < 23 - e.cursorRow; ++i) {
     if (!walk.Next()) {
@@ -43,32 +43,32 @@ void RefillBottomRow(Editor& editor) {
     leaveShort();
     return;
   }
-  Console& c = editor.console;
+  Console& c = screen.console;
   const Offset line = walk.line();
   c.PutString(vt::kSaveCursor);
   c.MoveCursor(22, 1);
   // Drawn in normal rendition; the block's cells are given theirs after.
-  if (editor.block.reverseOn) c.PutString(vt::kNormal);
+  if (document.block.reverseOn) c.PutString(vt::kNormal);
   const auto firstInView = static_cast<Offset>(e.hOffset + 3);
-  if (LineEndPos(editor.text, line) > firstInView) {
-    DrawLineText(editor, static_cast<Offset>(line + firstInView));
+  if (LineEndPos(document.text, line) > firstInView) {
+    DrawLineText(document, screen, static_cast<Offset>(line + firstInView));
   }
   c.PutString(vt::kRestoreCursor);
-  c.PutString(editor.block.reverseOn ? vt::kReverse : vt::kNormal);
+  c.PutString(document.block.reverseOn ? vt::kReverse : vt::kNormal);
 }
 
 // Brings in what the removal needs: the next line, where the cursor goes,
 // and, for an end mark that moves up, the previous one.
-bool BringNeighbours(Editor& editor, bool needPrevious) {
+bool BringNeighbours(Document& document, bool needPrevious) {
   for (int tries = 0; tries < 3; ++tries) {
-    const TextSegment& text = editor.text;
-    const Offset prev = text.prevLink(editor.edit.curLine);
-    const Offset next = text.nextLink(editor.edit.curLine);
+    const TextSegment& text = document.text;
+    const Offset prev = text.prevLink(document.edit.curLine);
+    const Offset next = text.nextLink(document.edit.curLine);
     const bool prevOut = needPrevious && prev == kPrevPagedOut;
     if (!prevOut && next != kNextPagedOut) return true;
-    LineWalker walk(editor, editor.edit.curLine);
+    LineWalker walk(document, document.edit.curLine);
     if (next == kNextPagedOut && !walk.Next()) return false;
-    LineWalker back(editor, editor.edit.curLine);
+    LineWalker back(document, document.edit.curLine);
     if (prevOut && !back.Prev()) return false;
   }
   return false;
@@ -76,25 +76,25 @@ bool BringNeighbours(Editor& editor, bool needPrevious) {
 
 }  // namespace
 
-void RemoveLine(Editor& editor) {
-  EditState& e = editor.edit;
-  TextSegment& text = editor.text;
-  BlockMarks& b = editor.block;
-  Console& c = editor.console;
-  if (e.lineOpen) CloseLine(editor);
-  if (!CursorLineEditable(editor)) return;
-  RecordsChanged(editor);
+void RemoveLine(Document& document, Screen& screen) {
+  EditState& e = document.edit;
+  TextSegment& text = document.text;
+  BlockMarks& b = document.block;
+  Console& c = screen.console;
+  if (e.lineOpen) CloseLine(document, screen);
+  if (!CursorLineEditable(document, screen)) return;
+  RecordsChanged(document);
   e.textChanged = true;
   c.PutString(vt::kDeleteLine);
-  RefillBottomRow(editor);
+  RefillBottomRow(document, screen);
   const Offset line = e.curLine;
   const bool holdsBegin = b.blockBeginLine == line;
   const bool holdsEnd = b.blockEndLine == line;
-  if (!BringNeighbours(editor, holdsEnd && !holdsBegin)) {
+  if (!BringNeighbours(document, holdsEnd && !holdsBegin)) {
     // The text around cannot come in: nothing is removed.
     c.Beep();
-    Redisplay(editor);
-    PlaceCursor(editor);
+    Redisplay(document, screen);
+    PlaceCursor(document, screen);
     return;
   }
   const Offset prev = text.prevLink(e.curLine);
@@ -104,13 +104,13 @@ void RemoveLine(Editor& editor) {
     c.MoveCursor(22, 80);
     c.PutString(vt::kEraseToCursor);
     c.PutString(vt::kHome);
-    UndefineBlock(editor);
-    MakeEmptyText(editor);
+    UndefineBlock(document, screen);
+    MakeEmptyText(document);
     return;
   }
 
   if (holdsBegin && holdsEnd) {
-    UndefineBlock(editor);
+    UndefineBlock(document, screen);
   } else if (holdsBegin) {
     // The block now begins on the line that takes this one's place; the
     // last line stays, emptied.
@@ -123,10 +123,10 @@ void RemoveLine(Editor& editor) {
     if (IsPrevRecord(prev)) {
       b.blockEndLine = prev;
       b.blockEndCol = LineEndPos(text, prev);
-      SetBlockRendition(editor, false);
+      SetBlockRendition(document, screen, false);
     } else {
       // No line before to end the block on.
-      UndefineBlock(editor);
+      UndefineBlock(document, screen);
     }
   }
 
@@ -140,13 +140,13 @@ void RemoveLine(Editor& editor) {
     e.curCol = kTextStart;
     if (e.hOffset != 1) {
       e.hOffset = 1;
-      Redisplay(editor);
+      Redisplay(document, screen);
       c.MoveCursor(e.cursorRow, 1);
     } else {
       c.PutChar(vt::kCarriageReturn);
     }
-    ClampMarks(editor);
-    ShowBlock(editor);
+    ClampMarks(document);
+    ShowBlock(document, screen);
     return;
   }
 
@@ -162,7 +162,7 @@ void RemoveLine(Editor& editor) {
       redraw = true;
     }
   }
-  ClampMarks(editor);
+  ClampMarks(document);
   // The begin mark come down onto the end mark's line keeps its column only
   // up to the end: past it, the block's first character there is the
   // line's first.
@@ -171,11 +171,11 @@ void RemoveLine(Editor& editor) {
     b.blockBeginCol = kTextStart;
   }
   if (redraw) {
-    Redisplay(editor);
+    Redisplay(document, screen);
   } else {
-    ShowBlock(editor);
+    ShowBlock(document, screen);
   }
-  PlaceCursor(editor);
+  PlaceCursor(document, screen);
 }
 
 }  // namespace zek

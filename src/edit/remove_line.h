@@ -2,9 +2,10 @@
 // SHIFT REMOVE: the command that takes a line away.
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 
 // SHIFT REMOVE: the cursor's line.
-void RemoveLine(Editor& editor);
+void RemoveLine(Document& document, Screen& screen);
 
 }  // namespace zek

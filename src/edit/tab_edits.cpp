@@ -5,7 +5,7 @@
 
 #include "console/key_code.h"
 #include "edit/open_line.h"
-#include "editor/editor.h"
+#include "text/document.h"
 #include "text/file_form.h"
 #include "text/tab_layout.h"
 
@@ -23,8 +23,8 @@ void FillersToSpaces(TextSegment& text, Offset at) {
 
 }  // namespace
 
-int TabWidthInForce(const Editor& editor) {
-  return editor.settings.tabWidth.isSet() ? editor.settings.tabWidth.width() : 8;
+int TabWidthInForce(const Document& document) {
+  return document.settings.tabWidth.isSet() ? document.settings.tabWidth.width() : 8;
 }
 
 bool IsMakeFileName(std::string_view fileName) {
@@ -43,14 +43,14 @@ bool IsMakeFileName(std::string_view fileName) {
   return false;
 }
 
-bool TabKeyTypesTab(const Editor& editor) {
-  return editor.textIndentsWithTabs || IsMakeFileName(editor.fileName);
+bool TabKeyTypesTab(const Document& document) {
+  return document.textIndentsWithTabs || IsMakeFileName(document.fileName);
 }
 
-void SpaceOutTabAtCursor(Editor& editor) {
-  TextSegment& text = editor.text;
-  EditState& e = editor.edit;
-  LineTail& tail = editor.lineTail;
+void SpaceOutTabAtCursor(Document& document) {
+  TextSegment& text = document.text;
+  EditState& e = document.edit;
+  LineTail& tail = document.lineTail;
   const std::uint8_t atCursor = e.insertMode ? tail.bytes[0] : text.byte(At(e.curLine, e.curCol));
   // Overwriting a tab's first column would take its other columns with it;
   // in insert mode a tab there is pushed right, whole.
@@ -101,9 +101,9 @@ std::size_t LaidOutIndex(std::span<const std::uint8_t> before, std::span<const s
   return anchor + std::min(fillers, room);
 }
 
-bool LayOutCurrentLineTabs(Editor& editor, std::size_t roomBehind) {
-  TextSegment& text = editor.text;
-  EditState& e = editor.edit;
+bool LayOutCurrentLineTabs(Document& document, std::size_t roomBehind) {
+  TextSegment& text = document.text;
+  EditState& e = document.edit;
   const Offset line = e.curLine;
   const std::size_t length = text.textLength(line);
   std::vector<std::uint8_t> before(length);
@@ -113,22 +113,22 @@ bool LayOutCurrentLineTabs(Editor& editor, std::size_t roomBehind) {
   });
   if (!hasTabs) return false;
   const std::vector<std::uint8_t> after =
-      LayOutTabs(before, static_cast<std::size_t>(TabWidthInForce(editor)));
+      LayOutTabs(before, static_cast<std::size_t>(TabWidthInForce(document)));
   if (after == before) return false;
 
   const Offset lineEnd = text.lineEnd(line);
   const Offset recordEnd = text.recordEnd(line);
   if (after.size() > before.size() + roomBehind) {
     const std::size_t grow = after.size() - before.size();
-    if (recordEnd + 1u + grow > e.bufTop && !FitsAtTop(editor, grow)) return false;
-    if (!CurrentRecordIsLast(editor)) return false;
+    if (recordEnd + 1u + grow > e.bufTop && !FitsAtTop(document, grow)) return false;
+    if (!CurrentRecordIsLast(document)) return false;
   }
   std::vector<std::uint8_t> ends;
   for (Offset at = lineEnd;; ++at) {
     ends.push_back(text.byte(at));
     if (at == recordEnd) break;
   }
-  RecordsChanged(editor);
+  RecordsChanged(document);
   Offset at = At(line, kTextStart);
   for (const std::uint8_t b : after) text.setByte(at++, b);
   for (const std::uint8_t b : ends) text.setByte(at++, b);
@@ -137,8 +137,8 @@ bool LayOutCurrentLineTabs(Editor& editor, std::size_t roomBehind) {
   const Offset newEnd = At(line, kTextStart + after.size() + ends.size());
   if (newEnd > e.bufTop) e.bufTop = newEnd;
 
-  for (std::size_t i = 0; i < editor.positions.size(); ++i) {
-    const PositionRegistry::Position& p = editor.positions[i];
+  for (std::size_t i = 0; i < document.positions.size(); ++i) {
+    const PositionRegistry::Position& p = document.positions[i];
     if (*p.line != line || p.column == nullptr || *p.column == kColumnElsewhere ||
         *p.column < kTextStart) {
       continue;

@@ -10,10 +10,10 @@
 
 namespace zek {
 
-struct Editor;
+struct Document;
 
 // The tab width in force: the one set, else 8.
-int TabWidthInForce(const Editor& editor);
+int TabWidthInForce(const Document& document);
 
 // Whether `fileName` names a make file, whose rules must begin with a tab:
 // its own name (after the last "/") is Makefile, makefile or GNUmakefile,
@@ -22,18 +22,18 @@ bool IsMakeFileName(std::string_view fileName);
 // Whether TAB types a tab (as SHIFT TAB does) rather than spaces: in a text
 // loaded indented with tabs, and in a make file. The name is looked at each
 // time, so a new name given with MAIN SCREEN decides anew.
-bool TabKeyTypesTab(const Editor& editor);
+bool TabKeyTypesTab(const Document& document);
 
 // With the line just opened or open and the cursor on a tab's filler (in overwrite mode on
 // any column of a tab), turns that one tab into as many spaces.
-void SpaceOutTabAtCursor(Editor& editor);
+void SpaceOutTabAtCursor(Document& document);
 
 // Lays the closed current line's tabs out again, moving the positions on it
 // with their bytes; true when the line changed. A line that would grow past
 // the room at the top of the segment keeps its tabs as they are. `roomBehind`
 // dead bytes after the record end are the line's own (what a deletion gave
 // up), so it may grow into them wherever it stands.
-bool LayOutCurrentLineTabs(Editor& editor, std::size_t roomBehind = 0);
+bool LayOutCurrentLineTabs(Document& document, std::size_t roomBehind = 0);
 
 // Where the byte at `index` of `before` stands in `after`, the same text
 // with its tabs laid out again: a character keeps its place among the

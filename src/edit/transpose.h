@@ -2,12 +2,13 @@
 // The exchanges of two characters or two lines.
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 
 // CTRL COMPOSE CHARACTER: the two characters left of the cursor exchanged.
-void TransposeChars(Editor& editor);
+void TransposeChars(Document& document, Screen& screen);
 // SHIFT COMPOSE CHARACTER: the cursor's line and the one before it
 // exchanged; the cursor goes up with its line.
-void TransposeLines(Editor& editor);
+void TransposeLines(Document& document, Screen& screen);
 
 }  // namespace zek

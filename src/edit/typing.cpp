@@ -3,10 +3,11 @@
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "display/screen.h"
 #include "edit/delete_chars.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
-#include "editor/editor.h"
+#include "text/document.h"
 #include "text/file_form.h"
 #include "text/line_store.h"
 #include "text/line_walker.h"
@@ -20,19 +21,19 @@ constexpr char kLineFull[] = "\x1b[1mSORRY!\x1b[0m The line is full.$";
 
 // A key that the line cannot take: the bell, and the reason on row 24. A
 // paste under way stops there: the rest of it would only beep on.
-void RefuseKey(Editor& editor, const char* why) {
-  editor.console.Beep();
-  ShowRowMessage(editor, why);
-  editor.pasteCutShort = true;
+void RefuseKey(Document& document, Screen& screen, const char* why) {
+  screen.console.Beep();
+  ShowRowMessage(screen, why);
+  document.pasteCutShort = true;
 }
 
 // The rest of a paste the line could not take goes, keeping its message on
 // row 24; the first key of the next paste is typed again.
-bool DropsRestOfPaste(Editor& editor, KeyCode key) {
+bool DropsRestOfPaste(Document& document, Screen& screen, KeyCode key) {
   if (!key.pasted()) return false;
-  if (key.beginsPaste()) editor.pasteCutShort = false;
-  if (!editor.pasteCutShort) return false;
-  if (editor.rowMessage != nullptr) editor.rowMessageKept = true;
+  if (key.beginsPaste()) document.pasteCutShort = false;
+  if (!document.pasteCutShort) return false;
+  if (screen.rowMessage != nullptr) screen.rowMessageKept = true;
   return true;
 }
 
@@ -47,26 +48,26 @@ bool IsComposeReserved(std::uint8_t b) {
 // on when the text is echoed; BS, LF, FF and ESC are text and show as symbols.
 // Of 80h-9Fh only the slots the character table has handed out are
 // characters.
-bool IsStorable(const Editor& editor, std::uint8_t b) {
+bool IsStorable(const Document& document, std::uint8_t b) {
   if (b < 0x20) return b == 0x08 || b == 0x0A || b == 0x0C || b == 0x1B;
   if (b == 0x7F) return false;
-  if (b >= 0x80 && b < 0xA0) return !editor.charTable.Original(b).empty();
+  if (b >= 0x80 && b < 0xA0) return !document.charTable.Original(b).empty();
   return b != 0xFF;
 }
 
 Offset At(Offset record, Offset col) { return static_cast<Offset>(record + col); }
 
-void ScrollViewRight(Editor& editor) {
-  EditState& e = editor.edit;
+void ScrollViewRight(Document& document, Screen& screen) {
+  EditState& e = document.edit;
   // The line is opened again at once, perhaps in the middle of a tab.
-  CloseLine(editor, CapacityCheck::kCheck, TabLayout::kKeep);
+  CloseLine(document, screen, CapacityCheck::kCheck, TabLayout::kKeep);
   e.hOffset = static_cast<std::uint16_t>(e.hOffset + 30);
-  Redisplay(editor);
-  PlaceCursor(editor);
+  Redisplay(document, screen);
+  PlaceCursor(document, screen);
   // A MakeRoom inside CloseLine may have put records after this one; then
   // the line has to be opened afresh before it can grow.
-  if (!CurrentRecordIsLast(editor)) {
-    if (!OpenLine(editor)) return;
+  if (!CurrentRecordIsLast(document)) {
+    if (!OpenLine(document, screen)) return;
   }
   e.lineOpen = true;
 }
@@ -74,29 +75,29 @@ void ScrollViewRight(Editor& editor) {
 // TAB types spaces up to the next tab stop (a real tab where the text is
 // indented with tabs, TabKeyTypesTab); SHIFT TAB a real tab over the same
 // columns: 09h and fillers, shown as blanks.
-void TypeTab(Editor& editor, bool realTab) {
-  EditState& e = editor.edit;
-  const int width = TabWidthInForce(editor);
+void TypeTab(Document& document, Screen& screen, bool realTab) {
+  EditState& e = document.edit;
+  const int width = TabWidthInForce(document);
   const int column = e.curCol - 3;
   const int count = width - (column - 1) % width;
-  if (!FitsAtTop(editor, static_cast<std::size_t>(count))) {
-    RefuseKey(editor, kLineFull);
+  if (!FitsAtTop(document, static_cast<std::size_t>(count))) {
+    RefuseKey(document, screen, kLineFull);
     return;
   }
   for (int i = 0; i < count; ++i) {
     // Overwriting the first column of a later tab leaves its other columns
     // where they stand, as spaces.
-    if (i > 0 && !e.insertMode && editor.text.byte(At(e.curLine, e.curCol)) == chr::kTab) {
-      SpaceOutTabAtCursor(editor);
+    if (i > 0 && !e.insertMode && document.text.byte(At(e.curLine, e.curCol)) == chr::kTab) {
+      SpaceOutTabAtCursor(document);
     }
     const std::uint8_t stored = !realTab ? ' ' : i == 0 ? chr::kTab : kTabFiller;
-    editor.text.setByte(At(e.curLine, e.curCol), stored);
+    document.text.setByte(At(e.curLine, e.curCol), stored);
     e.bufTop = static_cast<Offset>(e.bufTop + 1);
-    editor.console.PutChar(' ');
+    screen.console.PutChar(' ');
     e.curCol = static_cast<Offset>(e.curCol + 1);
-    if (e.curCol - e.hOffset > 84) ScrollViewRight(editor);
+    if (e.curCol - e.hOffset > 84) ScrollViewRight(document, screen);
   }
-  CheckCapacity(editor);
+  CheckCapacity(document);
 }
 
 // RETURN in front of the block's begin mark takes it down with the text after
@@ -104,11 +105,11 @@ void TypeTab(Editor& editor, bool realTab) {
 // which carries no mark, or before the begin where typing in front of the
 // begin moved the begin past that record end's column) would then stand
 // before it: it goes down too, onto the line end of the carried text.
-void CarryEndMarkWithBegin(Editor& editor) {
-  BlockMarks& b = editor.block;
-  LineTail& tail = editor.lineTail;
+void CarryEndMarkWithBegin(Document& document) {
+  BlockMarks& b = document.block;
+  LineTail& tail = document.lineTail;
   if (!b.blockBegun || !b.blockEnded || b.blockBeginCol != kMarkInTail) return;
-  if (b.blockEndLine != editor.edit.curLine || b.blockEndCol == kMarkInTail) return;
+  if (b.blockEndLine != document.edit.curLine || b.blockEndCol == kMarkInTail) return;
   std::size_t end = 0;
   while (end < tail.bytes.size() && !IsEndByte(tail.bytes[end])) ++end;
   // A zero byte: an empty tail area, nothing carried.
@@ -121,10 +122,10 @@ void CarryEndMarkWithBegin(Editor& editor) {
 // marks carried in the line tail are put back on it after the cursor. The
 // tail still holds that text and goes down with RETURN, so they travel in it
 // again rather than stay past the end of the line left above.
-void CarryTailMarksAgain(Editor& editor) {
-  const EditState& e = editor.edit;
-  BlockMarks& b = editor.block;
-  const LineTail& tail = editor.lineTail;
+void CarryTailMarksAgain(Document& document) {
+  const EditState& e = document.edit;
+  BlockMarks& b = document.block;
+  const LineTail& tail = document.lineTail;
   auto carry = [&](Offset line, Offset& col, std::size_t at) {
     if (at != LineTail::kNoMark && line == e.curLine && col == e.curCol + at) col = kMarkInTail;
   };
@@ -135,26 +136,26 @@ void CarryTailMarksAgain(Editor& editor) {
 // A split whose carried text finds no room at the top of the segment is taken
 // back: the text waiting in the line tail goes back behind the cursor. Only
 // the current line is left in memory then, so it is the last record.
-void UndoSplit(Editor& editor) {
-  EditState& e = editor.edit;
+void UndoSplit(Document& document, Screen& screen) {
+  EditState& e = document.edit;
   e.lineOpen = true;
-  CloseLine(editor);
+  CloseLine(document, screen);
   e.lineNumber = e.lineNumber - 1;
-  RefuseKey(editor, kLineFull);
-  Redisplay(editor);
-  PlaceCursor(editor);
+  RefuseKey(document, screen, kLineFull);
+  Redisplay(document, screen);
+  PlaceCursor(document, screen);
 }
 
-void TypeReturn(Editor& editor) {
-  TextSegment& text = editor.text;
-  EditState& e = editor.edit;
-  Console& c = editor.console;
+void TypeReturn(Document& document, Screen& screen) {
+  TextSegment& text = document.text;
+  EditState& e = document.edit;
+  Console& c = screen.console;
 
   // Overwrite mode moves onto the next line, which must be in memory.
   // Bringing text in needs complete records, so the line is closed first.
   if (!e.insertMode && text.nextLink(e.curLine) == kNextPagedOut) {
-    if (e.lineOpen) CloseLine(editor);
-    if (!LineWalker(editor, e.curLine).Next()) {
+    if (e.lineOpen) CloseLine(document, screen);
+    if (!LineWalker(document, e.curLine).Next()) {
       c.Beep();
       return;
     }
@@ -163,11 +164,11 @@ void TypeReturn(Editor& editor) {
   if (e.hOffset != 1) {
     const bool open = e.lineOpen;
     e.hOffset = 1;
-    Redisplay(editor);
-    if (open && !e.lineOpen && e.insertMode) CarryTailMarksAgain(editor);
+    Redisplay(document, screen);
+    if (open && !e.lineOpen && e.insertMode) CarryTailMarksAgain(document);
   }
   if (e.insertMode && e.curCol < 84) {
-    PlaceCursor(editor);
+    PlaceCursor(document, screen);
     c.PutString(vt::kEraseLineRight);
   }
 
@@ -181,40 +182,40 @@ void TypeReturn(Editor& editor) {
         --split;
       }
     }
-    if (e.insertMode) CarryEndMarkWithBegin(editor);
+    if (e.insertMode) CarryEndMarkWithBegin(document);
     text.setByte(At(e.curLine, split), kLineEndMark);
     text.setByte(At(e.curLine, static_cast<Offset>(split + 1)), kRecordEnd);
     // A mark left on the old record end (a record end carries no mark) now
     // stands on the line end in front of it.
-    Relocation shortened(editor.positions);
+    Relocation shortened(document.positions);
     shortened.Shortened(e.curLine);
     shortened.Commit(text);
     // The block then ends on this line: the new line after it lies outside.
-    const BlockMarks& b = editor.block;
+    const BlockMarks& b = document.block;
     if (b.blockEndLine == e.curLine && b.blockEndCol != kMarkInTail && b.reverseOn)
-      SetBlockRendition(editor, false);
+      SetBlockRendition(document, screen, false);
     e.bufTop = static_cast<Offset>(e.bufTop + 2);
     if (At(e.curLine, static_cast<Offset>(split + 2)) > e.bufTop) {
       e.bufTop = At(e.curLine, static_cast<Offset>(split + 2));
     }
     e.lineOpen = false;
-    CheckCapacity(editor);
+    CheckCapacity(document);
     // The new line's header and the text carried down into it must fit.
-    const std::size_t carried = e.insertMode ? TailLength(editor) : 0;
-    if (!EnsureRoomAtTop(editor, 4 + carried)) {
-      UndoSplit(editor);
+    const std::size_t carried = e.insertMode ? TailLength(document) : 0;
+    if (!EnsureRoomAtTop(document, 4 + carried)) {
+      UndoSplit(document, screen);
       return;
     }
     c.PutChar(vt::kNextLine);
     if (e.insertMode) {
-      std::uint8_t first = editor.lineTail.bytes[0];
+      std::uint8_t first = document.lineTail.bytes[0];
       if (first != kRecordEnd && first != kLineEndMark) {
-        DrawLineTail(editor);
+        DrawLineTail(document, screen);
         c.PutChar(vt::kCarriageReturn);
       }
     }
-    RowDown(editor);
-    InsertEmptyRecordAfter(editor);
+    RowDown(document);
+    InsertEmptyRecordAfter(document);
     // Room stays reserved for the carried text that closing appends.
     e.bufTop = static_cast<Offset>(e.bufTop + carried);
     e.lineOpen = true;
@@ -225,7 +226,7 @@ void TypeReturn(Editor& editor) {
   if (!e.insertMode) {
     // Overwrite mode: no split, the cursor goes to the next line.
     if (!e.lineOpen && !text.hasLineEndMark(e.curLine)) {
-      if (!OpenLine(editor)) {
+      if (!OpenLine(document, screen)) {
         c.Beep();
         return;
       }
@@ -238,15 +239,15 @@ void TypeReturn(Editor& editor) {
     const Offset after = At(e.curLine, static_cast<Offset>(at + 2));
     if (after > e.bufTop) {
       e.bufTop = after;
-      CheckCapacity(editor);
+      CheckCapacity(document);
     }
     c.PutChar(vt::kNextLine);
     const Offset next = text.nextLink(e.curLine);
     if (e.cursorRow == 22) {
-      DrawLineText(editor, static_cast<Offset>(next + kTextStart));
+      DrawLineText(document, screen, static_cast<Offset>(next + kTextStart));
       c.PutChar(vt::kCarriageReturn);
     }
-    RowDown(editor);
+    RowDown(document);
     e.curLine = next;
     e.curCol = kTextStart;
     e.hOffset = 1;
@@ -254,7 +255,7 @@ void TypeReturn(Editor& editor) {
   }
 
   // Insert mode with a line after this one: split at the cursor.
-  CarryEndMarkWithBegin(editor);
+  CarryEndMarkWithBegin(document);
   text.setByte(At(e.curLine, e.curCol), kLineEndMark);
   text.setByte(At(e.curLine, static_cast<Offset>(e.curCol + 1)), kRecordEnd);
   if (e.lineOpen) {
@@ -264,10 +265,10 @@ void TypeReturn(Editor& editor) {
   if (At(e.curLine, static_cast<Offset>(e.curCol + 2)) > e.bufTop) {
     e.bufTop = At(e.curLine, static_cast<Offset>(e.curCol + 2));
   }
-  CheckCapacity(editor);
-  const std::size_t carried = TailLength(editor);
-  if (!EnsureRoomAtTop(editor, 4 + carried)) {
-    UndoSplit(editor);
+  CheckCapacity(document);
+  const std::size_t carried = TailLength(document);
+  if (!EnsureRoomAtTop(document, 4 + carried)) {
+    UndoSplit(document, screen);
     return;
   }
   c.PutChar(vt::kNextLine);
@@ -275,20 +276,20 @@ void TypeReturn(Editor& editor) {
     c.PutString(vt::kInsertLine);
     e.cursorRow = static_cast<std::uint16_t>(e.cursorRow + 1);
   }
-  const Offset header = LinkHeaderAfterCurrent(editor);
+  const Offset header = LinkHeaderAfterCurrent(document);
   // Room stays reserved for the carried text that closing appends.
   e.bufTop = static_cast<Offset>(e.bufTop + 4 + carried);
   e.curLine = header;
   e.curCol = kTextStart;
-  DrawLineTail(editor);
+  DrawLineTail(document, screen);
   c.PutChar(vt::kCarriageReturn);
   e.lineOpen = true;
 }
 
-void AutoIndent(Editor& editor) {
-  if (!editor.settings.autoIndent) return;
-  TextSegment& text = editor.text;
-  EditState& e = editor.edit;
+void AutoIndent(Document& document, Screen& screen) {
+  if (!document.settings.autoIndent) return;
+  TextSegment& text = document.text;
+  EditState& e = document.edit;
   if (e.lineOpen) {
     // The leading spaces and tabs of the line above as they stand. Both
     // lines begin at column 1, so a tab typed as a real one takes the
@@ -306,7 +307,7 @@ void AutoIndent(Editor& editor) {
       }
       const Offset from = e.curCol;
       const KeyCode key = KeyCode::Character(above);
-      TypeChar(editor, above == chr::kTab ? key.withShift() : key);
+      TypeChar(document, screen, above == chr::kTab ? key.withShift() : key);
       // A refused key, or a tab laid out otherwise above, ends the copy.
       if (!e.lineOpen || e.curCol != from + columns) break;
     }
@@ -321,62 +322,63 @@ void AutoIndent(Editor& editor) {
       e.curCol = static_cast<Offset>(e.curCol + 1);
     }
   }
-  if (FitViewToCursor(editor)) Redisplay(editor);
-  PlaceCursor(editor);
-  BlockMarks& b = editor.block;
+  if (FitViewToCursor(document)) Redisplay(document, screen);
+  PlaceCursor(document, screen);
+  BlockMarks& b = document.block;
   if (b.blockBegun && b.blockEnded) {
     if (e.curLine == b.blockBeginLine && b.blockBeginCol <= e.curCol)
-      SetBlockRendition(editor, true);
-    if (e.curLine == b.blockEndLine && e.curCol > b.blockEndCol) SetBlockRendition(editor, false);
+      SetBlockRendition(document, screen, true);
+    if (e.curLine == b.blockEndLine && e.curCol > b.blockEndCol)
+      SetBlockRendition(document, screen, false);
   }
 }
 
 }  // namespace
 
-void RowDown(Editor& editor) {
-  if (editor.edit.cursorRow != 22) ++editor.edit.cursorRow;
+void RowDown(Document& document) {
+  if (document.edit.cursorRow != 22) ++document.edit.cursorRow;
 }
 
-void TypeChar(Editor& editor, KeyCode key) {
-  EditState& e = editor.edit;
-  Console& c = editor.console;
+void TypeChar(Document& document, Screen& screen, KeyCode key) {
+  EditState& e = document.edit;
+  Console& c = screen.console;
   std::uint8_t ch = key.low();
   // Pasted text goes in as it came: no auto-indent, tabs as tabs, DEL and
   // ESC as characters, never as the keys.
   const bool pasted = key.pasted();
-  if (DropsRestOfPaste(editor, key)) return;
+  if (DropsRestOfPaste(document, screen, key)) return;
 
-  CheckCapacity(editor);
-  RecordsChanged(editor);
+  CheckCapacity(document);
+  RecordsChanged(document);
   e.wantCol = 0;
   e.textChanged = true;
 
   // A line the window cannot hold whole shows only its part in memory,
   // whose columns are not the line's: it is not edited.
-  if (!e.lineOpen && CurrentLineIsCut(editor)) {
-    RefuseKey(editor, kLineTooLong);
+  if (!e.lineOpen && CurrentLineIsCut(document)) {
+    RefuseKey(document, screen, kLineTooLong);
     return;
   }
   if (ch == chr::kReturn) {
-    if (!e.lineOpen && (e.insertMode || editor.text.nextLink(e.curLine) == kNoNext)) {
-      if (!OpenLine(editor)) {
-        RefuseKey(editor, kLineFull);
+    if (!e.lineOpen && (e.insertMode || document.text.nextLink(e.curLine) == kNoNext)) {
+      if (!OpenLine(document, screen)) {
+        RefuseKey(document, screen, kLineFull);
         return;
       }
     }
     // The split falls where the user sees it, inside a tab too.
-    if (e.insertMode) SpaceOutTabAtCursor(editor);
-    TypeReturn(editor);
-    if (!pasted) AutoIndent(editor);
+    if (e.insertMode) SpaceOutTabAtCursor(document);
+    TypeReturn(document, screen);
+    if (!pasted) AutoIndent(document, screen);
     return;
   }
   if (ch == chr::kDelete && !pasted) {
-    DeleteBack(editor);
+    DeleteBack(document, screen);
     return;
   }
   if (key.ctrlAlone()) {
     // CTRL with a character key stores nothing, but the line is opened.
-    if (!e.lineOpen && OpenLine(editor)) e.lineOpen = true;
+    if (!e.lineOpen && OpenLine(document, screen)) e.lineOpen = true;
     return;
   }
   // ESC alone is the key that cancels prompts; SHIFT ESC (Alt-Esc) types it.
@@ -384,54 +386,54 @@ void TypeChar(Editor& editor, KeyCode key) {
     c.Beep();
     return;
   }
-  if (ch != chr::kTab && !IsStorable(editor, ch)) {
+  if (ch != chr::kTab && !IsStorable(document, ch)) {
     c.Beep();
     return;
   }
   if (!e.lineOpen) {
-    if (!OpenLine(editor)) {
-      RefuseKey(editor, kLineFull);
+    if (!OpenLine(document, screen)) {
+      RefuseKey(document, screen, kLineFull);
       return;
     }
     e.lineOpen = true;
   }
-  SpaceOutTabAtCursor(editor);
+  SpaceOutTabAtCursor(document);
   if (ch == chr::kTab) {
-    TypeTab(editor, key.shift() || pasted || TabKeyTypesTab(editor));
+    TypeTab(document, screen, key.shift() || pasted || TabKeyTypesTab(document));
     return;
   }
   // A line that fills the window alone cannot be moved out of the way: it
   // grows until the segment would overflow, and no further.
-  if (!FitsAtTop(editor, 1)) {
-    RefuseKey(editor, kLineFull);
+  if (!FitsAtTop(document, 1)) {
+    RefuseKey(document, screen, kLineFull);
     return;
   }
 
   if (ch == chr::kLineFeed && key.shift()) ch = chr::kFormFeed;
-  editor.text.setByte(At(e.curLine, e.curCol), ch);
+  document.text.setByte(At(e.curLine, e.curCol), ch);
   e.curCol = static_cast<Offset>(e.curCol + 1);
   e.bufTop = static_cast<Offset>(e.bufTop + 1);
-  EchoTextByte(editor, ch);
-  if (e.curCol - e.hOffset == 84) ScrollViewRight(editor);
+  EchoTextByte(screen, ch);
+  if (e.curCol - e.hOffset == 84) ScrollViewRight(document, screen);
 }
 
-void ComposeCharacter(Editor& editor) {
-  Console& c = editor.console;
+void ComposeCharacter(Document& document, Screen& screen) {
+  Console& c = screen.console;
   c.KeyboardLightOn(0x82);
-  KeyCode key = ReadKey(editor);
+  KeyCode key = ReadKey(screen);
   if (key.isFunction() || key.ctrl()) {
     c.Beep();
     c.KeyboardLightOff(0x82);
     return;
   }
-  RecordsChanged(editor);
+  RecordsChanged(document);
   const auto composed = static_cast<std::uint8_t>(key.low() + 0x80);
   if (composed <= 0xA0 || IsComposeReserved(composed)) {
     c.Beep();
     c.KeyboardLightOff(0x82);
     return;
   }
-  TypeChar(editor, KeyCode::Character(composed));
+  TypeChar(document, screen, KeyCode::Character(composed));
   c.KeyboardLightOff(0x82);
 }
 

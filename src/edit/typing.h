@@ -5,11 +5,12 @@
 
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 
-void TypeChar(Editor& editor, KeyCode key);
-void ComposeCharacter(Editor& editor);
+void TypeChar(Document& document, Screen& screen, KeyCode key);
+void ComposeCharacter(Document& document, Screen& screen);
 // One row down, unless the cursor is on row 22.
-void RowDown(Editor& editor);
+void RowDown(Document& document);
 
 }  // namespace zek

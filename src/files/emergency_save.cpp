@@ -1,10 +1,12 @@
 #include "files/emergency_save.h"
 
+#include "display/screen.h"
 #include "edit/typing.h"
-#include "editor/editor.h"
 #include "files/disk_form.h"
 #include "files/save_blocks.h"
 #include "files/saved_text.h"
+#include "platform/platform.h"
+#include "text/document.h"
 
 namespace zek {
 namespace {
@@ -27,9 +29,9 @@ struct Created {
 
 // The first free name; a directory that refuses a name that is not taken
 // will refuse the rest of its names too, so the next place is tried.
-Created CreateEmergencyFile(Editor& editor) {
-  FileService& files = editor.files;
-  for (const std::string& stem : Stems(editor.fileName)) {
+Created CreateEmergencyFile(Document& document) {
+  FileService& files = document.files;
+  for (const std::string& stem : Stems(document.fileName)) {
     for (int n = 0; n <= kEmergencyNumbers; ++n) {
       const std::string name = Numbered(stem, n);
       FileHandle file = files.CreateExclusive(name);
@@ -40,10 +42,10 @@ Created CreateEmergencyFile(Editor& editor) {
   return {};
 }
 
-void Discard(Editor& editor, const Created& made) {
-  editor.files.Close(made.file);
-  editor.files.Remove(made.name);
-  editor.platform.ForgetOwnFile(OwnFile::kEmergency);
+void Discard(Document& document, Platform& platform, const Created& made) {
+  document.files.Close(made.file);
+  document.files.Remove(made.name);
+  platform.ForgetOwnFile(OwnFile::kEmergency);
 }
 
 }  // namespace
@@ -68,55 +70,56 @@ bool EmergencyCopyIsNewer(FileService& files, std::string_view fileName, const F
   return copy.isRegular() && copy.modifiedNanoseconds > file.modifiedNanoseconds;
 }
 
-EmergencyOutcome SaveEmergencyCopy(Editor& editor) {
+EmergencyOutcome SaveEmergencyCopy(Document& document, Screen& screen, SaveReserve& saveReserve,
+                                   Platform& platform) {
   EmergencyOutcome outcome;
-  if (!editor.edit.textChanged) return outcome;
+  if (!document.edit.textChanged) return outcome;
   // One try only: a fatal end on the way here must not start another.
-  editor.edit.textChanged = false;
+  document.edit.textChanged = false;
   // The readers take closed lines only.
-  if (editor.edit.lineOpen) CloseLine(editor);
+  if (document.edit.lineOpen) CloseLine(document, screen);
 
   // The blocks first: they never fail for want of memory (the reserved ones
   // are there), and nothing is made before them.
-  const SaveBuffers buffers(editor);
-  const Created made = CreateEmergencyFile(editor);
+  const SaveBuffers buffers(saveReserve);
+  const Created made = CreateEmergencyFile(document);
   if (made.file == kNoFile) {
     outcome.kind = EmergencyOutcome::Kind::kFailed;
     return outcome;
   }
   // Should the end be cut short from here on, the signal state removes the
   // half-written file instead of leaving it to pass for the whole text.
-  if (auto identity = editor.files.IdentityOfOpenFile(made.file)) {
-    editor.platform.RememberOwnFile(OwnFile::kEmergency, made.name, *identity);
+  if (auto identity = document.files.IdentityOfOpenFile(made.file)) {
+    platform.RememberOwnFile(OwnFile::kEmergency, made.name, *identity);
   }
 
   // A temporary file that cannot be read costs its piece, not the others.
   bool whole = true;
-  BufferedWriter out(editor.files, made.file, buffers.blocks().write);
+  BufferedWriter out(document.files, made.file, buffers.blocks().write);
   for (auto piece : {SaveBeforeText, SaveWindowText, SaveAfterText}) {
-    const SaveResult result = piece(editor, out, buffers.blocks());
+    const SaveResult result = piece(document, out, buffers.blocks());
     if (result == SaveResult::kWriteFailed) {
-      Discard(editor, made);
+      Discard(document, platform, made);
       outcome.kind = EmergencyOutcome::Kind::kFailed;
       return outcome;
     }
     if (result == SaveResult::kReadFailed) whole = false;
   }
   // The copy ends as a save of the text would.
-  const std::span<const std::uint8_t> final = FinalBytes(editor.form);
-  if (!out.Write(ClosingLineEnd(editor.form, editor.finalLineEnd, out.lastByte())) ||
+  const std::span<const std::uint8_t> final = FinalBytes(document.form);
+  if (!out.Write(ClosingLineEnd(document.form, document.finalLineEnd, out.lastByte())) ||
       !out.Write(final) || !out.Flush()) {
-    Discard(editor, made);
+    Discard(document, platform, made);
     outcome.kind = EmergencyOutcome::Kind::kFailed;
     return outcome;
   }
-  if (!editor.files.Close(made.file)) {
-    editor.files.Remove(made.name);
-    editor.platform.ForgetOwnFile(OwnFile::kEmergency);
+  if (!document.files.Close(made.file)) {
+    document.files.Remove(made.name);
+    platform.ForgetOwnFile(OwnFile::kEmergency);
     outcome.kind = EmergencyOutcome::Kind::kFailed;
     return outcome;
   }
-  editor.platform.ForgetOwnFile(OwnFile::kEmergency);
+  platform.ForgetOwnFile(OwnFile::kEmergency);
   outcome.kind = whole ? EmergencyOutcome::Kind::kSaved : EmergencyOutcome::Kind::kPartlySaved;
   outcome.name = made.name;
   return outcome;

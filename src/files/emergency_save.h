@@ -8,11 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "files/save_blocks.h"
 #include "platform/file_service.h"
 
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
+class Platform;
 
 // Numbered names tried after NAME.save: NAME.save.1 to NAME.save.99.
 inline constexpr int kEmergencyNumbers = 99;
@@ -50,7 +53,8 @@ bool EmergencyCopyIsNewer(FileService& files, std::string_view fileName, const F
 // Writes the emergency file when the text has unsaved edits; at most once
 // in a run. The file is created new (never over an existing file, never
 // through a link). An open line is closed first.
-EmergencyOutcome SaveEmergencyCopy(Editor& editor);
+EmergencyOutcome SaveEmergencyCopy(Document& document, Screen& screen, SaveReserve& saveReserve,
+                                   Platform& platform);
 
 // What to tell on standard error: "the text was saved in NAME.save" and
 // the like.

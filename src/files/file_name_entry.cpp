@@ -6,8 +6,9 @@
 #include "display/message_area.h"
 #include "display/prompt_key.h"
 #include "display/redisplay.h"
+#include "display/screen.h"
 #include "display/status_line.h"
-#include "editor/editor.h"
+#include "text/document.h"
 
 namespace zek {
 namespace {
@@ -29,11 +30,11 @@ std::string_view EchoOf(std::uint8_t ch) {
 
 }  // namespace
 
-bool ReadFileName(Editor& editor, std::string& name, std::size_t maxLength) {
-  Console& c = editor.console;
+bool ReadFileName(Screen& screen, std::string& name, std::size_t maxLength) {
+  Console& c = screen.console;
   name.clear();
   for (;;) {
-    const KeyCode key = ReadPromptKey(editor).withoutStates(kIgnoredState);
+    const KeyCode key = ReadPromptKey(screen).withoutStates(kIgnoredState);
     if (key.isFunction() || key.ctrl() || (key.states() & kRefusedStates) != 0) {
       if (key.withoutStates() == key::kBreak) return false;
       c.Beep();
@@ -62,21 +63,21 @@ bool ReadFileName(Editor& editor, std::string& name, std::size_t maxLength) {
   }
 }
 
-void RenameCommand(Editor& editor) {
-  Console& c = editor.console;
-  ClearMessageRow(editor);
-  OpenMessageArea(editor);
+void RenameCommand(Document& document, Screen& screen) {
+  Console& c = screen.console;
+  ClearMessageRow(screen);
+  OpenMessageArea(screen);
   c.PutString(kRenamePrompt);
   std::string name;
-  if (ReadFileName(editor, name, kFileNameEntryLength) && !name.empty()) {
-    if (name != editor.fileName) editor.renamedSinceFileRead = true;
-    editor.fileName = name;
-    editor.edit.noFileName = false;
+  if (ReadFileName(screen, name, kFileNameEntryLength) && !name.empty()) {
+    if (name != document.fileName) document.renamedSinceFileRead = true;
+    document.fileName = name;
+    document.edit.noFileName = false;
   }
-  ClearMessageRow(editor);
-  ShowStatus(editor);
-  RestoreTerminalModes(editor);
-  PlaceCursor(editor);
+  ClearMessageRow(screen);
+  ShowStatus(document, screen);
+  RestoreTerminalModes(document, screen);
+  PlaceCursor(document, screen);
 }
 
 }  // namespace zek

@@ -6,7 +6,8 @@
 
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 
 // The longest name the entry takes.
 inline constexpr std::size_t kFileNameEntryLength = 60;
@@ -17,12 +18,12 @@ inline constexpr std::size_t kFileNameEntryLength = 60;
 // keys with CTRL beep, and so do a character past the limit and TAB; a
 // character key of 7Fh or above counts as the rubout key. Control
 // characters are kept and shown as their symbols.
-bool ReadFileName(Editor& editor, std::string& name, std::size_t maxLength);
+bool ReadFileName(Screen& screen, std::string& name, std::size_t maxLength);
 
 // MAIN SCREEN: asks for a new working file name. A name typed becomes the
 // name the next save writes to; no file is touched now. BREAK or an empty
 // entry leave the name as it was.
-void RenameCommand(Editor& editor);
+void RenameCommand(Document& document, Screen& screen);
 
 inline constexpr char kRenamePrompt[] = "\x1b[1mEnter new file name:\x1b[0m$";
 

@@ -3,11 +3,11 @@
 #include <optional>
 #include <vector>
 
-#include "editor/editor.h"
 #include "files/disk_form.h"
 #include "files/save_blocks.h"
 #include "files/saved_text.h"
 #include "text/buffered_writer.h"
+#include "text/document.h"
 
 namespace zek {
 namespace {
@@ -24,28 +24,30 @@ std::string DirectoryPart(std::string_view fileName) {
 // The text in file order in its form, then the form's final bytes (a
 // Ctrl-Z, whose failure is not reported: the file is then only without its
 // end mark). The file goes out a write block at a time.
-SaveOutcome WriteText(Editor& editor, FileHandle file, const SaveBlocks& blocks) {
-  BufferedWriter out(editor.files, file, blocks.write);
+SaveOutcome WriteText(Document& document, FileHandle file, const SaveBlocks& blocks) {
+  BufferedWriter out(document.files, file, blocks.write);
   for (auto piece : {SaveBeforeText, SaveWindowText, SaveAfterText}) {
-    switch (piece(editor, out, blocks)) {
+    switch (piece(document, out, blocks)) {
       case SaveResult::kWritten: break;
       case SaveResult::kWriteFailed: return SaveOutcome::kDiskFull;
       case SaveResult::kReadFailed: return SaveOutcome::kCannotReadTemp;
     }
   }
-  out.Write(ClosingLineEnd(editor.form, editor.finalLineEnd, out.lastByte()));
+  out.Write(ClosingLineEnd(document.form, document.finalLineEnd, out.lastByte()));
   if (!out.Flush()) return SaveOutcome::kDiskFull;
-  const std::span<const std::uint8_t> final = FinalBytes(editor.form);
-  if (!final.empty()) editor.files.Write(file, final.data(), final.size());
+  const std::span<const std::uint8_t> final = FinalBytes(document.form);
+  if (!final.empty()) document.files.Write(file, final.data(), final.size());
   return SaveOutcome::kSaved;
 }
 
 // The text, then the data on the disk and the file closed: a failed sync or
 // close can lose what was written.
-SaveOutcome WriteTextAndClose(Editor& editor, FileHandle file, const SaveBlocks& blocks) {
-  SaveOutcome written = WriteText(editor, file, blocks);
-  if (written == SaveOutcome::kSaved && !editor.files.Sync(file)) written = SaveOutcome::kDiskFull;
-  if (!editor.files.Close(file) && written == SaveOutcome::kSaved) written = SaveOutcome::kDiskFull;
+SaveOutcome WriteTextAndClose(Document& document, FileHandle file, const SaveBlocks& blocks) {
+  SaveOutcome written = WriteText(document, file, blocks);
+  if (written == SaveOutcome::kSaved && !document.files.Sync(file))
+    written = SaveOutcome::kDiskFull;
+  if (!document.files.Close(file) && written == SaveOutcome::kSaved)
+    written = SaveOutcome::kDiskFull;
   return written;
 }
 
@@ -154,9 +156,9 @@ bool GoOnOverWhatIsThere(SaveTarget& target, const FileStatus& now, const SaveQu
 // The file keeps its inode, and with it its owner, group, mode and every
 // hard link: the previous version is copied to the backup, then the file
 // is cut to nothing and written.
-SaveOutcome RewriteInPlace(Editor& editor, SaveTarget& target, const SaveQuestions& ask,
+SaveOutcome RewriteInPlace(Document& document, SaveTarget& target, const SaveQuestions& ask,
                            const SaveBlocks& blocks) {
-  FileService& files = editor.files;
+  FileService& files = document.files;
   OpenError error = OpenError::kNone;
   const FileHandle file = files.OpenReadWrite(target.path, error);
   if (file == kNoFile) return CannotCreate(files, target);
@@ -182,7 +184,7 @@ SaveOutcome RewriteInPlace(Editor& editor, SaveTarget& target, const SaveQuestio
   // cut short by an allocation that fails, the backup goes back first.
   SaveOutcome written = SaveOutcome::kCutShort;
   try {
-    written = WriteTextAndClose(editor, file, blocks);
+    written = WriteTextAndClose(document, file, blocks);
   } catch (...) {
     if (target.keepBackup) CopyBackFromBackup(files, target, blocks.read);
     throw;
@@ -195,9 +197,9 @@ SaveOutcome RewriteInPlace(Editor& editor, SaveTarget& target, const SaveQuestio
 // The new version beside the file, renamed over it when complete; the file
 // as it was becomes the backup. Returns nothing when this cannot keep what
 // the file is, so that it is rewritten in place instead.
-std::optional<SaveOutcome> ReplaceByRenaming(Editor& editor, SaveTarget& target,
+std::optional<SaveOutcome> ReplaceByRenaming(Document& document, SaveTarget& target,
                                              const SaveQuestions& ask, const SaveBlocks& blocks) {
-  FileService& files = editor.files;
+  FileService& files = document.files;
   const bool replacing = target.file.exists();
   std::optional<NewVersion> v = CreateNewVersion(files, target.path);
   if (!v) {
@@ -216,7 +218,7 @@ std::optional<SaveOutcome> ReplaceByRenaming(Editor& editor, SaveTarget& target,
   // A new version cut short by an allocation that fails is no file to leave.
   SaveOutcome written = SaveOutcome::kCutShort;
   try {
-    written = WriteTextAndClose(editor, v->file, blocks);
+    written = WriteTextAndClose(document, v->file, blocks);
   } catch (...) {
     DiscardNewVersion(files, *v);
     throw;
@@ -249,19 +251,20 @@ std::optional<SaveOutcome> ReplaceByRenaming(Editor& editor, SaveTarget& target,
 
 }  // namespace
 
-SaveOutcome ReplaceFile(Editor& editor, SaveTarget& target, const SaveQuestions& ask) {
+SaveOutcome ReplaceFile(Document& document, SaveReserve& saveReserve, SaveTarget& target,
+                        const SaveQuestions& ask) {
   // Before any file is made: the blocks are the one thing of size a save needs.
-  const SaveBuffers buffers(editor);
+  const SaveBuffers buffers(saveReserve);
   const SaveBlocks& blocks = buffers.blocks();
   // A second name for the file would keep the old text if a new file took
   // this one.
   if (target.file.exists() && target.file.links > 1) {
-    return RewriteInPlace(editor, target, ask, blocks);
+    return RewriteInPlace(document, target, ask, blocks);
   }
-  if (std::optional<SaveOutcome> renamed = ReplaceByRenaming(editor, target, ask, blocks)) {
+  if (std::optional<SaveOutcome> renamed = ReplaceByRenaming(document, target, ask, blocks)) {
     return *renamed;
   }
-  return RewriteInPlace(editor, target, ask, blocks);
+  return RewriteInPlace(document, target, ask, blocks);
 }
 
 }  // namespace zek

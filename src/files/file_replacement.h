@@ -9,12 +9,13 @@
 #include <functional>
 #include <string>
 
+#include "files/save_blocks.h"
 #include "files/save_file.h"
 #include "platform/file_service.h"
 
 namespace zek {
 
-struct Editor;
+struct Document;
 
 struct SaveTarget {
   // The file the text goes to: the working name, or the file a link names.
@@ -53,6 +54,7 @@ struct SaveQuestions {
 // every failure the previous version is left under its name, except when a
 // rewrite fails and the backup cannot be copied back (kCutShort: the
 // backup then holds it).
-SaveOutcome ReplaceFile(Editor& editor, SaveTarget& target, const SaveQuestions& ask);
+SaveOutcome ReplaceFile(Document& document, SaveReserve& saveReserve, SaveTarget& target,
+                        const SaveQuestions& ask);
 
 }  // namespace zek

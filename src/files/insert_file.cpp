@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "app/lifecycle.h"
 #include "console/break_watch.h"
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "display/screen.h"
 #include "display/status_line.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
-#include "editor/editor.h"
 #include "files/file_name_entry.h"
 #include "files/load_convert.h"
 #include "files/load_file.h"
 #include "text/buffered_writer.h"
+#include "text/document.h"
 #include "text/line_counts.h"
 #include "text/line_store.h"
 #include "text/paging.h"
@@ -54,14 +54,14 @@ struct SavedTail {
 // record end is no text when its line continues in the after file or ends
 // the text (no line end mark), nor when the after file already begins with
 // it (a spill cut between the two bytes of its line end).
-SavedTail SaveTail(Editor& editor) {
-  const TextSegment& text = editor.text;
-  const EditState& e = editor.edit;
-  const BlockMarks& marks = editor.block;
+SavedTail SaveTail(Document& document) {
+  const TextSegment& text = document.text;
+  const EditState& e = document.edit;
+  const BlockMarks& marks = document.block;
   SavedTail tail;
-  const Offset last = LastRecordInMemory(editor);
+  const Offset last = LastRecordInMemory(document);
   const bool recordEndInFile = text.nextLink(last) == kNextPagedOut && text.hasLineEndMark(last) &&
-                               UnreadStartsWithRecordEnd(editor);
+                               UnreadStartsWithRecordEnd(document);
   // Segment offsets from here on: the columns are relative to their records.
   Offset line = e.curLine;
   std::size_t from = std::size_t{line} + e.curCol;
@@ -118,13 +118,13 @@ void LayOutTailStart(SavedTail& tail, std::size_t tabWidth, std::size_t column) 
 // A cursor inside a tab's columns (on a filler) would cut the tab in two:
 // that tab is made spaces first, as typing there does. The record keeps its
 // length.
-void SpaceOutTabUnderCursor(Editor& editor) {
-  TextSegment& text = editor.text;
-  const Offset line = editor.edit.curLine;
+void SpaceOutTabUnderCursor(Document& document) {
+  TextSegment& text = document.text;
+  const Offset line = document.edit.curLine;
   const std::size_t length = text.textLength(line);
   std::vector<std::uint8_t> bytes(length);
   for (std::size_t i = 0; i < length; ++i) bytes[i] = text.byte(At(line + kTextStart + i));
-  const std::size_t index = editor.edit.curCol - kTextStart;
+  const std::size_t index = document.edit.curCol - kTextStart;
   const std::optional<TabRun> run = TabRunAt(bytes, index);
   if (!run || run->begin == index) return;
   for (std::size_t i = 0; i < run->length; ++i) {
@@ -272,23 +272,23 @@ struct Remainder {
   bool readFailed = false;
   bool stopped = false;  // by BREAK, after the blocks converted so far
 };
-Remainder WriteRemainderToSpare(Editor& editor, BlockReader& reader, LoadConverter& converter,
-                                CharacterFit& fit) {
-  TempFiles& temp = editor.temp;
+Remainder WriteRemainderToSpare(Document& document, Screen& screen, BlockReader& reader,
+                                LoadConverter& converter, CharacterFit& fit) {
+  TempFiles& temp = document.temp;
   const FileHandle spare = temp.spare();
-  SeekTempFile(editor, spare, 0, temp_message::kCantWrite);
+  SeekTempFile(document, spare, 0, temp_message::kCantWrite);
   Remainder rest;
   {
     // The chunk buffer holds the output: the swap segment stays free for
     // the emergency copy an end asked for meanwhile would write.
-    BufferedWriter out(editor.files, spare, std::span<std::uint8_t>(temp.chunk));
-    editor.lines.spare.Clear();
-    StreamToFile sink(out, fit, editor.lines.spare);
-    BreakWatch watch(editor.console);
+    BufferedWriter out(document.files, spare, std::span<std::uint8_t>(temp.chunk));
+    document.lines.spare.Clear();
+    StreamToFile sink(out, fit, document.lines.spare);
+    BreakWatch watch(screen.console);
     for (;;) {
       // The whole text is in hand meanwhile (the text after the cursor is in
       // the after file already), so a wish to end may be granted here.
-      EndIfAsked(editor);
+      EndIfAsked(document);
       const std::span<const std::uint8_t> block = reader.Next();
       if (block.empty()) {
         rest.readFailed = reader.failed();
@@ -296,7 +296,7 @@ Remainder WriteRemainderToSpare(Editor& editor, BlockReader& reader, LoadConvert
       }
       converter.Feed(block, sink);
       if (out.held() >= kChunkFlushLevel) out.Flush();
-      if (out.failed()) FatalError(editor, temp_message::kNoDiskSpace);
+      if (out.failed()) Fatal(document, temp_message::kNoDiskSpace);
       if (RestDropped(converter)) break;
       // What is converted stays: the file's text ends here for the editor.
       if (watch.Worked(block.size())) {
@@ -306,35 +306,35 @@ Remainder WriteRemainderToSpare(Editor& editor, BlockReader& reader, LoadConvert
     }
     converter.Finish(sink);
     sink.CountNow();
-    if (!out.Flush()) FatalError(editor, temp_message::kNoDiskSpace);
+    if (!out.Flush()) Fatal(document, temp_message::kNoDiskSpace);
     rest.streamBytes = out.bytesWritten() - 1;
   }
-  SeekTempFile(editor, spare, 0, temp_message::kCantWrite);
+  SeekTempFile(document, spare, 0, temp_message::kCantWrite);
   return rest;
 }
 
 // Puts the converted rest, waiting in the spare, in front of the after
 // file's unread text: the spare is positioned on its end mark, which the
 // unread text then replaces.
-void PutRemainderFirst(Editor& editor, const Remainder& rest) {
-  TempFiles& temp = editor.temp;
+void PutRemainderFirst(Document& document, const Remainder& rest) {
+  TempFiles& temp = document.temp;
   const FileHandle spare = temp.spare();
   if (rest.streamBytes <= 0) {
-    if (!editor.files.Truncate(spare, 0)) FatalError(editor, temp_message::kCantWrite);
-    SeekTempFile(editor, spare, 0, temp_message::kCantWrite);
+    if (!document.files.Truncate(spare, 0)) Fatal(document, temp_message::kCantWrite);
+    SeekTempFile(document, spare, 0, temp_message::kCantWrite);
     return;
   }
-  SeekTempFile(editor, spare, rest.streamBytes, temp_message::kCantWrite);
-  RebuildAfterFile(editor, {}, AfterFileUse::kInserting);
+  SeekTempFile(document, spare, rest.streamBytes, temp_message::kCantWrite);
+  RebuildAfterFile(document, {}, AfterFileUse::kInserting);
 }
 
 // Brings text in after the inserted text until bufTop reaches DC00h or the
 // text ends.
-void Refill(Editor& editor) {
+void Refill(Document& document) {
   for (int round = 0; round < kRefillRounds; ++round) {
-    if (editor.edit.bufTop >= kPageInLevel) return;
-    if (editor.text.nextLink(LastRecordInMemory(editor)) != kNextPagedOut) return;
-    if (!PageInAfter(editor)) return;
+    if (document.edit.bufTop >= kPageInLevel) return;
+    if (document.text.nextLink(LastRecordInMemory(document)) != kNextPagedOut) return;
+    if (!PageInAfter(document)) return;
   }
 }
 
@@ -344,10 +344,10 @@ struct Place {
   Offset line;
   Offset column;
 };
-std::optional<Place> PlaceAfterInsertionPoint(const Editor& editor, std::size_t distance) {
-  const TextSegment& text = editor.text;
-  Offset line = editor.edit.curLine;
-  std::size_t from = std::size_t{line} + editor.edit.curCol;
+std::optional<Place> PlaceAfterInsertionPoint(const Document& document, std::size_t distance) {
+  const TextSegment& text = document.text;
+  Offset line = document.edit.curLine;
+  std::size_t from = std::size_t{line} + document.edit.curCol;
   for (std::size_t n = 0; n < TextSegment::kSize; ++n) {
     const std::size_t end = text.recordEnd(line);
     const Offset next = text.nextLink(line);
@@ -370,12 +370,12 @@ std::optional<Place> PlaceAfterInsertionPoint(const Editor& editor, std::size_t 
 // The marks that stood on the moved text go to their characters again; one
 // whose character is not back in memory un-defines the block, with the
 // warning.
-void PutMarksBack(Editor& editor, const SavedTail& tail, std::size_t insertedStream) {
-  BlockMarks& marks = editor.block;
+void PutMarksBack(Document& document, const SavedTail& tail, std::size_t insertedStream) {
+  BlockMarks& marks = document.block;
   bool lost = false;
   auto put = [&](const std::optional<std::size_t>& at, Offset& line, Offset& column) {
     if (!at) return;
-    const std::optional<Place> place = PlaceAfterInsertionPoint(editor, insertedStream + *at);
+    const std::optional<Place> place = PlaceAfterInsertionPoint(document, insertedStream + *at);
     if (!place) {
       lost = true;
       return;
@@ -385,11 +385,11 @@ void PutMarksBack(Editor& editor, const SavedTail& tail, std::size_t insertedStr
   };
   put(tail.beginMark, marks.blockBeginLine, marks.blockBeginCol);
   put(tail.endMark, marks.blockEndLine, marks.blockEndCol);
-  if (lost) WarnBlockUndefined(editor);
+  if (lost) WarnBlockUndefined(document);
 }
 
-bool IsTemporaryFile(const Editor& editor, const FileStatus& file) {
-  for (const std::optional<FileIdentity>& own : editor.temp.identities) {
+bool IsTemporaryFile(const Document& document, const FileStatus& file) {
+  for (const std::optional<FileIdentity>& own : document.temp.identities) {
     if (own && *own == file.identity) return true;
   }
   return false;
@@ -397,33 +397,33 @@ bool IsTemporaryFile(const Editor& editor, const FileStatus& file) {
 
 }  // namespace
 
-InsertOutcome InsertFileAtCursor(Editor& editor, FileHandle file) {
-  EditState& e = editor.edit;
-  TextSegment& text = editor.text;
-  BlockMarks& marks = editor.block;
-  if (e.lineOpen) CloseLine(editor, CapacityCheck::kSkip);
+InsertOutcome InsertFileAtCursor(Document& document, Screen& screen, FileHandle file) {
+  EditState& e = document.edit;
+  TextSegment& text = document.text;
+  BlockMarks& marks = document.block;
+  if (e.lineOpen) CloseLine(document, screen, CapacityCheck::kSkip);
 
   // Records in file order from offset 0, so that everything after the
   // insertion point is the rest of the window.
-  RecordsChanged(editor);
-  CompactText(editor);
-  SpaceOutTabUnderCursor(editor);
-  SavedTail tail = SaveTail(editor);
+  RecordsChanged(document);
+  CompactText(document);
+  SpaceOutTabUnderCursor(document);
+  SavedTail tail = SaveTail(document);
   // Marks on the moved text name no record until it is back.
   if (tail.beginMark) marks.blockBeginLine = kNoMark;
   if (tail.endMark) marks.blockEndLine = kNoMark;
 
   const std::size_t point = std::size_t{e.curLine} + e.curCol;
   text.ClearFrom(At(point));
-  RecordsChanged(editor);
+  RecordsChanged(document);
   // From here the text is no longer the file on disk: an end that comes
   // meanwhile keeps it in the emergency copy.
   e.textChanged = true;
 
   // A text begun empty takes the form of the first file inserted into it.
-  const bool takesForm = e.nothingLoaded && !editor.formFromInsertion;
-  const std::size_t tabWidth = LoadTabWidth(editor.settings.tabWidth);
-  LoadConverter converter(tabWidth, editor.form, editor.charTable);
+  const bool takesForm = e.nothingLoaded && !document.formFromInsertion;
+  const std::size_t tabWidth = LoadTabWidth(document.settings.tabWidth);
+  LoadConverter converter(tabWidth, document.form, document.charTable);
   // Tab stops count from the start of the line: the part before the cursor
   // is counted first.
   {
@@ -431,9 +431,9 @@ InsertOutcome InsertFileAtCursor(Editor& editor, FileHandle file) {
     const std::vector<std::uint8_t> columns(e.curCol - kTextStart, ' ');
     converter.Feed(columns, counted);
   }
-  CharacterFit fit(converter, editor.charTable, editor.form.encoding, takesForm);
+  CharacterFit fit(converter, document.charTable, document.form.encoding, takesForm);
   InsertedRecords records(text, e.curLine, point, fit);
-  BlockReader reader(editor.files, file);
+  BlockReader reader(document.files, file);
   bool readFailed = false;
   bool stopped = false;
   bool more = false;
@@ -458,79 +458,79 @@ InsertOutcome InsertFileAtCursor(Editor& editor, FileHandle file) {
 
   if (!more) {
     LayOutTailStart(tail, tabWidth, converter.column());
-    RebuildAfterFile(editor, tail.bytes, AfterFileUse::kInserting);
+    RebuildAfterFile(document, tail.bytes, AfterFileUse::kInserting);
   } else {
     // The text after the cursor goes out first, so that the whole text is in
     // hand while the rest of the file is converted. Where that rest ends is
     // not known yet: the tabs are laid out for a line that begins there, as
     // it does after a file's last line end.
     LayOutTailStart(tail, tabWidth, 1);
-    RebuildAfterFile(editor, tail.bytes, AfterFileUse::kInserting);
-    const Remainder rest = WriteRemainderToSpare(editor, reader, converter, fit);
+    RebuildAfterFile(document, tail.bytes, AfterFileUse::kInserting);
+    const Remainder rest = WriteRemainderToSpare(document, screen, reader, converter, fit);
     readFailed = rest.readFailed;
     stopped = rest.stopped;
-    PutRemainderFirst(editor, rest);
+    PutRemainderFirst(document, rest);
     insertedStream += static_cast<std::size_t>(std::max<std::int64_t>(rest.streamBytes, 0));
   }
 
-  Refill(editor);
-  PutMarksBack(editor, tail, insertedStream);
+  Refill(document);
+  PutMarksBack(document, tail, insertedStream);
 
   // An empty file says nothing about a form.
   if (takesForm && insertedStream > 0) {
-    editor.form = converter.form();
-    editor.formFromInsertion = true;
+    document.form = converter.form();
+    document.formFromInsertion = true;
   }
   const bool changed = converter.warnings().any() || fit.changed();
-  if (changed) ShowRowMessage(editor, kInsertedBytesChangedMessage);
+  if (changed) ShowRowMessage(screen, kInsertedBytesChangedMessage);
   if (readFailed) return InsertOutcome::kReadFailed;
   return stopped ? InsertOutcome::kStopped : InsertOutcome::kInserted;
 }
 
-void InsertFileCommand(Editor& editor) {
-  Console& c = editor.console;
-  if (CurrentLineIsCut(editor)) {
+void InsertFileCommand(Document& document, Screen& screen) {
+  Console& c = screen.console;
+  if (CurrentLineIsCut(document)) {
     c.Beep();
-    ShowRowMessage(editor, kLineTooLong);
+    ShowRowMessage(screen, kLineTooLong);
     return;
   }
-  ClearMessageRow(editor);
-  OpenMessageArea(editor);
+  ClearMessageRow(screen);
+  OpenMessageArea(screen);
   c.PutString(kInsertFilePrompt);
   std::string name;
-  if (!ReadFileName(editor, name, kFileNameEntryLength)) {
-    CloseMessageArea(editor);
-    ShowStatus(editor);
+  if (!ReadFileName(screen, name, kFileNameEntryLength)) {
+    CloseMessageArea(document, screen);
+    ShowStatus(document, screen);
     return;
   }
 
   OpenError error = OpenError::kNone;
-  const FileHandle file = name.empty() ? kNoFile : editor.files.OpenRead(name, error);
+  const FileHandle file = name.empty() ? kNoFile : document.files.OpenRead(name, error);
   if (file == kNoFile) {
-    CloseMessageArea(editor);
-    ShowMessageAndWait(editor, kCantOpenInsertedMessage);
-    ShowStatus(editor);
+    CloseMessageArea(document, screen);
+    ShowMessageAndWait(document, screen, kCantOpenInsertedMessage);
+    ShowStatus(document, screen);
     return;
   }
   struct ClosesFile {
     FileService& files;
     FileHandle file;
     ~ClosesFile() { files.Close(file); }
-  } closes{editor.files, file};
+  } closes{document.files, file};
   // A directory, a FIFO or a device has no end to read up to.
-  const FileStatus inserted = editor.files.StatusOfOpenFile(file);
+  const FileStatus inserted = document.files.StatusOfOpenFile(file);
   if (!inserted.isRegular()) {
-    CloseMessageArea(editor);
-    ShowMessageAndWait(editor, kInsertedNotRegularMessage);
-    ShowStatus(editor);
+    CloseMessageArea(document, screen);
+    ShowMessageAndWait(document, screen, kInsertedNotRegularMessage);
+    ShowStatus(document, screen);
     return;
   }
   // The editor's own temporary files change while the insertion writes
   // them.
-  if (IsTemporaryFile(editor, inserted)) {
-    CloseMessageArea(editor);
-    ShowMessageAndWait(editor, kCantOpenInsertedMessage);
-    ShowStatus(editor);
+  if (IsTemporaryFile(document, inserted)) {
+    CloseMessageArea(document, screen);
+    ShowMessageAndWait(document, screen, kCantOpenInsertedMessage);
+    ShowStatus(document, screen);
     return;
   }
 
@@ -538,25 +538,25 @@ void InsertFileCommand(Editor& editor) {
   c.PutChar(vt::kCarriageReturn);
   c.PutString(kInsertBusyMessage);
   c.Flush();
-  const InsertOutcome outcome = InsertFileAtCursor(editor, file);
+  const InsertOutcome outcome = InsertFileAtCursor(document, screen, file);
 
   // A text without a name takes the name of the first file inserted, and
   // that file as the one it was read from: saving replaces it (keeping it
   // as the backup) without asking whether someone else wrote it.
-  if (editor.edit.noFileName) {
-    editor.fileName = name;
-    editor.edit.noFileName = false;
-    editor.fileOnDisk = inserted;
-    editor.renamedSinceFileRead = false;
+  if (document.edit.noFileName) {
+    document.fileName = name;
+    document.edit.noFileName = false;
+    document.fileOnDisk = inserted;
+    document.renamedSinceFileRead = false;
   }
-  CloseMessageArea(editor);
-  ShowStatus(editor);
+  CloseMessageArea(document, screen);
+  ShowStatus(document, screen);
   if (outcome == InsertOutcome::kReadFailed) {
     // The message's wait repaints the screen.
-    ShowMessageAndWait(editor, kInsertReadFailedMessage);
+    ShowMessageAndWait(document, screen, kInsertReadFailedMessage);
   } else {
-    Redisplay(editor);
-    PlaceCursor(editor);
+    Redisplay(document, screen);
+    PlaceCursor(document, screen);
   }
 }
 

@@ -9,7 +9,8 @@
 
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 
 inline constexpr char kInsertFilePrompt[] = "\x1b[1mEnter file name: \x1b[0m$";
 inline constexpr char kCantOpenInsertedMessage[] = "\x1b[1mSORRY!\x1b[0m Can't open the file.$";
@@ -37,11 +38,11 @@ enum class InsertOutcome {
 // their characters (the block is un-defined, with the warning, when one of
 // them cannot come back into memory). The file stays open. A large file
 // takes a while: BREAK stops the insertion, keeping what came in.
-InsertOutcome InsertFileAtCursor(Editor& editor, FileHandle file);
+InsertOutcome InsertFileAtCursor(Document& document, Screen& screen, FileHandle file);
 
 // SHIFT INSERT: asks for a name and inserts that file. A text without a name
 // takes the name of the first file inserted into it, and a text begun empty
 // the form (line ends, encoding, final Ctrl-Z) of the first file inserted.
-void InsertFileCommand(Editor& editor);
+void InsertFileCommand(Document& document, Screen& screen);
 
 }  // namespace zek

@@ -5,12 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "app/lifecycle.h"
 #include "console/control_strings.h"
 #include "display/message_area.h"
+#include "display/screen.h"
 #include "display/status_line.h"
-#include "editor/editor.h"
+#include "files/startup_place.h"
 #include "text/buffered_writer.h"
+#include "text/document.h"
 #include "text/temp_files.h"
 #include "text/text_reader.h"
 
@@ -87,27 +88,27 @@ bool RestDropped(const LoadConverter& converter) {
   return converter.warnings().has(FormWarning::kTextAfterCtrlZ);
 }
 
-void ShowReadingMessage(Editor& editor) {
-  Console& c = editor.console;
-  ClearMessageArea(editor);
+void ShowReadingMessage(Document& document, Screen& screen) {
+  Console& c = screen.console;
+  ClearMessageArea(screen);
   c.PutString("\x1b[1m\x1b[5mReading file $");
-  c.PutBytes(DisplayableName(editor.fileName));
+  c.PutBytes(DisplayableName(document.fileName));
   c.PutString(". . .\x1b[0m$");
   c.Flush();
 }
 
-void ReadIntoMemory(Editor& editor, BlockReader& reader, LoadConverter& converter) {
-  TextSegment& text = editor.text;
-  EditState& e = editor.edit;
+void ReadIntoMemory(Document& document, BlockReader& reader, LoadConverter& converter) {
+  TextSegment& text = document.text;
+  EditState& e = document.edit;
 
   text.Clear();
   RecordBuilder records(text);
   for (;;) {
     // The text is still the file on disk: a wish to end loses nothing here.
-    EndIfAsked(editor);
+    EndIfAsked(document);
     std::span<const std::uint8_t> block = reader.Next();
     if (block.empty()) {
-      if (reader.failed()) FatalError(editor, kCouldNotReadMessage);
+      if (reader.failed()) Fatal(document, kCouldNotReadMessage);
       // The end of the file (at once for an empty file: one empty line).
       converter.Finish(records);
       e.bufTop = records.Finish(kNoNext);
@@ -121,11 +122,11 @@ void ReadIntoMemory(Editor& editor, BlockReader& reader, LoadConverter& converte
     }
     if (records.writePosition() > kLoadLimit) {
       e.bufTop = records.Finish(kNextPagedOut);
-      TempFiles& temp = editor.temp;
-      SwapLease swap(editor);
-      ResetLineCounts(editor);
-      WriteRemainder(editor, reader, converter, temp.afterFile(), swap.bytes(), kSwapFlushLevel,
-                     &editor.lines.after);
+      TempFiles& temp = document.temp;
+      SwapLease swap(document);
+      ResetLineCounts(document);
+      WriteRemainder(document, reader, converter, temp.afterFile(), swap.bytes(), kSwapFlushLevel,
+                     &document.lines.after);
       temp.afterPosition = 0;
       break;
     }
@@ -199,27 +200,27 @@ std::size_t LoadTabWidth(const TabWidth& tabWidth) {
              : kMaxTabWidth;
 }
 
-std::int64_t WriteRemainder(Editor& editor, BlockReader& source, LoadConverter& converter,
+std::int64_t WriteRemainder(Document& document, BlockReader& source, LoadConverter& converter,
                             FileHandle target, std::span<std::uint8_t> holding,
                             std::size_t flushLevel, LineIndex* lineCounts) {
-  BufferedWriter out(editor.files, target, holding);
+  BufferedWriter out(document.files, target, holding);
   if (lineCounts != nullptr) out.CountLinesInto(*lineCounts);
   StreamSink sink(out);
   for (;;) {
-    EndIfAsked(editor);
+    EndIfAsked(document);
     std::span<const std::uint8_t> block = source.NextBlocks();
     if (block.empty()) {
-      if (source.failed()) FatalError(editor, kCouldNotReadMessage);
+      if (source.failed()) Fatal(document, kCouldNotReadMessage);
       break;
     }
     converter.Feed(block, sink);
     if (out.held() >= flushLevel) out.Flush();
-    if (out.failed()) FatalError(editor, temp_message::kNotEnoughRoom);
+    if (out.failed()) Fatal(document, temp_message::kNotEnoughRoom);
     if (RestDropped(converter)) break;
   }
   converter.Finish(sink);
-  if (!out.Flush()) FatalError(editor, temp_message::kNotEnoughRoom);
-  editor.files.Seek(target, 0);
+  if (!out.Flush()) Fatal(document, temp_message::kNotEnoughRoom);
+  document.files.Seek(target, 0);
   return out.bytesWritten();
 }
 
@@ -237,29 +238,29 @@ std::optional<std::string> NotEditableReason(FileService& files, const std::stri
   return std::nullopt;
 }
 
-void LoadFile(Editor& editor) {
-  EditState& e = editor.edit;
-  editor.fileName = editor.startupName;
-  ChooseTabWidth(editor.settings.tabWidth, editor.fileName);
+void LoadFile(Document& document, Screen& screen, StartupPlace& startup) {
+  EditState& e = document.edit;
+  document.fileName = startup.startupName;
+  ChooseTabWidth(document.settings.tabWidth, document.fileName);
   // A text begun empty takes the form of new texts; a loaded one its own.
-  const FileForm newTextForm = DefaultForm(editor.settings.newTextsCrLf);
-  editor.form = newTextForm;
-  if (editor.fileName.empty()) {
+  const FileForm newTextForm = DefaultForm(document.settings.newTextsCrLf);
+  document.form = newTextForm;
+  if (document.fileName.empty()) {
     e.noFileName = true;
     e.nothingLoaded = true;
     return;
   }
 
   OpenError error = OpenError::kNone;
-  FileHandle file = editor.files.OpenRead(editor.fileName, error);
+  FileHandle file = document.files.OpenRead(document.fileName, error);
   if (file == kNoFile) {
     if (error == OpenError::kNotFound) {
       // A new file: the name stays, and the first save creates it.
       e.nothingLoaded = true;
       return;
     }
-    FatalError(editor, error == OpenError::kNoPermission ? kNoReadPermissionMessage
-                                                         : kInvalidFileNameMessage);
+    Fatal(document,
+          error == OpenError::kNoPermission ? kNoReadPermissionMessage : kInvalidFileNameMessage);
   }
 
   // Closed also when a fatal end unwinds through here (the tests' ends do).
@@ -267,39 +268,40 @@ void LoadFile(Editor& editor) {
     FileService& files;
     FileHandle file;
     ~ClosesFile() { files.Close(file); }
-  } closes{editor.files, file};
+  } closes{document.files, file};
 
   // Checked again on the open file: the name may have been given to
   // something else since start-up looked at it.
-  const FileStatus opened = editor.files.StatusOfOpenFile(file);
-  if (!opened.isRegular()) FatalError(editor, kNotRegularMessage);
-  editor.fileOnDisk = opened;
+  const FileStatus opened = document.files.StatusOfOpenFile(file);
+  if (!opened.isRegular()) Fatal(document, kNotRegularMessage);
+  document.fileOnDisk = opened;
 
-  ShowReadingMessage(editor);
-  BlockReader reader(editor.files, file);
-  LoadConverter converter(LoadTabWidth(editor.settings.tabWidth), newTextForm, editor.charTable);
-  ReadIntoMemory(editor, reader, converter);
-  editor.form = converter.form();
-  editor.lossOnLoad = converter.warnings().any();
-  editor.finalLineEnd = converter.endsAtLineStart();
-  editor.textIndentsWithTabs = converter.indentsWithTabs();
+  ShowReadingMessage(document, screen);
+  BlockReader reader(document.files, file);
+  LoadConverter converter(LoadTabWidth(document.settings.tabWidth), newTextForm,
+                          document.charTable);
+  ReadIntoMemory(document, reader, converter);
+  document.form = converter.form();
+  document.lossOnLoad = converter.warnings().any();
+  document.finalLineEnd = converter.endsAtLineStart();
+  document.textIndentsWithTabs = converter.indentsWithTabs();
 }
 
 namespace {
-bool LoadedReadOnly(Editor& editor) {
-  return !editor.edit.nothingLoaded && ReadOnlyFor(editor.fileOnDisk, editor.files.UserId());
+bool LoadedReadOnly(Document& document) {
+  return !document.edit.nothingLoaded && ReadOnlyFor(document.fileOnDisk, document.files.UserId());
 }
 }  // namespace
 
-bool HasLoadWarning(Editor& editor) { return editor.lossOnLoad || LoadedReadOnly(editor); }
+bool HasLoadWarning(Document& document) { return document.lossOnLoad || LoadedReadOnly(document); }
 
-void ShowLoadWarning(Editor& editor) {
-  const bool readOnly = LoadedReadOnly(editor);
-  if (editor.lossOnLoad) {
-    if (readOnly) ShowMessageAndWait(editor, kReadOnlyOpenMessage);
-    ShowStartupWarning(editor, kUnkeptBytesOpenMessage);
+void ShowLoadWarning(Document& document, Screen& screen) {
+  const bool readOnly = LoadedReadOnly(document);
+  if (document.lossOnLoad) {
+    if (readOnly) ShowMessageAndWait(document, screen, kReadOnlyOpenMessage);
+    ShowStartupWarning(document, screen, kUnkeptBytesOpenMessage);
   } else if (readOnly) {
-    ShowStartupWarning(editor, kReadOnlyOpenMessage);
+    ShowStartupWarning(document, screen, kReadOnlyOpenMessage);
   }
 }
 

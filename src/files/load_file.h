@@ -11,14 +11,16 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/settings.h"
 #include "files/load_convert.h"
 #include "platform/file_service.h"
 #include "text/line_counts.h"
+#include "text/settings.h"
 
 namespace zek {
 
-struct Editor;
+struct StartupPlace;
+struct Document;
+struct Screen;
 
 inline constexpr char kInvalidFileNameMessage[] =
     "\x1b[1mSORRY! \x1b[0mYou entered an invalid file name, or too many files are open.\x85$";
@@ -85,7 +87,7 @@ std::optional<std::string> NotEditableReason(FileService& files, const std::stri
 // into the line store, setting the text's form. A name that does not exist
 // is a new file, which takes the form of new texts, as does no name; a file
 // that cannot be opened or read ends the program.
-void LoadFile(Editor& editor);
+void LoadFile(Document& document, Screen& screen, StartupPlace& startup);
 
 // Sets the tab width from the name, unless already set: 4 for a name whose
 // first "." is followed by exactly C or PAS (either case), else 8.
@@ -95,9 +97,9 @@ void ChooseTabWidth(TabWidth& tabWidth, std::string_view name);
 // the warning of a file that holds bytes the store could not keep, or of one
 // the user may not write. Row 24 holds one: with both, the read-only one is
 // shown first on the message screen.
-void ShowLoadWarning(Editor& editor);
+void ShowLoadWarning(Document& document, Screen& screen);
 // Whether start-up has a warning of the loaded text for row 24.
-bool HasLoadWarning(Editor& editor);
+bool HasLoadWarning(Document& document);
 
 // The tab stops loading uses: the chosen width, 8 while none is.
 std::size_t LoadTabWidth(const TabWidth& tabWidth);
@@ -110,7 +112,7 @@ std::size_t LoadTabWidth(const TabWidth& tabWidth);
 // short write, or a refused read, ends the program. The lines written are
 // counted into `lineCounts` when one is given (the after file's, or the
 // spare's when the text goes there).
-std::int64_t WriteRemainder(Editor& editor, BlockReader& source, LoadConverter& converter,
+std::int64_t WriteRemainder(Document& document, BlockReader& source, LoadConverter& converter,
                             FileHandle target, std::span<std::uint8_t> holding,
                             std::size_t flushLevel, LineIndex* lineCounts = nullptr);
 

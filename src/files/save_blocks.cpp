@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "editor/editor.h"
 
 namespace zek {
 namespace {
@@ -13,21 +12,21 @@ SaveBlocks Carve(std::uint8_t* bytes, std::size_t block) {
 
 }  // namespace
 
-void ReserveSaveBlocks(Editor& editor) {
-  if (editor.saveReserve.size() < 3 * kReservedSaveBlock) {
-    editor.saveReserve.assign(3 * kReservedSaveBlock, 0);
+void ReserveSaveBlocks(SaveReserve& saveReserve) {
+  if (saveReserve.size() < 3 * kReservedSaveBlock) {
+    saveReserve.assign(3 * kReservedSaveBlock, 0);
   }
 }
 
-SaveBuffers::SaveBuffers(Editor& editor)
+SaveBuffers::SaveBuffers(SaveReserve& saveReserve)
     : large_(new (std::nothrow) std::uint8_t[3 * kLargeSaveBlock]) {
   if (large_ != nullptr) {
     blocks_ = Carve(large_.get(), kLargeSaveBlock);
     return;
   }
   // An editor that did not go through start-up (a test) puts them by now.
-  ReserveSaveBlocks(editor);
-  blocks_ = Carve(editor.saveReserve.data(), kReservedSaveBlock);
+  ReserveSaveBlocks(saveReserve);
+  blocks_ = Carve(saveReserve.data(), kReservedSaveBlock);
 }
 
 }  // namespace zek

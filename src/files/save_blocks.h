@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace zek {
 
-struct Editor;
+// The small blocks put by at start-up, kept by the editor for its whole run.
+using SaveReserve = std::vector<std::uint8_t>;
 
 inline constexpr std::size_t kLargeSaveBlock = 0x40000;
 inline constexpr std::size_t kReservedSaveBlock = 0x8000;
@@ -25,7 +27,7 @@ struct SaveBlocks {
 
 // Puts the small blocks by (start-up); throws std::bad_alloc when there is
 // no memory for them. A no-op once they are there.
-void ReserveSaveBlocks(Editor& editor);
+void ReserveSaveBlocks(SaveReserve& saveReserve);
 
 // The blocks of one save: the large ones when the system has the memory,
 // else the ones put by. Only one save or emergency copy runs at a time; an
@@ -33,7 +35,7 @@ void ReserveSaveBlocks(Editor& editor);
 // ended that save.
 class SaveBuffers {
  public:
-  explicit SaveBuffers(Editor& editor);
+  explicit SaveBuffers(SaveReserve& saveReserve);
   SaveBuffers(const SaveBuffers&) = delete;
   SaveBuffers& operator=(const SaveBuffers&) = delete;
 

@@ -1,12 +1,13 @@
 #include "files/save_file.h"
 
-#include "app/lifecycle.h"
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "display/screen.h"
 #include "display/status_line.h"
-#include "editor/editor.h"
 #include "files/file_replacement.h"
+#include "files/save_blocks.h"
+#include "text/document.h"
 #include "text/file_form.h"
 #include "text/temp_files.h"
 
@@ -42,14 +43,14 @@ bool BackupNameUsable(FileService& files, const std::string& backup) {
 // Whether someone else has written the file since it was read or saved: a
 // file now where there was none, another file under the name, or another
 // size or time. A file that has gone since loses nothing by a save.
-bool ChangedOnDisk(const Editor& editor, const FileStatus& now) {
-  return now.exists() && !now.Unchanged(editor.fileOnDisk);
+bool ChangedOnDisk(const Document& document, const FileStatus& now) {
+  return now.exists() && !now.Unchanged(document.fileOnDisk);
 }
 
 // The text was given a name (MAIN SCREEN) under which stands a file other
 // than the one it was read from or saved to: saving would replace that.
-bool NamedOntoAnotherFile(const Editor& editor, const FileStatus& now) {
-  return editor.renamedSinceFileRead && now.exists() && !now.SameFileAs(editor.fileOnDisk);
+bool NamedOntoAnotherFile(const Document& document, const FileStatus& now) {
+  return document.renamedSinceFileRead && now.exists() && !now.SameFileAs(document.fileOnDisk);
 }
 
 // Whether the backup name fits in its directory: a name of 252 bytes and
@@ -84,14 +85,14 @@ class SaveLock {
 
   // Takes the lock of the file `path` names now. A file the editor cannot
   // open, or a file system without locks, leaves it untaken.
-  void Take(Editor& editor, const std::string& path) {
+  void Take(Document& document, const std::string& path) {
     for (int tries = 0; tries < kLockTries; ++tries) {
       OpenError error = OpenError::kNone;
       const FileHandle file = files_.OpenRead(path, error);
       if (file == kNoFile) return;
       int waits = 0;
-      const LockResult locked = files_.Lock(file, [&editor, &waits] {
-        EndIfAsked(editor);  // nothing is written yet
+      const LockResult locked = files_.Lock(file, [&document, &waits] {
+        EndIfAsked(document);  // nothing is written yet
         return ++waits < kLockWaits;
       });
       // The save that held the lock may have renamed its new version over
@@ -112,35 +113,35 @@ class SaveLock {
   FileHandle file_ = kNoFile;
 };
 
-void ShowSavingMessage(Editor& editor) {
-  ClearMessageArea(editor);
-  editor.console.PutString(kSavingMessage);
-  editor.console.Flush();
+void ShowSavingMessage(Screen& screen) {
+  ClearMessageArea(screen);
+  screen.console.PutString(kSavingMessage);
+  screen.console.Flush();
 }
 
 // Erases the progress message and puts the editing modes back.
-void EndSavingMessage(Editor& editor) {
-  editor.console.PutString(vt::kEraseLineLeft);
-  RestoreTerminalModes(editor);
+void EndSavingMessage(Document& document, Screen& screen) {
+  screen.console.PutString(vt::kEraseLineLeft);
+  RestoreTerminalModes(document, screen);
 }
 
 // A question on row 24, answered through AskYesNo; only Yes goes on. The
 // question runs over the status, and the answer's echo erases the rest of
 // the row, so both are drawn again; the cursor is left at the start of the
 // message area as after the progress message.
-bool Confirm(Editor& editor, const char* question, std::string_view name = {},
+bool Confirm(Document& document, Screen& screen, const char* question, std::string_view name = {},
              const char* questionEnd = "$") {
-  ClearMessageArea(editor);
-  editor.console.PutString(question);
+  ClearMessageArea(screen);
+  screen.console.PutString(question);
   // A name is sent as bytes: it may hold a "$".
-  editor.console.PutBytes(name);
-  editor.console.PutString(questionEnd);
+  screen.console.PutBytes(name);
+  screen.console.PutString(questionEnd);
   // A long question runs into the status: what is left of it goes.
-  editor.console.PutString(vt::kEraseLineRight);
-  const Answer answer = AskYesNo(editor);
-  ClearMessageRow(editor);
-  ShowStatus(editor);
-  ClearMessageArea(editor);
+  screen.console.PutString(vt::kEraseLineRight);
+  const Answer answer = AskYesNo(screen);
+  ClearMessageRow(screen);
+  ShowStatus(document, screen);
+  ClearMessageArea(screen);
   return answer == Answer::kYes;
 }
 
@@ -172,37 +173,39 @@ std::string MessageFor(SaveOutcome outcome, const SaveTarget& target) {
 }
 
 // The save after its questions, between the progress message and its end.
-SaveOutcome Save(Editor& editor, SaveTarget& target) {
-  FileService& files = editor.files;
+SaveOutcome Save(Document& document, Screen& screen, SaveReserve& saveReserve, SaveTarget& target) {
+  FileService& files = document.files;
   if (target.file.exists() && !target.file.isRegular()) {
-    ShowSavingMessage(editor);
+    ShowSavingMessage(screen);
     return SaveOutcome::kCannotCreate;
   }
-  if (editor.temp.damaged && !Confirm(editor, kDamagedTextQuestion)) {
+  if (document.temp.damaged && !Confirm(document, screen, kDamagedTextQuestion)) {
     return SaveOutcome::kDeclined;
   }
-  if (ReadOnlyFor(target.file, files.UserId()) && !Confirm(editor, kReadOnlySaveQuestion)) {
+  if (ReadOnlyFor(target.file, files.UserId()) &&
+      !Confirm(document, screen, kReadOnlySaveQuestion)) {
     return SaveOutcome::kDeclined;
   }
-  if (editor.lossOnLoad && !Confirm(editor, kUnkeptBytesSaveQuestion)) {
+  if (document.lossOnLoad && !Confirm(document, screen, kUnkeptBytesSaveQuestion)) {
     return SaveOutcome::kDeclined;
   }
   // From here to the rename the file is this save's: what it is now is
   // what is checked, and what is replaced.
   SaveLock lock(files);
   if (target.file.isRegular()) {
-    lock.Take(editor, target.path);
+    lock.Take(document, target.path);
     target.file = files.Status(target.path);
   }
-  if (NamedOntoAnotherFile(editor, target.file)) {
-    const std::string name = NameInCells(editor.fileName, kFileExistsNameCells);
-    if (!Confirm(editor, kFileExistsQuestion, name, kFileExistsQuestionEnd)) {
+  if (NamedOntoAnotherFile(document, target.file)) {
+    const std::string name = NameInCells(document.fileName, kFileExistsNameCells);
+    if (!Confirm(document, screen, kFileExistsQuestion, name, kFileExistsQuestionEnd)) {
       return SaveOutcome::kDeclined;
     }
-  } else if (ChangedOnDisk(editor, target.file) && !Confirm(editor, kChangedOnDiskQuestion)) {
+  } else if (ChangedOnDisk(document, target.file) &&
+             !Confirm(document, screen, kChangedOnDiskQuestion)) {
     return SaveOutcome::kDeclined;
   }
-  target.backupWanted = editor.settings.keepBackups && target.backup != target.path;
+  target.backupWanted = document.settings.keepBackups && target.backup != target.path;
   if (target.backupWanted && !BackupNameFits(files, target.backup)) {
     // Reported once the file is saved: the save itself loses nothing.
     target.backupWanted = false;
@@ -210,26 +213,26 @@ SaveOutcome Save(Editor& editor, SaveTarget& target) {
   }
   target.keepBackup = target.file.exists() && target.backupWanted;
   if (target.keepBackup && !BackupNameUsable(files, target.backup)) {
-    if (!Confirm(editor, kNoBackupQuestion)) return SaveOutcome::kDeclined;
+    if (!Confirm(document, screen, kNoBackupQuestion)) return SaveOutcome::kDeclined;
     target.backupWanted = false;
     target.keepBackup = false;
   }
 
-  ShowSavingMessage(editor);
-  const auto ask = [&editor](const char* question) {
-    const bool goOn = Confirm(editor, question);
-    if (goOn) ShowSavingMessage(editor);
+  ShowSavingMessage(screen);
+  const auto ask = [&document, &screen](const char* question) {
+    const bool goOn = Confirm(document, screen, question);
+    if (goOn) ShowSavingMessage(screen);
     return goOn;
   };
   const SaveOutcome outcome =
-      ReplaceFile(editor, target,
+      ReplaceFile(document, saveReserve, target,
                   {.goOnWithoutBackup = [&ask] { return ask(kNoBackupQuestion); },
                    .saveOverChange = [&ask] { return ask(kChangedOnDiskQuestion); }});
   // The file on disk is now what this save made of it (or, after a failure,
   // what the user agreed to save over), so the next save compares with that.
   if (outcome != SaveOutcome::kDeclined) {
-    editor.fileOnDisk = files.Status(target.path);
-    editor.renamedSinceFileRead = false;
+    document.fileOnDisk = files.Status(target.path);
+    document.renamedSinceFileRead = false;
   }
   return outcome;
 }
@@ -247,45 +250,45 @@ std::string BackupName(std::string_view fileName) {
   return std::string(fileName.substr(0, dot + 1)) + "BAK";
 }
 
-SaveOutcome SaveFile(Editor& editor, bool quit) {
-  if (editor.edit.noFileName) {
+SaveOutcome SaveFile(Document& document, Screen& screen, SaveReserve& saveReserve, bool quit) {
+  if (document.edit.noFileName) {
     // Nothing is written; a new user learns here how the text gets a name.
-    editor.console.Beep();
-    ShowRowMessage(editor, kNoFileNameMessage);
+    screen.console.Beep();
+    ShowRowMessage(screen, kNoFileNameMessage);
     return SaveOutcome::kNoFileName;
   }
   SaveTarget target;
-  target.path = SavePath(editor.files, editor.fileName);
+  target.path = SavePath(document.files, document.fileName);
   target.backup = BackupName(target.path);
-  target.file = editor.files.Status(target.path);
+  target.file = document.files.Status(target.path);
 
-  const SaveOutcome outcome = Save(editor, target);
+  const SaveOutcome outcome = Save(document, screen, saveReserve, target);
   if (outcome == SaveOutcome::kSaved) {
-    editor.edit.textChanged = false;
+    document.edit.textChanged = false;
     // The file now holds what the text holds; the next save loses nothing.
-    editor.lossOnLoad = false;
+    document.lossOnLoad = false;
   }
   // Saved, but the previous version is not kept: said before anything else.
   const bool noBackupToReport =
       outcome == SaveOutcome::kSaved && target.backupNameTooLong && target.file.exists();
   if (outcome == SaveOutcome::kSaved && quit) {
-    if (noBackupToReport) ShowMessageAndWait(editor, kBackupNameTooLongMessage);
-    DeleteTempFiles(editor);
-    NormalExit(editor);
+    if (noBackupToReport) ShowMessageAndWait(document, screen, kBackupNameTooLongMessage);
+    DeleteTempFiles(document);
+    return outcome;  // the caller ends the program
   }
-  EndSavingMessage(editor);
+  EndSavingMessage(document, screen);
   if (noBackupToReport) {
-    ShowMessageAndWait(editor, kBackupNameTooLongMessage);
+    ShowMessageAndWait(document, screen, kBackupNameTooLongMessage);
   } else if (outcome == SaveOutcome::kSaved || outcome == SaveOutcome::kDeclined) {
-    PlaceCursor(editor);
+    PlaceCursor(document, screen);
   } else {
-    ShowMessageAndWait(editor, MessageFor(outcome, target));
+    ShowMessageAndWait(document, screen, MessageFor(outcome, target));
   }
   return outcome;
 }
 
-void SaveAndStay(Editor& editor) { SaveFile(editor, false); }
-
-void SaveAndQuit(Editor& editor) { SaveFile(editor, true); }
+void SaveAndStay(Document& document, Screen& screen, SaveReserve& saveReserve) {
+  SaveFile(document, screen, saveReserve, false);
+}
 
 }  // namespace zek

@@ -5,9 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "files/save_blocks.h"
+
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 
 inline constexpr char kSavingMessage[] = "\x1b[1m\x1b[5mSaving file. . .\x1b[0m$";
 inline constexpr char kCannotCreateMessage[] =
@@ -71,13 +74,11 @@ enum class SaveOutcome {
 };
 
 // EXIT: writes the text and stays in the editor.
-void SaveAndStay(Editor& editor);
-// SHIFT EXIT: writes the text and, when that worked, ends the program.
-void SaveAndQuit(Editor& editor);
-
-// The save itself, with its progress message and its failure messages;
-// ends the program after a successful save when `quit` is set.
-SaveOutcome SaveFile(Editor& editor, bool quit);
+void SaveAndStay(Document& document, Screen& screen, SaveReserve& saveReserve);
+// The save itself, with its progress message and its failure messages.
+// After a successful save with `quit` set the temporary files are gone and
+// nothing is drawn: the caller ends the program (SaveAndQuit).
+SaveOutcome SaveFile(Document& document, Screen& screen, SaveReserve& saveReserve, bool quit);
 
 // The name of the backup: the extension of the file's own name (all that
 // follows the first "." of the part after the last "/", a leading "." not

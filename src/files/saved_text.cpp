@@ -1,7 +1,7 @@
 #include "files/saved_text.h"
 
-#include "editor/editor.h"
 #include "files/disk_form.h"
+#include "text/document.h"
 #include "text/text_reader.h"
 
 namespace zek {
@@ -13,8 +13,8 @@ namespace {
 class PieceWriter {
  public:
   // The file bytes of a part of a block at a time go to `bytes`.
-  PieceWriter(Editor& editor, BufferedWriter& out, std::span<std::uint8_t> bytes)
-      : converter_(editor.form, editor.charTable), bytes_(bytes), out_(out) {}
+  PieceWriter(const Document& document, BufferedWriter& out, std::span<std::uint8_t> bytes)
+      : converter_(document.form, document.charTable), bytes_(bytes), out_(out) {}
 
   // False once the text has ended or a write has failed.
   bool Write(std::span<const std::uint8_t> stream) {
@@ -36,11 +36,11 @@ class PieceWriter {
 // The temporary files are read a read block at a time: large enough that the
 // reads cost little beside the copying, small enough to stay in the
 // processor's caches while they are turned into file bytes.
-SaveResult SavePiece(Editor& editor, BufferedWriter& out, const SaveBlocks& blocks,
+SaveResult SavePiece(Document& document, BufferedWriter& out, const SaveBlocks& blocks,
                      PieceRead (*read)(TextStore&, const BlockVisitor&, std::span<std::uint8_t>)) {
-  PieceWriter writer(editor, out, blocks.output);
+  PieceWriter writer(document, out, blocks.output);
   const PieceRead result = read(
-      editor, [&](std::span<const std::uint8_t> block) { return writer.Write(block); },
+      document, [&](std::span<const std::uint8_t> block) { return writer.Write(block); },
       blocks.read);
   if (out.failed()) return SaveResult::kWriteFailed;
   switch (result) {
@@ -55,19 +55,19 @@ SaveResult SavePiece(Editor& editor, BufferedWriter& out, const SaveBlocks& bloc
 
 }  // namespace
 
-SaveResult SaveBeforeText(Editor& editor, BufferedWriter& out, const SaveBlocks& blocks) {
-  return SavePiece(editor, out, blocks, ReadBeforeText);
+SaveResult SaveBeforeText(Document& document, BufferedWriter& out, const SaveBlocks& blocks) {
+  return SavePiece(document, out, blocks, ReadBeforeText);
 }
 
-SaveResult SaveWindowText(Editor& editor, BufferedWriter& out, const SaveBlocks& blocks) {
-  PieceWriter writer(editor, out, blocks.output);
-  SwapLease swap(editor);
-  writer.Write(GatherWindow(editor, swap));
+SaveResult SaveWindowText(Document& document, BufferedWriter& out, const SaveBlocks& blocks) {
+  PieceWriter writer(document, out, blocks.output);
+  SwapLease swap(document);
+  writer.Write(GatherWindow(document, swap));
   return out.failed() ? SaveResult::kWriteFailed : SaveResult::kWritten;
 }
 
-SaveResult SaveAfterText(Editor& editor, BufferedWriter& out, const SaveBlocks& blocks) {
-  return SavePiece(editor, out, blocks, ReadAfterText);
+SaveResult SaveAfterText(Document& document, BufferedWriter& out, const SaveBlocks& blocks) {
+  return SavePiece(document, out, blocks, ReadAfterText);
 }
 
 }  // namespace zek

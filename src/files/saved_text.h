@@ -8,7 +8,7 @@
 
 namespace zek {
 
-struct Editor;
+struct Document;
 
 // How saving a piece went.
 enum class SaveResult { kWritten, kWriteFailed, kReadFailed };
@@ -20,8 +20,8 @@ enum class SaveResult { kWritten, kWriteFailed, kReadFailed };
 // either way the text in hand is not the whole text, and it must not replace
 // the user's file. The line must be closed. The pieces read and convert in
 // `blocks` (its read and output blocks) and allocate nothing of size.
-SaveResult SaveBeforeText(Editor& editor, BufferedWriter& out, const SaveBlocks& blocks);
-SaveResult SaveWindowText(Editor& editor, BufferedWriter& out, const SaveBlocks& blocks);
-SaveResult SaveAfterText(Editor& editor, BufferedWriter& out, const SaveBlocks& blocks);
+SaveResult SaveBeforeText(Document& document, BufferedWriter& out, const SaveBlocks& blocks);
+SaveResult SaveWindowText(Document& document, BufferedWriter& out, const SaveBlocks& blocks);
+SaveResult SaveAfterText(Document& document, BufferedWriter& out, const SaveBlocks& blocks);
 
 }  // namespace zek

@@ -1,14 +1,14 @@
 #include "help/help_pages.h"
 
-#include "app/command_table.h"
 #include "console/control_strings.h"
 #include "console/key_decoder.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "display/screen.h"
 #include "display/status_line.h"
-#include "editor/editor.h"
 #include "help/info_screen.h"
 #include "help/key_index.h"
+#include "text/document.h"
 
 namespace zek {
 namespace {
@@ -39,61 +39,62 @@ constexpr PageLine kPageLines[] = {
 
 }  // namespace
 
-HelpPage HelpPageFor(KeyCode key) {
+HelpPage HelpPageFor(const KeyHelp& help, KeyCode key) {
   const KeyCode bare = key.bare();
+  const KeyHelpTexts texts = help.TextsOf(bare);
   return HelpPage{
       .name = KeyName(bare),
-      .plain = HelpText(bare, Modifier::kPlain),
-      .ctrl = HelpText(bare, Modifier::kCtrl),
-      .shift = HelpText(bare, Modifier::kShift),
+      .plain = texts.plain,
+      .ctrl = texts.ctrl,
+      .shift = texts.shift,
       .pcKeys = JoinHostKeys(HostKeysFor(bare)),
   };
 }
 
-void DrawHelpPage(Editor& editor, KeyCode key) {
-  Console& c = editor.console;
-  const HelpPage page = HelpPageFor(key);
+void DrawHelpPage(Screen& screen, const KeyHelp& help, KeyCode key) {
+  Console& c = screen.console;
+  const HelpPage page = HelpPageFor(help, key);
   // The page is drawn in its own renditions, whatever the block's is.
   c.PutString(vt::kNormal);
   c.PutString(vt::kBold);
   for (const PageLine& line : kPageLines) {
-    if (!line.prefix.empty()) PutTextAt(editor, line.row, line.prefixColumn, line.prefix);
+    if (!line.prefix.empty()) PutTextAt(screen, line.row, line.prefixColumn, line.prefix);
   }
-  for (const PageLine& line : kPageLines) PutTextAt(editor, line.row, kPageNameColumn, page.name);
+  for (const PageLine& line : kPageLines) PutTextAt(screen, line.row, kPageNameColumn, page.name);
   c.PutString(vt::kNormal);
   for (const PageLine& line : kPageLines) {
-    PutTextAt(editor, line.row, kPageTextColumn, page.*line.text);
+    PutTextAt(screen, line.row, kPageTextColumn, page.*line.text);
   }
   // Where a PC keyboard has the key: the names of the key table.
-  PutTextAt(editor, kPagePcRow, 6, "\x1b[1mPC:\x1b[m$");
-  PutTextAt(editor, kPagePcRow, kPageNameColumn, page.pcKeys);
-  PutTextAt(editor, kPagePcRow + 1, kPageNameColumn,
+  PutTextAt(screen, kPagePcRow, 6, "\x1b[1mPC:\x1b[m$");
+  PutTextAt(screen, kPagePcRow, kPageNameColumn, page.pcKeys);
+  PutTextAt(screen, kPagePcRow + 1, kPageNameColumn,
             "(hold Shift with it for CAP-, Ctrl for CNTL-)");
-  ShowPressAnyKey(editor);
+  ShowPressAnyKey(screen);
 }
 
-void HelpBrowser(Editor& editor) {
-  Console& c = editor.console;
-  ClearMessageRow(editor);
-  OpenMessageArea(editor);
+void HelpBrowser(Document& document, Screen& screen, const KeyHelp& help) {
+  Console& c = screen.console;
+  ClearMessageRow(screen);
+  OpenMessageArea(screen);
   c.PutString("\x1b[1mHELP: Browse through function keys. Anything else exits.\x1b[0m$");
   c.PutString(kKeyIndexHint);
-  KeyCode key = ReadKey(editor);
-  CloseMessageArea(editor);
+  KeyCode key = ReadKey(screen);
+  CloseMessageArea(document, screen);
   if (!key.isFunction()) {
     // Nothing covered the text: only the status row comes back.
-    ShowStatus(editor);
-    PlaceCursor(editor);
+    ShowStatus(document, screen);
+    PlaceCursor(document, screen);
     return;
   }
-  for (; key.isFunction(); key = ReadKey(editor)) {
-    ClearTextArea(editor);
-    DrawHelpPage(editor, key);
+  for (; key.isFunction(); key = ReadKey(screen)) {
+    ClearTextArea(screen);
+    DrawHelpPage(screen, help, key);
   }
   c.PutString(vt::kEraseToCursor);
-  ShowStatus(editor);
-  Redisplay(editor);
-  PlaceCursor(editor);
+  ShowStatus(document, screen);
+  Redisplay(document, screen);
+  PlaceCursor(document, screen);
 }
 
 }  // namespace zek

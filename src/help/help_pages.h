@@ -10,7 +10,23 @@
 
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
+
+// What a key does alone, with CTRL and with SHIFT, as its help page says.
+struct KeyHelpTexts {
+  std::string_view plain;
+  std::string_view ctrl;
+  std::string_view shift;
+};
+
+// The keys' help texts; the command table holds them and the app wires it.
+class KeyHelp {
+ public:
+  virtual ~KeyHelp() = default;
+  // `bareKey` without modifiers or states.
+  virtual KeyHelpTexts TextsOf(KeyCode bareKey) const = 0;
+};
 
 struct HelpPage {
   std::string_view name;  // empty for a code the keyboard does not deliver
@@ -22,7 +38,7 @@ struct HelpPage {
 };
 
 // Modifiers and states of `key` play no part.
-HelpPage HelpPageFor(KeyCode key);
+HelpPage HelpPageFor(const KeyHelp& help, KeyCode key);
 
 // The page's rows and columns.
 inline constexpr int kPagePlainRow = 7;
@@ -33,9 +49,9 @@ inline constexpr int kPageNameColumn = 10;
 inline constexpr int kPageTextColumn = 25;
 
 // Draws the page of `key` on the cleared text area.
-void DrawHelpPage(Editor& editor, KeyCode key);
+void DrawHelpPage(Screen& screen, const KeyHelp& help, KeyCode key);
 
 // HELP: every function key pressed shows its page; a character key leaves.
-void HelpBrowser(Editor& editor);
+void HelpBrowser(Document& document, Screen& screen, const KeyHelp& help);
 
 }  // namespace zek

@@ -3,18 +3,19 @@
 #include "console/console.h"
 #include "console/control_strings.h"
 #include "display/redisplay.h"
-#include "editor/editor.h"
+#include "display/screen.h"
+#include "text/document.h"
 
 namespace zek {
 
-void ClearTextArea(Editor& editor) {
-  editor.console.MoveCursor(22, 80);
-  editor.console.PutString(vt::kEraseToCursor);
+void ClearTextArea(Screen& screen) {
+  screen.console.MoveCursor(22, 80);
+  screen.console.PutString(vt::kEraseToCursor);
 }
 
-void PutTextAt(Editor& editor, int row, int col, std::string_view text) {
-  editor.console.MoveCursor(row, col);
-  editor.console.PutString(text);
+void PutTextAt(Screen& screen, int row, int col, std::string_view text) {
+  screen.console.MoveCursor(row, col);
+  screen.console.PutString(text);
 }
 
 void PutTextShowingDollars(Console& console, std::string_view text) {
@@ -27,14 +28,14 @@ void PutTextShowingDollars(Console& console, std::string_view text) {
   }
 }
 
-void ShowPressAnyKey(Editor& editor) {
-  PutTextAt(editor, 22, 25, "\x1b[1mPress any key to continue.\x1b[0m$");
+void ShowPressAnyKey(Screen& screen) {
+  PutTextAt(screen, 22, 25, "\x1b[1mPress any key to continue.\x1b[0m$");
 }
 
-void RepaintTextArea(Editor& editor) {
-  editor.console.PutString(vt::kEraseToCursor);
-  Redisplay(editor);
-  PlaceCursor(editor);
+void RepaintTextArea(Document& document, Screen& screen) {
+  screen.console.PutString(vt::kEraseToCursor);
+  Redisplay(document, screen);
+  PlaceCursor(document, screen);
 }
 
 }  // namespace zek

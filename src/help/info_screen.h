@@ -7,25 +7,26 @@
 
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 class Console;
 
 // Rows 1 to 22 erased: the cursor to row 22, column 80, and "erase to the
 // cursor". The cursor stays there.
-void ClearTextArea(Editor& editor);
+void ClearTextArea(Screen& screen);
 
 // `text` at the row and column (a "$" ends it, as every text sent).
-void PutTextAt(Editor& editor, int row, int col, std::string_view text);
+void PutTextAt(Screen& screen, int row, int col, std::string_view text);
 
 // A text that shows dollar signs: since "$" ends every text sent, the parts
 // between them go out as texts and each "$" alone as a character.
 void PutTextShowingDollars(Console& console, std::string_view text);
 
 // "Press any key to continue." in bold at row 22, column 25.
-void ShowPressAnyKey(Editor& editor);
+void ShowPressAnyKey(Screen& screen);
 
 // After a screen over the text area: the area erased up to the cursor, the
 // text drawn again from the records, the cursor back in its place.
-void RepaintTextArea(Editor& editor);
+void RepaintTextArea(Document& document, Screen& screen);
 
 }  // namespace zek

@@ -4,8 +4,9 @@
 
 #include "console/control_strings.h"
 #include "console/key_code.h"
-#include "editor/editor.h"
+#include "display/screen.h"
 #include "help/info_screen.h"
+#include "text/document.h"
 
 namespace zek {
 namespace {
@@ -65,16 +66,16 @@ std::string Cells(std::string_view key, std::string_view pc, std::string_view al
 }
 
 // A text sent whole, with any "$" in it (which would end a text sent).
-void PutCells(Editor& editor, int row, std::string_view text) {
-  editor.console.MoveCursor(row, 1);
-  PutTextShowingDollars(editor.console, text);
+void PutCells(Screen& screen, int row, std::string_view text) {
+  screen.console.MoveCursor(row, 1);
+  PutTextShowingDollars(screen.console, text);
 }
 
-void DrawPage(Editor& editor, std::span<const KeyIndexRow> rows, int page, int pages) {
-  Console& c = editor.console;
-  ClearTextArea(editor);
+void DrawPage(Screen& screen, std::span<const KeyIndexRow> rows, int page, int pages) {
+  Console& c = screen.console;
+  ClearTextArea(screen);
   c.PutString(vt::kBold);
-  PutCells(editor, 1, IndexHeaderLine());
+  PutCells(screen, 1, IndexHeaderLine());
   c.PutString(vt::kNormal);
   const std::size_t first = static_cast<std::size_t>(page) * kIndexRowsPerPage;
   const std::size_t end = std::min(rows.size(), first + kIndexRowsPerPage);
@@ -85,12 +86,12 @@ void DrawPage(Editor& editor, std::span<const KeyIndexRow> rows, int page, int p
     const std::string_view shown(line);
     const std::size_t nameEnd = std::min(line.size(), rows[i].key.size());
     c.PutString(vt::kBold);
-    PutCells(editor, row, shown.substr(0, nameEnd));
+    PutCells(screen, row, shown.substr(0, nameEnd));
     c.PutString(vt::kNormal);
     PutTextShowingDollars(c, shown.substr(nameEnd));
   }
   c.PutString(vt::kBold);
-  PutCells(editor, kIndexFooterRow, IndexFooter(page, pages));
+  PutCells(screen, kIndexFooterRow, IndexFooter(page, pages));
   c.PutString(vt::kNormal);
 }
 
@@ -119,18 +120,18 @@ std::string IndexFooter(int page, int pages) {
                                     : "Any key: back to the text.");
 }
 
-void ShowKeyIndex(Editor& editor, std::span<const KeyIndexRow> rows) {
-  Console& c = editor.console;
+void ShowKeyIndex(Document& document, Screen& screen, std::span<const KeyIndexRow> rows) {
+  Console& c = screen.console;
   // The index has its own renditions, whatever the block's is.
   c.PutString(vt::kNormal);
   const int pages = IndexPageCount(rows.size());
   for (int page = 0; page < pages; ++page) {
-    DrawPage(editor, rows, page, pages);
-    if (ReadKey(editor).bare() == key::kBreak) break;
+    DrawPage(screen, rows, page, pages);
+    if (ReadKey(screen).bare() == key::kBreak) break;
   }
   c.MoveCursor(kIndexFooterRow, kIndexWidth);
-  RepaintTextArea(editor);
-  if (editor.block.reverseOn) c.PutString(vt::kReverse);
+  RepaintTextArea(document, screen);
+  if (document.block.reverseOn) c.PutString(vt::kReverse);
 }
 
 }  // namespace zek

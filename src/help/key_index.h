@@ -10,7 +10,8 @@
 
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 
 struct KeyIndexRow {
   std::string key;     // the editor key with its modifier: "SHIFT EXIT"
@@ -47,7 +48,7 @@ std::string IndexFooter(int page, int pages);
 // Shows the index over the text area: any key turns the page, BREAK (with
 // any modifier) and any key on the last page go back to the text, which is
 // drawn again as it was. The key is not typed.
-void ShowKeyIndex(Editor& editor, std::span<const KeyIndexRow> rows);
+void ShowKeyIndex(Document& document, Screen& screen, std::span<const KeyIndexRow> rows);
 
 // Said after the help browser's prompt on row 24, which it fits beside.
 inline constexpr std::string_view kKeyIndexHint = " CTRL HELP: every key.$";

@@ -1,8 +1,9 @@
 #include "help/notice_screen.h"
 
 #include "console/control_strings.h"
-#include "editor/editor.h"
+#include "display/screen.h"
 #include "help/info_screen.h"
+#include "text/document.h"
 
 namespace zek {
 
@@ -16,19 +17,19 @@ const std::string_view kNoticeBody =
     "    Comments, faults found and wishes are welcome too: write to the\x85"
     "    project itself, where you found this editor.";
 
-void NoticeScreen(Editor& editor) {
-  Console& c = editor.console;
+void NoticeScreen(Document& document, Screen& screen) {
+  Console& c = screen.console;
   // The notice has its own renditions, whatever the block's is.
   c.PutString(vt::kNormal);
-  ClearTextArea(editor);
-  PutTextAt(editor, 3, 5, "\x1b[1m*** Please Read This ***\x1b[0m$");
+  ClearTextArea(screen);
+  PutTextAt(screen, 3, 5, "\x1b[1m*** Please Read This ***\x1b[0m$");
   c.PutChar(vt::kNextLine);
   c.PutChar(vt::kNextLine);
   PutTextShowingDollars(c, kNoticeBody);
-  ShowPressAnyKey(editor);
-  ReadKey(editor);
-  RepaintTextArea(editor);
-  if (editor.block.reverseOn) c.PutString(vt::kReverse);
+  ShowPressAnyKey(screen);
+  ReadKey(screen);
+  RepaintTextArea(document, screen);
+  if (document.block.reverseOn) c.PutString(vt::kReverse);
 }
 
 }  // namespace zek

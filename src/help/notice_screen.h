@@ -5,13 +5,14 @@
 
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 
 // The notice's body: lines broken by 85h (NEL), each from column 1, so
 // they begin with the indent that puts them under the title. It shows a
 // dollar sign, which goes out on its own.
 extern const std::string_view kNoticeBody;
 
-void NoticeScreen(Editor& editor);
+void NoticeScreen(Document& document, Screen& screen);
 
 }  // namespace zek

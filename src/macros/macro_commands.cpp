@@ -2,9 +2,12 @@
 
 #include "console/control_strings.h"
 #include "display/message_area.h"
+#include "display/screen.h"
 #include "display/status_line.h"
-#include "editor/editor.h"
+#include "files/startup_place.h"
 #include "macros/macro_file.h"
+#include "macros/macro_table.h"
+#include "text/document.h"
 
 namespace zek {
 namespace {
@@ -27,8 +30,8 @@ constexpr ControlEcho kControlEchoes[] = {
     {chr::kLineFeed, "\x1b(0e\x1b(B$", "\x1b(0c\x1b(B$"},   // LF, or FF with SHIFT
 };
 
-void EchoRecordedKey(Editor& editor, KeyCode key) {
-  Console& c = editor.console;
+void EchoRecordedKey(Screen& screen, KeyCode key) {
+  Console& c = screen.console;
   if (key.isFunction()) {
     c.PutString(kFunctionKeyEcho);
     return;
@@ -37,7 +40,7 @@ void EchoRecordedKey(Editor& editor, KeyCode key) {
   if (ch >= 0x20) {
     // As typing echoes it: the C1 range goes into the cell as a glyph, so
     // the terminal never acts on it.
-    EchoTextByte(editor, ch);
+    EchoTextByte(screen, ch);
     return;
   }
   for (const ControlEcho& echo : kControlEchoes) {
@@ -55,8 +58,7 @@ bool EndsRecording(KeyCode key) { return key.low() == chr::kReturn && key.ctrl()
 
 }  // namespace
 
-void PlayMacro(Editor& editor, int slot) {
-  MacroTable& macros = editor.macros;
+void PlayMacro(Screen& screen, MacroTable& macros, int slot) {
   // A macro key that a macro delivered, even as its last key, continues
   // the chain; one from the keyboard begins a new one.
   macros.chainedPlays = macros.keyFromMacro ? macros.chainedPlays + 1 : 0;
@@ -64,23 +66,22 @@ void PlayMacro(Editor& editor, int slot) {
   macros.macroPlaying = false;
   if (SlotEmpty(macros, slot) || macros.chainedPlays > MacroTable::kChainedPlays) {
     macros.chainedPlays = 0;
-    editor.console.Beep();
+    screen.console.Beep();
     return;
   }
   macros.macroNext = SlotStart(slot);
   macros.macroPlaying = true;
 }
 
-void RecordMacro(Editor& editor, int slot) {
-  MacroTable& macros = editor.macros;
+void RecordMacro(Screen& screen, MacroTable& macros, int slot) {
   if (slot < 0 || slot >= MacroTable::kSlots) return;
   const std::size_t start = SlotStart(slot);
   // The old macro is gone from here on, even if nothing is recorded.
   for (int i = 0; i < MacroTable::kWordsPerSlot; ++i) macros.words[start + i] = KeyCode();
   int recorded = 0;
-  Console& c = editor.console;
+  Console& c = screen.console;
   for (;;) {
-    const KeyCode key = ReadKey(editor);
+    const KeyCode key = ReadKey(screen);
     if (key.low() == chr::kDelete) {
       if (recorded == 0) continue;
       --recorded;
@@ -96,45 +97,46 @@ void RecordMacro(Editor& editor, int slot) {
     }
     macros.words[start + recorded] = key;
     ++recorded;
-    EchoRecordedKey(editor, key);
+    EchoRecordedKey(screen, key);
   }
 }
 
-void DefineMacro(Editor& editor) {
-  Console& c = editor.console;
-  ClearMessageRow(editor);
-  OpenMessageArea(editor);
+void DefineMacro(Document& document, Screen& screen, MacroTable& macros) {
+  Console& c = screen.console;
+  ClearMessageRow(screen);
+  OpenMessageArea(screen);
   c.PutString(kDefinePrompt);
-  const int slot = MacroSlotOf(ReadKey(editor));
+  const int slot = MacroSlotOf(ReadKey(screen));
   if (slot < 0) {
     c.Beep();
-    CloseMessageArea(editor);
+    CloseMessageArea(document, screen);
     return;
   }
   c.PutString(vt::kEraseLineLeft);
   c.PutChar(vt::kCarriageReturn);
   c.PutString(kRecordPrompt);
-  RecordMacro(editor, slot);
-  CloseMessageArea(editor);
-  ShowStatus(editor);
+  RecordMacro(screen, macros, slot);
+  CloseMessageArea(document, screen);
+  ShowStatus(document, screen);
 }
 
-void SaveMacros(Editor& editor) {
-  Console& c = editor.console;
-  OpenMessageArea(editor);
+void SaveMacros(Document& document, Screen& screen, StartupPlace& startup, MacroTable& macros) {
+  Console& c = screen.console;
+  OpenMessageArea(screen);
   c.PutString("\x1b[1m\x1b[5mPlease wait. . .\x1b[0m$");
   c.Flush();
   const MacroSaveOutcome outcome =
-      WriteMacroFile(editor.files, MacroFilePath(editor), MacroFileBytes(editor.macros));
+      WriteMacroFile(document.files, MacroFilePath(startup), MacroFileBytes(macros));
   if (outcome == MacroSaveOutcome::kCannotCreate) {
-    ShowMessageAndWait(editor, "\x1b[1mSORRY!\x1b[0m No directory space on disk.$");
+    ShowMessageAndWait(document, screen, "\x1b[1mSORRY!\x1b[0m No directory space on disk.$");
     return;
   }
   if (outcome == MacroSaveOutcome::kDiskFull) {
-    ShowMessageAndWait(editor, "\x1b[1mSORRY!\x1b[0m Can't save the macros. The disk is full.$");
+    ShowMessageAndWait(document, screen,
+                       "\x1b[1mSORRY!\x1b[0m Can't save the macros. The disk is full.$");
     return;
   }
-  CloseMessageArea(editor);
+  CloseMessageArea(document, screen);
 }
 
 }  // namespace zek

@@ -5,24 +5,27 @@
 // main loop, the commands and their prompts take them as typed.
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
+struct StartupPlace;
+struct MacroTable;
 
 // CTRL DO: asks for the macro key, then records the keys typed up to CTRL
 // RETURN into its slot.
-void DefineMacro(Editor& editor);
+void DefineMacro(Document& document, Screen& screen, MacroTable& macros);
 // Fills the slot from the keyboard (or from a playing macro), echoing each
 // key after the recording prompt. DEL takes the last key back.
-void RecordMacro(Editor& editor, int slot);
+void RecordMacro(Screen& screen, MacroTable& macros, int slot);
 // SHIFT DO.
-void SaveMacros(Editor& editor);
+void SaveMacros(Document& document, Screen& screen, StartupPlace& startup, MacroTable& macros);
 // Starts the slot's keys, in place of a macro playing now; an empty slot
 // beeps and plays nothing.
-void PlayMacro(Editor& editor, int slot);
+void PlayMacro(Screen& screen, MacroTable& macros, int slot);
 
 // The command of one macro key, for the command table.
 template <int Slot>
-void PlayMacroSlot(Editor& editor) {
-  PlayMacro(editor, Slot);
+void PlayMacroSlot(Screen& screen, MacroTable& macros) {
+  PlayMacro(screen, macros, Slot);
 }
 
 }  // namespace zek

@@ -1,6 +1,8 @@
 #include "macros/macro_file.h"
 
-#include "editor/editor.h"
+#include "files/startup_place.h"
+#include "macros/macro_table.h"
+#include "text/document.h"
 
 namespace zek {
 namespace {
@@ -113,10 +115,12 @@ MacroSaveOutcome WriteMacroFile(FileService& files, const std::string& name,
   return MacroSaveOutcome::kSaved;
 }
 
-std::string MacroFilePath(const Editor& editor) { return StartupPath(editor, kMacroFileName); }
+std::string MacroFilePath(const StartupPlace& startup) {
+  return StartupPath(startup, kMacroFileName);
+}
 
-const char* LoadMacros(Editor& editor) {
-  switch (ReadMacroFile(editor.files, MacroFilePath(editor), editor.macros)) {
+const char* LoadMacros(Document& document, StartupPlace& startup, MacroTable& macros) {
+  switch (ReadMacroFile(document.files, MacroFilePath(startup), macros)) {
     case MacroLoad::kLoaded:
     case MacroLoad::kNoFile: return nullptr;
     case MacroLoad::kWrongSize: return macro_message::kWrongSize;

@@ -12,7 +12,8 @@
 
 namespace zek {
 
-struct Editor;
+struct Document;
+struct StartupPlace;
 
 inline constexpr char kMacroFileName[] = "MACROS.ZEK";
 inline constexpr std::size_t kMacroFileSize = MacroTable::kSlots * MacroTable::kWordsPerSlot * 2;
@@ -51,11 +52,11 @@ MacroSaveOutcome WriteMacroFile(FileService& files, const std::string& name,
                                 const MacroFileImage& bytes);
 
 // The macro file's name in the start-up directory.
-std::string MacroFilePath(const Editor& editor);
+std::string MacroFilePath(const StartupPlace& startup);
 
 // Start-up: loads the macro file into the table; the warning to show once
 // the first screen stands, or nullptr.
-const char* LoadMacros(Editor& editor);
+const char* LoadMacros(Document& document, StartupPlace& startup, MacroTable& macros);
 
 namespace macro_message {
 inline constexpr char kWrongSize[] =

@@ -7,10 +7,11 @@
 #include "console/control_strings.h"
 #include "display/prompt_key.h"
 #include "display/redisplay.h"
+#include "display/screen.h"
 #include "display/status_line.h"
 #include "edit/tab_edits.h"
-#include "editor/editor.h"
 #include "help/info_screen.h"
+#include "text/document.h"
 
 namespace zek {
 namespace {
@@ -32,21 +33,21 @@ constexpr Item kItems[] = {
     {16, "Tab Setting (4 or 8):", nullptr},
 };
 
-void ShowValue(Editor& editor, const Item& item) {
-  editor.console.MoveCursor(item.row, kValueColumn);
+void ShowValue(Document& document, Screen& screen, const Item& item) {
+  screen.console.MoveCursor(item.row, kValueColumn);
   if (item.flag == nullptr) {
-    editor.console.PutChar(static_cast<std::uint8_t>('0' + TabWidthInForce(editor)));
+    screen.console.PutChar(static_cast<std::uint8_t>('0' + TabWidthInForce(document)));
   } else {
-    editor.console.PutString(editor.settings.*item.flag ? "Yes$" : "No$");
+    screen.console.PutString(document.settings.*item.flag ? "Yes$" : "No$");
   }
 }
 
 // The tab width's keys, taken as the yes/no question takes its own: SHIFT
 // and the further states do not count, CTRL refuses. False on BREAK.
-bool AskTabWidth(Editor& editor) {
-  Console& c = editor.console;
+bool AskTabWidth(Document& document, Screen& screen) {
+  Console& c = screen.console;
   for (;;) {
-    const KeyCode key = ReadAnswerKey(editor);
+    const KeyCode key = ReadAnswerKey(screen);
     if (key.bare() == key::kBreak && !key.ctrl()) return false;
     if (key.isFunction() || key.ctrl()) {
       c.Beep();
@@ -56,7 +57,7 @@ bool AskTabWidth(Editor& editor) {
       case chr::kReturn: return true;
       case '4':
       case '8':
-        editor.settings.tabWidth.Set(key.low() - '0');
+        document.settings.tabWidth.Set(key.low() - '0');
         c.PutChar(key.low());
         return true;
       default: c.Beep(); break;
@@ -65,16 +66,16 @@ bool AskTabWidth(Editor& editor) {
 }
 
 // One pass over the items; false when BREAK left the dialog.
-bool AskEveryItem(Editor& editor) {
+bool AskEveryItem(Document& document, Screen& screen) {
   for (const Item& item : kItems) {
-    editor.console.MoveCursor(item.row, kValueColumn);
+    screen.console.MoveCursor(item.row, kValueColumn);
     if (item.flag == nullptr) {
-      if (!AskTabWidth(editor)) return false;
+      if (!AskTabWidth(document, screen)) return false;
       continue;
     }
-    switch (AskYesNo(editor)) {
-      case Answer::kYes: editor.settings.*item.flag = true; break;
-      case Answer::kNo: editor.settings.*item.flag = false; break;
+    switch (AskYesNo(screen)) {
+      case Answer::kYes: document.settings.*item.flag = true; break;
+      case Answer::kNo: document.settings.*item.flag = false; break;
       case Answer::kKeep: break;
       case Answer::kCancelled: return false;
     }
@@ -84,36 +85,37 @@ bool AskEveryItem(Editor& editor) {
 
 }  // namespace
 
-void OptionsDialog(Editor& editor) {
-  Console& c = editor.console;
-  const int widthBefore = TabWidthInForce(editor);
+void OptionsDialog(Document& document, Screen& screen) {
+  Console& c = screen.console;
+  const int widthBefore = TabWidthInForce(document);
   c.PutString(vt::kNormal);
   c.PutString(vt::kInsertOff);
-  ClearTextArea(editor);
+  ClearTextArea(screen);
   c.PutString(vt::kBold);
-  for (const Item& item : kItems) PutTextAt(editor, item.row, kLabelColumn, item.label);
+  for (const Item& item : kItems) PutTextAt(screen, item.row, kLabelColumn, item.label);
   c.PutString(vt::kNormal);
   // The values from the last item up.
-  for (auto item = std::rbegin(kItems); item != std::rend(kItems); ++item) ShowValue(editor, *item);
+  for (auto item = std::rbegin(kItems); item != std::rend(kItems); ++item)
+    ShowValue(document, screen, *item);
 
-  while (AskEveryItem(editor)) {
-    PutTextAt(editor, 22, 15,
+  while (AskEveryItem(document, screen)) {
+    PutTextAt(screen, 22, 15,
               "\x1b[1mPress <Main Screen> to start over, anything else to exit.\x1b[0m$");
-    if (ReadKey(editor).bare() != key::kMainScreen) break;
+    if (ReadKey(screen).bare() != key::kMainScreen) break;
     c.PutString(vt::kEraseLine);
   }
 
   // The text keeps its tabs; the cursor's line shows them at the new stops
   // at once, the other lines once they are edited.
-  if (TabWidthInForce(editor) != widthBefore && LayOutCurrentLineTabs(editor)) {
-    FitViewToCursor(editor);
+  if (TabWidthInForce(document) != widthBefore && LayOutCurrentLineTabs(document)) {
+    FitViewToCursor(document);
   }
-  ClearTextArea(editor);
-  if (editor.edit.insertMode) c.PutString(vt::kInsertOn);
-  Redisplay(editor);
-  PlaceCursor(editor);
+  ClearTextArea(screen);
+  if (document.edit.insertMode) c.PutString(vt::kInsertOn);
+  Redisplay(document, screen);
+  PlaceCursor(document, screen);
   // Typing inside the block goes on in reverse video.
-  if (editor.block.reverseOn) c.PutString(vt::kReverse);
+  if (document.block.reverseOn) c.PutString(vt::kReverse);
 }
 
 }  // namespace zek

@@ -4,8 +4,9 @@
 // for each in turn. Only this run's settings change; nothing is written.
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 
-void OptionsDialog(Editor& editor);
+void OptionsDialog(Document& document, Screen& screen);
 
 }  // namespace zek

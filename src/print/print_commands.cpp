@@ -7,8 +7,11 @@
 
 #include "console/charsets.h"
 #include "console/terminal.h"
-#include "editor/editor.h"
+#include "display/screen.h"
+#include "macros/macro_table.h"
+#include "platform/platform.h"
 #include "print/print_job.h"
+#include "text/document.h"
 #include "text/text_reader.h"
 
 namespace zek {
@@ -50,19 +53,19 @@ bool GoesOn(PieceRead read) { return read != PieceRead::kStopped; }
 
 }  // namespace
 
-void PrintScreen(Editor& editor) {
+void PrintScreen(Document& document, Screen& screen, MacroTable& macros, Platform& platform) {
   // The rows are read before the busy message covers anything.
-  const Terminal& screen = editor.console.terminal();
+  const Terminal& shown = screen.console.terminal();
   std::uint8_t rows[kPrintedRuns - 1][Terminal::kCols];
   for (int row = 0; row < kPrintedRuns - 1; ++row) {
-    for (int col = 0; col < Terminal::kCols; ++col) rows[row][col] = screen.At(row, col).glyph;
+    for (int col = 0; col < Terminal::kCols; ++col) rows[row][col] = shown.At(row, col).glyph;
   }
-  PrintJob job(editor);
+  PrintJob job(document, screen, macros, platform);
   if (!job.ready()) return;
   if (PrintLineEnd(job) == PrintGo::kStop) return;
   for (const auto& row : rows) {
     for (std::uint8_t glyph : row) {
-      for (char byte : PrinterBytesOfGlyph(glyph, editor.form.encoding)) {
+      for (char byte : PrinterBytesOfGlyph(glyph, document.form.encoding)) {
         if (job.PrintChar(static_cast<std::uint8_t>(byte)) == PrintGo::kStop) return;
       }
     }
@@ -70,23 +73,23 @@ void PrintScreen(Editor& editor) {
   }
 }
 
-void PrintFile(Editor& editor) {
-  PrintJob job(editor);
+void PrintFile(Document& document, Screen& screen, MacroTable& macros, Platform& platform) {
+  PrintJob job(document, screen, macros, platform);
   if (!job.ready()) return;
   const auto print = [&job](std::span<const std::uint8_t> block) {
     return job.PrintText(block) == PrintGo::kGoOn;
   };
-  if (!GoesOn(ReadBeforeText(editor, print))) return;
+  if (!GoesOn(ReadBeforeText(document, print))) return;
   // The window is printed from a copy: a page prompt may wait for a key,
   // and no wait holds the swap segment.
   std::vector<std::uint8_t> window;
   {
-    SwapLease swap(editor);
-    const std::span<const std::uint8_t> gathered = GatherWindow(editor, swap);
+    SwapLease swap(document);
+    const std::span<const std::uint8_t> gathered = GatherWindow(document, swap);
     window.assign(gathered.begin(), gathered.end());
   }
   if (job.PrintText(window) == PrintGo::kStop) return;
-  ReadAfterText(editor, print);
+  ReadAfterText(document, print);
 }
 
 }  // namespace zek

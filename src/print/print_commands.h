@@ -2,16 +2,19 @@
 // PRINT SCREEN and SHIFT PRINT SCREEN.
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
+struct MacroTable;
+class Platform;
 
 // PRINT SCREEN: rows 1 to 23 as the terminal shows them (the text area and
 // the rule, not the status row), after an empty lead-in line, each row ended
 // by CR LF; blank cells are not sent, the symbols the screen shows for
 // BS, LF, VT, FF, CR and ESC go out as those control bytes again, and the
 // rule as U+2500 in a UTF-8 text, as "-" in any other.
-void PrintScreen(Editor& editor);
+void PrintScreen(Document& document, Screen& screen, MacroTable& macros, Platform& platform);
 // SHIFT PRINT SCREEN: the whole text in file order, lines ended by CR LF,
 // across the temporary files.
-void PrintFile(Editor& editor);
+void PrintFile(Document& document, Screen& screen, MacroTable& macros, Platform& platform);
 
 }  // namespace zek

@@ -5,7 +5,10 @@
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/status_line.h"
-#include "editor/editor.h"
+#include "display/screen.h"
+#include "macros/macro_table.h"
+#include "platform/platform.h"
+#include "text/document.h"
 #include "macros/macro_table.h"
 
 namespace zek {
@@ -23,48 +26,51 @@ constexpr std::uint8_t kLineFeed = 0x0A;
 // text's own encoding.
 FileForm PrinterForm(const FileForm& text) { return {LineEndForm::kCrLf, text.encoding, false}; }
 
-PrinterChoice ChoosePrinter(const Editor& editor) {
+PrinterChoice ChoosePrinter(const Platform& platform) {
   PrinterChoice choice;
-  if (auto file = editor.platform.Environment("ZEKPRN")) choice.file = *file;
+  if (auto file = platform.Environment("ZEKPRN")) choice.file = *file;
   return choice;
 }
 
 }  // namespace
 
-PrintJob::PrintJob(Editor& editor)
-    : editor_(editor),
-      printer_(OpenPrinter(ChoosePrinter(editor))),
-      converter_(PrinterForm(editor.form), editor.charTable) {
+PrintJob::PrintJob(Document& document, Screen& screen, MacroTable& macros, Platform& platform)
+    : document_(document),
+      screen_(screen),
+      macros_(macros),
+      platform_(platform),
+      printer_(OpenPrinter(ChoosePrinter(platform))),
+      converter_(PrinterForm(document.form), document.charTable) {
   if (!ready()) {
-    ShowMessageAndWait(editor, kUnreachable);
+    ShowMessageAndWait(document, screen, kUnreachable);
     return;
   }
-  OpenMessageArea(editor);
-  editor.console.PutString(kPrinting);
-  editor.console.Flush();
+  OpenMessageArea(screen);
+  screen.console.PutString(kPrinting);
+  screen.console.Flush();
 }
 
 PrintJob::~PrintJob() {
   if (!ready()) return;
   const bool reached = printer_->Close();
-  CloseMessageArea(editor_);
-  if (!reached) ShowMessageAndWait(editor_, kUnreachable);
+  CloseMessageArea(document_, screen_);
+  if (!reached) ShowMessageAndWait(document_, screen_, kUnreachable);
 }
 
 // The page prompt waits for any key. A wish to end the editor stops printing
 // instead: the temporary files may be in use for the print, so the end is
 // left to the main loop.
 PrintGo PrintJob::PagePause() {
-  Console& c = editor_.console;
+  Console& c = screen_.console;
   printer_->Flush();
   if (printer_->failed()) return PrintGo::kStop;
   c.PutString(vt::kEraseLineLeft);
   c.PutChar(vt::kCarriageReturn);
   c.PutString(kFixPrinter);
   for (;;) {
-    if (editor_.platform.EndRequested()) return PrintGo::kStop;
-    if (editor_.macros.macroPlaying) {
-      NextMacroKey(editor_.macros);
+    if (platform_.EndRequested()) return PrintGo::kStop;
+    if (macros_.macroPlaying) {
+      NextMacroKey(macros_);
       break;
     }
     if (c.WaitForInput().kind == KeyInput::Event::Kind::kKey) break;
@@ -83,7 +89,7 @@ PrintGo PrintJob::PrintChar(std::uint8_t byte) {
   if (printer_->failed()) return PrintGo::kStop;
   if (byte == kFormFeed) printLineCount_ = 0;
   if (byte == kLineFeed && ++printLineCount_ >= kPrintPageLines) {
-    if (editor_.settings.pausePages) {
+    if (document_.settings.pausePages) {
       if (PagePause() == PrintGo::kStop) return PrintGo::kStop;
     } else {
       printer_->Write(&kFormFeed, 1);
@@ -91,14 +97,14 @@ PrintGo PrintJob::PrintChar(std::uint8_t byte) {
     }
     printLineCount_ = 0;
   }
-  const KeyInput::Event look = editor_.console.PollKey(Console::Screen::kStill);
+  const KeyInput::Event look = screen_.console.PollKey(Console::Screen::kStill);
   switch (look.kind) {
     case KeyInput::Event::Kind::kNothing: return PrintGo::kGoOn;
     case KeyInput::Event::Kind::kKey: return PrintGo::kStop;
     case KeyInput::Event::Kind::kOther:
     case KeyInput::Event::Kind::kRefused: break;
   }
-  editor_.console.DrainKeyboard();
+  screen_.console.DrainKeyboard();
   return PrintGo::kStop;
 }
 

@@ -14,7 +14,10 @@
 
 namespace zek {
 
-struct Editor;
+class Platform;
+struct Document;
+struct MacroTable;
+struct Screen;
 
 // Lines on one printer page.
 inline constexpr int kPrintPageLines = 60;
@@ -27,7 +30,7 @@ class PrintJob {
  public:
   // Opens the printer (ZEKPRN= names a file to append to; otherwise the
   // spooler, lpr) and shows the busy message; printLineCount starts at 0.
-  explicit PrintJob(Editor& editor);
+  PrintJob(Document& document, Screen& screen, MacroTable& macros, Platform& platform);
   // Closes the printer and removes the busy message.
   ~PrintJob();
   PrintJob(const PrintJob&) = delete;
@@ -51,7 +54,10 @@ class PrintJob {
 
  private:
   PrintGo PagePause();
-  Editor& editor_;
+  Document& document_;
+  Screen& screen_;
+  MacroTable& macros_;
+  Platform& platform_;
   std::unique_ptr<PrinterStream> printer_;
   SaveConverter converter_;
   int printLineCount_ = 0;

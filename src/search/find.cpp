@@ -6,10 +6,11 @@
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
-#include "editor/editor.h"
+#include "display/screen.h"
 #include "search/search_state.h"
 #include "search/text_pieces.h"
 #include "text/bulk_move.h"
+#include "text/document.h"
 #include "text/line_walker.h"
 
 namespace zek {
@@ -26,10 +27,10 @@ Offset PositionOf(std::uint64_t column) {
   return static_cast<Offset>(std::min<std::uint64_t>(kTextStart + column - 1, 0xFFFF));
 }
 
-std::optional<FoundText> LocateForward(Editor& editor, const SearchQuery& query,
+std::optional<FoundText> LocateForward(Document& document, const SearchQuery& query,
                                        BreakWatch* watch) {
-  const EditState& e = editor.edit;
-  const TextSegment& text = editor.text;
+  const EditState& e = document.edit;
+  const TextSegment& text = document.text;
   const std::uint64_t cursor = e.curCol - kTextStart;
   std::uint64_t first = cursor + 1;
   // On the last character of the text, a plain search begins at the cursor.
@@ -40,7 +41,7 @@ std::optional<FoundText> LocateForward(Editor& editor, const SearchQuery& query,
   }
   StreamScan scan(query, StreamScan::Goal::kFirst, first);
   scan.WatchForBreak(watch);
-  FeedFrom(editor, e.curLine, scan);
+  FeedFrom(document, e.curLine, scan);
   scan.Finish();
   if (!scan.match()) return std::nullopt;
   const StreamMatch& m = *scan.match();
@@ -49,10 +50,10 @@ std::optional<FoundText> LocateForward(Editor& editor, const SearchQuery& query,
 
 // Line by line back through memory, the rightmost match of a line first;
 // then the before file with the window's first line, which may begin there.
-std::optional<FoundText> LocateBackward(Editor& editor, const SearchQuery& query,
+std::optional<FoundText> LocateBackward(Document& document, const SearchQuery& query,
                                         BreakWatch* watch) {
-  const EditState& e = editor.edit;
-  const TextSegment& text = editor.text;
+  const EditState& e = document.edit;
+  const TextSegment& text = document.text;
   Offset line = e.curLine;
   LineNumber number = e.lineNumber;
   std::uint64_t end = e.curCol - kTextStart;
@@ -61,63 +62,64 @@ std::optional<FoundText> LocateBackward(Editor& editor, const SearchQuery& query
     if (prev == kPrevPagedOut) break;
     StreamScan scan(query, StreamScan::Goal::kLast, 0, end);
     scan.WatchForBreak(watch);
-    FeedFrom(editor, line, scan);
+    FeedFrom(document, line, scan);
     scan.Finish();
     if (scan.stopped()) return std::nullopt;
     if (scan.match()) return FoundText{number, scan.match()->column, scan.match()->chars};
     if (!IsPrevRecord(prev)) return std::nullopt;
     line = prev;
     --number;
-    end = RecordStream(editor, line).size();
+    end = RecordStream(document, line).size();
   }
   if (text.prevLink(line) != kPrevPagedOut) return std::nullopt;
-  const auto before = static_cast<std::uint64_t>(editor.temp.beforeLength);
+  const auto before = static_cast<std::uint64_t>(document.temp.beforeLength);
   StreamScan scan(query, StreamScan::Goal::kLast, 0, before + end);
   scan.WatchForBreak(watch);
-  FindInBeforeFile(editor, scan);
+  FindInBeforeFile(document, scan);
   // A before file that could not be read whole is not searched.
   if (scan.fed() != before) return std::nullopt;
-  if (!scan.decided()) FeedFrom(editor, line, scan);
+  if (!scan.decided()) FeedFrom(document, line, scan);
   scan.Finish();
   if (!scan.match()) return std::nullopt;
   const StreamMatch& m = *scan.match();
   return FoundText{static_cast<LineNumber>(1 + m.lineEnds), m.column, m.chars};
 }
 
-FindOutcome RunSearch(Editor& editor, const SearchQuery& query, bool backward, BreakWatch& watch) {
-  Console& c = editor.console;
-  SearchState& s = editor.search;
+FindOutcome RunSearch(Document& document, Screen& screen, SearchState& search,
+                      const SearchQuery& query, bool backward, BreakWatch& watch) {
+  Console& c = screen.console;
+  SearchState& s = search;
   const bool wild = query.kind == SearchQuery::Kind::kWild;
   s.searchMode = wild ? 1 : 0;
-  OpenMessageArea(editor);
+  OpenMessageArea(screen);
   c.PutString(kSearching);
   // A scan through a large text takes a while: the message is seen at once.
   c.Flush();
-  s.searchLine = editor.edit.lineNumber;
+  s.searchLine = document.edit.lineNumber;
 
-  const std::optional<FoundText> found = LocateMatch(editor, query, backward, &watch);
+  const std::optional<FoundText> found = LocateMatch(document, query, backward, &watch);
   if (found) {
-    const bool reached = BringMatchLineIn(editor, found->line, found->column);
-    s.searchLine = editor.edit.lineNumber;
+    const bool reached = BringMatchLineIn(document, found->line, found->column);
+    s.searchLine = document.edit.lineNumber;
     s.matchLength = found->chars;
     if (s.helpShown) {
       c.MoveCursor(22, 80);
       c.PutString(vt::kEraseToCursor);
       c.MoveCursor(24, 37);
     }
-    ShowMatch(editor);
-    CloseMessageArea(editor);
-    PlaceCursor(editor);
+    ShowMatch(document, screen);
+    CloseMessageArea(document, screen);
+    PlaceCursor(document, screen);
     s.helpShown = false;
     return reached ? FindOutcome::kFound : FindOutcome::kNotFound;
   }
-  CloseMessageArea(editor);
+  CloseMessageArea(document, screen);
   if (s.helpShown) {
     c.MoveCursor(22, 80);
     c.PutString(vt::kEraseToCursor);
-    Redisplay(editor);
+    Redisplay(document, screen);
   }
-  PlaceCursor(editor);
+  PlaceCursor(document, screen);
   s.helpShown = false;
   return watch.broken() ? FindOutcome::kStopped : FindOutcome::kNotFound;
 }
@@ -132,29 +134,29 @@ SearchQuery WildQuery(const SearchState& search) {
   return {SearchQuery::Kind::kWild, {search.pattern.data(), SearchLength(search.pattern)}};
 }
 
-std::optional<FoundText> LocateMatch(Editor& editor, const SearchQuery& query, bool backward,
+std::optional<FoundText> LocateMatch(Document& document, const SearchQuery& query, bool backward,
                                      BreakWatch* watch) {
   if (query.bytes.empty()) return std::nullopt;
-  return backward ? LocateBackward(editor, query, watch) : LocateForward(editor, query, watch);
+  return backward ? LocateBackward(document, query, watch) : LocateForward(document, query, watch);
 }
 
 // The match's line comes in as any far line does: walked to when near, else
 // moved to in bulk through the temporary files.
-bool BringMatchLineIn(Editor& editor, LineNumber line, std::uint64_t column) {
-  EditState& e = editor.edit;
-  BringLineIn(editor, line);
-  LineWalker whole(editor, e.curLine);
+bool BringMatchLineIn(Document& document, LineNumber line, std::uint64_t column) {
+  EditState& e = document.edit;
+  BringLineIn(document, line);
+  LineWalker whole(document, e.curLine);
   whole.BringWhole();
-  const Offset lineEnd = static_cast<Offset>(editor.text.lineEnd(e.curLine) - e.curLine);
+  const Offset lineEnd = static_cast<Offset>(document.text.lineEnd(e.curLine) - e.curLine);
   e.curCol = std::min(PositionOf(column), lineEnd);
   return e.lineNumber == line;
 }
 
-void ShowMatch(Editor& editor) {
-  EditState& e = editor.edit;
+void ShowMatch(Document& document, Screen& screen) {
+  EditState& e = document.edit;
   e.wantCol = 0;
   {
-    LineWalker up(editor, e.curLine);
+    LineWalker up(document, e.curLine);
     int above = 0;
     while (above < kLinesAboveMatch && up.Prev()) ++above;
     e.cursorRow = static_cast<std::uint16_t>(1 + above);
@@ -164,15 +166,15 @@ void ShowMatch(Editor& editor) {
   int view = 1;
   while (column > view - 1 + kViewWidth) view += kViewStep;
   e.hOffset = static_cast<std::uint16_t>(view);
-  Redisplay(editor);
+  Redisplay(document, screen);
 }
 
-FindOutcome DoFind(Editor& editor, BreakWatch& watch) {
-  return RunSearch(editor, PlainQuery(editor.search), editor.search.findBackward, watch);
+FindOutcome DoFind(Document& document, Screen& screen, SearchState& search, BreakWatch& watch) {
+  return RunSearch(document, screen, search, PlainQuery(search), search.findBackward, watch);
 }
 
-FindOutcome DoWildFind(Editor& editor, BreakWatch& watch) {
-  return RunSearch(editor, WildQuery(editor.search), editor.search.wildBackward, watch);
+FindOutcome DoWildFind(Document& document, Screen& screen, SearchState& search, BreakWatch& watch) {
+  return RunSearch(document, screen, search, WildQuery(search), search.wildBackward, watch);
 }
 
 }  // namespace zek

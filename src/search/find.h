@@ -10,7 +10,8 @@
 
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 struct SearchState;
 class BreakWatch;
 
@@ -30,24 +31,24 @@ struct FoundText {
 // on the last line of the text at the cursor itself, when it stands on the
 // last character); a backward one before it. With a watch, the work is
 // counted on it and BREAK stops the search (nothing found, watch.broken()).
-std::optional<FoundText> LocateMatch(Editor& editor, const SearchQuery& query, bool backward,
+std::optional<FoundText> LocateMatch(Document& document, const SearchQuery& query, bool backward,
                                      BreakWatch* watch = nullptr);
 
 // Makes `line` the cursor's line, brought into memory whole, with the
 // cursor on `column`; lineNumber follows. False when the line could not be
 // reached (the cursor stands where the walk stopped).
-bool BringMatchLineIn(Editor& editor, LineNumber line, std::uint64_t column);
+bool BringMatchLineIn(Document& document, LineNumber line, std::uint64_t column);
 
 // The cursor's line shown as a found line: on row 12, or higher when fewer
 // than 11 lines of the text lie above it; the view the one that shows the
 // cursor's column; the text area redrawn.
-void ShowMatch(Editor& editor);
+void ShowMatch(Document& document, Screen& screen);
 
 // The searches of the commands: the busy message, the match brought in and
 // shown, or the cursor left where it was, as it is when BREAK stopped the
 // search (the work counted on `watch`).
 enum class FindOutcome { kFound, kNotFound, kStopped };
-FindOutcome DoFind(Editor& editor, BreakWatch& watch);
-FindOutcome DoWildFind(Editor& editor, BreakWatch& watch);
+FindOutcome DoFind(Document& document, Screen& screen, SearchState& search, BreakWatch& watch);
+FindOutcome DoWildFind(Document& document, Screen& screen, SearchState& search, BreakWatch& watch);
 
 }  // namespace zek

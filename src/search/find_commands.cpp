@@ -4,76 +4,78 @@
 
 #include "console/break_watch.h"
 #include "console/control_strings.h"
+#include "display/screen.h"
 #include "display/status_line.h"
-#include "editor/editor.h"
 #include "search/find.h"
 #include "search/search_entry.h"
+#include "search/search_state.h"
+#include "text/document.h"
 
 namespace zek {
 namespace {
 
 // A search through a large text takes a while: BREAK stops it, the cursor
 // staying where it was.
-void Search(Editor& editor, bool wild) {
-  BreakWatch watch(editor.console);
+void Search(Document& document, Screen& screen, SearchState& search, bool wild) {
+  BreakWatch watch(screen.console);
   if (wild) {
-    DoWildFind(editor, watch);
+    DoWildFind(document, screen, search, watch);
   } else {
-    DoFind(editor, watch);
+    DoFind(document, screen, search, watch);
   }
 }
 
 }  // namespace
 
-void FindString(Editor& editor) {
-  Console& c = editor.console;
-  SearchState& s = editor.search;
-  ClearMessageRow(editor);
+void FindString(Document& document, Screen& screen, SearchState& search) {
+  Console& c = screen.console;
+  SearchState& s = search;
+  ClearMessageRow(screen);
   // A long string wraps while it is typed.
   c.PutString(vt::kWrapOn);
-  DrawPrompt(editor, PromptKind::kSearch, s.findBackward);
+  DrawPrompt(screen, PromptKind::kSearch, s.findBackward);
   s.findText.fill(0);
   const EntryResult entry =
-      ReadSearchString(editor, PromptKind::kSearch, s.findText, s.findBackward);
+      ReadSearchString(screen, PromptKind::kSearch, s.findText, s.findBackward);
   c.PutString(vt::kWrapOff);
   if (entry.cancelled || entry.length == 0) {
     // A cancelled string is no string to find again.
     s.findText.fill(0);
-    EndWithoutSearch(editor);
+    EndWithoutSearch(document, screen, search);
     return;
   }
-  ClearMessageRow(editor);
-  ShowStatus(editor);
-  Search(editor, false);
+  ClearMessageRow(screen);
+  ShowStatus(document, screen);
+  Search(document, screen, search, false);
 }
 
-void FindAgain(Editor& editor) {
-  if (SearchLength(editor.search.findText) == 0) return;
-  Search(editor, false);
+void FindAgain(Document& document, Screen& screen, SearchState& search) {
+  if (SearchLength(search.findText) == 0) return;
+  Search(document, screen, search, false);
 }
 
-void WildFind(Editor& editor) {
-  Console& c = editor.console;
-  SearchState& s = editor.search;
-  ClearMessageRow(editor);
+void WildFind(Document& document, Screen& screen, SearchState& search) {
+  Console& c = screen.console;
+  SearchState& s = search;
+  ClearMessageRow(screen);
   c.PutString(vt::kWrapOn);
-  DrawPrompt(editor, PromptKind::kSearch, s.wildBackward);
+  DrawPrompt(screen, PromptKind::kSearch, s.wildBackward);
   s.pattern.fill(0);
-  const EntryResult entry = ReadPattern(editor, s.pattern);
+  const EntryResult entry = ReadPattern(screen, search, s.pattern);
   c.PutString(vt::kWrapOff);
   if (entry.cancelled || entry.length == 0) {
     s.pattern.fill(0);
-    EndWithoutSearch(editor);
+    EndWithoutSearch(document, screen, search);
     return;
   }
-  ClearMessageRow(editor);
-  ShowStatus(editor);
-  Search(editor, true);
+  ClearMessageRow(screen);
+  ShowStatus(document, screen);
+  Search(document, screen, search, true);
 }
 
-void WildFindAgain(Editor& editor) {
-  if (SearchLength(editor.search.pattern) == 0) return;
-  Search(editor, true);
+void WildFindAgain(Document& document, Screen& screen, SearchState& search) {
+  if (SearchLength(search.pattern) == 0) return;
+  Search(document, screen, search, true);
 }
 
 }  // namespace zek

@@ -2,14 +2,16 @@
 // The find commands on FIND and ADDTNL OPTIONS: plain and CTRL (again).
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
+struct SearchState;
 
 // FIND, CTRL FIND.
-void FindString(Editor& editor);
-void FindAgain(Editor& editor);
+void FindString(Document& document, Screen& screen, SearchState& search);
+void FindAgain(Document& document, Screen& screen, SearchState& search);
 
 // ADDTNL OPTIONS, CTRL ADDTNL OPTIONS.
-void WildFind(Editor& editor);
-void WildFindAgain(Editor& editor);
+void WildFind(Document& document, Screen& screen, SearchState& search);
+void WildFindAgain(Document& document, Screen& screen, SearchState& search);
 
 }  // namespace zek

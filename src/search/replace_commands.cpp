@@ -9,12 +9,14 @@
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "display/screen.h"
 #include "display/status_line.h"
 #include "edit/open_line.h"
-#include "editor/editor.h"
 #include "search/find.h"
 #include "search/replace_text.h"
 #include "search/search_entry.h"
+#include "search/search_state.h"
+#include "text/document.h"
 
 namespace zek {
 namespace {
@@ -58,10 +60,10 @@ enum class Decision { kReplace, kSkip, kCancel };
 
 // The match at the cursor highlighted (never beyond column 80) and the
 // question asked, when confirmation is on.
-Decision ConfirmReplace(Editor& editor, bool confirm, std::uint32_t chars) {
+Decision ConfirmReplace(Document& document, Screen& screen, bool confirm, std::uint32_t chars) {
   if (!confirm) return Decision::kReplace;
-  Console& c = editor.console;
-  const EditState& e = editor.edit;
+  Console& c = screen.console;
+  const EditState& e = document.edit;
   c.CursorOff();
   const int from = e.curCol - 2 - e.hOffset;
   for (std::uint32_t i = 0; i < chars; ++i) {
@@ -70,58 +72,58 @@ Decision ConfirmReplace(Editor& editor, bool confirm, std::uint32_t chars) {
     if (col >= 1) c.WriteAttributes(e.cursorRow, col, 1, &kAttrEmphasis);
   }
   c.CursorOn();
-  OpenMessageArea(editor);
+  OpenMessageArea(screen);
   c.PutString(kOkToReplace);
-  const Answer answer = AskYesNo(editor);
+  const Answer answer = AskYesNo(screen);
   c.ResetTextAttributes();
   // The block's cells are shown as a block again.
-  HighlightBlock(editor);
-  CloseMessageArea(editor);
+  HighlightBlock(document, screen);
+  CloseMessageArea(document, screen);
   if (answer == Answer::kYes) return Decision::kReplace;
   if (answer == Answer::kCancelled) return Decision::kCancel;
   return Decision::kSkip;
 }
 
-void RebuildTextAreaAfterHelp(Editor& editor) {
-  if (!editor.search.helpShown) return;
-  editor.console.MoveCursor(22, 80);
-  editor.console.PutString(vt::kEraseToCursor);
-  Redisplay(editor);
+void RebuildTextAreaAfterHelp(Document& document, Screen& screen, SearchState& search) {
+  if (!search.helpShown) return;
+  screen.console.MoveCursor(22, 80);
+  screen.console.PutString(vt::kEraseToCursor);
+  Redisplay(document, screen);
 }
 
-void RunReplace(Editor& editor, const ReplaceKind& kind) {
-  Console& c = editor.console;
-  SearchState& s = editor.search;
-  ClearMessageRow(editor);
-  DrawPrompt(editor, PromptKind::kSearch, kind.backward);
+void RunReplace(Document& document, Screen& screen, SearchState& search, const ReplaceKind& kind) {
+  Console& c = screen.console;
+  SearchState& s = search;
+  ClearMessageRow(screen);
+  DrawPrompt(screen, PromptKind::kSearch, kind.backward);
   SearchText& searched = kind.wild ? s.pattern : s.findText;
   searched.fill(0);
   const EntryResult entry =
-      kind.wild ? ReadPattern(editor, searched)
-                : ReadSearchString(editor, PromptKind::kSearch, searched, kind.backward);
+      kind.wild ? ReadPattern(screen, search, searched)
+                : ReadSearchString(screen, PromptKind::kSearch, searched, kind.backward);
   if (entry.cancelled || entry.length == 0) {
     searched.fill(0);
-    EndWithoutSearch(editor);
+    EndWithoutSearch(document, screen, search);
     return;
   }
-  ChangePrompt(editor, PromptText(PromptKind::kReplacement, kind.backward));
+  ChangePrompt(screen, PromptText(PromptKind::kReplacement, kind.backward));
   kind.replacement.fill(0);
   const EntryResult replacement =
-      ReadSearchString(editor, PromptKind::kReplacement, kind.replacement, kind.backward);
+      ReadSearchString(screen, PromptKind::kReplacement, kind.replacement, kind.backward);
   if (replacement.cancelled) {
     kind.replacement.fill(0);
-    EndWithoutSearch(editor);
+    EndWithoutSearch(document, screen, search);
     return;
   }
-  ChangePrompt(editor, kCountPrompt);
-  if (ReadCount(editor, kind.count) == CountEntry::kCancelled) {
-    EndWithoutSearch(editor);
+  ChangePrompt(screen, kCountPrompt);
+  if (ReadCount(screen, kind.count) == CountEntry::kCancelled) {
+    EndWithoutSearch(document, screen, search);
     return;
   }
-  ClearMessageRow(editor);
+  ClearMessageRow(screen);
   const std::uint32_t count = ReplaceCount(kind.count);
   if (count == 0) {
-    EndWithoutSearch(editor);
+    EndWithoutSearch(document, screen, search);
     return;
   }
   c.PutChar(vt::kCarriageReturn);
@@ -129,9 +131,9 @@ void RunReplace(Editor& editor, const ReplaceKind& kind) {
   c.PutString(kind.confirm ? "Yes$" : "No$");
   c.PutString(")? $");
   c.PutString(vt::kNormal);
-  const Answer answer = AskYesNo(editor);
+  const Answer answer = AskYesNo(screen);
   if (answer == Answer::kCancelled) {
-    EndWithoutSearch(editor);
+    EndWithoutSearch(document, screen, search);
     return;
   }
   if (answer == Answer::kYes) kind.confirm = true;
@@ -140,59 +142,62 @@ void RunReplace(Editor& editor, const ReplaceKind& kind) {
   const std::span<const std::uint8_t> with(kind.replacement.data(), SearchLength(kind.replacement));
   // Many passes take a while: BREAK ends the replace between two of them or
   // in the middle of a search, keeping the replacements made.
-  BreakWatch watch(editor.console);
+  BreakWatch watch(screen.console);
   for (std::uint32_t pass = 0; pass < count; ++pass) {
     if (watch.Worked(kStepsPerPass)) break;
-    ClearMessageRow(editor);
-    const FindOutcome found = kind.wild ? DoWildFind(editor, watch) : DoFind(editor, watch);
+    ClearMessageRow(screen);
+    const FindOutcome found = kind.wild ? DoWildFind(document, screen, search, watch)
+                                        : DoFind(document, screen, search, watch);
     if (found == FindOutcome::kStopped) break;
     if (found == FindOutcome::kNotFound) {
-      ClearMessageRow(editor);
-      ShowStatus(editor);
-      ShowMessageAndWait(editor, kCountExpired);
-      PlaceCursor(editor);
+      ClearMessageRow(screen);
+      ShowStatus(document, screen);
+      ShowMessageAndWait(document, screen, kCountExpired);
+      PlaceCursor(document, screen);
       return;
     }
     const std::uint32_t chars =
         kind.wild ? s.matchLength : static_cast<std::uint32_t>(SearchLength(s.findText));
-    const Decision decision = ConfirmReplace(editor, kind.confirm, chars);
+    const Decision decision = ConfirmReplace(document, screen, kind.confirm, chars);
     if (decision == Decision::kCancel) {
-      ClearMessageRow(editor);
-      RebuildTextAreaAfterHelp(editor);
-      ShowStatus(editor);
+      ClearMessageRow(screen);
+      RebuildTextAreaAfterHelp(document, screen, search);
+      ShowStatus(document, screen);
       s.helpShown = false;
-      PlaceCursor(editor);
+      PlaceCursor(document, screen);
       return;
     }
     if (decision == Decision::kSkip) continue;
-    if (ReplaceAtCursor(editor, chars, with) == ReplaceOutcome::kTooLong) {
-      ClearMessageRow(editor);
-      ShowStatus(editor);
-      ShowMessageAndWait(editor, kLineTooLong);
+    if (ReplaceAtCursor(document, chars, with) == ReplaceOutcome::kTooLong) {
+      ClearMessageRow(screen);
+      ShowStatus(document, screen);
+      ShowMessageAndWait(document, screen, kLineTooLong);
       return;
     }
     // The cursor behind a replacement may stand beyond the view: typing
     // must find it inside.
-    if (FitViewToCursor(editor)) Redisplay(editor);
-    PlaceCursor(editor);
-    CheckCapacity(editor);
+    if (FitViewToCursor(document)) Redisplay(document, screen);
+    PlaceCursor(document, screen);
+    CheckCapacity(document);
   }
-  ClearMessageRow(editor);
-  ShowStatus(editor);
-  Redisplay(editor);
-  PlaceCursor(editor);
+  ClearMessageRow(screen);
+  ShowStatus(document, screen);
+  Redisplay(document, screen);
+  PlaceCursor(document, screen);
 }
 
 }  // namespace
 
-void FindReplace(Editor& editor) {
-  SearchState& s = editor.search;
-  RunReplace(editor, {false, s.replaceText, s.findBackward, s.confirmReplace, s.findCount});
+void FindReplace(Document& document, Screen& screen, SearchState& search) {
+  SearchState& s = search;
+  RunReplace(document, screen, search,
+             {false, s.replaceText, s.findBackward, s.confirmReplace, s.findCount});
 }
 
-void WildReplace(Editor& editor) {
-  SearchState& s = editor.search;
-  RunReplace(editor, {true, s.wildReplaceText, s.wildBackward, s.wildConfirm, s.wildCount});
+void WildReplace(Document& document, Screen& screen, SearchState& search) {
+  SearchState& s = search;
+  RunReplace(document, screen, search,
+             {true, s.wildReplaceText, s.wildBackward, s.wildConfirm, s.wildCount});
 }
 
 }  // namespace zek

@@ -2,9 +2,11 @@
 // The replace commands: SHIFT FIND and SHIFT ADDTNL OPTIONS.
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
+struct SearchState;
 
-void FindReplace(Editor& editor);
-void WildReplace(Editor& editor);
+void FindReplace(Document& document, Screen& screen, SearchState& search);
+void WildReplace(Document& document, Screen& screen, SearchState& search);
 
 }  // namespace zek

@@ -4,9 +4,10 @@
 #include <optional>
 #include <vector>
 
+#include "console/key_code.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
-#include "editor/editor.h"
+#include "text/document.h"
 #include "text/file_form.h"
 #include "text/line_walker.h"
 #include "text/paging.h"
@@ -28,11 +29,11 @@ struct Reach {
   Offset endPos = kTextStart;
 };
 
-std::optional<Reach> Measure(Editor& editor, std::uint32_t chars) {
-  const TextSegment& text = editor.text;
-  LineWalker walk(editor, editor.edit.curLine);
+std::optional<Reach> Measure(Document& document, std::uint32_t chars) {
+  const TextSegment& text = document.text;
+  LineWalker walk(document, document.edit.curLine);
   Reach reach;
-  Offset at = editor.edit.curCol;
+  Offset at = document.edit.curCol;
   std::uint32_t left = chars;
   for (;;) {
     const Offset line = walk.line();
@@ -60,9 +61,9 @@ std::optional<Reach> Measure(Editor& editor, std::uint32_t chars) {
 
 // The records from the cursor's line on, `joins` further lines, all in
 // memory; empty when one is not.
-std::vector<Offset> LinesInMemory(const Editor& editor, std::size_t joins) {
-  const TextSegment& text = editor.text;
-  std::vector<Offset> lines{editor.edit.curLine};
+std::vector<Offset> LinesInMemory(const Document& document, std::size_t joins) {
+  const TextSegment& text = document.text;
+  std::vector<Offset> lines{document.edit.curLine};
   while (lines.size() <= joins) {
     const Offset next = text.nextLink(lines.back());
     if (!IsNextRecord(next)) return {};
@@ -73,16 +74,16 @@ std::vector<Offset> LinesInMemory(const Editor& editor, std::size_t joins) {
 
 // Room at the top for the new record, moving out the text before the
 // cursor's line first: the lines after it may be joined.
-bool MakeRoomFor(Editor& editor, std::size_t need) {
-  if (FitsAtTop(editor, need)) return true;
-  RecordsChanged(editor);
-  CompactText(editor);
-  while (!FitsAtTop(editor, need)) {
+bool MakeRoomFor(Document& document, std::size_t need) {
+  if (FitsAtTop(document, need)) return true;
+  RecordsChanged(document);
+  CompactText(document);
+  while (!FitsAtTop(document, need)) {
     std::size_t moved = 0;
-    if (SpillableBefore(editor) > 0) {
-      moved = SpillBefore(editor);
-    } else if (SpillableAfter(editor) > 0) {
-      moved = SpillAfter(editor);
+    if (SpillableBefore(document) > 0) {
+      moved = SpillBefore(document);
+    } else if (SpillableAfter(document) > 0) {
+      moved = SpillAfter(document);
     }
     if (moved == 0) return false;
   }
@@ -103,14 +104,14 @@ void SpaceOutCutTabs(std::vector<std::uint8_t>& prefix, bool cutAtStart,
 
 }  // namespace
 
-ReplaceOutcome ReplaceAtCursor(Editor& editor, std::uint32_t chars,
+ReplaceOutcome ReplaceAtCursor(Document& document, std::uint32_t chars,
                                std::span<const std::uint8_t> replacement) {
-  TextSegment& text = editor.text;
-  EditState& e = editor.edit;
-  if (CurrentLineIsCut(editor)) return ReplaceOutcome::kTooLong;
-  const std::optional<Reach> reach = Measure(editor, chars);
+  TextSegment& text = document.text;
+  EditState& e = document.edit;
+  if (CurrentLineIsCut(document)) return ReplaceOutcome::kTooLong;
+  const std::optional<Reach> reach = Measure(document, chars);
   if (!reach) return ReplaceOutcome::kTooLong;
-  std::vector<Offset> lines = LinesInMemory(editor, reach->joins);
+  std::vector<Offset> lines = LinesInMemory(document, reach->joins);
   if (lines.empty()) return ReplaceOutcome::kTooLong;
 
   const Offset first = lines.front();
@@ -128,11 +129,11 @@ ReplaceOutcome ReplaceAtCursor(Editor& editor, std::uint32_t chars,
   joined.insert(joined.end(), replacement.begin(), replacement.end());
   joined.insert(joined.end(), suffix.begin(), suffix.end());
   const std::vector<std::uint8_t> laid =
-      LayOutTabs(joined, static_cast<std::size_t>(TabWidthInForce(editor)));
+      LayOutTabs(joined, static_cast<std::size_t>(TabWidthInForce(document)));
   const std::size_t need = kTextStart + laid.size() + (hasMark ? 2 : 1);
-  if (!FitsAtTop(editor, need)) {
-    if (!MakeRoomFor(editor, need)) return ReplaceOutcome::kTooLong;
-    lines = LinesInMemory(editor, reach->joins);
+  if (!FitsAtTop(document, need)) {
+    if (!MakeRoomFor(document, need)) return ReplaceOutcome::kTooLong;
+    lines = LinesInMemory(document, reach->joins);
     if (lines.empty()) return ReplaceOutcome::kTooLong;
   }
 
@@ -151,7 +152,7 @@ ReplaceOutcome ReplaceAtCursor(Editor& editor, std::uint32_t chars,
   if (IsPrevRecord(prev)) text.setNextLink(prev, record);
   if (IsNextRecord(next)) text.setPrevLink(next, record);
   e.bufTop = at;
-  RecordsChanged(editor);
+  RecordsChanged(document);
   e.textChanged = true;
 
   const auto afterReplacement =
@@ -159,7 +160,7 @@ ReplaceOutcome ReplaceAtCursor(Editor& editor, std::uint32_t chars,
   const auto onLines = [&](Offset line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   };
-  BlockMarks& b = editor.block;
+  BlockMarks& b = document.block;
   if (onLines(b.blockBeginLine)) {
     // On the cursor's line the begin mark keeps its column; on a line
     // joined to it, it keeps its character, or goes behind the replacement

@@ -6,7 +6,7 @@
 
 namespace zek {
 
-struct Editor;
+struct Document;
 
 enum class ReplaceOutcome { kReplaced, kTooLong };
 
@@ -17,7 +17,7 @@ enum class ReplaceOutcome { kReplaced, kTooLong };
 // is built at the top of the used area; the cursor stands after the
 // replacement. kTooLong, with nothing changed, when the line would not fit
 // into the window.
-ReplaceOutcome ReplaceAtCursor(Editor& editor, std::uint32_t chars,
+ReplaceOutcome ReplaceAtCursor(Document& document, std::uint32_t chars,
                                std::span<const std::uint8_t> replacement);
 
 }  // namespace zek

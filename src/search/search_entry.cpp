@@ -4,10 +4,12 @@
 #include "display/message_area.h"
 #include "display/prompt_key.h"
 #include "display/redisplay.h"
+#include "display/screen.h"
 #include "display/status_line.h"
-#include "editor/editor.h"
 #include "search/pattern.h"
+#include "search/search_state.h"
 #include "search/wild_help.h"
+#include "text/document.h"
 #include "text/text_segment.h"
 
 namespace zek {
@@ -47,17 +49,17 @@ bool IsDirectionBack(KeyCode key) { return key == key::kUp || key == key::kLeft;
 bool IsDirectionOn(KeyCode key) { return key == key::kDown || key == key::kRight; }
 
 // The typing position stays where it is.
-void RedrawPrompt(Editor& editor, PromptKind kind, bool backward) {
-  Console& c = editor.console;
+void RedrawPrompt(Screen& screen, PromptKind kind, bool backward) {
+  Console& c = screen.console;
   c.PutString(vt::kSaveCursor);
   c.PutChar(vt::kCarriageReturn);
   c.PutString(PromptText(kind, backward));
   c.PutString(vt::kRestoreCursor);
 }
 
-void RemoveLastCell(Editor& editor) {
-  editor.console.PutChar(vt::kBackspace);
-  editor.console.PutString(vt::kDeleteChar);
+void RemoveLastCell(Screen& screen) {
+  screen.console.PutChar(vt::kBackspace);
+  screen.console.PutString(vt::kDeleteChar);
 }
 
 std::uint8_t Folded(std::uint8_t c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; }
@@ -69,19 +71,19 @@ bool NeverText(std::uint8_t c) {
 }
 
 // The echo of a character of a plain string; false when it is refused.
-bool EchoStringChar(Editor& editor, std::uint8_t c) {
-  Console& c_ = editor.console;
+bool EchoStringChar(Screen& screen, std::uint8_t c) {
+  Console& console = screen.console;
   if (c == chr::kTab || NeverText(c)) return false;
   if (c == chr::kEscape) {
-    c_.PutString(kDiamond);
+    console.PutString(kDiamond);
   } else if (c == chr::kBackspace) {
-    c_.PutString(kCheckerboard);
+    console.PutString(kCheckerboard);
   } else if (c == chr::kLineFeed) {
-    c_.PutString(kLineFeed);
+    console.PutString(kLineFeed);
   } else if (c < chr::kEscape) {
-    c_.PutString(kFormFeed);
+    console.PutString(kFormFeed);
   } else {
-    EchoTextByte(editor, c);
+    EchoTextByte(screen, c);
   }
   return true;
 }
@@ -107,15 +109,15 @@ const char* PromptText(PromptKind kind, bool backward) {
   return backward ? kReplaceBackward : kReplaceForward;
 }
 
-void DrawPrompt(Editor& editor, PromptKind kind, bool backward) {
-  OpenMessageArea(editor);
-  editor.console.PutString(PromptText(kind, backward));
+void DrawPrompt(Screen& screen, PromptKind kind, bool backward) {
+  OpenMessageArea(screen);
+  screen.console.PutString(PromptText(kind, backward));
 }
 
-void ChangePrompt(Editor& editor, const char* text) {
-  editor.console.PutString(vt::kEraseLineLeft);
-  editor.console.PutChar(vt::kCarriageReturn);
-  editor.console.PutString(text);
+void ChangePrompt(Screen& screen, const char* text) {
+  screen.console.PutString(vt::kEraseLineLeft);
+  screen.console.PutChar(vt::kCarriageReturn);
+  screen.console.PutString(text);
 }
 
 KeyCode EntryKey(KeyCode key) { return key.withoutStates(KeyCode::kFirstState); }
@@ -125,16 +127,16 @@ bool IsCommandKey(KeyCode key) {
   return key.isFunction() || key.ctrl() || (key.states() & kCommandStates) != 0;
 }
 
-EntryResult ReadSearchString(Editor& editor, PromptKind kind, SearchText& buffer, bool& backward) {
-  Console& c = editor.console;
+EntryResult ReadSearchString(Screen& screen, PromptKind kind, SearchText& buffer, bool& backward) {
+  Console& c = screen.console;
   std::size_t length = Length(buffer);
   for (;;) {
-    const KeyCode key = EntryKey(ReadPromptKey(editor));
+    const KeyCode key = EntryKey(ReadPromptKey(screen));
     if (IsCommandKey(key)) {
       if (key == key::kBreak) return {true, length};
       if (IsDirectionBack(key) || IsDirectionOn(key)) {
         backward = IsDirectionBack(key);
-        RedrawPrompt(editor, kind, backward);
+        RedrawPrompt(screen, kind, backward);
       } else {
         c.Beep();
       }
@@ -145,11 +147,11 @@ EntryResult ReadSearchString(Editor& editor, PromptKind kind, SearchText& buffer
     if (ch == chr::kDelete) {
       if (length > 0) {
         buffer[--length] = 0;
-        RemoveLastCell(editor);
+        RemoveLastCell(screen);
       }
       continue;
     }
-    if (length == kSearchCapacity || !EchoStringChar(editor, ch)) {
+    if (length == kSearchCapacity || !EchoStringChar(screen, ch)) {
       c.Beep();
       continue;
     }
@@ -157,8 +159,8 @@ EntryResult ReadSearchString(Editor& editor, PromptKind kind, SearchText& buffer
   }
 }
 
-bool EchoPatternChar(Editor& editor, KeyCode key, std::uint8_t& stored) {
-  Console& c = editor.console;
+bool EchoPatternChar(Screen& screen, KeyCode key, std::uint8_t& stored) {
+  Console& c = screen.console;
   const std::uint8_t ch = key.low();
   stored = ch;
   if (ch == chr::kEscape) {
@@ -177,29 +179,29 @@ bool EchoPatternChar(Editor& editor, KeyCode key, std::uint8_t& stored) {
     c.Beep();
     return false;
   } else {
-    EchoTextByte(editor, ch);
+    EchoTextByte(screen, ch);
   }
   return true;
 }
 
-EntryResult ReadPattern(Editor& editor, SearchText& buffer) {
-  Console& c = editor.console;
-  SearchState& s = editor.search;
+EntryResult ReadPattern(Screen& screen, SearchState& search, SearchText& buffer) {
+  Console& c = screen.console;
+  SearchState& s = search;
   std::size_t length = Length(buffer);
   bool selectPending = false;
   bool exceptPending = false;
   for (;;) {
-    const KeyCode key = EntryKey(ReadPromptKey(editor));
+    const KeyCode key = EntryKey(ReadPromptKey(screen));
     std::uint8_t ch = key.low();
     if (IsCommandKey(key)) {
       if (key == key::kHelp) {
-        ShowWildCardHelp(editor);
+        ShowWildCardHelp(screen);
         s.helpShown = true;
       } else if (key == key::kBreak) {
         return {true, length};
       } else if (IsDirectionBack(key) || IsDirectionOn(key)) {
         s.wildBackward = IsDirectionBack(key);
-        RedrawPrompt(editor, PromptKind::kSearch, s.wildBackward);
+        RedrawPrompt(screen, PromptKind::kSearch, s.wildBackward);
       } else if (key == key::kSelect) {
         if (selectPending) {
           exceptPending = true;
@@ -220,7 +222,7 @@ EntryResult ReadPattern(Editor& editor, SearchText& buffer) {
         const std::size_t last =
             LastElementStart(std::span<const std::uint8_t>(buffer.data(), length));
         while (length > last) buffer[--length] = 0;
-        RemoveLastCell(editor);
+        RemoveLastCell(screen);
       }
       continue;
     }
@@ -239,7 +241,7 @@ EntryResult ReadPattern(Editor& editor, SearchText& buffer) {
         c.Beep();
         continue;
       }
-      if (!EchoPatternChar(editor, key, stored)) continue;
+      if (!EchoPatternChar(screen, key, stored)) continue;
       buffer[length++] = Folded(stored);
       continue;
     }
@@ -274,7 +276,7 @@ EntryResult ReadPattern(Editor& editor, SearchText& buffer) {
         continue;
       }
       c.PutString(kReverseOn);
-      EchoPatternChar(editor, key, operand);
+      EchoPatternChar(screen, key, operand);
       c.PutString(kRenditionOff);
       operand = Folded(operand);
     }
@@ -284,17 +286,17 @@ EntryResult ReadPattern(Editor& editor, SearchText& buffer) {
   }
 }
 
-void EndWithoutSearch(Editor& editor) {
-  Console& c = editor.console;
-  CloseMessageArea(editor);
-  if (editor.search.helpShown) {
+void EndWithoutSearch(Document& document, Screen& screen, SearchState& search) {
+  Console& c = screen.console;
+  CloseMessageArea(document, screen);
+  if (search.helpShown) {
     c.MoveCursor(22, 80);
     c.PutString(vt::kEraseToCursor);
-    Redisplay(editor);
+    Redisplay(document, screen);
   }
-  ShowStatus(editor);
-  PlaceCursor(editor);
-  editor.search.helpShown = false;
+  ShowStatus(document, screen);
+  PlaceCursor(document, screen);
+  search.helpShown = false;
 }
 
 }  // namespace zek

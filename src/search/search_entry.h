@@ -11,7 +11,8 @@
 
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
 
 // The prompt pairs; each pair has one visible length, so that a direction
 // key can redraw it in place.
@@ -20,9 +21,9 @@ const char* PromptText(PromptKind kind, bool backward);
 inline constexpr char kCountPrompt[] = "\x1b[1mHow many times (default=1, max=65535)? \x1b[0m$";
 
 // The message area opened on row 24 and the prompt drawn in it.
-void DrawPrompt(Editor& editor, PromptKind kind, bool backward);
+void DrawPrompt(Screen& screen, PromptKind kind, bool backward);
 // The prompt of a command at work changed to `text`.
-void ChangePrompt(Editor& editor, const char* text);
+void ChangePrompt(Screen& screen, const char* text);
 
 // Bit 800h plays no part in the entries; a key is a command key when it is
 // a function key or carries CTRL or the states 2000h or 4000h.
@@ -39,18 +40,18 @@ struct EntryResult {
 // of `kind`; BREAK cancels, RETURN finishes. TAB is refused; DEL removes
 // the last character; characters from 80h (those of the store beyond
 // ASCII, as the keyboard delivers them) are taken as they are.
-EntryResult ReadSearchString(Editor& editor, PromptKind kind, SearchText& buffer, bool& backward);
+EntryResult ReadSearchString(Screen& screen, PromptKind kind, SearchText& buffer, bool& backward);
 // A wild-card pattern into `buffer` (cleared by the caller), with the
 // SELECT prefixes; HELP shows the wild-card help screen.
-EntryResult ReadPattern(Editor& editor, SearchText& buffer);
+EntryResult ReadPattern(Screen& screen, SearchState& search, SearchText& buffer);
 
 // Shows one character of a pattern and gives the byte to store, or beeps
 // and refuses it (nullopt-like: false).
-bool EchoPatternChar(Editor& editor, KeyCode key, std::uint8_t& stored);
+bool EchoPatternChar(Screen& screen, KeyCode key, std::uint8_t& stored);
 
 // The ending of a search or replace command that stops before searching:
 // the prompt row closed, the text area rebuilt if the help screen stood
 // over it, the status drawn, the cursor put back.
-void EndWithoutSearch(Editor& editor);
+void EndWithoutSearch(Document& document, Screen& screen, SearchState& search);
 
 }  // namespace zek

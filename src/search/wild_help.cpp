@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/control_strings.h"
-#include "editor/editor.h"
+#include "display/screen.h"
 
 namespace zek {
 namespace {
@@ -32,23 +32,23 @@ constexpr std::size_t kEntriesInRhythm = 10;
 
 std::span<const WildHelpEntry> WildCardHelpEntries() { return kEntries; }
 
-void ShowWildCardHelp(Editor& editor) {
-  Console& c = editor.console;
+void ShowWildCardHelp(Screen& screen) {
+  Console& c = screen.console;
   c.PutString(vt::kSaveCursor);
   c.MoveCursor(22, 80);
   c.PutString(vt::kEraseToCursor);
   c.MoveCursor(1, 5);
-  std::string screen = "\x1b[1mWild Card Commands:";
+  std::string page = "\x1b[1mWild Card Commands:";
   for (std::size_t i = 0; i < std::size(kEntries); ++i) {
     const WildHelpEntry& entry = kEntries[i];
-    screen += i < kEntriesInRhythm ? "\x85\x85" : "\x85";
-    screen += entry.sequence[0] == ' ' ? "\t\t" : "\t";
-    screen += "\x1b[1m";
-    screen += entry.sequence;
-    screen += "\x1b[0m\t";
-    screen += entry.meaning;
+    page += i < kEntriesInRhythm ? "\x85\x85" : "\x85";
+    page += entry.sequence[0] == ' ' ? "\t\t" : "\t";
+    page += "\x1b[1m";
+    page += entry.sequence;
+    page += "\x1b[0m\t";
+    page += entry.meaning;
   }
-  c.PutBytes(screen);
+  c.PutBytes(page);
   c.PutString(vt::kRestoreCursor);
 }
 

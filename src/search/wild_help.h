@@ -5,7 +5,7 @@
 
 namespace zek {
 
-struct Editor;
+struct Screen;
 
 // One line of the list: the keys, as the user presses them, and what the
 // element they make accepts.
@@ -19,6 +19,6 @@ std::span<const WildHelpEntry> WildCardHelpEntries();
 
 // Draws the list on rows 1 to 22 and puts the cursor back where it stood;
 // it does not wait. The text area is repainted when the command ends.
-void ShowWildCardHelp(Editor& editor);
+void ShowWildCardHelp(Screen& screen);
 
 }  // namespace zek

@@ -5,13 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "app/lifecycle.h"
 #include "blocks/disk_buffers.h"
 #include "console/control_strings.h"
 #include "display/redisplay.h"
+#include "display/screen.h"
 #include "display/status_line.h"
-#include "editor/editor.h"
 #include "files/emergency_save.h"
+#include "files/save_blocks.h"
+#include "files/startup_place.h"
+#include "platform/platform.h"
+#include "shell/held_files.h"
+#include "text/document.h"
 #include "text/temp_files.h"
 
 namespace zek {
@@ -22,9 +26,9 @@ constexpr int kActiveColumn = 68;
 constexpr int kHowToReturnColumn = 46;
 
 // The interpreters tried, in order.
-std::vector<std::string> Interpreters(const Editor& editor) {
+std::vector<std::string> Interpreters(const Platform& platform) {
   std::vector<std::string> programs;
-  if (auto shell = editor.platform.Environment("SHELL"); shell && !shell->empty()) {
+  if (auto shell = platform.Environment("SHELL"); shell && !shell->empty()) {
     programs.push_back(*shell);
   }
   if (programs.empty() || programs.front() != shell_message::kDefaultShell) {
@@ -39,9 +43,9 @@ void ClearTextArea(Console& c) {
 }
 
 // Rows 1 to 22 for the interpreter, row 24 saying whose they are.
-void HandOverScreen(Editor& editor) {
-  Console& c = editor.console;
-  ClearMessageRow(editor);
+void HandOverScreen(Screen& screen) {
+  Console& c = screen.console;
+  ClearMessageRow(screen);
   c.PutString(vt::kNormal);
   c.MoveCursor(24, kHowToReturnColumn);
   c.PutString(shell_message::kHowToReturn);
@@ -55,41 +59,41 @@ void HandOverScreen(Editor& editor) {
   c.Flush();
 }
 
-bool RunInterpreter(Editor& editor) {
-  for (const std::string& program : Interpreters(editor)) {
-    if (editor.platform.RunCommandInterpreter(program) == ChildRun::kRan) return true;
+bool RunInterpreter(Platform& platform) {
+  for (const std::string& program : Interpreters(platform)) {
+    if (platform.RunCommandInterpreter(program) == ChildRun::kRan) return true;
   }
   return false;
 }
 
-void NoInterpreter(Editor& editor) {
-  Console& c = editor.console;
+void NoInterpreter(Screen& screen) {
+  Console& c = screen.console;
   c.MoveCursor(10, 10);
   c.PutString(shell_message::kCantExecute);
   c.MoveCursor(22, 10);
   c.PutString(shell_message::kPressAnyKey);
-  ReadKey(editor);
+  ReadKey(screen);
 }
 
-void Repaint(Editor& editor) {
-  Console& c = editor.console;
+void Repaint(Document& document, Screen& screen) {
+  Console& c = screen.console;
   ClearTextArea(c);
   c.MoveCursor(23, 1);
   c.PutBytes("\x1b(0" + std::string(80, 'q') + "\x1b(B");
   c.PutString(vt::kTextRegion);
   c.PutString(vt::kWrapOff);
-  if (editor.edit.insertMode) c.PutString(vt::kInsertOn);
-  ClearMessageRow(editor);
-  ShowStatus(editor);
-  Redisplay(editor);
-  PlaceCursor(editor);
+  if (document.edit.insertMode) c.PutString(vt::kInsertOn);
+  ClearMessageRow(screen);
+  ShowStatus(document, screen);
+  Redisplay(document, screen);
+  PlaceCursor(document, screen);
 }
 
-void TakeSwapSegmentBack(Editor& editor) {
+void TakeSwapSegmentBack(Document& document) {
   try {
-    editor.temp.swap.assign(kSwapSize, 0);
+    document.temp.swap.assign(kSwapSize, 0);
   } catch (const std::bad_alloc&) {
-    FatalError(editor, shell_message::kMemoryTrashed);
+    Fatal(document, shell_message::kMemoryTrashed);
   }
 }
 
@@ -104,26 +108,27 @@ std::string Showable(std::string text) {
 // The temporary files could not all be had back. What can be read of the
 // text goes to the emergency file; unless all of it got there, the
 // temporary files stay on the disk, where the text outside memory is.
-[[noreturn]] void CannotReopen(Editor& editor) {
-  TempFiles& temp = editor.temp;
+[[noreturn]] void CannotReopen(Document& document, Screen& screen, StartupPlace& startup,
+                               SaveReserve& saveReserve, Platform& platform) {
+  TempFiles& temp = document.temp;
   std::string message = std::string(shell_message::kCantReopen);
   message.pop_back();  // its '$'
   EmergencyOutcome kept;
-  if (editor.edit.textChanged) {
-    editor.platform.EndBegins();
-    kept = SaveEmergencyCopy(editor);
+  if (document.edit.textChanged) {
+    platform.EndBegins();
+    kept = SaveEmergencyCopy(document, screen, saveReserve, platform);
   }
   const bool textSafe = kept.kind == EmergencyOutcome::Kind::kNotNeeded ||
                         kept.kind == EmergencyOutcome::Kind::kSaved;
   if (!textSafe) {
     for (int role = 0; role < 3; ++role) {
-      if (temp.handles[role] != kNoFile) editor.files.Close(temp.handles[role]);
+      if (temp.handles[role] != kNoFile) document.files.Close(temp.handles[role]);
       temp.handles[role] = kNoFile;
       if (temp.ownFiles != nullptr) temp.ownFiles->ForgetOwnFile(static_cast<OwnFile>(role));
     }
     message += "The text outside memory is left in the temporary files in " +
-               Showable(editor.startupDirectory.empty() ? "the start-up directory"
-                                                        : editor.startupDirectory) +
+               Showable(startup.startupDirectory.empty() ? "the start-up directory"
+                                                         : startup.startupDirectory) +
                ".\x85";
   }
   if (kept.kind != EmergencyOutcome::Kind::kNotNeeded) {
@@ -133,72 +138,76 @@ std::string Showable(std::string text) {
     message += note + ".";
   }
   message += '$';
-  FatalError(editor, message);
+  Fatal(document, message);
 }
 
 // The disk buffers open in this run close and open again at their ends; a
 // buffer that cannot be had back is the user's own loss, not the edit's: it
 // is dropped, and told once the screen stands again.
-Editor::HeldFiles DiskBuffersHeld(Editor& editor) {
-  return {[&editor] { CloseBufferFiles(editor); },
-          [&editor] {
-            ReopenBufferFiles(editor);
+HeldFiles DiskBuffersHeld(Document& document, DiskBuffers& buffers) {
+  return {[&document, &buffers] { CloseBufferFiles(document, buffers); },
+          [&document, &buffers] {
+            ReopenBufferFiles(document, buffers);
             return true;
           }};
 }
 
 // Everything besides the temporary files that is let go of for the shell,
 // in order: the disk buffers, then what other parts registered.
-std::vector<Editor::HeldFiles> HeldAcrossShell(Editor& editor) {
-  std::vector<Editor::HeldFiles> held = {DiskBuffersHeld(editor)};
-  held.insert(held.end(), editor.heldFiles.begin(), editor.heldFiles.end());
+std::vector<HeldFiles> HeldAcrossShell(Document& document, DiskBuffers& buffers,
+                                       HeldFilesList& heldFiles) {
+  std::vector<HeldFiles> held = {DiskBuffersHeld(document, buffers)};
+  held.insert(held.end(), heldFiles.begin(), heldFiles.end());
   return held;
 }
 
 }  // namespace
 
-ClosedTempFiles CloseFilesForShell(Editor& editor) {
-  TempFiles& temp = editor.temp;
+ClosedTempFiles CloseFilesForShell(Document& document, DiskBuffers& buffers,
+                                   HeldFilesList& heldFiles) {
+  TempFiles& temp = document.temp;
   ClosedTempFiles closed;
   for (int role = 0; role < 3; ++role) {
     const FileHandle file = temp.handles[role];
     if (file == kNoFile) continue;
-    closed.positions[role] = editor.files.Tell(file);
-    editor.files.Close(file);
+    closed.positions[role] = document.files.Tell(file);
+    document.files.Close(file);
     temp.handles[role] = kNoFile;
   }
-  for (const Editor::HeldFiles& held : HeldAcrossShell(editor)) {
+  for (const HeldFiles& held : HeldAcrossShell(document, buffers, heldFiles)) {
     if (held.close) held.close();
   }
   return closed;
 }
 
-void ReopenFilesAfterShell(Editor& editor, const ClosedTempFiles& closed) {
-  TempFiles& temp = editor.temp;
+void ReopenFilesAfterShell(Document& document, Screen& screen, StartupPlace& startup,
+                           DiskBuffers& buffers, SaveReserve& saveReserve, HeldFilesList& heldFiles,
+                           Platform& platform, const ClosedTempFiles& closed) {
+  TempFiles& temp = document.temp;
   bool whole = true;
   for (int role = 0; role < 3; ++role) {
     if (temp.names[role].empty()) continue;
     OpenError error = OpenError::kNone;
     // A fallback directory's names are whole paths already.
     const std::string& name = temp.names[role];
-    const FileHandle file =
-        editor.files.OpenReadWrite(name.front() == '/' ? name : StartupPath(editor, name), error);
+    const FileHandle file = document.files.OpenReadWrite(
+        name.front() == '/' ? name : StartupPath(startup, name), error);
     if (file == kNoFile) {
       whole = false;
       continue;
     }
     // Another file under the name (the old one removed meanwhile) is not
     // the text; nor is one that ends before its old position.
-    if (editor.files.IdentityOfOpenFile(file) != temp.identities[role] ||
-        editor.files.StatusOfOpenFile(file).size < closed.positions[role] ||
-        editor.files.Seek(file, closed.positions[role]) != closed.positions[role]) {
-      editor.files.Close(file);
+    if (document.files.IdentityOfOpenFile(file) != temp.identities[role] ||
+        document.files.StatusOfOpenFile(file).size < closed.positions[role] ||
+        document.files.Seek(file, closed.positions[role]) != closed.positions[role]) {
+      document.files.Close(file);
       whole = false;
       continue;
     }
     temp.handles[role] = file;
   }
-  const std::vector<Editor::HeldFiles> held = HeldAcrossShell(editor);
+  const std::vector<HeldFiles> held = HeldAcrossShell(document, buffers, heldFiles);
   std::size_t reopened = 0;
   for (; whole && reopened < held.size(); ++reopened) {
     if (held[reopened].reopen && !held[reopened].reopen()) whole = false;
@@ -209,25 +218,27 @@ void ReopenFilesAfterShell(Editor& editor, const ClosedTempFiles& closed) {
   for (std::size_t i = 0; i + 1 < reopened; ++i) {
     if (held[i].close) held[i].close();
   }
-  CannotReopen(editor);
+  CannotReopen(document, screen, startup, saveReserve, platform);
 }
 
-void ShellEscape(Editor& editor) {
-  const ClosedTempFiles closed = CloseFilesForShell(editor);
-  editor.platform.RestoreBreakState();
+void ShellEscape(Document& document, Screen& screen, StartupPlace& startup, DiskBuffers& buffers,
+                 SaveReserve& saveReserve, HeldFilesList& heldFiles, Platform& platform) {
+  const ClosedTempFiles closed = CloseFilesForShell(document, buffers, heldFiles);
+  platform.RestoreBreakState();
   // Given back for the run, as the interpreter may want the memory.
-  editor.temp.swap.clear();
-  editor.temp.swap.shrink_to_fit();
-  HandOverScreen(editor);
+  document.temp.swap.clear();
+  document.temp.swap.shrink_to_fit();
+  HandOverScreen(screen);
 
-  if (!RunInterpreter(editor)) NoInterpreter(editor);
+  if (!RunInterpreter(platform)) NoInterpreter(screen);
 
-  editor.console.host().Invalidate();
-  editor.platform.DisableBreak();
-  ReopenFilesAfterShell(editor, closed);
-  Repaint(editor);
-  TakeSwapSegmentBack(editor);
-  TellDroppedBuffers(editor);
+  screen.console.host().Invalidate();
+  platform.DisableBreak();
+  ReopenFilesAfterShell(document, screen, startup, buffers, saveReserve, heldFiles, platform,
+                        closed);
+  Repaint(document, screen);
+  TakeSwapSegmentBack(document);
+  TellDroppedBuffers(document, screen, buffers);
 }
 
 }  // namespace zek

@@ -5,9 +5,16 @@
 #include <array>
 #include <cstdint>
 
+#include "files/save_blocks.h"
+#include "shell/held_files.h"
+
 namespace zek {
 
-struct Editor;
+struct Document;
+struct Screen;
+struct StartupPlace;
+struct DiskBuffers;
+class Platform;
 
 // Where each temporary file stood when it was closed.
 struct ClosedTempFiles {
@@ -15,15 +22,19 @@ struct ClosedTempFiles {
 };
 
 // The command.
-void ShellEscape(Editor& editor);
+void ShellEscape(Document& document, Screen& screen, StartupPlace& startup, DiskBuffers& buffers,
+                 SaveReserve& saveReserve, HeldFilesList& heldFiles, Platform& platform);
 
 // Around the interpreter's run: the temporary files (and the disk buffers,
 // through Editor::heldFiles) closed with their positions remembered, then
 // opened again by their names in the start-up directory (or their whole
-// paths in a fallback directory) at those positions. The second ends the editor when a temporary file cannot be had
-// back; a disk buffer that cannot is dropped instead (ReopenBufferFiles).
-ClosedTempFiles CloseFilesForShell(Editor& editor);
-void ReopenFilesAfterShell(Editor& editor, const ClosedTempFiles& closed);
+// paths in a fallback directory) at those positions. The second ends the editor when a temporary
+// file cannot be had back; a disk buffer that cannot is dropped instead (ReopenBufferFiles).
+ClosedTempFiles CloseFilesForShell(Document& document, DiskBuffers& buffers,
+                                   HeldFilesList& heldFiles);
+void ReopenFilesAfterShell(Document& document, Screen& screen, StartupPlace& startup,
+                           DiskBuffers& buffers, SaveReserve& saveReserve, HeldFilesList& heldFiles,
+                           Platform& platform, const ClosedTempFiles& closed);
 
 namespace shell_message {
 // The interpreter is the program SHELL names, else /bin/sh.

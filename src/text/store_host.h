@@ -35,6 +35,9 @@ class StoreHost {
   // Whether a signal has asked the editor to end: long reads of the
   // temporary files stop between blocks, where nothing has changed yet.
   virtual bool EndRequested() { return false; }
+  // A safe point of a long operation above the store (loading, inserting,
+  // saving): when a signal has asked the editor to end, it ends here.
+  virtual void EndIfAsked() {}
   // A temporary file took fewer bytes than it was given (its disk is full):
   // the text moved nowhere and stays whole in memory, but no room could be
   // made. The user is told, and can still save.

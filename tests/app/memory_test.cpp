@@ -54,10 +54,10 @@ const std::string& LargeText() { return TextOfSize(kLarge); }
 std::string WholeText(Harness& h) {
   Editor& editor = h.editor();
   // The readers take closed lines only.
-  if (editor.edit.lineOpen) CloseLine(editor);
+  if (editor.edit.lineOpen) CloseLine(editor, editor);
   FileService& files = editor.files;
   const FileHandle out = files.Create("WHOLE.OUT");
-  const SaveBuffers buffers(editor);
+  const SaveBuffers buffers(editor.saveReserve);
   BufferedWriter writer(files, out, buffers.blocks().write);
   for (auto piece : {SaveBeforeText, SaveWindowText, SaveAfterText}) {
     piece(editor, writer, buffers.blocks());

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "app/editor.h"
 #include "app/lifecycle.h"
-#include "editor/editor.h"
 #include "harness/harness.h"
 #include "text/line_counts.h"
 

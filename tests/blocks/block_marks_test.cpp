@@ -235,8 +235,8 @@ TEST(BlockMarks, ShiftRemoveKeepsTheBeginBeforeTheEndOnTheLineBelow) {
     b.blockEndLine = RecordOfLine(e, 2);
     b.blockEndCol = c.endCol;
     b.blockBegun = b.blockEnded = true;
-    HighlightBlock(e);
-    PlaceCursor(e);
+    HighlightBlock(e, e);
+    PlaceCursor(e, e);
     h.Key("SHIFT REMOVE").Run();
     EXPECT_EQ(Lines(e), (std::vector<std::string>{"ghijkl", "mnopqr"})) << c.name;
     EXPECT_EQ(BlockText(e), c.blockText) << c.name;

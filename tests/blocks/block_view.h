@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor.h"
+#include "app/editor.h"
 
 namespace zek::testing {
 

@@ -27,8 +27,8 @@ void Prepare(Harness& h, const std::vector<std::string>& lines, TextCursor at, i
   h.Start();
   ShowText(h.editor(), lines, at);
   SetBlock(h.editor(), beginLine, beginCol, endLine, endCol);
-  Redisplay(h.editor());
-  PlaceCursor(h.editor());
+  Redisplay(h.editor(), h.editor());
+  PlaceCursor(h.editor(), h.editor());
 }
 
 void ExpectWhole(Harness& h, const std::string& name) {

@@ -23,11 +23,11 @@ namespace {
 // What DO, then PFk (or SHIFT PFk), does once the DO prompt is open.
 void DoAppend(Harness& h, int buffer) {
   OpenMessageArea(h.editor());
-  AppendBlockToBuffer(h.editor(), buffer);
+  AppendBlockToBuffer(h.editor(), h.editor(), h.editor().buffers, buffer);
 }
 void DoReplace(Harness& h, int buffer) {
   OpenMessageArea(h.editor());
-  WriteBlockToBuffer(h.editor(), buffer);
+  WriteBlockToBuffer(h.editor(), h.editor(), h.editor().buffers, buffer);
 }
 
 // Columns of a whole line's block: from 1 through the line end.
@@ -329,9 +329,9 @@ TEST(DiskBuffers, TheShellEscapeClosesAndReopensThem) {
   h.Open("T.TXT", "one\n");
   SetBlock(h.editor(), 1, 1, 1, 4);
   DoAppend(h, 2);
-  CloseBufferFiles(h.editor());
+  CloseBufferFiles(h.editor(), h.editor().buffers);
   EXPECT_EQ(h.editor().buffers.handles[2], kNoFile);
-  ReopenBufferFiles(h.editor());
+  ReopenBufferFiles(h.editor(), h.editor().buffers);
   ASSERT_NE(h.editor().buffers.handles[2], kNoFile);
   DoAppend(h, 2);
   EXPECT_EQ(h.ReadFile("BUFFER3.ZEK"), "one\none\n");

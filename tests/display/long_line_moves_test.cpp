@@ -180,7 +180,7 @@ TEST(LongLineMoves, ResumeNearALineLongerThanTheWindowDrawsTheRowsAroundIt) {
       const std::size_t line = c.line - c.row + row;  // counted from 1
       EXPECT_EQ(shown.back(), lines[line - 1].substr(0, 80)) << "row " << row;
     }
-    Redisplay(h.editor());
+    Redisplay(h.editor(), h.editor());
     for (int row = 1; row <= 22; ++row) {
       EXPECT_EQ(shown[row - 1], h.RowTrimmed(row)) << "row " << row << " drawn afresh";
     }

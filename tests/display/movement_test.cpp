@@ -57,7 +57,7 @@ class MovementTest : public ::testing::Test {
   // same state; Redisplay leaves the state alone, so the run can go on.
   bool ScreenAsRedisplayed() {
     const TextCells drawn = TextArea();
-    Redisplay(h.editor());
+    Redisplay(h.editor(), h.editor());
     const TextCells redisplayed = TextArea();
     for (int row = 0; row < 22; ++row) {
       auto cells = [row](const TextCells& c) {
@@ -507,7 +507,7 @@ TEST_F(MovementTest, BlockRenditionFollowsTheCursorLine) {
   const std::vector<std::string> text = {"one", "two", "three", "", "five", "six"};
   Open(text, {1, 1, 1});
   SetBlock(h.editor(), 3, 1, 5, 2);
-  Redisplay(h.editor());
+  Redisplay(h.editor(), h.editor());
   h.TakeTranscript();
   const BlockMarks& b = h.editor().block;
 
@@ -559,8 +559,8 @@ TEST_F(MovementTest, EmptyBlockLinesShowOneReverseCell) {
     SCOPED_TRACE(c.what);
     Open(text, c.start);
     SetBlock(h.editor(), 5, 1, 25, 3);
-    Redisplay(h.editor());
-    PlaceCursor(h.editor());
+    Redisplay(h.editor(), h.editor());
+    PlaceCursor(h.editor(), h.editor());
     h.TakeTranscript();
     Press({c.key});
     EXPECT_EQ(h.editor().edit.lineNumber, c.line);

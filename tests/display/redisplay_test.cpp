@@ -22,7 +22,7 @@ class RedisplayTest : public ::testing::Test {
   void Show(const std::vector<std::string>& lines, int hOffset = 1) {
     SetLines(h.editor(), lines);
     h.editor().edit.hOffset = static_cast<std::uint16_t>(hOffset);
-    Redisplay(h.editor());
+    Redisplay(h.editor(), h.editor());
   }
 
   // The reverse cells of a row as a string of '#' and '.'.
@@ -102,7 +102,7 @@ TEST_F(RedisplayTest, TopLineFollowsTheCursorRow) {
   h.editor().edit.curLine = RecordOfLine(h.editor(), 15);
   h.editor().edit.lineNumber = 15;
   h.editor().edit.cursorRow = 5;
-  Redisplay(h.editor());
+  Redisplay(h.editor(), h.editor());
   EXPECT_EQ(h.RowTrimmed(1), "line 11");
   EXPECT_EQ(h.RowTrimmed(22), "line 32");
 }
@@ -117,7 +117,7 @@ TEST_F(RedisplayTest, DoesNotMoveTheCursor) {
 TEST_F(RedisplayTest, BlockCellsOnBeginMiddleAndEndLines) {
   SetLines(h.editor(), {"abcdef", "ghi", "", "jklmno", "after"});
   SetBlock(h.editor(), 1, 3, 4, 3);
-  Redisplay(h.editor());
+  Redisplay(h.editor(), h.editor());
   EXPECT_EQ(ReverseCells(1), "..####......");
   EXPECT_EQ(ReverseCells(2), "###.........");
   EXPECT_EQ(ReverseCells(3), "#...........");  // an empty line in the block
@@ -130,7 +130,7 @@ TEST_F(RedisplayTest, OneLineBlockAndTheCursorInside) {
   SetLines(h.editor(), {"abcdef"});
   SetBlock(h.editor(), 1, 2, 1, 4);
   h.editor().edit.curCol = 6;
-  Redisplay(h.editor());
+  Redisplay(h.editor(), h.editor());
   EXPECT_EQ(ReverseCells(1), ".###........");
   EXPECT_TRUE(h.editor().block.reverseOn);
   EXPECT_TRUE(AttrReverse(h.terminal().rendition()));
@@ -140,7 +140,7 @@ TEST_F(RedisplayTest, BlockBeginningOnRowTwentyTwo) {
   std::vector<std::string> lines(30, "text");
   SetLines(h.editor(), lines);
   SetBlock(h.editor(), 22, 1, 25, 4);
-  Redisplay(h.editor());
+  Redisplay(h.editor(), h.editor());
   EXPECT_EQ(ReverseCells(21, 5), ".....");
   EXPECT_EQ(ReverseCells(22, 5), "####.");
 }
@@ -151,7 +151,7 @@ TEST_F(RedisplayTest, BlockRunningThroughRowOne) {
   SetBlock(h.editor(), 2, 1, 12, 2);
   h.editor().edit.curLine = RecordOfLine(h.editor(), 20);
   h.editor().edit.cursorRow = 11;  // row 1 shows line 10
-  Redisplay(h.editor());
+  Redisplay(h.editor(), h.editor());
   EXPECT_EQ(ReverseCells(1, 5), "####.");
   EXPECT_EQ(ReverseCells(3, 5), "##...");
   EXPECT_EQ(ReverseCells(4, 5), ".....");
@@ -164,7 +164,7 @@ TEST_F(RedisplayTest, BlockEndingAboveTheScreenDrawsNothing) {
   SetBlock(h.editor(), 2, 1, 5, 2);
   h.editor().edit.curLine = RecordOfLine(h.editor(), 20);
   h.editor().edit.cursorRow = 1;
-  Redisplay(h.editor());
+  Redisplay(h.editor(), h.editor());
   for (int row = 1; row <= 22; ++row) EXPECT_EQ(ReverseCells(row, 5), ".....");
 }
 
@@ -173,7 +173,7 @@ TEST_F(RedisplayTest, ScrolledViewStillHighlightsBeginAndMiddleLines) {
   SetLines(h.editor(), {longLine, longLine, "short"});
   SetBlock(h.editor(), 1, 1, 3, 2);
   h.editor().edit.hOffset = 31;
-  Redisplay(h.editor());
+  Redisplay(h.editor(), h.editor());
   EXPECT_EQ(ReverseCells(1, 32), std::string(30, '#') + "..");
   EXPECT_EQ(ReverseCells(2, 32), std::string(30, '#') + "..");
   EXPECT_EQ(ReverseCells(3, 5), ".....");  // "short" does not reach the view
@@ -183,7 +183,7 @@ TEST_F(RedisplayTest, EmptyLineInBlockGetsNoCellWhenScrolled) {
   SetLines(h.editor(), {"abc", "", "def"});
   SetBlock(h.editor(), 1, 1, 3, 3);
   h.editor().edit.hOffset = 31;
-  Redisplay(h.editor());
+  Redisplay(h.editor(), h.editor());
   EXPECT_EQ(ReverseCells(2, 3), "...");
 }
 
@@ -192,7 +192,7 @@ TEST_F(RedisplayTest, CursorOnEmptyBlockLineSetsReverse) {
   SetBlock(h.editor(), 1, 1, 3, 3);
   h.editor().edit.curLine = RecordOfLine(h.editor(), 2);
   h.editor().edit.cursorRow = 2;
-  Redisplay(h.editor());
+  Redisplay(h.editor(), h.editor());
   EXPECT_TRUE(h.editor().block.reverseOn);
   EXPECT_EQ(ReverseCells(2, 3), "#..");
 }
@@ -201,7 +201,7 @@ TEST_F(RedisplayTest, WithoutBothMarksAttributesAreLeftAlone) {
   SetLines(h.editor(), {"abc"});
   h.terminal().SetAttr(0, 0, kAttrReverse);
   h.editor().block.blockBegun = true;
-  Redisplay(h.editor());
+  Redisplay(h.editor(), h.editor());
   EXPECT_EQ(h.Attr(1, 1), kAttrReverse);
 }
 
@@ -210,7 +210,7 @@ TEST_F(RedisplayTest, MarkEmptyBlockLineShowsOneCellWithoutMoving) {
   h.editor().block.reverseOn = true;
   h.editor().console.PutString("\x1b[7m$");
   h.editor().console.MoveCursor(1, 1);
-  MarkEmptyBlockLine(h.editor());
+  MarkEmptyBlockLine(h.editor(), h.editor());
   EXPECT_EQ(h.CursorCol(), 1);
   EXPECT_TRUE(AttrReverse(h.Attr(1, 1)));
 }

@@ -46,8 +46,8 @@ class SeamRowsTest : public ::testing::Test {
     e.edit.curLine = RecordOfLine(e, 2);
     e.edit.lineNumber = 7;
     e.edit.cursorRow = 2;
-    Redisplay(e);
-    PlaceCursor(e);
+    Redisplay(e, e);
+    PlaceCursor(e, e);
   }
 
   Harness h;

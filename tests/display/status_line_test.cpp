@@ -30,7 +30,7 @@ TEST(ShowLineColumn, NumbersAreLeftAlignedWithoutLeadingZeros) {
     h.Start();
     h.editor().edit.lineNumber = c.line;
     h.editor().edit.curCol = c.curCol;
-    ShowLineColumn(h.editor());
+    ShowLineColumn(h.editor(), h.editor());
     EXPECT_EQ(h.Row(24).substr(1, 26), c.shown);
     // The cells after the digits are empty cells, not spaces.
     EXPECT_EQ(h.Glyph(24, 27), 0);
@@ -56,7 +56,7 @@ TEST(ShowLineColumn, LongLineNumbersKeepTheirSpace) {
     h.Start();
     h.editor().edit.lineNumber = c.line;
     h.editor().edit.curCol = 4;
-    ShowLineColumn(h.editor());
+    ShowLineColumn(h.editor(), h.editor());
     const std::string shown = c.shown;
     EXPECT_EQ(h.Row(24).substr(1, shown.size()), shown);
     // The blank after the digits is an empty cell, as in a short number.
@@ -68,7 +68,7 @@ TEST(ShowLineColumn, LongLineNumbersKeepTheirSpace) {
               std::string(37 - shown.size(), ' '));
     // Going back to a short number blanks what the wide one left.
     h.editor().edit.lineNumber = 7;
-    ShowLineColumn(h.editor());
+    ShowLineColumn(h.editor(), h.editor());
     EXPECT_EQ(h.Row(24).substr(1, 37), "Line: 7     Column: 1" + std::string(16, ' '));
   }
 }
@@ -77,7 +77,7 @@ TEST(ShowLineColumn, DoesNotMoveTheCursor) {
   Harness h;
   h.Start();
   h.editor().console.MoveCursor(5, 17);
-  ShowLineColumn(h.editor());
+  ShowLineColumn(h.editor(), h.editor());
   EXPECT_EQ(h.CursorRow(), 5);
   EXPECT_EQ(h.CursorCol(), 17);
 }
@@ -203,7 +203,7 @@ TEST(ShowMessageAndWait, ShowsWaitsAndRepaints) {
   SetLines(h.editor(), {"first line", "second"});
   h.editor().edit.cursorRow = 1;
   h.Key("a");
-  ShowMessageAndWait(h.editor(), "\x1b[1mSORRY!\x1b[0m Can't open the file.$");
+  ShowMessageAndWait(h.editor(), h.editor(), "\x1b[1mSORRY!\x1b[0m Can't open the file.$");
   EXPECT_EQ(h.RowTrimmed(1), "first line");
   EXPECT_EQ(h.RowTrimmed(10), "");
   EXPECT_EQ(h.CursorRow(), 1);
@@ -219,7 +219,7 @@ TEST(ShowMessageAndWait, MessageStandsUntilAKey) {
     EXPECT_TRUE(AttrBold(h.Attr(10, 10)));
     h.Key("a");
   });
-  ShowMessageAndWait(h.editor(), "\x1b[1mSORRY!\x1b[0m Can't open the file.$");
+  ShowMessageAndWait(h.editor(), h.editor(), "\x1b[1mSORRY!\x1b[0m Can't open the file.$");
   EXPECT_TRUE(h.keys().empty());
   EXPECT_EQ(h.RowTrimmed(10), "");
   EXPECT_EQ(h.RowTrimmed(22), "");
@@ -233,7 +233,7 @@ TEST(ShowMessageAndWait, TypingInsideTheBlockIsReverseAgain) {
   const BlockMarks& b = h.editor().block;
   h.editor().edit.curCol = 5;
   h.Key("a");
-  ShowMessageAndWait(h.editor(), "message$");
+  ShowMessageAndWait(h.editor(), h.editor(), "message$");
   EXPECT_TRUE(b.reverseOn);
   EXPECT_TRUE(AttrReverse(h.terminal().rendition()));
 }
@@ -265,7 +265,7 @@ TEST(ShowStatus, FileNameKeepsToItsField) {
     h.editor().fileName = nameOf(c.length);
     // As every caller does, onto a row that is blank from column 39.
     ClearMessageRow(h.editor());
-    ShowStatus(h.editor());
+    ShowStatus(h.editor(), h.editor());
     const std::string row = h.Row(24);
     EXPECT_EQ(row.substr(38, 6), "File: ");
     EXPECT_EQ(row.substr(44, 25), c.field);

@@ -67,8 +67,8 @@ TEST(StatusRowAfterFarJump, IsTheStatusRowAloneAfterTheBlockWarning) {
     const std::string shownText = h.Row(24);
     // The status row drawn afresh on a cleared row.
     ClearMessageRow(h.editor());
-    ShowStatus(h.editor());
-    ShowLineColumn(h.editor());
+    ShowStatus(h.editor(), h.editor());
+    ShowLineColumn(h.editor(), h.editor());
     for (int col = 1; col <= 80; ++col) {
       EXPECT_EQ(shown[col - 1], (Cell{h.Glyph(24, col), h.Attr(24, col)}))
           << "column " << col << "\nshown: [" << shownText << "]\nfresh: [" << h.Row(24) << "]";

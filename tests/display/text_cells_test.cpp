@@ -73,7 +73,7 @@ class TextCellsTest : public ::testing::Test {
       const std::string text = LineText(e, line);
       if (text.size() >= e.edit.hOffset) {
         c.MoveCursor(row, 1);
-        DrawLineText(e, static_cast<Offset>(line + kTextStart + e.edit.hOffset - 1));
+        DrawLineText(e, e, static_cast<Offset>(line + kTextStart + e.edit.hOffset - 1));
       }
       const Offset next = e.text.nextLink(line);
       if (!IsNextRecord(next)) break;
@@ -125,7 +125,7 @@ TEST_F(TextCellsTest, EveryStorableByteShowsTheSameCellBothWays) {
     SCOPED_TRACE(b);
     const std::string text = "<" + WithByte(byte) + ">";
     SetLines(e, {text});
-    Redisplay(e);
+    Redisplay(e, e);
     const std::vector<std::uint8_t> redisplayed = Glyphs(1);
     DrawRowsByEcho();
     const std::vector<std::uint8_t> echoed = Glyphs(1);
@@ -182,7 +182,7 @@ TEST_F(TextCellsTest, HostShowsTheTableCharactersOfALine) {
       "caf\xC3\xA9 \xE2\x82\xAC\xE2\x80\x9C\xE2\x80\x9D\xE2\x80\x94"
       "\xEF\xBF\xBD\xEF\xBF\xBD!";
   SetLines(e, {line});
-  Redisplay(e);
+  Redisplay(e, e);
   EXPECT_EQ(h.RowTrimmed(1), "caf\u00e9 \u20ac\u201c\u201d\u2014\ufffd\ufffd!");
   const std::size_t before = h.hostBytes().size();
   e.console.Flush();
@@ -191,7 +191,7 @@ TEST_F(TextCellsTest, HostShowsTheTableCharactersOfALine) {
   e.console.PutString("\x1b[1;1f\x1b[2K$");
   e.console.Flush();
   e.console.MoveCursor(1, 1);
-  DrawLineText(e, static_cast<Offset>(RecordOfLine(e, 1) + kTextStart));
+  DrawLineText(e, e, static_cast<Offset>(RecordOfLine(e, 1) + kTextStart));
   const std::size_t echoed = h.hostBytes().size();
   e.console.Flush();
   EXPECT_NE(h.hostBytes().find(expected, echoed), std::string::npos);
@@ -230,7 +230,7 @@ TEST_P(TextCellsPropertyTest, RedisplayRowsEqualDrawnRows) {
     }
     SetLines(e, lines);
     e.edit.hOffset = static_cast<std::uint16_t>(1 + 30 * (rng() % 3));
-    Redisplay(e);
+    Redisplay(e, e);
     std::vector<std::vector<std::uint8_t>> redisplayed;
     for (int row = 1; row <= 22; ++row) redisplayed.push_back(Glyphs(row));
     DrawRowsByEcho();

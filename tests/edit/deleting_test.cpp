@@ -79,8 +79,8 @@ void ExpectScreenAsRedrawn(Harness& h) {
   const int cursorRow = h.CursorRow();
   const int cursorCol = h.CursorCol();
   const std::vector<std::string> rows = h.Screen();
-  Redisplay(e);
-  PlaceCursor(e);
+  Redisplay(e, e);
+  PlaceCursor(e, e);
   EXPECT_EQ(h.Screen(), rows) << "the screen differs from a fresh redisplay";
   std::size_t i = 0;
   for (int row = 1; row <= 22; ++row) {
@@ -101,8 +101,8 @@ void RunCase(const Case& c, int tabWidth = 8) {
   ShowText(e, c.lines, c.at);
   if (c.block) {
     SetBlock(e, c.block->begin.line, c.block->begin.col, c.block->end.line, c.block->end.col);
-    HighlightBlock(e);
-    PlaceCursor(e);
+    HighlightBlock(e, e);
+    PlaceCursor(e, e);
   }
   h.Keys(c.keys).Run();
   ASSERT_FALSE(h.ended()) << h.exitMessage();
@@ -596,8 +596,8 @@ class Seams : public ::testing::Test {
     e.edit.cursorRow = first ? 1 : 22;
     e.edit.hOffset = 1;
     FitViewToCursor(e);
-    Redisplay(e);
-    PlaceCursor(e);
+    Redisplay(e, e);
+    PlaceCursor(e, e);
   }
   void ExpectSaved(Harness& h, const std::vector<std::string>& expected) {
     ASSERT_FALSE(h.ended()) << h.exitMessage();

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "editor/editor.h"
+#include "app/editor.h"
 #include "text/store_host.h"
 
 namespace zek::testing {

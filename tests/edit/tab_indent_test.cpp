@@ -174,7 +174,7 @@ TEST(TabIndent, AutoIndentCopiesTabsAsTheyStand) {
     Editor& e = h.editor();
     e.settings.tabWidth.Set(c.tab);
     e.settings.autoIndent = true;
-    if (!c.insert) ToggleInsertMode(e);
+    if (!c.insert) ToggleInsertMode(e, e);
     const int end = static_cast<int>(c.lines[0].size()) + 1;
     ShowText(e, c.lines, {1, end, 1});
     h.Key("RETURN").Keys(c.keys).Run();
@@ -206,7 +206,7 @@ TEST(TabIndent, OverwriteReturnSkipsTheSharedTabs) {
     Editor& e = h.editor();
     e.settings.tabWidth.Set(8);
     e.settings.autoIndent = true;
-    ToggleInsertMode(e);
+    ToggleInsertMode(e, e);
     ShowText(e, c.lines, {1, 1, 1});
     h.Key("RETURN").Run();
     EXPECT_EQ(e.edit.lineNumber, 2u);

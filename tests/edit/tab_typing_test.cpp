@@ -35,7 +35,7 @@ void Prepare(Harness& h, const Setup& s) {
   h.Start();
   Editor& e = h.editor();
   e.settings.tabWidth.Set(s.tab);
-  if (!s.insert) ToggleInsertMode(e);
+  if (!s.insert) ToggleInsertMode(e, e);
   ShowText(e, s.lines, {s.line, s.col, 1});
 }
 

@@ -34,7 +34,7 @@ void Prepare(Harness& h, const Setup& s) {
   Editor& e = h.editor();
   e.settings.autoIndent = s.autoIndent;
   e.settings.tabWidth.Set(s.tab);
-  if (!s.insert) ToggleInsertMode(e);
+  if (!s.insert) ToggleInsertMode(e, e);
   ShowText(e, s.lines, {s.line, s.col, s.row});
 }
 
@@ -47,7 +47,7 @@ void ExpectConsistent(Harness& h) {
 
 // Closes the line (as any function key would) and returns the text.
 std::vector<std::string> ClosedText(Harness& h) {
-  if (h.editor().edit.lineOpen) CloseLine(h.editor());
+  if (h.editor().edit.lineOpen) CloseLine(h.editor(), h.editor());
   return Lines(h.editor());
 }
 
@@ -254,8 +254,8 @@ TEST(Typing, ReturnResetsAShiftedView) {
   Harness h;
   Prepare(h, {{std::string(100, 'a'), "next"}, 1, 90});
   h.editor().edit.hOffset = 31;
-  Redisplay(h.editor());
-  PlaceCursor(h.editor());
+  Redisplay(h.editor(), h.editor());
+  PlaceCursor(h.editor(), h.editor());
   h.Key("RETURN").Run();
   EXPECT_EQ(h.editor().edit.hOffset, 1);
   ExpectConsistent(h);
@@ -282,13 +282,13 @@ TEST(Typing, BlockMarksFollowTheirCharacters) {
   SetBlock(h.editor(), 1, 1, 1, 4);  // "abcd"
   const BlockMarks& b = h.editor().block;
   h.Type("XY").Run();
-  CloseLine(h.editor());
+  CloseLine(h.editor(), h.editor());
   EXPECT_EQ(b.blockBeginCol, 6);  // still on "a"
   EXPECT_EQ(b.blockEndCol, 9);    // still on "d"
   // RETURN before "d" takes the end mark to the new line.
   h.editor().edit.curCol = 9;
   h.Key("RETURN").Run();
-  CloseLine(h.editor());
+  CloseLine(h.editor(), h.editor());
   EXPECT_EQ(b.blockEndLine, h.editor().edit.curLine);
   EXPECT_EQ(b.blockEndCol, 4);
   EXPECT_EQ(Lines(h.editor()), (std::vector<std::string>{"XYabc", "def", "ghi"}));

@@ -104,7 +104,7 @@ TEST(SaveCutShort, TheOldFileStaysAndTheTextGoesToTheEmergencyFile) {
   h.Type("q");  // the key that the failure message waits for
   std::optional<ProgramEnded> end;
   try {
-    SaveFile(h.editor(), false);
+    SaveFile(h.editor(), h.editor(), h.editor().saveReserve, false);
   } catch (const ProgramEnded& ended) {
     end = ended;
   }

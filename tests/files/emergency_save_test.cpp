@@ -288,7 +288,8 @@ TEST(EmergencyModel, TheCopyIsWhatSavingWrites) {
       h.Run();
       ASSERT_FALSE(h.ended()) << "step " << step << ": " << h.exitMessage();
       if (step % 250 != 249 || !h.editor().edit.textChanged) continue;
-      const EmergencyOutcome kept = SaveEmergencyCopy(h.editor());
+      const EmergencyOutcome kept =
+          SaveEmergencyCopy(h.editor(), h.editor(), h.editor().saveReserve, h.editor().platform);
       ASSERT_EQ(kept.kind, EmergencyOutcome::Kind::kSaved) << "step " << step;
       EXPECT_EQ(kept.name, copies == 0 ? "big.txt.save" : "big.txt.save." + std::to_string(copies));
       ++copies;

@@ -266,7 +266,7 @@ TEST(InsertFile, AReadErrorKeepsWhatWasReadAndTheRestOfTheText) {
     const FileHandle file = h.files().OpenRead("BIG.TXT", error);
     ASSERT_NE(file, kNoFile);
     failing.FailReadAfterBytes(file, goodBytes);
-    EXPECT_EQ(InsertFileAtCursor(h.editor(), file), InsertOutcome::kReadFailed);
+    EXPECT_EQ(InsertFileAtCursor(h.editor(), h.editor(), file), InsertOutcome::kReadFailed);
     h.files().Close(file);
     if (auto chain = CheckChain(h.editor())) FAIL() << *chain;
     h.Key("EXIT").Run();

@@ -19,7 +19,7 @@ void Insert(PagingWorld& world, const std::string& bytes) {
   OpenError error = OpenError::kNone;
   const FileHandle file = world.editor().files.OpenRead("IN.TXT", error);
   ASSERT_NE(file, kNoFile);
-  EXPECT_EQ(InsertFileAtCursor(world.editor(), file), InsertOutcome::kInserted);
+  EXPECT_EQ(InsertFileAtCursor(world.editor(), world.editor(), file), InsertOutcome::kInserted);
   world.editor().files.Close(file);
 }
 

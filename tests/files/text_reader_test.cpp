@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor.h"
+#include "app/editor.h"
 #include "files/disk_form.h"
 #include "files/saved_text.h"
 #include "harness/failing_file_service.h"
@@ -119,7 +119,7 @@ class Pieces : public ::testing::Test {
     FileService& files = editor().files;
     FileHandle out = files.Create("OUT");
     BufferedWriter writer(files, out);
-    const SaveBuffers buffers(editor());
+    const SaveBuffers buffers(editor().saveReserve);
     std::vector<SaveResult> got = {SaveBeforeText(editor(), writer, buffers.blocks()),
                                    SaveWindowText(editor(), writer, buffers.blocks()),
                                    SaveAfterText(editor(), writer, buffers.blocks())};

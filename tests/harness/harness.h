@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/editor.h"
 #include "console/console.h"
 #include "console/host_screen.h"
 #include "console/key_input.h"
-#include "editor/editor.h"
 #include "platform/platform.h"
 
 namespace zek::testing {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor.h"
+#include "app/editor.h"
 
 namespace zek::testing {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "editor/editor.h"
+#include "app/editor.h"
 
 namespace zek::testing {
 

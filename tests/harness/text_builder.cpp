@@ -66,8 +66,8 @@ void ShowText(Editor& editor, const std::vector<std::string>& lines, TextCursor 
   e.curCol = static_cast<Offset>(at.col + 3);
   e.cursorRow = static_cast<std::uint16_t>(at.row);
   e.hOffset = static_cast<std::uint16_t>(at.hOffset);
-  Redisplay(editor);
-  PlaceCursor(editor);
+  Redisplay(editor, editor);
+  PlaceCursor(editor, editor);
 }
 
 }  // namespace zek::testing

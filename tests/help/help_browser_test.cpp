@@ -141,7 +141,7 @@ TEST(HelpBrowser, LeavesTheBlockRenditionAsItWas) {
   b.blockEndCol = 10;
   b.blockBegun = b.blockEnded = true;
   h.Key("RIGHT").Run();
-  Redisplay(h.editor());
+  Redisplay(h.editor(), h.editor());
   ASSERT_TRUE(b.reverseOn);
   h.Key("HELP").Key("SELECT");
   h.Checkpoint([](Harness& at) {
@@ -172,7 +172,7 @@ TEST(HelpBrowser, RandomKeysShowTheirPages) {
                                     .withStates(static_cast<std::uint8_t>(random() % 32));
         h.Code(pressed);
         h.Checkpoint([&h, k, seed, round](Harness&) {
-          const HelpPage page = HelpPageFor(k.key);
+          const HelpPage page = HelpPageFor(CommandTableHelp(), k.key);
           SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round) +
                        ", key " + std::string(k.name));
           EXPECT_EQ(h.RowTrimmed(7), "         " + std::string(k.name) +
@@ -294,7 +294,7 @@ TEST(NoticeScreen, ReturnsToTheBlockRendition) {
   b.blockEndCol = 10;
   b.blockBegun = b.blockEnded = true;
   h.Key("RIGHT").Run();
-  Redisplay(h.editor());
+  Redisplay(h.editor(), h.editor());
   ASSERT_TRUE(b.reverseOn);
   h.Key("SHIFT HELP").Checkpoint([](Harness& at) {
     // The notice in its own renditions.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/command_table.h"
 #include "harness/harness.h"
 #include "help/help_pages.h"
 
@@ -29,7 +30,7 @@ TEST(RepaintTextArea, DrawsTheRecordsAndPutsTheCursorBack) {
   ClearTextArea(h.editor());
   PutTextAt(h.editor(), 5, 5, "over the text");
   EXPECT_EQ(h.RowTrimmed(1), "");
-  RepaintTextArea(h.editor());
+  RepaintTextArea(h.editor(), h.editor());
   EXPECT_EQ(h.RowTrimmed(1), "one");
   EXPECT_EQ(h.RowTrimmed(2), "two");
   EXPECT_EQ(h.RowTrimmed(5), "");
@@ -40,7 +41,7 @@ TEST(RepaintTextArea, DrawsTheRecordsAndPutsTheCursorBack) {
 // A code the keyboard does not deliver (a macro file may hold one) has a
 // page too: no name, nothing done, no PC key.
 TEST(HelpPageFor, ACodeOutsideTheKeyTable) {
-  const HelpPage page = HelpPageFor(KeyCode::Function(0x04));
+  const HelpPage page = HelpPageFor(CommandTableHelp(), KeyCode::Function(0x04));
   EXPECT_EQ(page.name, "");
   EXPECT_EQ(page.plain, "Doesn't do anything.");
   EXPECT_EQ(page.ctrl, "Doesn't do anything.");

@@ -133,7 +133,7 @@ TEST_P(InsertModel, SavedFileEqualsTheModel) {
       // The cursor's line as the block, stored in buffer 1.
       // As DO's dispatch does, the line is closed first.
       h.Run();
-      if (h.editor().edit.lineOpen) CloseLine(h.editor());
+      if (h.editor().edit.lineOpen) CloseLine(h.editor(), h.editor());
       const bool replace = random() % 3 == 0;
       name = replace ? "DO SHIFT PF1" : "DO PF1";
       const int inMemory = static_cast<int>(LineNumberFromChain(h.editor()));
@@ -141,12 +141,12 @@ TEST_P(InsertModel, SavedFileEqualsTheModel) {
       SetBlock(h.editor(), inMemory, 1, inMemory, static_cast<int>(text.size()) + 1);
       OpenMessageArea(h.editor());
       if (replace) {
-        WriteBlockToBuffer(h.editor(), 0);
+        WriteBlockToBuffer(h.editor(), h.editor(), h.editor().buffers, 0);
         buffer.clear();
       } else {
-        AppendBlockToBuffer(h.editor(), 0);
+        AppendBlockToBuffer(h.editor(), h.editor(), h.editor().buffers, 0);
       }
-      UndefineBlock(h.editor());
+      UndefineBlock(h.editor(), h.editor());
       const bool lastLine = model.line + 1 == static_cast<int>(model.lines.size());
       buffer += text + (lastLine ? "" : lineEnd);
       bufferMade = true;

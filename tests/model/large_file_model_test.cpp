@@ -125,8 +125,8 @@ void DefineBlockNearCursor(Harness& h, std::mt19937& random) {
   const Offset from = end == begin ? b.blockBeginCol : kTextStart;
   b.blockEndCol = static_cast<Offset>(from + random() % (lineEnd(end) - from + 1));
   b.blockBegun = b.blockEnded = true;
-  HighlightBlock(ed);
-  PlaceCursor(ed);
+  HighlightBlock(ed, ed);
+  PlaceCursor(ed, ed);
 }
 
 // A block that has to leave memory is un-defined; the warning waits for a

@@ -8,7 +8,7 @@
 
 #include "console/attributes.h"
 #include "edit/tab_edits.h"
-#include "editor/settings.h"
+#include "text/settings.h"
 #include "harness/harness.h"
 #include "harness/screen_check.h"
 #include "help/golden_screen.h"

@@ -74,8 +74,8 @@ TEST(PrintBlock, SendsTheBlocksTextLineByLine) {
     h.Start();
     ShowText(h.editor(), c.lines);
     SetBlock(h.editor(), c.beginLine, c.beginCol, c.endLine, c.endCol);
-    Redisplay(h.editor());
-    PlaceCursor(h.editor());
+    Redisplay(h.editor(), h.editor());
+    PlaceCursor(h.editor(), h.editor());
     h.Keys({"DO", "PRINT SCREEN"}).Run();
     EXPECT_EQ(Printed(h), c.printed) << c.name;
     EXPECT_TRUE(h.editor().block.blockBegun && h.editor().block.blockEnded) << c.name;

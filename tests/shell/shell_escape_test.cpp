@@ -229,7 +229,7 @@ TEST(ShellEscape, DiskBuffersCloseAroundTheInterpreter) {
   h.Open("T.TXT", "one\ntwo\nthree\n");
   SetBlock(h.editor(), 1, 1, 1, 4);
   OpenMessageArea(h.editor());
-  AppendBlockToBuffer(h.editor(), 1);
+  AppendBlockToBuffer(h.editor(), h.editor(), h.editor().buffers, 1);
   const FileHandle before = h.editor().buffers.handles[1];
   ASSERT_NE(before, kNoFile);
   const auto identity = h.editor().files.IdentityOfOpenFile(before);
@@ -241,7 +241,7 @@ TEST(ShellEscape, DiskBuffersCloseAroundTheInterpreter) {
   EXPECT_EQ(h.editor().buffers.handles[0], kNoFile);  // never used: stays closed
   SetBlock(h.editor(), 3, 1, 3, 6);
   OpenMessageArea(h.editor());
-  AppendBlockToBuffer(h.editor(), 1);
+  AppendBlockToBuffer(h.editor(), h.editor(), h.editor().buffers, 1);
   EXPECT_EQ(h.ReadFile("BUFFER2.ZEK"), "one\nthree\n");
 }
 
@@ -279,7 +279,7 @@ TEST(ShellEscape, ABufferTheShellTookAwayIsDropped) {
     SetBlock(h.editor(), 1, 1, 1, 4);
     for (int buffer : {0, 1}) {
       OpenMessageArea(h.editor());
-      AppendBlockToBuffer(h.editor(), buffer);
+      AppendBlockToBuffer(h.editor(), h.editor(), h.editor().buffers, buffer);
     }
     const auto kept = h.editor().files.IdentityOfOpenFile(h.editor().buffers.handles[0]);
     int told = 0;
@@ -310,7 +310,7 @@ TEST(ShellEscape, ABufferTheShellTookAwayIsDropped) {
     // DO PF2 makes the buffer new.
     SetBlock(h.editor(), 1, 1, 1, 5);
     OpenMessageArea(h.editor());
-    AppendBlockToBuffer(h.editor(), 1);
+    AppendBlockToBuffer(h.editor(), h.editor(), h.editor().buffers, 1);
     ASSERT_NE(h.editor().buffers.handles[1], kNoFile);
     EXPECT_EQ(h.ReadFile("BUFFER2.ZEK"), "xone\n");
   }

@@ -148,7 +148,7 @@ class RandomRun {
         PageInBefore(editor);
         return true;
       case Op::kMarkBlock: MarkBlock(); return true;
-      case Op::kUndefineBlock: UndefineBlock(editor); return true;
+      case Op::kUndefineBlock: UndefineBlock(editor, editor); return true;
     }
     return false;
   }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/editor.h"
+#include "app/editor.h"
 #include "harness/temp_file_bytes.h"
 
 namespace zek::testing {

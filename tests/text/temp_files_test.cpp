@@ -110,8 +110,11 @@ TEST(TempFilesFallbackTest, ACurrentDirectoryThatRefusesThemSendsThemToAFallback
       EXPECT_EQ(h.FileMode(expected), 0600u) << expected;
     }
     // The shell's closing and reopening finds the same files.
-    const ClosedTempFiles closed = CloseFilesForShell(h.editor());
-    ReopenFilesAfterShell(h.editor(), closed);
+    const ClosedTempFiles closed =
+        CloseFilesForShell(h.editor(), h.editor().buffers, h.editor().heldFiles);
+    ReopenFilesAfterShell(h.editor(), h.editor(), h.editor(), h.editor().buffers,
+                          h.editor().saveReserve, h.editor().heldFiles, h.editor().platform,
+                          closed);
     for (int role = 0; role < 3; ++role) EXPECT_NE(temp.handles[role], kNoFile);
     DeleteTempFiles(h.editor());
     for (const char* made : {"tmp_a", "tmp_b"}) EXPECT_TRUE(fs::is_empty(h.dir() / made)) << made;

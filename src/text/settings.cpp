@@ -1,4 +1,4 @@
-#include "editor/settings.h"
+#include "text/settings.h"
 
 #include "platform/platform.h"
 #include "text/file_form.h"

@@ -1,0 +1,49 @@
+#pragma once
+// The screen: the console and what the display keeps of row 24 between
+// keys, and the way to the next key. Every command that draws or asks
+// takes it.
+#include <cstddef>
+
+#include "console/console.h"
+#include "console/key_code.h"
+
+namespace zek {
+
+// Where keys come from: the playing macro, else the keyboard (the app
+// wires it; a test may feed its own).
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  virtual KeyCode NextKey() = 0;
+};
+
+struct Screen {
+  Screen(Console& console, KeySource& keys) : console(console), keys(keys) {}
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  Console& console;
+  KeySource& keys;
+
+  // A message standing on row 24 in place of the file name (ShowRowMessage),
+  // and whether the current key has shown it; one that no key showed again
+  // gives way to the status once the key is done.
+  const char* rowMessage = nullptr;
+  bool rowMessageKept = false;
+  const char* rowMessageDrawn = nullptr;
+
+  // The last redisplay left rows empty whose lines were not in memory (the
+  // screen's lines added up to more than the window holds); once text has
+  // come in since (pageIns then), the screen is drawn again.
+  bool screenShort = false;
+  unsigned long pageInsWhenShown = 0;
+
+  // Cells of row 24 the line and column display took when last drawn: a
+  // line number of more than six digits widens it.
+  std::size_t lineColumnCells = 26;
+};
+
+// The next key: from the playing macro, else from the keyboard.
+inline KeyCode ReadKey(Screen& screen) { return screen.keys.NextKey(); }
+
+}  // namespace zek

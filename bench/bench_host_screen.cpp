@@ -50,7 +50,7 @@ std::string PageRow(int page, int row) {
   std::string text;
   for (std::size_t i = static_cast<std::size_t>(page * 7 + row * 3); text.size() < 72; ++i)
     text += kWords[i % kWords.size()];
-  text.resize(Terminal::kCols, ' ');
+  text.resize(ScreenGeometry::kMinColumns, ' ');
   return text;
 }
 
@@ -58,7 +58,7 @@ std::string PageRow(int page, int row) {
 void Redisplay(Terminal& terminal, int page) {
   for (int row = 0; row < kTextRows; ++row) {
     std::string text = PageRow(page, row);
-    for (int col = 0; col < Terminal::kCols; ++col) {
+    for (int col = 0; col < ScreenGeometry::kMinColumns; ++col) {
       terminal.SetGlyph(row, col, static_cast<std::uint8_t>(text[static_cast<std::size_t>(col)]));
       terminal.SetAttr(row, col, zek::kAttrNormal);
     }

@@ -488,11 +488,13 @@ inline std::optional<std::string> HostDiffers(const HostModel& model, const Term
   auto expected_char = [&model, table](std::uint8_t glyph) -> char32_t {
     return ExpectedHostChar(glyph, model.utf8(), table);
   };
+  const int screenRows = terminal.geometry().rows();
+  const int screenColumns = terminal.geometry().columns();
   for (int row = 0; row < model.rows(); ++row) {
-    bool on_screen = row < Terminal::kRows;
+    bool on_screen = row < screenRows;
     LineSize size = on_screen ? terminal.lineSize(row) : LineSize::kSingle;
     if (model.lineSize(row) != size) return "line size differs in row " + std::to_string(row);
-    int screen_cols = size == LineSize::kSingle ? Terminal::kCols : Terminal::kCols / 2;
+    int screen_cols = size == LineSize::kSingle ? screenColumns : screenColumns / 2;
     for (int col = 0; col < model.VisibleCols(row); ++col) {
       HostModel::Cell want;
       if (on_screen && col < screen_cols) {
@@ -511,7 +513,7 @@ inline std::optional<std::string> HostDiffers(const HostModel& model, const Term
   }
   if (model.cursorVisible() != terminal.cursorVisible()) return "cursor visibility differs";
   int row = terminal.cursorRow();
-  int width = terminal.lineSize(row) == LineSize::kSingle ? Terminal::kCols : Terminal::kCols / 2;
+  int width = terminal.lineSize(row) == LineSize::kSingle ? screenColumns : screenColumns / 2;
   int col = std::min(terminal.cursorCol(), width - 1);
   if (model.cursorRow() != row || model.cursorCol() != col) {
     return "cursor at " + std::to_string(model.cursorRow()) + "," +

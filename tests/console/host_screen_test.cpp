@@ -40,7 +40,8 @@ std::string Escaped(std::string_view bytes) {
 
 // An emulator, a renderer and the model host it draws on.
 struct Rig {
-  explicit Rig(int rows = Terminal::kRows, int cols = Terminal::kCols, bool utf8_host = true)
+  explicit Rig(int rows = ScreenGeometry::kMinRows, int cols = ScreenGeometry::kMinColumns,
+               bool utf8_host = true)
       : utf8(utf8_host),
         model(rows, cols, utf8_host),
         host(
@@ -181,7 +182,7 @@ class EditorOutput {
       case 12: {
         // A redisplay of a row: every cell rewritten, most of them unchanged.
         int row = Pick(22);
-        for (int col = 0; col < Terminal::kCols; ++col) {
+        for (int col = 0; col < ScreenGeometry::kMinColumns; ++col) {
           std::uint8_t glyph = terminal.At(row, col).glyph;
           if (Pick(10) == 0) glyph = RandomGlyph();
           terminal.SetGlyph(row, col, glyph);
@@ -243,16 +244,16 @@ class EditorOutput {
         // A redisplay after a jump of a few lines: the rows drawn again
         // directly, moved up or down, the rows that come in new.
         const int shift = (1 + Pick(5)) * (Pick(2) == 0 ? 1 : -1);
-        std::array<std::array<Cell, Terminal::kCols>, 22> rows{};
+        std::array<std::array<Cell, ScreenGeometry::kMinColumns>, 22> rows{};
         for (int row = 0; row < 22; ++row) {
           const int from = row + shift;
-          for (int col = 0; col < Terminal::kCols; ++col) {
+          for (int col = 0; col < ScreenGeometry::kMinColumns; ++col) {
             rows[row][col] =
                 from >= 0 && from < 22 ? terminal.At(from, col) : Cell{RandomGlyph(), kAttrNormal};
           }
         }
         for (int row = 0; row < 22; ++row) {
-          for (int col = 0; col < Terminal::kCols; ++col) {
+          for (int col = 0; col < ScreenGeometry::kMinColumns; ++col) {
             terminal.SetGlyph(row, col, rows[row][col].glyph);
             terminal.SetAttr(row, col, rows[row][col].attr);
           }
@@ -263,13 +264,14 @@ class EditorOutput {
         // A view shifted sideways: rows drawn again with their cells moved.
         const int shift = (1 + Pick(40)) * (Pick(2) == 0 ? 1 : -1);
         for (int row = Pick(22), end = std::min(22, row + 1 + Pick(22)); row < end; ++row) {
-          std::array<Cell, Terminal::kCols> cells{};
-          for (int col = 0; col < Terminal::kCols; ++col) {
+          std::array<Cell, ScreenGeometry::kMinColumns> cells{};
+          for (int col = 0; col < ScreenGeometry::kMinColumns; ++col) {
             const int from = col + shift;
-            cells[col] = from >= 0 && from < Terminal::kCols ? terminal.At(row, from)
-                                                             : Cell{RandomGlyph(), kAttrNormal};
+            cells[col] = from >= 0 && from < ScreenGeometry::kMinColumns
+                             ? terminal.At(row, from)
+                             : Cell{RandomGlyph(), kAttrNormal};
           }
-          for (int col = 0; col < Terminal::kCols; ++col) {
+          for (int col = 0; col < ScreenGeometry::kMinColumns; ++col) {
             terminal.SetGlyph(row, col, cells[col].glyph);
             terminal.SetAttr(row, col, cells[col].attr);
           }
@@ -458,15 +460,16 @@ TEST_F(HostScreenCostTest, RowsDrawnAgainElsewhereAreScrolledThere) {
   for (int shift : {3, -2, 7, -9}) {
     SetUp();
     Terminal& t = rig_.terminal;
-    std::array<std::array<Cell, Terminal::kCols>, 22> rows{};
+    std::array<std::array<Cell, ScreenGeometry::kMinColumns>, 22> rows{};
     for (int row = 0; row < 22; ++row) {
-      for (int col = 0; col < Terminal::kCols; ++col) {
+      for (int col = 0; col < ScreenGeometry::kMinColumns; ++col) {
         const int from = row + shift;
         rows[row][col] = from >= 0 && from < 22 ? t.At(from, col) : Cell{'n', kAttrNormal};
       }
     }
     for (int row = 0; row < 22; ++row)
-      for (int col = 0; col < Terminal::kCols; ++col) t.SetGlyph(row, col, rows[row][col].glyph);
+      for (int col = 0; col < ScreenGeometry::kMinColumns; ++col)
+        t.SetGlyph(row, col, rows[row][col].glyph);
     const std::string sent = rig_.Flush();
     ASSERT_TRUE(rig_.ShowsTerminal()) << shift << ": " << Escaped(sent);
     EXPECT_EQ(rig_.model.linesScrolled(), std::abs(shift)) << shift << ": " << Escaped(sent);
@@ -485,14 +488,14 @@ TEST_F(HostScreenCostTest, ViewShiftedSidewaysMovesTheCellsThatStay) {
     SetUp();
     Terminal& t = rig_.terminal;
     for (int row = 0; row < 22; ++row) {
-      std::array<std::uint8_t, Terminal::kCols> glyphs{};
-      for (int col = 0; col < Terminal::kCols; ++col) {
+      std::array<std::uint8_t, ScreenGeometry::kMinColumns> glyphs{};
+      for (int col = 0; col < ScreenGeometry::kMinColumns; ++col) {
         const int from = col + shift;
-        glyphs[col] = from >= 0 && from < Terminal::kCols
+        glyphs[col] = from >= 0 && from < ScreenGeometry::kMinColumns
                           ? t.At(row, from).glyph
                           : static_cast<std::uint8_t>('A' + (row + col) % 26);
       }
-      for (int col = 0; col < Terminal::kCols; ++col) t.SetGlyph(row, col, glyphs[col]);
+      for (int col = 0; col < ScreenGeometry::kMinColumns; ++col) t.SetGlyph(row, col, glyphs[col]);
     }
     const std::string sent = rig_.Flush();
     ASSERT_TRUE(rig_.ShowsTerminal()) << shift << ": " << Escaped(sent);
@@ -505,8 +508,8 @@ TEST_F(HostScreenCostTest, UnchangedScreenSendsNothing) {
   EXPECT_EQ(rig_.Flush(), "");
   // A redisplay of unchanged text rewrites every cell with what it holds.
   Terminal& t = rig_.terminal;
-  for (int row = 0; row < Terminal::kRows; ++row) {
-    for (int col = 0; col < Terminal::kCols; ++col) {
+  for (int row = 0; row < ScreenGeometry::kMinRows; ++row) {
+    for (int col = 0; col < ScreenGeometry::kMinColumns; ++col) {
       t.SetGlyph(row, col, t.At(row, col).glyph);
       t.SetAttr(row, col, t.At(row, col).attr);
     }
@@ -634,7 +637,7 @@ TEST(HostScreenSlotsTest, UtfEightHostGetsEachCharacterInOneCell) {
 }
 
 TEST(HostScreenSlotsTest, AsciiHostGetsQuestionMarks) {
-  Rig rig(Terminal::kRows, Terminal::kCols, false);
+  Rig rig(ScreenGeometry::kMinRows, ScreenGeometry::kMinColumns, false);
   rig.UseTable();
   PutSlotLine(rig.terminal, TakeSlots(rig.table));
   const std::string sent = rig.Flush();

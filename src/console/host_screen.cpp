@@ -263,8 +263,10 @@ void HostScreen::Flush(Terminal& terminal) {
 
 void HostScreen::TakeWantedCells(const Terminal& terminal) {
   for (int row = 0; row < rows(); ++row) {
+    const std::span<const Cell> cells = terminal.RowAt(row);
     Row& wanted = wanted_[row];
-    for (int col = 0; col < cols(); ++col) wanted[col] = Seen(terminal.At(row, col));
+    const std::size_t count = std::min(cells.size(), wanted.size());
+    for (std::size_t col = 0; col < count; ++col) wanted[col] = Seen(cells[col]);
   }
 }
 
@@ -379,13 +381,18 @@ void HostScreen::ScrollRegion(int top, int bottom, int count, bool up) {
   SetSgr(0);  // entering rows are plain
   // A line feed at the region's bottom (a reverse index at its top) scrolls
   // by one and keeps the column; an inserted or deleted line at the top
-  // scrolls by any count. The cheaper way is taken.
+  // scrolls by any count. The cheaper way is taken, counting the way on to
+  // the first row that came in, which is drawn next: scrolled up, the line
+  // feeds leave the cursor below it, the deleted lines far above it.
   const int edge = up ? bottom : top;
   const bool onEdge = shadow_.cursor_known && shadow_.cursor_row == edge &&
                       shadow_.line_size[edge] == LineSize::kSingle;
   const int edgeCol = onEdge ? shadow_.cursor_col : 0;
-  const int byIndex = MoveCost(edge, edgeCol) + count * (up ? 1 : 2);
-  const int byLines = MoveCost(top, 0) + CountCost(count);
+  const int firstEntered = up ? bottom - count + 1 : top;
+  const int afterIndex = up && count > 1 ? CountCost(count - 1) : 0;
+  const int afterLines = up && firstEntered != top ? CupCost(firstEntered, 0) : 0;
+  const int byIndex = MoveCost(edge, edgeCol) + count * (up ? 1 : 2) + afterIndex;
+  const int byLines = MoveCost(top, 0) + CountCost(count) + afterLines;
   if (byIndex <= byLines) {
     MoveTo(edge, edgeCol);
     for (int i = 0; i < count; ++i) out_ += up ? "\n" : "\x1bM";

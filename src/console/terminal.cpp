@@ -103,26 +103,6 @@ void Terminal::Resize(ScreenGeometry geometry) {
   changes_.overflowed = false;
 }
 
-const Cell& Terminal::At(int row, int col) const {
-  if (row < 0 || row >= rows() || col < 0 || col >= cols()) return kBlank;
-  return cells_[static_cast<std::size_t>(row) * RowLength() + static_cast<std::size_t>(col)];
-}
-
-void Terminal::SetGlyph(int row, int col, std::uint8_t glyph) {
-  if (row < 0 || row >= rows() || col < 0 || col >= cols()) return;
-  RowCells(row)[col].glyph = glyph;
-}
-
-void Terminal::SetAttr(int row, int col, std::uint8_t attr) {
-  if (row < 0 || row >= rows() || col < 0 || col >= cols()) return;
-  RowCells(row)[col].attr = attr;
-}
-
-LineSize Terminal::lineSize(int row) const {
-  if (row < 0 || row >= rows()) return LineSize::kSingle;
-  return line_size_[static_cast<std::size_t>(row)];
-}
-
 void Terminal::CopyRow(int to, int from) {
   std::copy_n(RowCells(from), RowLength(), RowCells(to));
   line_size_[to] = line_size_[from];

@@ -14,6 +14,7 @@
 // and the number of bells.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,7 @@ struct LineOp {
 
 class Terminal {
  public:
+  static constexpr Cell kBlankCell{};
   // The renderer falls back to a plain comparison of the cells when more
   // operations than this happened between two looks.
   static constexpr std::size_t kMaxOps = 64;
@@ -89,12 +91,27 @@ class Terminal {
   void PrintGlyph(std::uint8_t glyph);
 
   // Cells, 0-based, inside the geometry; a cell outside it reads as blank.
-  const Cell& At(int row, int col) const;
+  const Cell& At(int row, int col) const {
+    if (row < 0 || row >= rows() || col < 0 || col >= cols()) return kBlankCell;
+    return cells_[static_cast<std::size_t>(row) * RowLength() + static_cast<std::size_t>(col)];
+  }
+  // The cells of a row, as many as the screen has columns; none outside it.
+  std::span<const Cell> RowAt(int row) const {
+    if (row < 0 || row >= rows()) return {};
+    return {cells_.data() + static_cast<std::size_t>(row) * RowLength(), RowLength()};
+  }
   // Direct writes of the row memory: no control string, the cursor stays.
   // Writes outside the screen are dropped.
-  void SetGlyph(int row, int col, std::uint8_t glyph);
-  void SetAttr(int row, int col, std::uint8_t attr);
-  LineSize lineSize(int row) const;
+  void SetGlyph(int row, int col, std::uint8_t glyph) {
+    if (Cell* cell = CellAt(row, col)) cell->glyph = glyph;
+  }
+  void SetAttr(int row, int col, std::uint8_t attr) {
+    if (Cell* cell = CellAt(row, col)) cell->attr = attr;
+  }
+  LineSize lineSize(int row) const {
+    if (row < 0 || row >= rows()) return LineSize::kSingle;
+    return line_size_[static_cast<std::size_t>(row)];
+  }
 
   // Cursor, 0-based. The column stays at the last while a wrap is pending.
   int cursorRow() const { return cursor_row_; }
@@ -180,6 +197,10 @@ class Terminal {
   // The cells of a row, and of the rows top..bottom as one run.
   Cell* RowCells(int row) { return cells_.data() + static_cast<std::size_t>(row) * RowLength(); }
   std::size_t RowLength() const { return static_cast<std::size_t>(cols()); }
+  Cell* CellAt(int row, int col) {
+    if (row < 0 || row >= rows() || col < 0 || col >= cols()) return nullptr;
+    return RowCells(row) + col;
+  }
   void CopyRow(int to, int from);
   void BlankRow(int row);
 

@@ -112,7 +112,7 @@ class HostScreen {
   int Vertical(int from, int to, bool send);
   int Horizontal(int row, int from, int to, bool send);
   int RewriteCost(int row, int from, int to, int limit) const;
-  void SendCount(int count, char final_byte);
+  void SendCount(int count, char finalByte);
   HostCell Seen(const Cell& cell) const;
   void ShowSlotsAsTable();
   void ShowGlyphAs(std::uint8_t glyph, std::uint8_t folded, std::string text);

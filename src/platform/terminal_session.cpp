@@ -528,7 +528,7 @@ KeyInput::Event TerminalSession::Wait() {
   while (!decoder_.HasEvent()) {
     if (input_gone_ || g_signals.terminate || g_signals.resized || g_signals.resumed) {
       // The flags tell what came; the pipe's bytes for it would only wake
-      // the next wait for nothing, and a key typed then would wait a round.
+      // the next wait once more without a key.
       DrainWakePipe();
       return {};
     }

@@ -83,10 +83,10 @@ enum Step : int {
   kResizeNotTold,
   kWrongNewSize,
   kToldTwice,
-  kKeyLost,
+  kKeyNotFirst,
   kLaterResizeNotSeen,
   kWrongLaterSize,
-  kLaterKeyLost,
+  kLaterKeyNotFirst,
 };
 
 // Runs in a child process of its own (the session's signal handlers and its
@@ -114,11 +114,11 @@ enum Step : int {
   if (session.HostSize() != std::make_pair(60, 200)) ::_exit(kWrongNewSize);
   if (session.TakeSignals().resized) ::_exit(kToldTwice);
 
-  // Keys come as before.
-  if (::write(pty.master(), "a", 1) != 1) ::_exit(kKeyLost);
+  // Keys come as before: a key typed is what the next wait gives.
+  if (::write(pty.master(), "a", 1) != 1) ::_exit(kKeyNotFirst);
   const KeyInput::Event key = session.Wait();
   if (key.kind != KeyInput::Event::Kind::kKey || key.code != KeyCode::Character('a')) {
-    ::_exit(kKeyLost);
+    ::_exit(kKeyNotFirst);
   }
 
   // Resized while no wait runs: the next wait sees it at once.
@@ -126,11 +126,12 @@ enum Step : int {
   if (session.Wait().kind != KeyInput::Event::Kind::kNothing) ::_exit(kLaterResizeNotSeen);
   if (!session.TakeSignals().resized) ::_exit(kLaterResizeNotSeen);
   if (session.HostSize() != std::make_pair(30, 100)) ::_exit(kWrongLaterSize);
-  // And nothing of either resize is left to wake a later wait without a key.
-  if (::write(pty.master(), "b", 1) != 1) ::_exit(kLaterKeyLost);
+  // And nothing of either resize is left to wake a later wait once more
+  // without the key.
+  if (::write(pty.master(), "b", 1) != 1) ::_exit(kLaterKeyNotFirst);
   const KeyInput::Event next = session.Wait();
   if (next.kind != KeyInput::Event::Kind::kKey || next.code != KeyCode::Character('b')) {
-    ::_exit(kLaterKeyLost);
+    ::_exit(kLaterKeyNotFirst);
   }
 
   session.Restore();

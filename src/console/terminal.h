@@ -56,6 +56,7 @@ struct LineOp {
 
 class Terminal {
  public:
+  // What a cell outside the screen reads as.
   static constexpr Cell kBlankCell{};
   // The renderer falls back to a plain comparison of the cells when more
   // operations than this happened between two looks.
@@ -194,7 +195,7 @@ class Terminal {
   int RightMargin(int row) const;
   int rows() const { return geometry_.rows(); }
   int cols() const { return geometry_.columns(); }
-  // The cells of a row, and of the rows top..bottom as one run.
+  // The first cell of a row (inside the screen); its others follow it.
   Cell* RowCells(int row) { return cells_.data() + static_cast<std::size_t>(row) * RowLength(); }
   std::size_t RowLength() const { return static_cast<std::size_t>(cols()); }
   Cell* CellAt(int row, int col) {

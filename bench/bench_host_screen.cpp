@@ -1,5 +1,7 @@
 // Bytes the host renderer sends for the editor's common screen changes, and
-// the time of a full redisplay followed by a flush; then the real editor on a
+// the time of a full redisplay followed by a flush, on the classic 80 x 24
+// screen and on a 200 x 60 one (a typed character, a line scrolled in at
+// the text area's bottom and at its top); then the real editor on a
 // 1 MB file: the bytes of each scrolled line (DOWN on row 22, UP on row 1,
 // CTRL DOWN's ten lines in one flush), of a page (PREV/NEXT SCREEN) and of a
 // view shifted sideways, beside the visible text that came in. When tmux is
@@ -38,40 +40,50 @@
 namespace {
 
 using zek::HostScreen;
+using zek::ScreenGeometry;
 using zek::Terminal;
 
-constexpr int kTextRows = 22;
+std::string At(int row, int col) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "f";
+}
 
-// The text of a row of page `page`, 80 columns wide; other pages hold other
-// text in nearly every cell.
-std::string PageRow(int page, int row) {
+// The text of a row of page `page`, as wide as the screen and filled to nine
+// tenths of it; other pages hold other text in nearly every cell.
+std::string PageRow(int page, int row, int width) {
   static constexpr std::string_view kWords =
       "the quick brown fox jumps over the lazy dog while five boxing wizards jump quickly ";
+  const auto filled = static_cast<std::size_t>(width * 9 / 10);
   std::string text;
-  for (std::size_t i = static_cast<std::size_t>(page * 7 + row * 3); text.size() < 72; ++i)
+  for (std::size_t i = static_cast<std::size_t>(page * 7 + row * 3); text.size() < filled; ++i)
     text += kWords[i % kWords.size()];
-  text.resize(Terminal::kCols, ' ');
+  text.resize(static_cast<std::size_t>(width), ' ');
   return text;
 }
 
 // The editor's redisplay: every cell of the text area written directly.
 void Redisplay(Terminal& terminal, int page) {
-  for (int row = 0; row < kTextRows; ++row) {
-    std::string text = PageRow(page, row);
-    for (int col = 0; col < Terminal::kCols; ++col) {
+  const ScreenGeometry& g = terminal.geometry();
+  for (int row = 0; row < g.textRows(); ++row) {
+    std::string text = PageRow(page, row, g.columns());
+    for (int col = 0; col < g.columns(); ++col) {
       terminal.SetGlyph(row, col, static_cast<std::uint8_t>(text[static_cast<std::size_t>(col)]));
       terminal.SetAttr(row, col, zek::kAttrNormal);
     }
   }
 }
 
+// The editor's screen: the text area as region, the rule, the status row,
+// the cursor in the middle of the text.
 struct Rig {
-  Rig() : host([this](std::string_view bytes) { sink += bytes.size(); }, true) {
-    terminal.Put("\x1b[1;22r\x1b[?7l");
+  explicit Rig(ScreenGeometry g = ScreenGeometry::Classic())
+      : terminal(g), host([this](std::string_view bytes) { sink += bytes.size(); }, true) {
+    host.SetSize(g.rows(), g.columns());
+    terminal.Put("\x1b[1;" + std::to_string(g.textRows()) + "r\x1b[?7l");
     Redisplay(terminal, 0);
-    terminal.Put("\x1b[23;1f\x1b(0" + std::string(80, 'q') + "\x1b(B");
-    terminal.Put("\x1b[24;2fLine 1  Column 1       File: notes.txt");
-    terminal.Put("\x1b[10;30f");
+    terminal.Put(At(g.ruleRow(), 1) + "\x1b(0" +
+                 std::string(static_cast<std::size_t>(g.columns()), 'q') + "\x1b(B");
+    terminal.Put(At(g.statusRow(), 2) + "Line 1  Column 1       File: notes.txt");
+    terminal.Put(At(g.middleRow() - 2, 30));
     host.Flush(terminal);
   }
 
@@ -89,11 +101,11 @@ struct Rig {
   HostScreen host;
 };
 
-double MicrosPerRedisplay(bool changed_text, int iterations) {
-  Rig rig;
+double MicrosPerRedisplay(ScreenGeometry g, bool changedText, int iterations) {
+  Rig rig(g);
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < iterations; ++i) {
-    Redisplay(rig.terminal, changed_text ? i % 2 + 1 : 0);
+    Redisplay(rig.terminal, changedText ? i % 2 + 1 : 0);
     rig.host.Flush(rig.terminal);
   }
   std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
@@ -385,26 +397,42 @@ int main(int argc, char** argv) {
     zek = (self.parent_path().parent_path() / "zek").string();
   }
 
-  std::size_t typed = Rig().Cost([](Terminal& t) { t.Put("\x1b[4hx\x1b[4l"); });
-  std::size_t scrolled = Rig().Cost([](Terminal& t) {
-    t.Put("\x1b[22;1f\x85");
-    t.Put(PageRow(7, 21));
-  });
-  std::size_t unchanged = Rig().Cost([](Terminal& t) { Redisplay(t, 0); });
-  std::size_t changed = Rig().Cost([](Terminal& t) { Redisplay(t, 1); });
-
   constexpr int kIterations = 20000;
-  double unchanged_us = MicrosPerRedisplay(false, kIterations);
-  double changed_us = MicrosPerRedisplay(true, kIterations);
+  for (const ScreenGeometry g : {ScreenGeometry::Classic(), ScreenGeometry(200, 60)}) {
+    const int last = g.textRows();
+    const std::size_t typed = Rig(g).Cost([](Terminal& t) { t.Put("\x1b[4hx\x1b[4l"); });
+    const std::size_t scrolled = Rig(g).Cost([last](Terminal& t) {
+      t.Put(At(last, 1) + "\x85");
+      t.Put(PageRow(7, last - 1, t.geometry().columns()));
+    });
+    const std::size_t scrolledUp = Rig(g).Cost([](Terminal& t) {
+      t.Put(At(1, 1) + "\x8d");
+      t.Put(PageRow(7, 0, t.geometry().columns()));
+    });
+    const std::size_t unchanged = Rig(g).Cost([](Terminal& t) { Redisplay(t, 0); });
+    const std::size_t changed = Rig(g).Cost([](Terminal& t) { Redisplay(t, 1); });
+    // The larger screen has about six times the cells: fewer rounds.
+    const int rounds = kIterations * ScreenGeometry::Classic().cells() / g.cells();
+    const double unchangedUs = MicrosPerRedisplay(g, false, rounds);
+    const double changedUs = MicrosPerRedisplay(g, true, rounds);
+    const std::size_t text = PageRow(7, last - 1, g.columns()).find_last_not_of(' ') + 1;
 
-  std::printf("%-52s %10s\n", "case", "bytes");
-  std::printf("%-52s %10zu\n", "character typed mid-row in insert mode", typed);
-  std::printf("%-52s %10zu\n", "one-line scroll at row 22 plus the new row", scrolled);
-  std::printf("%-52s %10zu\n", "full redisplay, unchanged text", unchanged);
-  std::printf("%-52s %10zu\n", "full redisplay, changed text (22 rows)", changed);
-  std::printf("\n%-52s %10s\n", "redisplay + flush", "us/iter");
-  std::printf("%-52s %10.2f\n", "unchanged text", unchanged_us);
-  std::printf("%-52s %10.2f\n", "changed text (22 rows, alternating pages)", changed_us);
+    const std::string size = std::to_string(g.columns()) + "x" + std::to_string(g.rows());
+    std::printf("%-52s %10s\n", ("case, " + size).c_str(), "bytes");
+    std::printf("%-52s %10zu\n", "character typed mid-row in insert mode", typed);
+    std::printf("%-52s %10zu\n",
+                ("one-line scroll at row " + std::to_string(last) + " plus the new row").c_str(),
+                scrolled);
+    std::printf("%-52s %10zu\n", "one-line scroll at row 1 plus the new row", scrolledUp);
+    std::printf("%-52s %10zu\n", "  (the new row's text)", text);
+    std::printf("%-52s %10zu\n", "full redisplay, unchanged text", unchanged);
+    std::printf("%-52s %10zu\n",
+                ("full redisplay, changed text (" + std::to_string(last) + " rows)").c_str(),
+                changed);
+    std::printf("\n%-52s %10s\n", ("redisplay + flush, " + size).c_str(), "us/iter");
+    std::printf("%-52s %10.2f\n", "unchanged text", unchangedUs);
+    std::printf("%-52s %10.2f\n\n", "changed text (alternating pages)", changedUs);
+  }
 
   std::string pattern = std::filesystem::temp_directory_path().string() + "/zek-screen-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) return 1;

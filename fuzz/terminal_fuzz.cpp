@@ -7,7 +7,8 @@
 //
 // Input: a set-up byte (bits 0-1 the host's size, bit 2 an ASCII host, bit 3
 // a host full of junk at the start, bit 4 a renderer without a character
-// table), then operations, each an operation byte
+// table, bit 5 an emulator as large as the host instead of 80 x 24), then
+// operations, each an operation byte
 // b and its operands, chosen by b % 16:
 //   12          a direct write: row, column and value bytes; bit 4 of b
 //               writes the attribute, else the glyph (bit 5: any code, even
@@ -18,9 +19,12 @@
 //               the character table takes a slot for a character the next
 //               byte chooses; else the cursor is shown or hidden as bit 4 says
 //   15          with bit 4, the host's content is lost (junk, then
-//               Invalidate); without, as 0..11
+//               Invalidate); with bit 5, the emulator is resized to one of
+//               the host sizes (bits 6-7) as far as the host holds it;
+//               else as 0..11
 //   0..11       the next 1 + b / 16 bytes go to the emulator
 // A flush ends every input.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -58,6 +62,8 @@ class Rig {
       : size_(kHostSizes[setup & 3]),
         model_(size_.rows, size_.cols, (setup & 4) == 0),
         junk_(setup),
+        terminal_((setup & 0x20) != 0 ? ScreenGeometry(size_.cols, size_.rows)
+                                      : ScreenGeometry::Classic()),
         host_([this](std::string_view bytes) { Sent(bytes); }, (setup & 4) == 0) {
     host_.SetSize(size_.rows, size_.cols);
     if ((setup & 0x10) == 0) host_.SetCharTable(&table_);
@@ -92,8 +98,8 @@ class Rig {
   }
 
   void Write(std::uint8_t how, std::uint8_t row, std::uint8_t col, std::uint8_t value) {
-    const int r = row % Terminal::kRows;
-    const int c = col % Terminal::kCols;
+    const int r = row % rows();
+    const int c = col % cols();
     if ((how & 0x10) != 0) {
       terminal_.SetAttr(r, c, value);
       return;
@@ -127,7 +133,17 @@ class Rig {
 
   void ShowCursor(bool shown) { terminal_.SetCursorVisible(shown); }
 
+  // The emulator at another size that the host can show.
+  void Resize(std::uint8_t choice) {
+    const HostSize& to = kHostSizes[choice & 3];
+    terminal_.Resize(ScreenGeometry(std::min(to.cols, size_.cols), std::min(to.rows, size_.rows)));
+    CheckTerminal();
+  }
+
  private:
+  int rows() const { return terminal_.geometry().rows(); }
+  int cols() const { return terminal_.geometry().columns(); }
+
   void Sent(std::string_view bytes) {
     if (!flushing_) Fail("the renderer wrote outside a flush");
     ++writes_;
@@ -137,13 +153,13 @@ class Rig {
   void CheckTerminal() const {
     const int row = terminal_.cursorRow();
     const int col = terminal_.cursorCol();
-    if (row < 0 || row >= Terminal::kRows || col < 0 || col >= Terminal::kCols)
+    if (row < 0 || row >= rows() || col < 0 || col >= cols())
       Fail("cursor off the screen at " + std::to_string(row) + "," + std::to_string(col));
-    if (terminal_.lineSize(row) != LineSize::kSingle && col >= Terminal::kCols / 2)
+    if (terminal_.lineSize(row) != LineSize::kSingle && col >= cols() / 2)
       Fail("cursor beyond the end of a double-size line at column " + std::to_string(col));
     const int top = terminal_.scrollTop();
     const int bottom = terminal_.scrollBottom();
-    if (top < 0 || top >= bottom || bottom >= Terminal::kRows)
+    if (top < 0 || top >= bottom || bottom >= rows())
       Fail("scrolling region " + std::to_string(top) + ".." + std::to_string(bottom));
     // New text takes the rendition; its bits are those of the attribute byte.
     if (terminal_.rendition() > 0x0F) Fail("a rendition beyond the attribute bits");
@@ -151,13 +167,13 @@ class Rig {
 
   // Too slow for every byte: checked before each flush.
   void CheckCells() const {
-    for (int r = 0; r < Terminal::kRows; ++r) {
+    for (int r = 0; r < rows(); ++r) {
       const LineSize size = terminal_.lineSize(r);
       if (size != LineSize::kSingle && size != LineSize::kDoubleTop &&
           size != LineSize::kDoubleBottom && size != LineSize::kDoubleWidth)
         Fail("a line size of no kind in row " + std::to_string(r));
       if (any_glyphs_ || glyph_codes_printed_) continue;
-      for (int c = 0; c < Terminal::kCols; ++c) {
+      for (int c = 0; c < cols(); ++c) {
         if (!IsGlyph(terminal_.At(r, c).glyph))
           Fail("a C1 control stored as a glyph at " + std::to_string(r) + "," + std::to_string(c));
       }
@@ -207,6 +223,10 @@ void Run(std::span<const std::uint8_t> input) {
       case 15:
         if ((op & 0x10) != 0) {
           rig.LoseHost();
+          continue;
+        }
+        if ((op & 0x20) != 0) {
+          rig.Resize(static_cast<std::uint8_t>(op >> 6));
           continue;
         }
         break;

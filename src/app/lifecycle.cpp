@@ -50,7 +50,7 @@ std::string Sentence(std::string note) {
 void FitHost(Editor& editor) {
   std::pair<int, int> size = editor.platform.HostSize();
   std::pair<int, int> noticeShownAt{0, 0};
-  while (size.first < Terminal::kRows || size.second < Terminal::kCols) {
+  while (size.first < ScreenGeometry::kMinRows || size.second < ScreenGeometry::kMinColumns) {
     if (size != noticeShownAt) {
       editor.console.host().ShowNotice(kTooSmallNotice);
       noticeShownAt = size;

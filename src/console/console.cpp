@@ -1,6 +1,7 @@
 #include "console/console.h"
 
-#include <array>
+#include <algorithm>
+#include <cstddef>
 
 #include "console/attributes.h"
 
@@ -29,32 +30,48 @@ void Console::PutBytes(std::string_view bytes) {
   for (char c : bytes) PutChar(static_cast<std::uint8_t>(c));
 }
 
+namespace {
+
+// At least two digits, as the classic screen's positions are always sent;
+// a value past 99 (a larger screen) takes its third. Out-of-range values
+// are clamped to what three digits hold.
+std::size_t AppendPosition(char* out, int value) {
+  value = std::clamp(value, 0, 999);
+  std::size_t length = 0;
+  if (value >= 100) out[length++] = static_cast<char>('0' + value / 100);
+  out[length++] = static_cast<char>('0' + (value / 10) % 10);
+  out[length++] = static_cast<char>('0' + value % 10);
+  return length;
+}
+
+}  // namespace
+
 void Console::MoveCursor(int row, int col) {
-  // Two digits each: callers pass values below 100.
-  char text[9] = {'\x1b', '[', 0, 0, ';', 0, 0, 'f', 0};
-  text[2] = static_cast<char>('0' + (row / 10) % 10);
-  text[3] = static_cast<char>('0' + row % 10);
-  text[5] = static_cast<char>('0' + (col / 10) % 10);
-  text[6] = static_cast<char>('0' + col % 10);
-  PutBytes(std::string_view(text, 8));
+  char text[12] = {'\x1b', '['};
+  std::size_t length = 2;
+  length += AppendPosition(text + length, row);
+  text[length++] = ';';
+  length += AppendPosition(text + length, col);
+  text[length++] = 'f';
+  PutBytes(std::string_view(text, length));
 }
 
 void Console::WriteAttributes(int row, int col, int count, const std::uint8_t* attrs) {
+  const ScreenGeometry& screen = geometry();
+  if (row < 1 || row > screen.rows()) return;
   for (int i = 0; i < count; ++i) {
-    int c = col - 1 + i;
-    if (row < 1 || row > Terminal::kRows || c < 0 || c >= Terminal::kCols) continue;
+    const int c = col - 1 + i;
+    if (c < 0 || c >= screen.columns()) continue;
     terminal_.SetAttr(row - 1, c, attrs[i]);
   }
 }
 
 void Console::ResetTextAttributes() {
-  static constexpr auto kNormalRow = [] {
-    std::array<std::uint8_t, Terminal::kCols> row{};
-    row.fill(kAttrNormal);
-    return row;
-  }();
   CursorOff();
-  for (int row = 22; row >= 1; --row) WriteAttributes(row, 1, Terminal::kCols, kNormalRow.data());
+  const ScreenGeometry& screen = geometry();
+  for (int row = screen.textRows(); row >= 1; --row) {
+    for (int col = 0; col < screen.columns(); ++col) terminal_.SetAttr(row - 1, col, kAttrNormal);
+  }
   CursorOn();
 }
 

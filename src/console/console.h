@@ -13,6 +13,7 @@
 #include "console/host_screen.h"
 #include "console/key_code.h"
 #include "console/key_input.h"
+#include "console/screen_geometry.h"
 #include "console/terminal.h"
 
 namespace zek {
@@ -26,6 +27,12 @@ class Console {
   const Terminal& terminal() const { return terminal_; }
   HostScreen& host() { return host_; }
 
+  // The size of the screen: 80 x 24 until resized.
+  const ScreenGeometry& geometry() const { return terminal_.geometry(); }
+  // The terminal at another size (see Terminal::Resize); the next flush
+  // draws the whole host anew. The caller draws the screen's content again.
+  void Resize(ScreenGeometry geometry) { terminal_.Resize(geometry); }
+
   void PutChar(std::uint8_t byte);
   // Sends the bytes before the first "$".
   void PutString(std::string_view text);
@@ -36,15 +43,17 @@ class Console {
   // character. For the slots of the character table, which no output byte
   // can print; the transcript records a space in its place.
   void PutGlyph(std::uint8_t glyph);
-  // ESC [ rr ; cc f, both as two digits.
+  // ESC [ rr ; cc f, both as two digits (three from 100 on).
   void MoveCursor(int row, int col);
   void Beep() { PutChar(0x07); }
 
   void CursorOff() { terminal_.SetCursorVisible(false); }
   void CursorOn() { terminal_.SetCursorVisible(true); }
-  // Attributes of `count` cells from (row, col), 1-based; glyphs and cursor stay.
+  // Attributes of `count` cells from (row, col), 1-based; glyphs and cursor
+  // stay. Cells outside the screen are left alone.
   void WriteAttributes(int row, int col, int count, const std::uint8_t* attrs);
-  // All 80 attributes of rows 22 down to 1 back to normal.
+  // Every attribute of the text area's rows, from its last row up to row 1,
+  // back to normal.
   void ResetTextAttributes();
 
   void KeyboardLightOn(std::uint8_t mask) { lights_ |= mask; }

@@ -12,9 +12,6 @@
 namespace zek {
 namespace {
 
-constexpr int kRows = Terminal::kRows;
-constexpr int kCols = Terminal::kCols;
-
 // SGR flags of the shadow, and the parameter that sets each.
 constexpr std::uint8_t kSgrBold = 1;
 constexpr std::uint8_t kSgrUnderline = 2;
@@ -31,7 +28,7 @@ constexpr SgrParameter kSgrParameters[] = {
 constexpr int kMaxBells = 3;
 // Blank cells at the end of a row that are cheaper to erase than to write.
 constexpr int kEraseTailMinCells = 4;
-// Above any cursor movement: CUP is at most "\e[24;81H".
+// Above any cursor movement: CUP is at most "\e[999;999H".
 constexpr int kNoWay = 1 << 20;
 // A flush that sends more than this hides the cursor while it draws.
 constexpr std::size_t kHideCursorAbove = 200;
@@ -57,7 +54,11 @@ constexpr std::uint8_t SgrFlags(std::uint8_t attr) {
       (AttrBlink(attr) ? kSgrBlink : 0) | (AttrReverse(attr) ? kSgrReverse : 0));
 }
 
-int Digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+int Digits(int n) {
+  int digits = 1;
+  for (; n >= 10 && digits < 10; n /= 10) ++digits;
+  return digits;
+}
 
 void AppendNumber(std::string& out, int n) {
   char digits[12];
@@ -91,8 +92,6 @@ std::uint64_t RowKey(const Cells& cells) {
   }
   return key;
 }
-
-int RowWidth(LineSize size) { return size == LineSize::kSingle ? kCols : kCols / 2; }
 
 char LineSizeFinal(LineSize size) {
   switch (size) {
@@ -167,9 +166,39 @@ void HostScreen::SetCharTable(const CharTable* table) {
 }
 
 void HostScreen::SetSize(int rows, int cols) {
-  // The screen needs 80 x 24; a smaller host is drawn as if it had that.
-  host_rows_ = std::max(rows, kRows);
-  host_cols_ = std::max(cols, kCols);
+  host_rows_ = rows;
+  host_cols_ = cols;
+  valid_ = false;
+}
+
+// The screen needs its own size; a smaller host is drawn as if it had that.
+int HostScreen::HostRows() const { return std::max(host_rows_, rows()); }
+int HostScreen::HostCols() const { return std::max(host_cols_, cols()); }
+
+// A double-size line shows half the cells.
+int HostScreen::RowWidth(LineSize size) const {
+  return size == LineSize::kSingle ? cols() : cols() / 2;
+}
+
+// The copies are made for the new size before anything is forgotten: when
+// the memory cannot be had the renderer stays as it was.
+void HostScreen::Adopt(const ScreenGeometry& geometry) {
+  const auto rowCount = static_cast<std::size_t>(geometry.rows());
+  const Row blank(static_cast<std::size_t>(geometry.columns()));
+  std::vector<Row> cells(rowCount, blank);
+  std::vector<Row> wanted(rowCount, blank);
+  std::vector<LineSize> lineSizes(rowCount, LineSize::kSingle);
+  std::vector<bool> rowUnknown(rowCount, false);
+  std::vector<std::uint64_t> wantKeys(rowCount);
+  std::vector<std::uint64_t> haveKeys(rowCount);
+  blank_row_key_ = RowKey(blank);
+  geometry_ = geometry;
+  shadow_.cells.swap(cells);
+  shadow_.line_size.swap(lineSizes);
+  shadow_.row_unknown.swap(rowUnknown);
+  wanted_.swap(wanted);
+  want_keys_.swap(wantKeys);
+  have_keys_.swap(haveKeys);
   valid_ = false;
 }
 
@@ -192,6 +221,7 @@ HostScreen::HostCell HostScreen::Seen(const Cell& cell) const {
 }
 
 void HostScreen::Flush(Terminal& terminal) {
+  if (wanted_.empty() || terminal.geometry() != geometry_) Adopt(terminal.geometry());
   out_.clear();
   if (table_ != nullptr && table_->slotsTaken() != slots_shown_) ShowSlotsAsTable();
   Terminal::Changes changes = terminal.TakeChanges();
@@ -205,15 +235,15 @@ void HostScreen::Flush(Terminal& terminal) {
     MirrorScrolls(changes.ops);
     FollowMovedRows(terminal);
   }
-  for (int row = 0; row < kRows; ++row) {
+  for (int row = 0; row < rows(); ++row) {
     FollowShiftedCells(terminal, row);
     DrawRow(terminal, row);
   }
   for (int i = 0; i < std::min(changes.bells, kMaxBells); ++i) out_ += '\a';
 
-  int cursor_row = std::clamp(terminal.cursorRow(), 0, kRows - 1);
-  int cursor_col = std::clamp(terminal.cursorCol(), 0, RowWidth(shadow_.line_size[cursor_row]) - 1);
-  MoveTo(cursor_row, cursor_col);
+  int cursorRow = std::clamp(terminal.cursorRow(), 0, rows() - 1);
+  int cursorCol = std::clamp(terminal.cursorCol(), 0, RowWidth(shadow_.line_size[cursorRow]) - 1);
+  MoveTo(cursorRow, cursorCol);
   // A host that draws a large change over several frames would show the
   // cursor running along; a small one is over before it can be seen, and
   // hiding and showing would cost more than the change.
@@ -232,8 +262,11 @@ void HostScreen::Flush(Terminal& terminal) {
 }
 
 void HostScreen::TakeWantedCells(const Terminal& terminal) {
-  for (int row = 0; row < kRows; ++row) {
-    for (int col = 0; col < kCols; ++col) wanted_[row][col] = Seen(terminal.At(row, col));
+  for (int row = 0; row < rows(); ++row) {
+    const std::span<const Cell> cells = terminal.RowAt(row);
+    Row& wanted = wanted_[row];
+    const std::size_t count = std::min(cells.size(), wanted.size());
+    for (std::size_t col = 0; col < count; ++col) wanted[col] = Seen(cells[col]);
   }
 }
 
@@ -245,13 +278,21 @@ void HostScreen::StartOver(const Terminal& terminal) {
   out_ += "\x1b[?25l";
   out_ += kHostModes;
   out_ += "\x1b[r\x1b[H\x1b[2J\x1b[?7l";
-  shadow_ = Shadow{};
+  // In place: the shadow's memory is had already, whatever memory is left.
+  for (Row& cells : shadow_.cells) std::fill(cells.begin(), cells.end(), HostCell{});
+  std::fill(shadow_.line_size.begin(), shadow_.line_size.end(), LineSize::kSingle);
+  std::fill(shadow_.row_unknown.begin(), shadow_.row_unknown.end(), false);
+  shadow_.sgr = 0;
   shadow_.cursor_known = true;
-  shadow_.region_bottom = host_rows_ - 1;
+  shadow_.cursor_row = 0;
+  shadow_.cursor_col = 0;
+  shadow_.cursor_shown = false;
+  shadow_.region_top = 0;
+  shadow_.region_bottom = HostRows() - 1;
   // The emulator's region at once, so that its first scroll needs no more.
-  const int top = std::clamp(terminal.scrollTop(), 0, kRows - 1);
-  const int bottom = std::clamp(terminal.scrollBottom(), top, kRows - 1);
-  if (top < bottom && (top != 0 || bottom != kRows - 1)) SetRegion(top, bottom);
+  const int top = std::clamp(terminal.scrollTop(), 0, rows() - 1);
+  const int bottom = std::clamp(terminal.scrollBottom(), top, rows() - 1);
+  if (top < bottom && (top != 0 || bottom != rows() - 1)) SetRegion(top, bottom);
 }
 
 // Scrolls that follow each other over the same rows and the same way add
@@ -264,8 +305,8 @@ void HostScreen::MirrorScrolls(const std::vector<LineOp>& ops) {
   };
   for (const LineOp& op : ops) {
     const bool scroll = op.kind == LineOp::Kind::kScrollUp || op.kind == LineOp::Kind::kScrollDown;
-    const bool rows_ok = op.top >= 0 && op.top <= op.bottom && op.bottom < kRows && op.count > 0;
-    if (!scroll || !rows_ok) continue;
+    const bool rowsOk = op.top >= 0 && op.top <= op.bottom && op.bottom < rows() && op.count > 0;
+    if (!scroll || !rowsOk) continue;
     if (pending && pending->kind == op.kind && pending->top == op.top &&
         pending->bottom == op.bottom) {
       pending->count = std::min(pending->count + op.count, op.bottom - op.top + 1);
@@ -282,16 +323,16 @@ void HostScreen::MirrorScrolls(const std::vector<LineOp>& ops) {
 // to say): one scroll of the host's region brings them to their places when
 // that leaves clearly more rows right than it spoils.
 void HostScreen::FollowMovedRows(const Terminal& terminal) {
-  const int top = std::clamp(terminal.scrollTop(), 0, kRows - 1);
-  const int bottom = std::clamp(terminal.scrollBottom(), top, kRows - 1);
+  const int top = std::clamp(terminal.scrollTop(), 0, rows() - 1);
+  const int bottom = std::clamp(terminal.scrollBottom(), top, rows() - 1);
   const int height = bottom - top + 1;
   if (height < kMinRowsMoved + 1) return;
   int changed = 0;
   for (int row = top; row <= bottom; ++row) changed += wanted_[row] == shadow_.cells[row] ? 0 : 1;
   if (changed < kMinRowsMoved) return;
-  const std::uint64_t blank = RowKey(Row{});
-  std::array<std::uint64_t, kRows> want{};
-  std::array<std::uint64_t, kRows> have{};
+  const std::uint64_t blank = blank_row_key_;
+  std::vector<std::uint64_t>& want = want_keys_;
+  std::vector<std::uint64_t>& have = have_keys_;
   for (int row = top; row <= bottom; ++row) {
     // Double-size lines and rows of unknown content take no part.
     if (terminal.lineSize(row) != LineSize::kSingle ||
@@ -301,7 +342,7 @@ void HostScreen::FollowMovedRows(const Terminal& terminal) {
     want[row] = RowKey(wanted_[row]);
     have[row] = RowKey(shadow_.cells[row]);
   }
-  auto rows_right = [&](int shift) {
+  auto rowsRight = [&](int shift) {
     int right = 0;
     for (int row = top; row <= bottom; ++row) {
       const int from = row + shift;
@@ -310,19 +351,19 @@ void HostScreen::FollowMovedRows(const Terminal& terminal) {
     }
     return right;
   };
-  const int staying = rows_right(0);
-  int best_shift = 0;
+  const int staying = rowsRight(0);
+  int bestShift = 0;
   int best = staying + kMinRowsMoved - 1;
   for (int count = 1; count < height; ++count) {
     for (int shift : {count, -count}) {
-      const int right = rows_right(shift);
+      const int right = rowsRight(shift);
       if (right > best) {
         best = right;
-        best_shift = shift;
+        bestShift = shift;
       }
     }
   }
-  if (best_shift != 0) ScrollRegion(top, bottom, std::abs(best_shift), best_shift > 0);
+  if (bestShift != 0) ScrollRegion(top, bottom, std::abs(bestShift), bestShift > 0);
 }
 
 void HostScreen::ScrollRegion(int top, int bottom, int count, bool up) {
@@ -333,22 +374,27 @@ void HostScreen::ScrollRegion(int top, int bottom, int count, bool up) {
     MoveTo(top, 0);
     SetSgr(0);
     out_ += "\x1b[2K";
-    shadow_.cells[top].fill(HostCell{});
+    std::fill(shadow_.cells[top].begin(), shadow_.cells[top].end(), HostCell{});
     return;
   }
   SetRegion(top, bottom);
   SetSgr(0);  // entering rows are plain
   // A line feed at the region's bottom (a reverse index at its top) scrolls
   // by one and keeps the column; an inserted or deleted line at the top
-  // scrolls by any count. The cheaper way is taken.
+  // scrolls by any count. The cheaper way is taken, counting the way on to
+  // the first row that came in, which is drawn next: scrolled up, the line
+  // feeds leave the cursor below it, the deleted lines far above it.
   const int edge = up ? bottom : top;
-  const bool on_edge = shadow_.cursor_known && shadow_.cursor_row == edge &&
-                       shadow_.line_size[edge] == LineSize::kSingle;
-  const int edge_col = on_edge ? shadow_.cursor_col : 0;
-  const int by_index = MoveCost(edge, edge_col) + count * (up ? 1 : 2);
-  const int by_lines = MoveCost(top, 0) + CountCost(count);
-  if (by_index <= by_lines) {
-    MoveTo(edge, edge_col);
+  const bool onEdge = shadow_.cursor_known && shadow_.cursor_row == edge &&
+                      shadow_.line_size[edge] == LineSize::kSingle;
+  const int edgeCol = onEdge ? shadow_.cursor_col : 0;
+  const int firstEntered = up ? bottom - count + 1 : top;
+  const int afterIndex = up && count > 1 ? CountCost(count - 1) : 0;
+  const int afterLines = up && firstEntered != top ? CupCost(firstEntered, 0) : 0;
+  const int byIndex = MoveCost(edge, edgeCol) + count * (up ? 1 : 2) + afterIndex;
+  const int byLines = MoveCost(top, 0) + CountCost(count) + afterLines;
+  if (byIndex <= byLines) {
+    MoveTo(edge, edgeCol);
     for (int i = 0; i < count; ++i) out_ += up ? "\n" : "\x1bM";
   } else {
     MoveTo(top, 0);
@@ -359,8 +405,8 @@ void HostScreen::ScrollRegion(int top, int bottom, int count, bool up) {
   auto& cells = shadow_.cells;
   auto& sizes = shadow_.line_size;
   auto& unknown = shadow_.row_unknown;
-  int moved_rows = bottom - top + 1 - count;
-  for (int i = 0; i < moved_rows; ++i) {
+  int movedRows = bottom - top + 1 - count;
+  for (int i = 0; i < movedRows; ++i) {
     int to = up ? top + i : bottom - i;
     int from = up ? to + count : to - count;
     cells[to] = cells[from];
@@ -369,7 +415,7 @@ void HostScreen::ScrollRegion(int top, int bottom, int count, bool up) {
   }
   for (int i = 0; i < count; ++i) {
     int row = up ? bottom - i : top + i;
-    cells[row].fill(HostCell{});
+    std::fill(cells[row].begin(), cells[row].end(), HostCell{});
     sizes[row] = LineSize::kSingle;
     unknown[row] = false;
   }
@@ -378,7 +424,7 @@ void HostScreen::ScrollRegion(int top, int bottom, int count, bool up) {
 void HostScreen::SetRegion(int top, int bottom) {
   if (shadow_.region_top == top && shadow_.region_bottom == bottom) return;
   out_ += "\x1b[";
-  if (top != 0 || bottom != host_rows_ - 1) {
+  if (top != 0 || bottom != HostRows() - 1) {
     AppendNumber(out_, top + 1);
     out_ += ';';
     AppendNumber(out_, bottom + 1);
@@ -406,21 +452,22 @@ void HostScreen::FollowShiftedCells(const Terminal& terminal, int row) {
   const Row& want = wanted_[row];
   const Row& have = shadow_.cells[row];
   int first = 0;
-  while (first < kCols && want[first] == have[first]) ++first;
+  const int width = cols();
+  while (first < width && want[first] == have[first]) ++first;
   // About what drawing the row from `first` on costs with the host's cells
   // shifted by `shift` (none for 0): a byte for each cell that differs and
   // for each matching one between them up to the price of a move over them;
   // at more than `limit` the count stops.
   // Blanks at the row's end are erased at once.
-  int tail = kCols;
+  int tail = width;
   while (tail > first && want[tail - 1] == HostCell{}) --tail;
-  auto drawing_cost = [&](int shift, int limit) {
+  auto drawingCost = [&](int shift, int limit) {
     int cost = 0;
     int matching = 0;
     bool erase = false;
-    for (int col = first; col < kCols && cost <= limit; ++col) {
+    for (int col = first; col < width && cost <= limit; ++col) {
       const int from = col - shift;
-      const bool entered = shift > 0 ? from < first : from >= kCols;
+      const bool entered = shift > 0 ? from < first : from >= width;
       const HostCell shown = entered ? HostCell{} : have[from];
       if (col >= tail) {
         erase = erase || !(shown == HostCell{});
@@ -433,46 +480,46 @@ void HostScreen::FollowShiftedCells(const Terminal& terminal, int row) {
     }
     return cost + (erase ? kEraseCost : 0);
   };
-  const int plain = drawing_cost(0, kNoWay);
+  const int plain = drawingCost(0, kNoWay);
   if (plain < kMinShiftSaving) return;
-  auto first_shown = [](const Row& cells, int from) {
-    while (from < kCols && cells[from] == HostCell{}) ++from;
+  auto firstShown = [width](const Row& cells, int from) {
+    while (from < width && cells[from] == HostCell{}) ++from;
     return from;
   };
-  const int have_anchor = first_shown(have, first);
-  const int want_anchor = first_shown(want, first);
-  auto pair_at = [](const Row& a, int at_a, const Row& b, int at_b) {
-    return at_b + 1 < kCols && at_a + 1 < kCols && a[at_a] == b[at_b] && a[at_a + 1] == b[at_b + 1];
+  const int haveAnchor = firstShown(have, first);
+  const int wantAnchor = firstShown(want, first);
+  auto pairAt = [width](const Row& a, int atA, const Row& b, int atB) {
+    return atB + 1 < width && atA + 1 < width && a[atA] == b[atB] && a[atA + 1] == b[atB + 1];
   };
 
-  int best_shift = 0;
-  int best_cost = plain - kMinShiftSaving + 1;
+  int bestShift = 0;
+  int bestCost = plain - kMinShiftSaving + 1;
   auto consider = [&](int shift) {
     const int extra = CountCost(std::abs(shift)) + kShiftMoveCost;
-    if (extra >= best_cost) return;
-    const int cost = drawing_cost(shift, best_cost - extra) + extra;
-    if (cost < best_cost) {
-      best_cost = cost;
-      best_shift = shift;
+    if (extra >= bestCost) return;
+    const int cost = drawingCost(shift, bestCost - extra) + extra;
+    if (cost < bestCost) {
+      bestCost = cost;
+      bestShift = shift;
     }
   };
-  for (int shift = 1; first + shift < kCols; ++shift) {
-    // Inserted: the host's cell at have_anchor moves to have_anchor + shift.
-    if (pair_at(want, have_anchor + shift, have, have_anchor)) consider(shift);
-    // Deleted: the cell the row shows at want_anchor comes from want_anchor + shift.
-    if (pair_at(have, want_anchor + shift, want, want_anchor)) consider(-shift);
+  for (int shift = 1; first + shift < width; ++shift) {
+    // Inserted: the host's cell at haveAnchor moves to haveAnchor + shift.
+    if (pairAt(want, haveAnchor + shift, have, haveAnchor)) consider(shift);
+    // Deleted: the cell the row shows at wantAnchor comes from wantAnchor + shift.
+    if (pairAt(have, wantAnchor + shift, want, wantAnchor)) consider(-shift);
   }
-  if (best_shift != 0) ShiftChars(row, first, std::abs(best_shift), best_shift > 0);
+  if (bestShift != 0) ShiftChars(row, first, std::abs(bestShift), bestShift > 0);
 }
 
 void HostScreen::ShiftChars(int row, int col, int count, bool insert) {
-  count = std::min(count, kCols - col);
+  count = std::min(count, cols() - col);
   MoveTo(row, col);
   SetSgr(0);
   SendCount(count, insert ? '@' : 'P');
-  if (insert && host_cols_ > kCols) {
-    // A wider host keeps what was pushed past column 80.
-    SendCursorPosition(row, kCols);
+  if (insert && HostCols() > cols()) {
+    // A wider host keeps what was pushed past the screen's last column.
+    SendCursorPosition(row, cols());
     out_ += "\x1b[K";
   }
 
@@ -501,19 +548,19 @@ void HostScreen::DrawRow(const Terminal& terminal, int row) {
     MoveTo(row, 0);
     SetSgr(0);
     out_ += "\x1b[2K";
-    cells.fill(HostCell{});
+    std::fill(cells.begin(), cells.end(), HostCell{});
     shadow_.row_unknown[row] = false;
   }
 
   const int width = RowWidth(size);
   int tail = width;  // the emulator's row is blank from here on
   while (tail > 0 && wanted_[row][tail - 1] == HostCell{}) --tail;
-  int tail_changes = 0;
-  for (int col = tail; col < width; ++col) tail_changes += cells[col] == HostCell{} ? 0 : 1;
-  const bool erase_tail = tail_changes >= kEraseTailMinCells;
-  const int draw_end = erase_tail ? tail : width;
+  int tailChanges = 0;
+  for (int col = tail; col < width; ++col) tailChanges += cells[col] == HostCell{} ? 0 : 1;
+  const bool eraseTail = tailChanges >= kEraseTailMinCells;
+  const int drawEnd = eraseTail ? tail : width;
 
-  for (int col = 0; col < draw_end; ++col) {
+  for (int col = 0; col < drawEnd; ++col) {
     HostCell want = wanted_[row][col];
     if (want == cells[col]) continue;
     MoveTo(row, col);
@@ -528,7 +575,7 @@ void HostScreen::DrawRow(const Terminal& terminal, int row) {
       shadow_.cursor_col = col + 1;
     }
   }
-  if (erase_tail) {
+  if (eraseTail) {
     MoveTo(row, tail);
     SetSgr(0);
     out_ += "\x1b[K";
@@ -556,10 +603,10 @@ void HostScreen::SetSgr(std::uint8_t sgr) {
   shadow_.sgr = sgr;
 }
 
-void HostScreen::SendCount(int count, char final_byte) {
+void HostScreen::SendCount(int count, char finalByte) {
   out_ += "\x1b[";
   if (count != 1) AppendNumber(out_, count);
-  out_ += final_byte;
+  out_ += finalByte;
 }
 
 void HostScreen::SendCursorPosition(int row, int col) {
@@ -611,15 +658,15 @@ int HostScreen::Vertical(int from, int to, bool send) {
   if (to > from) {
     // Line feeds anywhere but at the region's bottom move down without
     // scrolling; CUD stops at the region's bottom.
-    bool feeds_ok = to - from <= 2 && (s.region_bottom < from || s.region_bottom >= to);
-    for (int row = from + 1; feeds_ok && row < to; ++row)
-      feeds_ok = s.line_size[row] == LineSize::kSingle;
-    bool down_ok = from > s.region_bottom || to <= s.region_bottom;
-    if (feeds_ok) {
+    bool feedsOk = to - from <= 2 && (s.region_bottom < from || s.region_bottom >= to);
+    for (int row = from + 1; feedsOk && row < to; ++row)
+      feedsOk = s.line_size[row] == LineSize::kSingle;
+    bool downOk = from > s.region_bottom || to <= s.region_bottom;
+    if (feedsOk) {
       if (send) out_.append(static_cast<std::size_t>(to - from), '\n');
       return to - from;
     }
-    if (!down_ok) return kNoWay;
+    if (!downOk) return kNoWay;
     if (send) SendCount(to - from, 'B');
     return CountCost(to - from);
   }
@@ -637,12 +684,12 @@ int HostScreen::Horizontal(int row, int from, int to, bool send) {
   }
   // The ways along a row; the cheapest wins.
   enum class Way { kForward, kRewrite, kBackspaces, kBack, kReturnForward, kReturnRewrite };
-  Way best_way = Way::kForward;
+  Way bestWay = Way::kForward;
   int best = kNoWay;
   auto consider = [&](Way way, int cost) {
     if (cost < best) {
       best = cost;
-      best_way = way;
+      bestWay = way;
     }
   };
   if (to > from) {
@@ -655,14 +702,14 @@ int HostScreen::Horizontal(int row, int from, int to, bool send) {
     consider(Way::kReturnRewrite, 1 + RewriteCost(row, 0, to, best - 1));
   }
   if (!send) return best;
-  switch (best_way) {
+  switch (bestWay) {
     case Way::kForward: SendCount(to - from, 'C'); break;
     case Way::kBack: SendCount(from - to, 'D'); break;
     case Way::kBackspaces: out_.append(static_cast<std::size_t>(from - to), '\b'); break;
     case Way::kRewrite:
     case Way::kReturnRewrite: {
-      int start = best_way == Way::kRewrite ? from : 0;
-      if (best_way == Way::kReturnRewrite) out_ += '\r';
+      int start = bestWay == Way::kRewrite ? from : 0;
+      if (bestWay == Way::kReturnRewrite) out_ += '\r';
       for (int col = start; col < to; ++col) out_ += glyph_text_[shadow_.cells[row][col].glyph];
       break;
     }
@@ -677,7 +724,7 @@ int HostScreen::Horizontal(int row, int from, int to, bool send) {
 int HostScreen::RewriteCost(int row, int from, int to, int limit) const {
   // Writing the cells again as they are moves the cursor over them, when
   // they are in the current rendition.
-  if (shadow_.row_unknown[row] || to > kCols) return kNoWay;
+  if (shadow_.row_unknown[row] || to > cols()) return kNoWay;
   int cost = 0;
   for (int col = from; col < to; ++col) {
     const HostCell& cell = shadow_.cells[row][col];

@@ -12,6 +12,9 @@
 // as UTF-8 (or ASCII look-alikes when the host's locale is not UTF-8); the
 // slot glyphs as the characters the run's character table holds for them,
 // where the host shows those in one cell, else as a stand-in.
+//
+// Its copy of the host is as large as the emulator's screen, whose geometry
+// it follows: at another size it draws everything anew.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "console/char_table.h"
+#include "console/screen_geometry.h"
 #include "console/terminal.h"
 
 namespace zek {
@@ -31,8 +35,9 @@ class HostScreen {
 
   HostScreen(Writer writer, bool utf8);
 
-  // The host terminal's size; a larger host shows the 80 x 24 screen at its
-  // top left and nothing else. A change of size forgets the host's content.
+  // The host terminal's size; a host larger than the emulator's screen
+  // shows it at its top left and nothing else, a smaller one is drawn as if
+  // it had the screen's size. A change of size forgets the host's content.
   void SetSize(int rows, int cols);
 
   // The character table whose slots the glyph codes of the C1 range and of
@@ -58,8 +63,8 @@ class HostScreen {
  private:
   Writer writer_;
   bool utf8_;
-  int host_rows_ = Terminal::kRows;
-  int host_cols_ = Terminal::kCols;
+  int host_rows_ = ScreenGeometry::kMinRows;
+  int host_cols_ = ScreenGeometry::kMinColumns;
   bool valid_ = false;  // the shadow below matches the host
   std::size_t bytes_sent_ = 0;
   // A cell as the host shows it: the glyph code whose text was sent (blanks
@@ -69,21 +74,28 @@ class HostScreen {
     std::uint8_t sgr = 0;
     friend bool operator==(const HostCell&, const HostCell&) = default;
   };
+  using Row = std::vector<HostCell>;
   struct Shadow {
-    std::array<std::array<HostCell, Terminal::kCols>, Terminal::kRows> cells{};
-    std::array<LineSize, Terminal::kRows> line_size{};
-    std::array<bool, Terminal::kRows> row_unknown{};  // redraw every cell of the row
+    std::vector<Row> cells;
+    std::vector<LineSize> line_size;
+    std::vector<bool> row_unknown;  // redraw every cell of the row
     std::uint8_t sgr = 0;
     bool cursor_known = false;
     int cursor_row = 0;
     int cursor_col = 0;
     bool cursor_shown = false;
     int region_top = 0;
-    int region_bottom = Terminal::kRows - 1;
+    int region_bottom = 0;
   };
 
-  using Row = std::array<HostCell, Terminal::kCols>;
-
+  int rows() const { return geometry_.rows(); }
+  int cols() const { return geometry_.columns(); }
+  // The host's size as drawn: at least the screen's.
+  int HostRows() const;
+  int HostCols() const;
+  int RowWidth(LineSize size) const;
+  // The copies sized for another screen; the host's content is then unknown.
+  void Adopt(const ScreenGeometry& geometry);
   void StartOver(const Terminal& terminal);
   void SetRegion(int top, int bottom);
   void TakeWantedCells(const Terminal& terminal);
@@ -100,7 +112,7 @@ class HostScreen {
   int Vertical(int from, int to, bool send);
   int Horizontal(int row, int from, int to, bool send);
   int RewriteCost(int row, int from, int to, int limit) const;
-  void SendCount(int count, char final_byte);
+  void SendCount(int count, char finalByte);
   HostCell Seen(const Cell& cell) const;
   void ShowSlotsAsTable();
   void ShowGlyphAs(std::uint8_t glyph, std::uint8_t folded, std::string text);
@@ -109,9 +121,15 @@ class HostScreen {
   std::array<std::string, 256> glyph_text_;       // bytes sent for a glyph code
   const CharTable* table_ = nullptr;
   std::size_t slots_shown_ = 0;  // the table's slots taken when last looked at
+  ScreenGeometry geometry_ = ScreenGeometry::Classic();  // of the copies below
   Shadow shadow_;
-  std::array<Row, Terminal::kRows> wanted_{};  // the emulator's cells as the host is to show them
-  std::string out_;                            // the output of one flush
+  std::vector<Row> wanted_;  // the emulator's cells as the host is to show them
+  // Keys of the rows the emulator shows and of those the host shows, for
+  // finding rows that moved; and the key of a blank row.
+  std::vector<std::uint64_t> want_keys_;
+  std::vector<std::uint64_t> have_keys_;
+  std::uint64_t blank_row_key_ = 0;
+  std::string out_;  // the output of one flush
 };
 
 }  // namespace zek

@@ -17,7 +17,7 @@ struct Control {
 
 struct EscapeSequence {
   std::uint8_t intermediate;  // 0 for none
-  std::uint8_t final_byte;
+  std::uint8_t finalByte;
   Action action;
 };
 
@@ -34,21 +34,28 @@ constexpr int kMaxParamValue = 9999;
 // Marks an escape sequence with two or more intermediates: none of ours has.
 constexpr std::uint8_t kTooManyIntermediates = 0xFF;
 
-constexpr int kDoubleSizeCols = 40;
 constexpr int kTabWidth = 8;
 
 constexpr Cell kBlank{};
 
+constexpr std::uint8_t DefaultTabStop(int col) { return col > 0 && col % kTabWidth == 0 ? 1 : 0; }
+
 }  // namespace
 
-Terminal::Terminal() { Reset(); }
+Terminal::Terminal(ScreenGeometry geometry)
+    : geometry_(geometry),
+      cells_(static_cast<std::size_t>(geometry.cells())),
+      line_size_(static_cast<std::size_t>(geometry.rows())),
+      tab_stops_(static_cast<std::size_t>(geometry.columns())) {
+  Reset();
+}
 
 // The change log is kept: the host renderer still needs the operations that
 // came before, and finds the cleared cells by its comparison.
 void Terminal::Reset() {
-  for (auto& row : cells_) row.fill(kBlank);
-  line_size_.fill(LineSize::kSingle);
-  for (int col = 0; col < kCols; ++col) tab_stops_[col] = col > 0 && col % kTabWidth == 0;
+  std::fill(cells_.begin(), cells_.end(), kBlank);
+  std::fill(line_size_.begin(), line_size_.end(), LineSize::kSingle);
+  for (int col = 0; col < cols(); ++col) tab_stops_[col] = DefaultTabStop(col);
   cursor_row_ = 0;
   cursor_col_ = 0;
   wrap_pending_ = false;
@@ -57,12 +64,53 @@ void Terminal::Reset() {
   auto_wrap_ = true;
   origin_mode_ = false;
   scroll_top_ = 0;
-  scroll_bottom_ = kRows - 1;
+  scroll_bottom_ = rows() - 1;
   rendition_ = kAttrNormal;
   g_special_ = {};
   shift_ = 0;
   saved_ = Saved{};
   BeginSequence(ParseState::kGround);
+}
+
+void Terminal::Resize(ScreenGeometry geometry) {
+  if (geometry == geometry_) return;
+  const auto newRows = static_cast<std::size_t>(geometry.rows());
+  const auto newCols = static_cast<std::size_t>(geometry.columns());
+  // Everything that can fail first: then the step is taken whole or not at all.
+  std::vector<Cell> cells(newRows * newCols, kBlank);
+  std::vector<LineSize> lineSizes(newRows, LineSize::kSingle);
+  std::vector<std::uint8_t> tabStops(newCols);
+  const std::size_t keptRows = std::min(newRows, line_size_.size());
+  const std::size_t keptCols = std::min(newCols, RowLength());
+  for (std::size_t row = 0; row < keptRows; ++row) {
+    const Cell* from = cells_.data() + row * RowLength();
+    std::copy(from, from + keptCols, cells.data() + row * newCols);
+    lineSizes[row] = line_size_[row];
+  }
+  for (std::size_t col = 0; col < newCols; ++col) {
+    tabStops[col] = col < keptCols ? tab_stops_[col] : DefaultTabStop(static_cast<int>(col));
+  }
+  geometry_ = geometry;
+  cells_.swap(cells);
+  line_size_.swap(lineSizes);
+  tab_stops_.swap(tabStops);
+  scroll_top_ = 0;
+  scroll_bottom_ = rows() - 1;
+  SetCursor(cursor_row_, cursor_col_);
+  saved_.row = std::min(saved_.row, rows() - 1);
+  saved_.col = std::min(saved_.col, cols() - 1);
+  changes_.ops.clear();
+  changes_.overflowed = false;
+}
+
+void Terminal::CopyRow(int to, int from) {
+  std::copy_n(RowCells(from), RowLength(), RowCells(to));
+  line_size_[to] = line_size_[from];
+}
+
+void Terminal::BlankRow(int row) {
+  std::fill_n(RowCells(row), RowLength(), kBlank);
+  line_size_[row] = LineSize::kSingle;
 }
 
 bool Terminal::specialGraphics() const { return g_special_[shift_]; }
@@ -75,7 +123,7 @@ Terminal::Changes Terminal::TakeChanges() {
 
 std::string Terminal::RowText(int row, const CharTable* table) const {
   std::string text;
-  for (const Cell& cell : cells_[row]) text += ShownGlyphUtf8(cell.glyph, table);
+  for (int col = 0; col < cols(); ++col) text += ShownGlyphUtf8(At(row, col).glyph, table);
   return text;
 }
 
@@ -123,10 +171,10 @@ void Terminal::ExecuteControl(std::uint8_t byte) {
       {0x18, [](Terminal& t) { t.state_ = ParseState::kGround; }},  // CAN
       {0x1A, [](Terminal& t) { t.state_ = ParseState::kGround; }},  // SUB
       {0x1B, [](Terminal& t) { t.BeginSequence(ParseState::kEscape); }},
-      {0x84, [](Terminal& t) { t.Index(); }},                           // IND
-      {0x85, [](Terminal& t) { t.NextLine(); }},                        // NEL
-      {0x88, [](Terminal& t) { t.tab_stops_[t.cursor_col_] = true; }},  // HTS
-      {0x8D, [](Terminal& t) { t.ReverseIndex(); }},                    // RI
+      {0x84, [](Terminal& t) { t.Index(); }},                        // IND
+      {0x85, [](Terminal& t) { t.NextLine(); }},                     // NEL
+      {0x88, [](Terminal& t) { t.tab_stops_[t.cursor_col_] = 1; }},  // HTS
+      {0x8D, [](Terminal& t) { t.ReverseIndex(); }},                 // RI
       {0x9B, [](Terminal& t) { t.BeginSequence(ParseState::kCsiParam); }},
   };
   // NUL, XON, XOFF and the rest are ignored.
@@ -186,12 +234,12 @@ void Terminal::ContinueCsi(std::uint8_t byte) {
   }
 }
 
-int Terminal::Param(int index, int default_value) const {
-  if (index >= param_count_ || params_[index] == 0) return default_value;
+int Terminal::Param(int index, int defaultValue) const {
+  if (index >= param_count_ || params_[index] == 0) return defaultValue;
   return params_[index];
 }
 
-void Terminal::DispatchEscape(std::uint8_t final_byte) {
+void Terminal::DispatchEscape(std::uint8_t finalByte) {
   // ESC = and ESC > (keypad modes) need nothing: the keyboard is the host's.
   static constexpr EscapeSequence kSequences[] = {
       {0, '7', [](Terminal& t) { t.SaveCursor(); }},
@@ -199,7 +247,7 @@ void Terminal::DispatchEscape(std::uint8_t final_byte) {
       {0, 'D', [](Terminal& t) { t.Index(); }},
       {0, 'E', [](Terminal& t) { t.NextLine(); }},
       {0, 'M', [](Terminal& t) { t.ReverseIndex(); }},
-      {0, 'H', [](Terminal& t) { t.tab_stops_[t.cursor_col_] = true; }},
+      {0, 'H', [](Terminal& t) { t.tab_stops_[t.cursor_col_] = 1; }},
       {0, 'c', [](Terminal& t) { t.Reset(); }},
       // The United Kingdom set differs from ASCII only in the pound sign at
       // 23h; the editor never selects it, so it is ASCII here.
@@ -217,13 +265,13 @@ void Terminal::DispatchEscape(std::uint8_t final_byte) {
   };
   const std::uint8_t intermediate = intermediate_;
   if (const EscapeSequence* s = Find(kSequences, [&](const EscapeSequence& e) {
-        return e.intermediate == intermediate && e.final_byte == final_byte;
+        return e.intermediate == intermediate && e.finalByte == finalByte;
       })) {
     s->action(*this);
   }
 }
 
-void Terminal::DispatchCsi(std::uint8_t final_byte) {
+void Terminal::DispatchCsi(std::uint8_t finalByte) {
   // DSR and DA would need an answer on the input side: ignored, like every
   // final byte not listed.
   static constexpr Control kFinals[] = {
@@ -249,8 +297,8 @@ void Terminal::DispatchCsi(std::uint8_t final_byte) {
        }},
       {'g',
        [](Terminal& t) {
-         if (t.Param(0, 0) == 0) t.tab_stops_[t.cursor_col_] = false;
-         if (t.Param(0, 0) == 3) t.tab_stops_.fill(false);
+         if (t.Param(0, 0) == 0) t.tab_stops_[t.cursor_col_] = 0;
+         if (t.Param(0, 0) == 3) std::fill(t.tab_stops_.begin(), t.tab_stops_.end(), 0);
        }},
       {'h', [](Terminal& t) { t.SetModes(true); }},
       {'l', [](Terminal& t) { t.SetModes(false); }},
@@ -259,16 +307,16 @@ void Terminal::DispatchCsi(std::uint8_t final_byte) {
   };
   // "?" only marks the private modes; the other markers belong to later
   // terminals.
-  if (marker_ != 0 && !(marker_ == '?' && (final_byte == 'h' || final_byte == 'l'))) return;
+  if (marker_ != 0 && !(marker_ == '?' && (finalByte == 'h' || finalByte == 'l'))) return;
   if (const Control* c =
-          Find(kFinals, [final_byte](const Control& e) { return e.code == final_byte; })) {
+          Find(kFinals, [finalByte](const Control& e) { return e.code == finalByte; })) {
     c->action(*this);
   }
 }
 
 void Terminal::SetModes(bool on) {
   struct Mode {
-    bool is_private;
+    bool isPrivate;
     int number;
     bool Terminal::*flag;
   };
@@ -280,11 +328,11 @@ void Terminal::SetModes(bool on) {
       {true, 7, &Terminal::auto_wrap_},
       {true, 25, &Terminal::cursor_visible_},
   };
-  const bool is_private = marker_ == '?';
+  const bool isPrivate = marker_ == '?';
   for (int i = 0; i < std::max(param_count_, 1); ++i) {
     const int number = params_[i];
-    const Mode* mode = Find(
-        kModes, [&](const Mode& m) { return m.is_private == is_private && m.number == number; });
+    const Mode* mode =
+        Find(kModes, [&](const Mode& m) { return m.isPrivate == isPrivate && m.number == number; });
     if (mode == nullptr) continue;
     this->*(mode->flag) = on;
     if (mode->flag == &Terminal::origin_mode_) Home();
@@ -294,8 +342,8 @@ void Terminal::SetModes(bool on) {
 void Terminal::SelectRendition() {
   struct Rendition {
     int code;
-    std::uint8_t clear_bits;
-    std::uint8_t set_bits;
+    std::uint8_t clearBits;
+    std::uint8_t setBits;
   };
   // Bold, blink and underline are on when their bit is cleared.
   static constexpr Rendition kRenditions[] = {
@@ -309,7 +357,7 @@ void Terminal::SelectRendition() {
       rendition_ = kAttrNormal;
     } else if (const Rendition* r =
                    Find(kRenditions, [code](const Rendition& e) { return e.code == code; })) {
-      rendition_ = static_cast<std::uint8_t>((rendition_ & ~r->clear_bits) | r->set_bits);
+      rendition_ = static_cast<std::uint8_t>((rendition_ & ~r->clearBits) | r->setBits);
     }
   }
 }
@@ -327,7 +375,7 @@ void Terminal::PrintGlyph(std::uint8_t glyph) {
   }
   const int margin = RightMargin(cursor_row_);
   if (insert_mode_) InsertCells(cursor_row_, cursor_col_, 1);
-  cells_[cursor_row_][cursor_col_] = Cell{glyph, rendition_};
+  RowCells(cursor_row_)[cursor_col_] = Cell{glyph, rendition_};
   if (cursor_col_ < margin) {
     ++cursor_col_;
   } else {
@@ -335,12 +383,12 @@ void Terminal::PrintGlyph(std::uint8_t glyph) {
   }
 }
 
-// Below the region the cursor moves on to row 24 and stays there.
+// Below the region the cursor moves on to the last row and stays there.
 void Terminal::Index() {
   int row = cursor_row_;
   if (row == scroll_bottom_) {
     ScrollUp(scroll_top_, scroll_bottom_, 1);
-  } else if (row < kRows - 1) {
+  } else if (row < rows() - 1) {
     ++row;
   }
   SetCursor(row, cursor_col_);
@@ -381,14 +429,14 @@ void Terminal::CursorUp(int count) {
 }
 
 void Terminal::CursorDown(int count) {
-  const int bottom = cursor_row_ <= scroll_bottom_ ? scroll_bottom_ : kRows - 1;
+  const int bottom = cursor_row_ <= scroll_bottom_ ? scroll_bottom_ : rows() - 1;
   SetCursor(std::min(cursor_row_ + count, bottom), cursor_col_);
 }
 
 void Terminal::Home() { SetCursor(origin_mode_ ? scroll_top_ : 0, 0); }
 
 void Terminal::SetCursor(int row, int col) {
-  cursor_row_ = std::clamp(row, 0, kRows - 1);
+  cursor_row_ = std::clamp(row, 0, rows() - 1);
   cursor_col_ = std::clamp(col, 0, RightMargin(cursor_row_));
   wrap_pending_ = false;
 }
@@ -408,19 +456,19 @@ void Terminal::RestoreCursor() {
 // A line made double size loses its right half, as on the VT100.
 void Terminal::SetLineSize(LineSize size) {
   line_size_[cursor_row_] = size;
-  if (size != LineSize::kSingle) EraseCells(cursor_row_, kDoubleSizeCols, kCols - 1);
+  if (size != LineSize::kSingle) EraseCells(cursor_row_, RightMargin(cursor_row_) + 1, cols() - 1);
   SetCursor(cursor_row_, cursor_col_);
 }
 
 void Terminal::AlignmentFill() {
-  for (auto& row : cells_) row.fill(Cell{'E', kAttrNormal});
-  line_size_.fill(LineSize::kSingle);
+  std::fill(cells_.begin(), cells_.end(), Cell{'E', kAttrNormal});
+  std::fill(line_size_.begin(), line_size_.end(), LineSize::kSingle);
   SetCursor(0, 0);
 }
 
 void Terminal::SetScrollRegion() {
   const int top = Param(0, 1);
-  const int bottom = std::min(Param(1, kRows), kRows);
+  const int bottom = std::min(Param(1, rows()), rows());
   if (top >= bottom) return;
   scroll_top_ = top - 1;
   scroll_bottom_ = bottom - 1;
@@ -433,10 +481,10 @@ void Terminal::EraseDisplay(int mode) {
   switch (mode) {
     case 0:
       if (col == 0) {
-        EraseRows(row, kRows - 1);
+        EraseRows(row, rows() - 1);
       } else {
-        EraseCells(row, col, kCols - 1);
-        EraseRows(row + 1, kRows - 1);
+        EraseCells(row, col, cols() - 1);
+        EraseRows(row + 1, rows() - 1);
       }
       break;
     case 1:
@@ -447,7 +495,7 @@ void Terminal::EraseDisplay(int mode) {
         EraseCells(row, 0, col);
       }
       break;
-    case 2: EraseRows(0, kRows - 1); break;
+    case 2: EraseRows(0, rows() - 1); break;
     default: return;
   }
   wrap_pending_ = false;
@@ -455,28 +503,26 @@ void Terminal::EraseDisplay(int mode) {
 
 void Terminal::EraseLine(int mode) {
   switch (mode) {
-    case 0: EraseCells(cursor_row_, cursor_col_, kCols - 1); break;
+    case 0: EraseCells(cursor_row_, cursor_col_, cols() - 1); break;
     case 1: EraseCells(cursor_row_, 0, cursor_col_); break;
-    case 2: EraseCells(cursor_row_, 0, kCols - 1); break;
+    case 2: EraseCells(cursor_row_, 0, cols() - 1); break;
     default: return;
   }
   wrap_pending_ = false;
 }
 
-void Terminal::EraseCells(int row, int from_col, int to_col) {
-  if (row < 0 || row >= kRows) return;
-  from_col = std::max(from_col, 0);
-  to_col = std::min(to_col, kCols - 1);
-  for (int col = from_col; col <= to_col; ++col) cells_[row][col] = kBlank;
+void Terminal::EraseCells(int row, int fromCol, int toCol) {
+  if (row < 0 || row >= rows()) return;
+  fromCol = std::max(fromCol, 0);
+  toCol = std::min(toCol, cols() - 1);
+  Cell* cells = RowCells(row);
+  for (int col = fromCol; col <= toCol; ++col) cells[col] = kBlank;
 }
 
-void Terminal::EraseRows(int from_row, int to_row) {
-  from_row = std::max(from_row, 0);
-  to_row = std::min(to_row, kRows - 1);
-  for (int row = from_row; row <= to_row; ++row) {
-    cells_[row].fill(kBlank);
-    line_size_[row] = LineSize::kSingle;
-  }
+void Terminal::EraseRows(int fromRow, int toRow) {
+  fromRow = std::max(fromRow, 0);
+  toRow = std::min(toRow, rows() - 1);
+  for (int row = fromRow; row <= toRow; ++row) BlankRow(row);
 }
 
 // IL and DL work on the part of the region from the cursor's row down, and
@@ -497,11 +543,10 @@ void Terminal::ScrollUp(int top, int bottom, int count) {
   count = std::min(count, bottom - top + 1);
   for (int row = top; row <= bottom; ++row) {
     const int from = row + count;
-    cells_[row].fill(kBlank);
-    line_size_[row] = LineSize::kSingle;
     if (from <= bottom) {
-      cells_[row] = cells_[from];
-      line_size_[row] = line_size_[from];
+      CopyRow(row, from);
+    } else {
+      BlankRow(row);
     }
   }
   RecordOp({LineOp::Kind::kScrollUp, top, bottom, 0, count});
@@ -511,31 +556,32 @@ void Terminal::ScrollDown(int top, int bottom, int count) {
   count = std::min(count, bottom - top + 1);
   for (int row = bottom; row >= top; --row) {
     const int from = row - count;
-    cells_[row].fill(kBlank);
-    line_size_[row] = LineSize::kSingle;
     if (from >= top) {
-      cells_[row] = cells_[from];
-      line_size_[row] = line_size_[from];
+      CopyRow(row, from);
+    } else {
+      BlankRow(row);
     }
   }
   RecordOp({LineOp::Kind::kScrollDown, top, bottom, 0, count});
 }
 
-// Both character operations work to column 80 even on a double-size line:
-// its right half is blank, so only blanks move in or out there.
+// Both character operations work to the last column even on a double-size
+// line: its right half is blank, so only blanks move in or out there.
 void Terminal::InsertCells(int row, int col, int count) {
-  count = std::min(count, kCols - col);
-  auto& cells = cells_[row];
-  std::copy_backward(cells.begin() + col, cells.end() - count, cells.end());
-  std::fill(cells.begin() + col, cells.begin() + col + count, kBlank);
+  count = std::min(count, cols() - col);
+  Cell* const begin = RowCells(row);
+  Cell* const end = begin + cols();
+  std::copy_backward(begin + col, end - count, end);
+  std::fill(begin + col, begin + col + count, kBlank);
   RecordOp({LineOp::Kind::kInsertChars, row, row, col, count});
 }
 
 void Terminal::DeleteCells(int row, int col, int count) {
-  count = std::min(count, kCols - col);
-  auto& cells = cells_[row];
-  std::copy(cells.begin() + col + count, cells.end(), cells.begin() + col);
-  std::fill(cells.end() - count, cells.end(), kBlank);
+  count = std::min(count, cols() - col);
+  Cell* const begin = RowCells(row);
+  Cell* const end = begin + cols();
+  std::copy(begin + col + count, end, begin + col);
+  std::fill(end - count, end, kBlank);
   RecordOp({LineOp::Kind::kDeleteChars, row, row, col, count});
 }
 
@@ -549,9 +595,9 @@ void Terminal::RecordOp(const LineOp& op) {
     LineOp& last = ops.back();
     if (last.kind == op.kind && last.top == op.top && last.bottom == op.bottom &&
         last.col == op.col) {
-      const bool is_scroll =
+      const bool isScroll =
           op.kind == LineOp::Kind::kScrollUp || op.kind == LineOp::Kind::kScrollDown;
-      const int limit = is_scroll ? op.bottom - op.top + 1 : kCols - op.col;
+      const int limit = isScroll ? op.bottom - op.top + 1 : cols() - op.col;
       last.count = std::min(last.count + op.count, limit);
       return;
     }
@@ -569,8 +615,9 @@ void Terminal::RecordOp(const LineOp& op) {
   }
 }
 
+// A double-size line shows half as many cells: 40 on the classic screen.
 int Terminal::RightMargin(int row) const {
-  return line_size_[row] == LineSize::kSingle ? kCols - 1 : kDoubleSizeCols - 1;
+  return line_size_[row] == LineSize::kSingle ? cols() - 1 : cols() / 2 - 1;
 }
 
 }  // namespace zek

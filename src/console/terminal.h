@@ -1,6 +1,7 @@
 #pragma once
 // The console's terminal: a VT102 emulator that the editor's output bytes
-// drive. It holds the 24 x 80 cells (glyph code and attribute byte), the
+// drive. It holds a screen of any geometry (80 x 24 unless resized), its
+// cells (glyph code and attribute byte), the
 // cursor, the saved cursor, the modes the editor uses (insert, auto-wrap,
 // origin), the scrolling region, the G0/G1 character sets, the double-height
 // line marks and the current rendition. Its cells are the row memory that the
@@ -13,12 +14,14 @@
 // and the number of bells.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/attributes.h"
 #include "console/char_table.h"
+#include "console/screen_geometry.h"
 
 namespace zek {
 
@@ -40,7 +43,7 @@ struct LineOp {
   enum class Kind : std::uint8_t {
     kScrollUp,     // rows top..bottom move up by count; count blank rows enter at bottom
     kScrollDown,   // rows top..bottom move down by count; count blank rows enter at top
-    kInsertChars,  // in row `top`, cells from col move right by count (lost at column 80)
+    kInsertChars,  // in row `top`, cells from col move right by count (lost at the last column)
     kDeleteChars,  // in row `top`, cells right of col+count move left; blanks enter at the right
   };
   Kind kind;
@@ -53,17 +56,30 @@ struct LineOp {
 
 class Terminal {
  public:
-  static constexpr int kRows = 24;
-  static constexpr int kCols = 80;
+  // What a cell outside the screen reads as.
+  static constexpr Cell kBlankCell{};
   // The renderer falls back to a plain comparison of the cells when more
   // operations than this happened between two looks.
   static constexpr std::size_t kMaxOps = 64;
 
-  Terminal();
+  explicit Terminal(ScreenGeometry geometry = ScreenGeometry::Classic());
 
   // Power-on state: blank cells, cursor home, no scrolling region, wrap on,
   // insert mode off, ASCII in G0 and G1, normal rendition, cursor visible.
+  // The geometry stays.
   void Reset();
+
+  const ScreenGeometry& geometry() const { return geometry_; }
+  // Another size in one step. The cells, line sizes and tab stops are kept
+  // where they fit, anchored at the top left; new cells are blank, new
+  // columns have the default tab stops. The scrolling region becomes the
+  // whole new screen (as hosts do on a resize); the cursor and the saved
+  // cursor are brought onto the new screen, a pending wrap dropped. Modes,
+  // rendition and character sets stay. The operations logged so far are
+  // dropped (the renderer draws everything anew at another size); the
+  // bells stay. Nothing changes when the memory for the new cells cannot
+  // be had (std::bad_alloc).
+  void Resize(ScreenGeometry geometry);
 
   // One byte of output, acted on as a VT102 with 8-bit controls would.
   void Put(std::uint8_t byte);
@@ -75,14 +91,30 @@ class Terminal {
   // character table in the C1 range), which the parser would act on.
   void PrintGlyph(std::uint8_t glyph);
 
-  // Cells, rows 0..23, columns 0..79.
-  const Cell& At(int row, int col) const { return cells_[row][col]; }
+  // Cells, 0-based, inside the geometry; a cell outside it reads as blank.
+  const Cell& At(int row, int col) const {
+    if (row < 0 || row >= rows() || col < 0 || col >= cols()) return kBlankCell;
+    return cells_[static_cast<std::size_t>(row) * RowLength() + static_cast<std::size_t>(col)];
+  }
+  // The cells of a row, as many as the screen has columns; none outside it.
+  std::span<const Cell> RowAt(int row) const {
+    if (row < 0 || row >= rows()) return {};
+    return {cells_.data() + static_cast<std::size_t>(row) * RowLength(), RowLength()};
+  }
   // Direct writes of the row memory: no control string, the cursor stays.
-  void SetGlyph(int row, int col, std::uint8_t glyph) { cells_[row][col].glyph = glyph; }
-  void SetAttr(int row, int col, std::uint8_t attr) { cells_[row][col].attr = attr; }
-  LineSize lineSize(int row) const { return line_size_[row]; }
+  // Writes outside the screen are dropped.
+  void SetGlyph(int row, int col, std::uint8_t glyph) {
+    if (Cell* cell = CellAt(row, col)) cell->glyph = glyph;
+  }
+  void SetAttr(int row, int col, std::uint8_t attr) {
+    if (Cell* cell = CellAt(row, col)) cell->attr = attr;
+  }
+  LineSize lineSize(int row) const {
+    if (row < 0 || row >= rows()) return LineSize::kSingle;
+    return line_size_[static_cast<std::size_t>(row)];
+  }
 
-  // Cursor, 0-based. The column stays at 79 while a wrap is pending.
+  // Cursor, 0-based. The column stays at the last while a wrap is pending.
   int cursorRow() const { return cursor_row_; }
   int cursorCol() const { return cursor_col_; }
   bool cursorVisible() const { return cursor_visible_; }
@@ -123,9 +155,9 @@ class Terminal {
   void BeginSequence(ParseState state);
   void ContinueEscape(std::uint8_t byte);
   void ContinueCsi(std::uint8_t byte);
-  void DispatchEscape(std::uint8_t final_byte);
-  void DispatchCsi(std::uint8_t final_byte);
-  int Param(int index, int default_value) const;  // 0 or absent gives the default
+  void DispatchEscape(std::uint8_t finalByte);
+  void DispatchCsi(std::uint8_t finalByte);
+  int Param(int index, int defaultValue) const;  // 0 or absent gives the default
   void SetModes(bool on);
   void SelectRendition();
 
@@ -148,8 +180,8 @@ class Terminal {
   void SetScrollRegion();
   void EraseDisplay(int mode);
   void EraseLine(int mode);
-  void EraseCells(int row, int from_col, int to_col);  // inclusive
-  void EraseRows(int from_row, int to_row);            // inclusive; also back to single size
+  void EraseCells(int row, int fromCol, int toCol);  // inclusive
+  void EraseRows(int fromRow, int toRow);            // inclusive; also back to single size
   void InsertLines(int count);
   void DeleteLines(int count);
   // The cell movers; each records its LineOp.
@@ -158,11 +190,25 @@ class Terminal {
   void InsertCells(int row, int col, int count);
   void DeleteCells(int row, int col, int count);
   void RecordOp(const LineOp& op);
-  int RightMargin(int row) const;  // 79, or 39 on a double-size line
+  // The last column of a row: the screen's, or that of the left half on a
+  // double-size line.
+  int RightMargin(int row) const;
+  int rows() const { return geometry_.rows(); }
+  int cols() const { return geometry_.columns(); }
+  // The first cell of a row (inside the screen); its others follow it.
+  Cell* RowCells(int row) { return cells_.data() + static_cast<std::size_t>(row) * RowLength(); }
+  std::size_t RowLength() const { return static_cast<std::size_t>(cols()); }
+  Cell* CellAt(int row, int col) {
+    if (row < 0 || row >= rows() || col < 0 || col >= cols()) return nullptr;
+    return RowCells(row) + col;
+  }
+  void CopyRow(int to, int from);
+  void BlankRow(int row);
 
-  std::array<std::array<Cell, kCols>, kRows> cells_{};
-  std::array<LineSize, kRows> line_size_{};
-  std::array<bool, kCols> tab_stops_{};
+  ScreenGeometry geometry_;
+  std::vector<Cell> cells_;              // row by row, geometry_.cells() of them
+  std::vector<LineSize> line_size_;      // one per row
+  std::vector<std::uint8_t> tab_stops_;  // one per column, 1 for a stop
   int cursor_row_ = 0;
   int cursor_col_ = 0;
   bool wrap_pending_ = false;  // printed at the right margin with auto-wrap on
@@ -171,7 +217,7 @@ class Terminal {
   bool auto_wrap_ = true;
   bool origin_mode_ = false;
   int scroll_top_ = 0;
-  int scroll_bottom_ = kRows - 1;
+  int scroll_bottom_ = 0;
   std::uint8_t rendition_ = kAttrNormal;
   std::array<bool, 2> g_special_{};  // G0, G1 designated as DEC Special Graphics
   int shift_ = 0;                    // 0 = G0 active, 1 = G1 active (SO/SI)

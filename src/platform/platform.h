@@ -15,8 +15,12 @@
 namespace zek {
 
 // Signals that arrived since the last look.
+// A change of the host's size is asked about, not delivered as a key: the
+// wait for a key wakes on SIGWINCH and comes back without one (the
+// console's wake hook then looks here), and HostSize says the size now.
+// Several resizes before the look are one.
 struct SignalEvents {
-  bool resized = false;    // the host terminal changed size
+  bool resized = false;    // the host terminal changed size; HostSize has the new one
   bool resumed = false;    // back from a stop: the terminal was the shell's meanwhile
   bool terminate = false;  // SIGTERM, SIGHUP, SIGINT or SIGQUIT: end now, keeping the text
   int terminateSignal = 0;
@@ -71,7 +75,8 @@ class Platform {
   // here on loses an edit rather than a start.
   virtual void EditingBegins() {}
 
-  // The host terminal's rows and columns.
+  // The host terminal's rows and columns, as they are now (TIOCGWINSZ);
+  // 24 and 80 when the terminal does not say.
   virtual std::pair<int, int> HostSize() const { return {24, 80}; }
 
   // Ends the process with `code`. `message`, when not empty, is repeated on

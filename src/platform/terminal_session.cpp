@@ -227,41 +227,41 @@ void OnAlarm(int sig) {
 }
 
 void OnTerminate(int sig) {
-  int saved_errno = errno;
+  int savedErrno = errno;
   if (!g_signals.terminate) {
     g_signals.terminate = sig;
     if (!g_signals.ending) ::alarm(kSafePointSeconds);
   }
   Wake();
-  errno = saved_errno;
+  errno = savedErrno;
 }
 
 void OnResize(int) {
-  int saved_errno = errno;
+  int savedErrno = errno;
   g_signals.resized = 1;
   Wake();
-  errno = saved_errno;
+  errno = savedErrno;
 }
 
 void OnStop(int) {
-  int saved_errno = errno;
+  int savedErrno = errno;
   if (g_signals.active) {
     WriteAll(g_signals.out_fd, kRestoreHost, sizeof kRestoreHost - 1);
     ::tcsetattr(g_signals.in_fd, TCSAFLUSH, &g_signals.saved);
   }
   ::kill(::getpid(), SIGSTOP);
-  errno = saved_errno;
+  errno = savedErrno;
 }
 
 void OnContinue(int) {
-  int saved_errno = errno;
+  int savedErrno = errno;
   if (g_signals.active) {
     ::tcsetattr(g_signals.in_fd, TCSAFLUSH, &g_signals.raw);
     WriteAll(g_signals.out_fd, kEnterHost, sizeof kEnterHost - 1);
     g_signals.resumed = 1;
     Wake();
   }
-  errno = saved_errno;
+  errno = savedErrno;
 }
 
 void Install(int sig, void (*handler)(int)) {
@@ -280,11 +280,11 @@ void DrainWakePipe() {
 
 }  // namespace
 
-std::optional<std::string> TerminalSession::CheckTerminal(int in_fd, int out_fd) {
-  if (!::isatty(in_fd)) return "standard input is not a terminal";
-  if (!::isatty(out_fd)) return "standard output is not a terminal";
+std::optional<std::string> TerminalSession::CheckTerminal(int inFd, int outFd) {
+  if (!::isatty(inFd)) return "standard input is not a terminal";
+  if (!::isatty(outFd)) return "standard output is not a terminal";
   winsize size{};
-  if (::ioctl(out_fd, TIOCGWINSZ, &size) == 0 && size.ws_row != 0 && size.ws_col != 0 &&
+  if (::ioctl(outFd, TIOCGWINSZ, &size) == 0 && size.ws_row != 0 && size.ws_col != 0 &&
       (size.ws_row < 24 || size.ws_col < 80)) {
     return "the terminal is " + std::to_string(size.ws_col) + "x" + std::to_string(size.ws_row) +
            "; it must be at least 80x24";
@@ -303,7 +303,7 @@ void TerminalSession::InstallLastResort() { std::set_terminate(OnTerminateCalled
 
 void TerminalSession::EndForWantOfMemory() { EndForWantOfMemoryNow(); }
 
-TerminalSession::TerminalSession(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}
+TerminalSession::TerminalSession(int inFd, int outFd) : in_fd_(inFd), out_fd_(outFd) {}
 
 TerminalSession::~TerminalSession() { Restore(); }
 
@@ -533,14 +533,22 @@ KeyInput::Event TerminalSession::Poll() {
 
 KeyInput::Event TerminalSession::Wait() {
   while (!decoder_.HasEvent()) {
-    if (input_gone_ || g_signals.terminate || g_signals.resized || g_signals.resumed) return {};
+    if (input_gone_ || g_signals.terminate || g_signals.resized || g_signals.resumed) {
+      // The flags tell what came; the pipe's bytes for it would only wake
+      // the next wait once more without a key.
+      DrainWakePipe();
+      return {};
+    }
     // The wake pipe closes the gap between looking at the flags and
     // sleeping: a signal in between still ends the sleep.
     pollfd fds[2] = {{in_fd_, POLLIN, 0}, {g_signals.wake_read, POLLIN, 0}};
     int timeout = decoder_.awaitingMore() ? kEscapeTimeoutMs : -1;
     int ready = ::poll(fds, 2, timeout);
     if (ready < 0) {
-      if (errno == EINTR) return {};  // a signal: let the console look
+      if (errno == EINTR) {  // a signal: let the console look
+        DrainWakePipe();
+        return {};
+      }
       input_gone_ = true;
       return {};
     }

@@ -15,9 +15,9 @@ namespace zek {
 class TerminalSession final : public Platform, public KeyInput {
  public:
   // Why the terminal cannot be used (not a terminal, too small), or nullopt.
-  static std::optional<std::string> CheckTerminal(int in_fd, int out_fd);
+  static std::optional<std::string> CheckTerminal(int inFd, int outFd);
 
-  TerminalSession(int in_fd, int out_fd);
+  TerminalSession(int inFd, int outFd);
   ~TerminalSession() override;
 
   // Raw mode, alternate screen, signal handlers. Until Begin nothing is changed.

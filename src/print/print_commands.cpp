@@ -56,9 +56,10 @@ bool GoesOn(PieceRead read) { return read != PieceRead::kStopped; }
 void PrintScreen(Document& document, Screen& screen, MacroTable& macros, Platform& platform) {
   // The rows are read before the busy message covers anything.
   const Terminal& shown = screen.console.terminal();
-  std::uint8_t rows[kPrintedRuns - 1][Terminal::kCols];
+  std::uint8_t rows[kPrintedRuns - 1][ScreenGeometry::kMinColumns];
   for (int row = 0; row < kPrintedRuns - 1; ++row) {
-    for (int col = 0; col < Terminal::kCols; ++col) rows[row][col] = shown.At(row, col).glyph;
+    for (int col = 0; col < ScreenGeometry::kMinColumns; ++col)
+      rows[row][col] = shown.At(row, col).glyph;
   }
   PrintJob job(document, screen, macros, platform);
   if (!job.ready()) return;

@@ -485,19 +485,21 @@ inline char32_t ExpectedHostChar(std::uint8_t glyph, bool utf8, const CharTable*
 inline std::optional<std::string> HostDiffers(const HostModel& model, const Terminal& terminal,
                                               const CharTable* table = nullptr) {
   if (!model.errors().empty()) return model.errors().front();
-  auto expected_char = [&model, table](std::uint8_t glyph) -> char32_t {
+  auto expectedChar = [&model, table](std::uint8_t glyph) -> char32_t {
     return ExpectedHostChar(glyph, model.utf8(), table);
   };
+  const int screenRows = terminal.geometry().rows();
+  const int screenColumns = terminal.geometry().columns();
   for (int row = 0; row < model.rows(); ++row) {
-    bool on_screen = row < Terminal::kRows;
-    LineSize size = on_screen ? terminal.lineSize(row) : LineSize::kSingle;
+    bool onScreen = row < screenRows;
+    LineSize size = onScreen ? terminal.lineSize(row) : LineSize::kSingle;
     if (model.lineSize(row) != size) return "line size differs in row " + std::to_string(row);
-    int screen_cols = size == LineSize::kSingle ? Terminal::kCols : Terminal::kCols / 2;
+    int screenCols = size == LineSize::kSingle ? screenColumns : screenColumns / 2;
     for (int col = 0; col < model.VisibleCols(row); ++col) {
       HostModel::Cell want;
-      if (on_screen && col < screen_cols) {
+      if (onScreen && col < screenCols) {
         const Cell& cell = terminal.At(row, col);
-        want = {expected_char(cell.glyph), ExpectedRendition(cell.attr)};
+        want = {expectedChar(cell.glyph), ExpectedRendition(cell.attr)};
       }
       const HostModel::Cell& got = model.At(row, col);
       if (got.ch != want.ch || got.sgr != want.sgr) {
@@ -511,7 +513,7 @@ inline std::optional<std::string> HostDiffers(const HostModel& model, const Term
   }
   if (model.cursorVisible() != terminal.cursorVisible()) return "cursor visibility differs";
   int row = terminal.cursorRow();
-  int width = terminal.lineSize(row) == LineSize::kSingle ? Terminal::kCols : Terminal::kCols / 2;
+  int width = terminal.lineSize(row) == LineSize::kSingle ? screenColumns : screenColumns / 2;
   int col = std::min(terminal.cursorCol(), width - 1);
   if (model.cursorRow() != row || model.cursorCol() != col) {
     return "cursor at " + std::to_string(model.cursorRow()) + "," +

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <set>
@@ -17,6 +18,7 @@
 #include "console/char_table.h"
 #include "console/charsets.h"
 #include "console/host_model.h"
+#include "console/screen_geometry.h"
 #include "console/terminal.h"
 
 namespace zek {
@@ -38,10 +40,13 @@ std::string Escaped(std::string_view bytes) {
   return out;
 }
 
-// An emulator, a renderer and the model host it draws on.
+// An emulator, a renderer and the model host it draws on; the emulator's
+// screen is 80 x 24 unless given.
 struct Rig {
-  explicit Rig(int rows = Terminal::kRows, int cols = Terminal::kCols, bool utf8_host = true)
+  explicit Rig(int rows = ScreenGeometry::kMinRows, int cols = ScreenGeometry::kMinColumns,
+               bool utf8_host = true, ScreenGeometry screen = ScreenGeometry::Classic())
       : utf8(utf8_host),
+        terminal(screen),
         model(rows, cols, utf8_host),
         host(
             [this](std::string_view bytes) {
@@ -88,7 +93,8 @@ struct Rig {
 // --- Model test -------------------------------------------------------------
 
 // Editor-like output: what the editor sends while typing, scrolling, erasing,
-// marking blocks and redisplaying, with region 1..22 and wrap off.
+// marking blocks and redisplaying, with the text area as region (1..22 on
+// the classic screen) and wrap off, at the emulator's size.
 class EditorOutput {
  public:
   // With a table, the output also holds slot glyphs, and characters of
@@ -148,9 +154,13 @@ class EditorOutput {
   }
 
   int Action(Terminal& terminal) {
+    const ScreenGeometry& g = terminal.geometry();
+    const int rows = g.rows();
+    const int cols = g.columns();
+    const int textRows = g.textRows();
     switch (Pick(23)) {
       case 0:
-      case 1: MoveCursor(terminal, 1 + Pick(24), 1 + Pick(80)); return 0;
+      case 1: MoveCursor(terminal, 1 + Pick(rows), 1 + Pick(cols)); return 0;
       case 2:
       case 3: terminal.Put(Text(20)); return 0;
       case 4: terminal.Put("\x1b[4h" + Text(6) + "\x1b[4l"); return 0;  // typing in insert mode
@@ -158,10 +168,10 @@ class EditorOutput {
       case 6:
         // Moving down past the bottom row or up past the top one.
         if (Pick(2) == 0) {
-          MoveCursor(terminal, 22, 1 + Pick(80));
+          MoveCursor(terminal, textRows, 1 + Pick(cols));
           for (int n = 1 + Pick(3); n > 0; --n) terminal.Put(0x85);
         } else {
-          MoveCursor(terminal, 1, 1 + Pick(80));
+          MoveCursor(terminal, 1, 1 + Pick(cols));
           for (int n = 1 + Pick(3); n > 0; --n) terminal.Put(0x8D);
         }
         terminal.Put(Text(30));
@@ -172,16 +182,16 @@ class EditorOutput {
       case 10:
       case 11:
         for (int n = Pick(40); n >= 0; --n) {
-          int row = Pick(24);
-          int col = Pick(80);
+          int row = Pick(rows);
+          int col = Pick(cols);
           terminal.SetGlyph(row, col, RandomGlyph());
           if (Pick(3) == 0) terminal.SetAttr(row, col, RandomAttr());
         }
         return 0;
       case 12: {
         // A redisplay of a row: every cell rewritten, most of them unchanged.
-        int row = Pick(22);
-        for (int col = 0; col < Terminal::kCols; ++col) {
+        int row = Pick(textRows);
+        for (int col = 0; col < cols; ++col) {
           std::uint8_t glyph = terminal.At(row, col).glyph;
           if (Pick(10) == 0) glyph = RandomGlyph();
           terminal.SetGlyph(row, col, glyph);
@@ -191,9 +201,9 @@ class EditorOutput {
       }
       case 13: {
         // Marking a block: attribute writes over a range.
-        int row = Pick(22);
+        int row = Pick(textRows);
         std::uint8_t attr = Pick(2) == 0 ? kAttrReverse : kAttrNormal;
-        for (int col = Pick(40), end = col + Pick(40); col < end; ++col)
+        for (int col = Pick(cols / 2), end = col + Pick(cols / 2); col < end; ++col)
           terminal.SetAttr(row, col, attr);
         return 0;
       }
@@ -210,12 +220,12 @@ class EditorOutput {
       case 17:
         if (Pick(8) == 0) {
           // More scrolls than the emulator keeps: the renderer compares instead.
-          MoveCursor(terminal, 22, 1);
+          MoveCursor(terminal, textRows, 1);
           for (int n = 0; n < 70; ++n) terminal.Put(0x85);
         } else if (Pick(6) == 0) {
           // A double-size line, as a title might use.
           static constexpr const char* kSizes[] = {"\x1b#6", "\x1b#3", "\x1b#4", "\x1b#5"};
-          MoveCursor(terminal, 1 + Pick(22), 1);
+          MoveCursor(terminal, 1 + Pick(textRows), 1);
           terminal.Put(kSizes[Pick(4)]);
           terminal.Put(Text(10));
         } else {
@@ -224,10 +234,10 @@ class EditorOutput {
         return 0;
       case 18:
         // Another region for a while, as the information screens use.
-        terminal.Put(Pick(2) == 0 ? "\x1b[1;24r" : "\x1b[5;15r");
+        terminal.Put(Pick(2) == 0 ? "\x1b[1;" + std::to_string(rows) + "r" : "\x1b[5;15r");
         MoveCursor(terminal, 5 + Pick(11), 1);
         terminal.Put(Pick(2) == 0 ? "\x1b[2L" : "\x1b[3M");
-        terminal.Put("\x1b[1;22r");
+        terminal.Put("\x1b[1;" + std::to_string(textRows) + "r");
         return 0;
       case 19:
         if (table_ != nullptr) {
@@ -243,18 +253,19 @@ class EditorOutput {
         // A redisplay after a jump of a few lines: the rows drawn again
         // directly, moved up or down, the rows that come in new.
         const int shift = (1 + Pick(5)) * (Pick(2) == 0 ? 1 : -1);
-        std::array<std::array<Cell, Terminal::kCols>, 22> rows{};
-        for (int row = 0; row < 22; ++row) {
+        std::vector<std::vector<Cell>> drawn(static_cast<std::size_t>(textRows),
+                                             std::vector<Cell>(static_cast<std::size_t>(cols)));
+        for (int row = 0; row < textRows; ++row) {
           const int from = row + shift;
-          for (int col = 0; col < Terminal::kCols; ++col) {
-            rows[row][col] =
-                from >= 0 && from < 22 ? terminal.At(from, col) : Cell{RandomGlyph(), kAttrNormal};
+          for (int col = 0; col < cols; ++col) {
+            drawn[row][col] = from >= 0 && from < textRows ? terminal.At(from, col)
+                                                           : Cell{RandomGlyph(), kAttrNormal};
           }
         }
-        for (int row = 0; row < 22; ++row) {
-          for (int col = 0; col < Terminal::kCols; ++col) {
-            terminal.SetGlyph(row, col, rows[row][col].glyph);
-            terminal.SetAttr(row, col, rows[row][col].attr);
+        for (int row = 0; row < textRows; ++row) {
+          for (int col = 0; col < cols; ++col) {
+            terminal.SetGlyph(row, col, drawn[row][col].glyph);
+            terminal.SetAttr(row, col, drawn[row][col].attr);
           }
         }
         return 0;
@@ -262,14 +273,15 @@ class EditorOutput {
       case 21: {
         // A view shifted sideways: rows drawn again with their cells moved.
         const int shift = (1 + Pick(40)) * (Pick(2) == 0 ? 1 : -1);
-        for (int row = Pick(22), end = std::min(22, row + 1 + Pick(22)); row < end; ++row) {
-          std::array<Cell, Terminal::kCols> cells{};
-          for (int col = 0; col < Terminal::kCols; ++col) {
+        for (int row = Pick(textRows), end = std::min(textRows, row + 1 + Pick(textRows));
+             row < end; ++row) {
+          std::vector<Cell> cells(static_cast<std::size_t>(cols));
+          for (int col = 0; col < cols; ++col) {
             const int from = col + shift;
-            cells[col] = from >= 0 && from < Terminal::kCols ? terminal.At(row, from)
-                                                             : Cell{RandomGlyph(), kAttrNormal};
+            cells[col] = from >= 0 && from < cols ? terminal.At(row, from)
+                                                  : Cell{RandomGlyph(), kAttrNormal};
           }
-          for (int col = 0; col < Terminal::kCols; ++col) {
+          for (int col = 0; col < cols; ++col) {
             terminal.SetGlyph(row, col, cells[col].glyph);
             terminal.SetAttr(row, col, cells[col].attr);
           }
@@ -305,33 +317,47 @@ class EditorOutput {
 };
 
 struct ModelCase {
-  int rows;
+  int rows;  // the host's
   int cols;
   bool utf8;
   unsigned seed;
   bool slots = false;  // the renderer has a character table, the output slot glyphs
+  ScreenGeometry screen = ScreenGeometry::Classic();  // the emulator's
+  // The emulator changes to this size and back now and then, as a resized
+  // window makes it; the editor then draws its screen anew.
+  std::optional<ScreenGeometry> resized = std::nullopt;
   friend void PrintTo(const ModelCase& c, std::ostream* os) {
     *os << c.rows << "x" << c.cols << (c.utf8 ? " UTF-8" : " ASCII") << " seed " << c.seed
-        << (c.slots ? " slots" : "");
+        << (c.slots ? " slots" : "") << " screen " << c.screen.columns() << "x" << c.screen.rows();
+    if (c.resized) *os << " resized to " << c.resized->columns() << "x" << c.resized->rows();
   }
 };
+
+std::string TextRegion(const ScreenGeometry& screen) {
+  return "\x1b[1;" + std::to_string(screen.textRows()) + "r";
+}
 
 class HostScreenModelTest : public testing::TestWithParam<ModelCase> {};
 
 TEST_P(HostScreenModelTest, HostShowsTheEmulatorAfterEveryFlush) {
   const ModelCase& c = GetParam();
   SCOPED_TRACE("seed " + std::to_string(c.seed));
-  Rig rig(c.rows, c.cols, c.utf8);
+  Rig rig(c.rows, c.cols, c.utf8, c.screen);
   if (c.slots) rig.UseTable();
   EditorOutput output(c.seed, c.slots ? &rig.table : nullptr);
   rig.model.Scribble(output.rng());
-  rig.terminal.Put("\x1b[1;22r\x1b[?7l");
+  rig.terminal.Put(TextRegion(c.screen) + "\x1b[?7l");
   for (int step = 0; step < 800; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
     if (step % 300 == 299) {
       // A child program ran: the host's content is lost.
       rig.model.Scribble(output.rng());
       rig.host.Invalidate();
+    }
+    if (c.resized && step % 200 == 100) {
+      const ScreenGeometry to = rig.terminal.geometry() == c.screen ? *c.resized : c.screen;
+      rig.terminal.Resize(to);
+      rig.terminal.Put(TextRegion(to));
     }
     int bells = output.Chunk(rig.terminal);
     int writes_before = rig.writes;
@@ -345,14 +371,26 @@ TEST_P(HostScreenModelTest, HostShowsTheEmulatorAfterEveryFlush) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, HostScreenModelTest,
-                         testing::Values(ModelCase{24, 80, true, 1}, ModelCase{24, 80, true, 2},
-                                         ModelCase{24, 80, true, 3}, ModelCase{30, 100, true, 4},
-                                         ModelCase{30, 100, true, 5}, ModelCase{24, 80, false, 6},
-                                         ModelCase{30, 100, false, 7},
-                                         ModelCase{24, 80, true, 8, true},
-                                         ModelCase{30, 100, true, 9, true},
-                                         ModelCase{24, 80, false, 10, true}));
+const ScreenGeometry k100x30(100, 30);
+const ScreenGeometry k200x60(200, 60);
+const ScreenGeometry k500x200(500, 200);
+
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, HostScreenModelTest,
+    testing::Values(ModelCase{24, 80, true, 1}, ModelCase{24, 80, true, 2},
+                    ModelCase{24, 80, true, 3}, ModelCase{30, 100, true, 4},
+                    ModelCase{30, 100, true, 5}, ModelCase{24, 80, false, 6},
+                    ModelCase{30, 100, false, 7}, ModelCase{24, 80, true, 8, true},
+                    ModelCase{30, 100, true, 9, true}, ModelCase{24, 80, false, 10, true},
+                    // Screens as large as their hosts.
+                    ModelCase{30, 100, true, 11, false, k100x30},
+                    ModelCase{60, 200, true, 12, false, k200x60},
+                    ModelCase{60, 200, false, 13, true, k200x60},
+                    ModelCase{200, 500, true, 14, false, k500x200},
+                    // Screens that change their size.
+                    ModelCase{30, 100, true, 15, false, ScreenGeometry::Classic(), k100x30},
+                    ModelCase{60, 200, true, 16, true, k200x60, k100x30},
+                    ModelCase{200, 500, true, 17, false, k100x30, k500x200}));
 
 // --- Costs of the common cases ----------------------------------------------
 
@@ -458,15 +496,16 @@ TEST_F(HostScreenCostTest, RowsDrawnAgainElsewhereAreScrolledThere) {
   for (int shift : {3, -2, 7, -9}) {
     SetUp();
     Terminal& t = rig_.terminal;
-    std::array<std::array<Cell, Terminal::kCols>, 22> rows{};
+    std::array<std::array<Cell, ScreenGeometry::kMinColumns>, 22> rows{};
     for (int row = 0; row < 22; ++row) {
-      for (int col = 0; col < Terminal::kCols; ++col) {
+      for (int col = 0; col < ScreenGeometry::kMinColumns; ++col) {
         const int from = row + shift;
         rows[row][col] = from >= 0 && from < 22 ? t.At(from, col) : Cell{'n', kAttrNormal};
       }
     }
     for (int row = 0; row < 22; ++row)
-      for (int col = 0; col < Terminal::kCols; ++col) t.SetGlyph(row, col, rows[row][col].glyph);
+      for (int col = 0; col < ScreenGeometry::kMinColumns; ++col)
+        t.SetGlyph(row, col, rows[row][col].glyph);
     const std::string sent = rig_.Flush();
     ASSERT_TRUE(rig_.ShowsTerminal()) << shift << ": " << Escaped(sent);
     EXPECT_EQ(rig_.model.linesScrolled(), std::abs(shift)) << shift << ": " << Escaped(sent);
@@ -485,14 +524,14 @@ TEST_F(HostScreenCostTest, ViewShiftedSidewaysMovesTheCellsThatStay) {
     SetUp();
     Terminal& t = rig_.terminal;
     for (int row = 0; row < 22; ++row) {
-      std::array<std::uint8_t, Terminal::kCols> glyphs{};
-      for (int col = 0; col < Terminal::kCols; ++col) {
+      std::array<std::uint8_t, ScreenGeometry::kMinColumns> glyphs{};
+      for (int col = 0; col < ScreenGeometry::kMinColumns; ++col) {
         const int from = col + shift;
-        glyphs[col] = from >= 0 && from < Terminal::kCols
+        glyphs[col] = from >= 0 && from < ScreenGeometry::kMinColumns
                           ? t.At(row, from).glyph
                           : static_cast<std::uint8_t>('A' + (row + col) % 26);
       }
-      for (int col = 0; col < Terminal::kCols; ++col) t.SetGlyph(row, col, glyphs[col]);
+      for (int col = 0; col < ScreenGeometry::kMinColumns; ++col) t.SetGlyph(row, col, glyphs[col]);
     }
     const std::string sent = rig_.Flush();
     ASSERT_TRUE(rig_.ShowsTerminal()) << shift << ": " << Escaped(sent);
@@ -505,8 +544,8 @@ TEST_F(HostScreenCostTest, UnchangedScreenSendsNothing) {
   EXPECT_EQ(rig_.Flush(), "");
   // A redisplay of unchanged text rewrites every cell with what it holds.
   Terminal& t = rig_.terminal;
-  for (int row = 0; row < Terminal::kRows; ++row) {
-    for (int col = 0; col < Terminal::kCols; ++col) {
+  for (int row = 0; row < ScreenGeometry::kMinRows; ++row) {
+    for (int col = 0; col < ScreenGeometry::kMinColumns; ++col) {
       t.SetGlyph(row, col, t.At(row, col).glyph);
       t.SetAttr(row, col, t.At(row, col).attr);
     }
@@ -549,6 +588,87 @@ TEST(HostScreenTest, ResizeClearsTheWholeHostAndDrawsAgain) {
   rig.host.SetSize(40, 132);
   rig.Flush();
   EXPECT_TRUE(rig.ShowsTerminal());
+}
+
+// The emulator at another size: the next flush clears the whole host and
+// draws the new screen, larger or smaller, with what the resize kept; the
+// flush after it sends nothing.
+TEST(HostScreenTest, ScreenResizedIsDrawnWholeAgain) {
+  Rig rig(60, 200);
+  Terminal& t = rig.terminal;
+  t.Put("\x1b[1;22r\x1b[?7l\x1b[5;3Hkept text\x1b[24;70Hstatus");
+  rig.Flush();
+  ASSERT_TRUE(rig.ShowsTerminal());
+  for (const ScreenGeometry to : {ScreenGeometry(200, 60), ScreenGeometry(100, 30),
+                                  ScreenGeometry(200, 60), ScreenGeometry::Classic()}) {
+    SCOPED_TRACE(std::to_string(to.columns()) + "x" + std::to_string(to.rows()));
+    t.Resize(to);
+    t.Put(TextRegion(to) + "\x1b[" + std::to_string(to.rows()) + ";" +
+          std::to_string(to.columns() - 5) + "Hedge");
+    const std::string sent = rig.Flush();
+    EXPECT_NE(sent.find("\x1b[2J"), std::string::npos) << Escaped(sent);
+    EXPECT_TRUE(rig.ShowsTerminal()) << Escaped(sent);
+    EXPECT_EQ(t.RowText(4).substr(0, 11), "  kept text");
+    EXPECT_EQ(rig.Flush(), "");
+  }
+}
+
+// What a typed character and a scrolled line cost does not grow with the
+// screen: at 200 x 60 and 500 x 200 about what it is at 80 x 24, a longer
+// row number in a cursor position aside.
+TEST(HostScreenTest, TypingAndScrollingCostTheSameOnLargerScreens) {
+  struct Costs {
+    std::size_t typed, typedAtEnd, scrolledDown, scrolledUp;
+  };
+  auto measure = [](const ScreenGeometry& g) {
+    Rig rig(g.rows(), g.columns(), true, g);
+    Terminal& t = rig.terminal;
+    t.Put(TextRegion(g) + "\x1b[?7l");
+    for (int row = 1; row <= g.textRows(); ++row) {
+      t.Put("\x1b[" + std::to_string(row) + ";1f");
+      t.Put("Row " + std::to_string(row) + " of a text that fills most of the screen width ..");
+    }
+    t.Put("\x1b[" + std::to_string(g.ruleRow()) + ";1f\x1b(0");
+    t.Put(std::string(static_cast<std::size_t>(g.columns()), 'q'));
+    t.Put("\x1b(B\x1b[" + std::to_string(g.statusRow()) +
+          ";2fLine 1  Column 1       File: notes.txt");
+    const std::string middle = "\x1b[" + std::to_string(g.middleRow()) + ";30f";
+    t.Put(middle);
+    rig.Flush();
+    EXPECT_TRUE(rig.ShowsTerminal());
+
+    Costs costs{};
+    t.Put("\x1b[4hx\x1b[4l");
+    costs.typed = rig.Flush().size();
+    EXPECT_EQ(rig.model.CsiCount('@'), 1);
+    EXPECT_EQ(rig.model.rowsWritten(), std::set<int>{g.middleRow() - 1});
+    // Near the row's end, where the text is pushed out of the screen.
+    t.Put("\x1b[" + std::to_string(g.middleRow()) + ";" + std::to_string(g.columns() - 3) +
+          "f\x1b[4hy\x1b[4l");
+    costs.typedAtEnd = rig.Flush().size();
+    EXPECT_TRUE(rig.ShowsTerminal());
+    t.Put("\x1b[" + std::to_string(g.textRows()) + ";1f\x85New row at the bottom");
+    costs.scrolledDown = rig.Flush().size();
+    EXPECT_EQ(rig.model.linesScrolled(), 1);
+    EXPECT_EQ(rig.model.CsiCount('r'), 0);
+    EXPECT_TRUE(rig.ShowsTerminal());
+    t.Put("\x1b[1;1f\x8dNew row at the top");
+    costs.scrolledUp = rig.Flush().size();
+    EXPECT_EQ(rig.model.linesScrolled(), 1);
+    EXPECT_TRUE(rig.ShowsTerminal());
+    return costs;
+  };
+  const Costs classic = measure(ScreenGeometry::Classic());
+  for (const ScreenGeometry g : {ScreenGeometry(200, 60), ScreenGeometry(500, 200)}) {
+    SCOPED_TRACE(std::to_string(g.columns()) + "x" + std::to_string(g.rows()));
+    const Costs costs = measure(g);
+    // Each cursor position may take a digit more in its row and in its column.
+    constexpr std::size_t kLongerPositions = 4;
+    EXPECT_LE(costs.typed, classic.typed + kLongerPositions);
+    EXPECT_LE(costs.typedAtEnd, classic.typedAtEnd + kLongerPositions);
+    EXPECT_LE(costs.scrolledDown, classic.scrolledDown + kLongerPositions);
+    EXPECT_LE(costs.scrolledUp, classic.scrolledUp + kLongerPositions);
+  }
 }
 
 // A program run meanwhile (the shell escape) may leave any mode of the host
@@ -634,7 +754,7 @@ TEST(HostScreenSlotsTest, UtfEightHostGetsEachCharacterInOneCell) {
 }
 
 TEST(HostScreenSlotsTest, AsciiHostGetsQuestionMarks) {
-  Rig rig(Terminal::kRows, Terminal::kCols, false);
+  Rig rig(ScreenGeometry::kMinRows, ScreenGeometry::kMinColumns, false);
   rig.UseTable();
   PutSlotLine(rig.terminal, TakeSlots(rig.table));
   const std::string sent = rig.Flush();

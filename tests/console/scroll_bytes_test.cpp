@@ -93,7 +93,7 @@ class ScrollRig {
 
   unsigned seed_;
   Harness h_;
-  HostModel model_{Terminal::kRows, Terminal::kCols, true};
+  HostModel model_{ScreenGeometry::kMinRows, ScreenGeometry::kMinColumns, true};
   std::size_t fed_ = 0;
 };
 
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
 // right the last `shift` columns, for one moved left the first.
 std::size_t EnteredText(const Harness& h, int row, int shift) {
   const std::size_t visible = VisibleText(h, row);
-  const auto kept = static_cast<std::size_t>(Terminal::kCols - std::abs(shift));
+  const auto kept = static_cast<std::size_t>(ScreenGeometry::kMinColumns - std::abs(shift));
   if (shift > 0) return visible > kept ? visible - kept : 0;
   return std::min(visible, static_cast<std::size_t>(-shift));
 }
@@ -176,7 +176,7 @@ TEST(ScrollBytesTest, ViewShiftsCostTheTextThatCameIntoView) {
     Harness h;
     std::string text = std::string(200, 'w') + "\n" + MixedText(seed, 100);
     h.Open("wide.txt", text);
-    HostModel model(Terminal::kRows, Terminal::kCols, true);
+    HostModel model(ScreenGeometry::kMinRows, ScreenGeometry::kMinColumns, true);
     std::size_t fed = 0;
     auto press = [&](const char* key) {
       h.Keys({key});

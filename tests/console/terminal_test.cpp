@@ -34,8 +34,8 @@ using Kind = LineOp::Kind;
 // Rows, columns and cursor positions in these tests are 0-based, as the
 // terminal's interface has them; the control strings are 1-based.
 
-constexpr int kRows = Terminal::kRows;
-constexpr int kCols = Terminal::kCols;
+constexpr int kRows = ScreenGeometry::kMinRows;
+constexpr int kCols = ScreenGeometry::kMinColumns;
 
 std::string Repeat(const std::string& s, int times) {
   std::string out;

@@ -338,7 +338,7 @@ std::string Harness::RowTrimmed(int row) const {
 
 std::vector<std::string> Harness::Screen() const {
   std::vector<std::string> rows;
-  for (int row = 1; row <= Terminal::kRows; ++row) rows.push_back(RowTrimmed(row));
+  for (int row = 1; row <= console_->geometry().rows(); ++row) rows.push_back(RowTrimmed(row));
   return rows;
 }
 

@@ -45,6 +45,12 @@ save_and_quit() {
 }
 
 row_is() { [ "$(row "$1")" = "$2" ]; }
+# expect_row DESCRIPTION N TEXT: until row N is TEXT, cell for cell (rows
+# are drawn in parts); a row that never gets there fails the test.
+expect_row() {
+  wait_until "$1: row $2 to be '$3'" row_is "$2" "$3"
+  echo "ok: $1"
+}
 # status_row LINE-AND-COLUMN SHOWN-NAME: row 24 as the status draws it, the
 # name in columns 45 to 69 and the insert indicator from column 70.
 status_row() { printf ' %-37s%-31s%s' "$1" "File: $2" "Insert ON"; }
@@ -58,23 +64,20 @@ read_only_file() {
   mkdir "$dir"
   printf 'keep me\n' >"$dir/ro.txt"
   chmod 0444 "$dir/ro.txt"
-  local before
-  before=$(file_state "$dir/ro.txt")
   local temp="$WORK/temp-$who"
   mkdir "$temp"
-  if [ -n "$prefix" ]; then chown "$NOBODY:$NOBODY" "$dir" "$temp"; fi
+  # The other user owns the file: the owner's own write bit is what counts.
+  if [ -n "$prefix" ]; then chown "$NOBODY:$NOBODY" "$dir" "$dir/ro.txt" "$temp"; fi
+  local before
+  before=$(file_state "$dir/ro.txt")
   run_editor "TMPDIR='$temp' $prefix" ro.txt "$dir"
-  wait_for 'WARNING: The file is read-only\.'
-  check "$who: the warning on open is row 24" row_is 24 "WARNING: The file is read-only."
+  expect_row "$who: the warning on open" 24 "WARNING: The file is read-only."
   tm send-keys -t e2e -l "x"
   wait_for 'Insert ON'
   tm send-keys -t e2e S-F10
-  wait_for 'Save anyway\?'
-  check "$who: SHIFT EXIT asks on row 24" \
-    bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n 24p | grep -q '^WARNING: The file is read-only. Save anyway?'"
+  expect_row "$who: SHIFT EXIT asks" 24 "WARNING: The file is read-only. Save anyway?"
   tm send-keys -t e2e n
-  wait_for 'Insert ON'
-  check "$who: N goes back to editing" row_is 24 "$(status_row "Line: 1     Column: 2" ro.txt)"
+  expect_row "$who: N goes back to editing" 24 "$(status_row "Line: 1     Column: 2" ro.txt)"
   check "$who: the file's bytes and mode are kept" [ "$(file_state "$dir/ro.txt")" = "$before" ]
   check "$who: no backup made" [ ! -e "$dir/ro.BAK" ]
   quit_editor 0
@@ -96,11 +99,10 @@ others_file() {
   mkdir "$temp"
   chown "$NOBODY:$NOBODY" "$temp"
   run_editor "TMPDIR='$temp' $AS_NOBODY" "$dir/notes.txt"
-  wait_for 'WARNING: The file is read-only\.'
-  check "$place directory: the warning on open is row 24" row_is 24 "WARNING: The file is read-only."
+  expect_row "$place directory: the warning on open" 24 "WARNING: The file is read-only."
   tm send-keys -t e2e -l "x"
   tm send-keys -t e2e F10
-  wait_for 'Save anyway\?'
+  expect_row "$place directory: EXIT asks" 24 "WARNING: The file is read-only. Save anyway?"
   tm send-keys -t e2e y
   wait_for 'Press any key to continue'
   check "$place directory: Yes is refused: permission denied" \
@@ -119,9 +121,8 @@ long_path() {
   mkdir -p "$(dirname "$path")"
   printf 'deep\n' >"$path"
   run_editor "" "$path"
-  wait_for 'File: '
-  check "the status row shows the name's end" \
-    row_is 24 "$(status_row "Line: 1     Column: 1" "...ry/long/name/notes.txt")"
+  expect_row "the status row shows the name's end" \
+    24 "$(status_row "Line: 1     Column: 1" "...ry/long/name/notes.txt")"
   quit_editor 0
 }
 
@@ -134,8 +135,7 @@ far_line_number() {
   run_editor "" "$file"
   wait_for 'Insert ON' 60
   tm send-keys -t e2e S-NPage
-  wait_for "^ Line: $shown " 60
-  check "line $shown: the status row" row_is 24 "$(status_row "Line: $shown Column: 1" "$file")"
+  WAIT_SECONDS=60 expect_row "line $shown: the status row" 24 "$(status_row "Line: $shown Column: 1" "$file")"
   quit_editor 0
   rm -f "$file"
 }
@@ -178,7 +178,7 @@ closed_start_directory() {
 # The table: a case and its arguments, or "needs-other-user" before a case
 # that runs as another user (skipped, with the reason, where none can be).
 CASES=(
-  "read_only_file runner"
+  "read_only_file $(id -un)"
   "needs-other-user read_only_file nobody '$AS_NOBODY'"
   "needs-other-user others_file root"
   "needs-other-user others_file users"
@@ -193,7 +193,6 @@ CASES=(
 )
 for case_row in "${CASES[@]}"; do
   eval "set -- $case_row"
-  echo "-- $*"
   if [ "$1" = needs-other-user ]; then
     shift
     if ! can_leave_root; then
@@ -201,6 +200,7 @@ for case_row in "${CASES[@]}"; do
       continue
     fi
   fi
+  echo "-- $1 ${2:-}"
   "$@"
 done
 

@@ -66,7 +66,10 @@ void ShowStatus(Document& document, Screen& screen) {
   c.PutString(vt::kNormal);
   c.MoveCursor(24, 39);
   c.PutString("\x1b[1mFile: \x1b[0m$");
-  c.PutBytes(NameInCells(document.fileName, kStatusNameCells));
+  // A name cut to its field keeps a blank before the insert indicator, so
+  // the two never read as one; a name that fits is shown as it is.
+  const bool cut = DisplayableName(document.fileName).size() > kStatusNameCells;
+  c.PutBytes(NameInCells(document.fileName, kStatusNameCells - (cut ? 1 : 0)));
   c.MoveCursor(24, 70);
   if (document.edit.insertMode) {
     c.PutString("\x1b[7m\x1b[1mInsert ON\x1b[m $");

@@ -239,8 +239,9 @@ TEST(ShowMessageAndWait, TypingInsideTheBlockIsReverseAgain) {
 }
 
 // The file name has 25 cells, from column 45 up to the insert indicator at
-// column 70. A longer name shows its end after "...", so the indicator stands
-// whole and nothing of the name is left under or beyond it.
+// column 70. A longer name shows its end after "..." in 24 of them, so the
+// indicator stands whole, a blank apart, and nothing of the name is left
+// under or beyond it.
 TEST(ShowStatus, FileNameKeepsToItsField) {
   // A name of `length` characters whose end differs from its start.
   const auto nameOf = [](std::size_t length) {
@@ -255,8 +256,8 @@ TEST(ShowStatus, FileNameKeepsToItsField) {
     const char* field;  // the 25 cells from column 45
   } const cases[] = {
       {10, "some/deepZ               "},  {25, "some/deeper/directory/soZ"},
-      {26, ".../deeper/directory/somZ"},  {60, "...ctory/some/deeper/dirZ"},
-      {200, "...me/deeper/directory/sZ"},
+      {26, "...deeper/directory/somZ "},  {60, "...tory/some/deeper/dirZ "},
+      {200, "...e/deeper/directory/sZ "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);

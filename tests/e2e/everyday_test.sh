@@ -122,7 +122,7 @@ long_path() {
   printf 'deep\n' >"$path"
   run_editor "" "$path"
   expect_row "the status row shows the name's end" \
-    24 "$(status_row "Line: 1     Column: 1" "...ry/long/name/notes.txt")"
+    24 "$(status_row "Line: 1     Column: 1" "...y/long/name/notes.txt ")"
   quit_editor 0
 }
 

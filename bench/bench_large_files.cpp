@@ -566,7 +566,7 @@ void PrintTable(const std::vector<Row>& rows) {
   std::printf("\n%6s %-7s %8s %8s | %7s %7s |", "size", "script", "lines", "wc -l", "dd ms",
               "cat ms");
   for (const char* step : {"start", "bottom", "top", "middle", "save"}) {
-    std::printf(" %8s %5s %5s |", step, "/dd", "/cat");
+    std::printf(" %8s %6s %6s |", step, "/dd", "/cat");
   }
   std::printf(" %7s %7s | %s\n", "peak KB", "dd KB", "checked");
   for (const Row& r : rows) {
@@ -575,7 +575,7 @@ void PrintTable(const std::vector<Row>& rows) {
                 static_cast<unsigned long long>(r.lines),
                 static_cast<unsigned long long>(r.wcLines), r.copy.wallMs, r.read.wallMs);
     for (double ms : {e.startMs, e.bottomMs, e.topMs, e.middleMs, e.saveMs}) {
-      std::printf(" %8.1f %5s %5s |", ms, Ratio(ms, r.copy.wallMs).c_str(),
+      std::printf(" %8.1f %6s %6s |", ms, Ratio(ms, r.copy.wallMs).c_str(),
                   Ratio(ms, r.read.wallMs).c_str());
     }
     std::printf(" %7ld %7ld | %s\n", r.editor.peakKb, r.copy.peakKb, r.check);

@@ -63,20 +63,25 @@ struct KindInfo {
   Kind kind;
   const char* option;  // for --only
   const char* name;
+  // The editor draws the text's characters as they are; where it draws
+  // stand-ins (wide characters today), its first screen in tmux is known by
+  // its status row instead.
+  bool zekShowsText;
 };
 constexpr KindInfo kKinds[] = {
-    {Kind::kLfTabsAccents, "lf", "LF+tabs+UTF-8"},
-    {Kind::kCrLfPlain, "crlf", "CR LF"},
-    {Kind::kRussian, "ru", "Russian UTF-8"},
-    {Kind::kChinese, "zh", "Chinese UTF-8"},
+    {Kind::kLfTabsAccents, "lf", "LF+tabs+UTF-8", true},
+    {Kind::kCrLfPlain, "crlf", "CR LF", true},
+    {Kind::kRussian, "ru", "Russian UTF-8", true},
+    {Kind::kChinese, "zh", "Chinese UTF-8", false},
 };
 
-const char* KindName(Kind kind) {
+const KindInfo& InfoOf(Kind kind) {
   for (const KindInfo& info : kKinds) {
-    if (info.kind == kind) return info.name;
+    if (info.kind == kind) return info;
   }
-  return "?";
+  return kKinds[0];
 }
+const char* KindName(Kind kind) { return InfoOf(kind).name; }
 
 // The words of each script's texts, each whole UTF-8 characters.
 constexpr std::string_view kAsciiWords[] = {"the",    "line", "store", "keeps", "a",
@@ -355,9 +360,12 @@ std::string Capture(const std::string& tmux, const std::string& session) {
 
 // Milliseconds from the start of `program` in a fresh tmux window until the
 // window shows `expected`; the polling itself takes a millisecond or two.
-double FirstScreenInTmux(const std::string& dir, const std::string& program,
+// Each run has a server of its own (`tag` in its socket's name): a new
+// session on the socket of a server just told to end may reach it while it
+// ends, and fail.
+double FirstScreenInTmux(const std::string& dir, const std::string& tag, const std::string& program,
                          const std::string& expected) {
-  const std::string socket = "zek-bench-" + std::to_string(::getpid());
+  const std::string socket = "zek-bench-" + std::to_string(::getpid()) + "-" + tag;
   const std::string tmux = "tmux -L " + socket;
   const std::string session = "first";
   const Clock::time_point start = Clock::now();
@@ -377,23 +385,30 @@ double FirstScreenInTmux(const std::string& dir, const std::string& program,
   return ms;
 }
 
-// The first words of the file as a screen shows them (tabs aside).
+// The first words of the file as a screen shows them: up to 16 bytes of its
+// first line that is not empty, in whole UTF-8 characters, up to a tab, and
+// without blanks at either end (a blank alone would be found on any screen).
 std::string FirstLineStart(const std::string& path) {
   std::FILE* in = std::fopen(path.c_str(), "rb");
   std::string start;
   if (in == nullptr) return start;
-  for (int c; (c = std::fgetc(in)) != EOF && start.size() < 16;) {
+  for (int c; (c = std::fgetc(in)) != EOF;) {
     if (c == '\r' || c == '\n') {
       if (!start.empty()) break;
       continue;
     }
-    if (c == '\t' || c >= 0x80) {
+    if (c == '\t') {
       if (!start.empty()) break;
       continue;
     }
+    // A character's first byte that would take the start past 16 bytes ends it.
+    const bool leads = (c & 0xC0) != 0x80;
+    if (leads && start.size() >= 12) break;
+    if (start.empty() && c == ' ') continue;
     start += static_cast<char>(c);
   }
   std::fclose(in);
+  while (!start.empty() && start.back() == ' ') start.pop_back();
   return start;
 }
 
@@ -512,8 +527,14 @@ int main(int argc, char** argv) {
       double vimMs = -1;
       double zekMs = -1;
       const std::string expected = FirstLineStart(path);
-      if (vim) vimMs = FirstScreenInTmux(dir, "vim -u NONE -i NONE -N -n " + path, expected);
-      if (zek) zekMs = FirstScreenInTmux(dir, options->zek + " " + path, expected);
+      if (vim)
+        vimMs = FirstScreenInTmux(dir, "vim-" + name + InfoOf(kind).option,
+                                  "vim -u NONE -i NONE -N -n " + path, expected);
+      const std::string zekExpected =
+          InfoOf(kind).zekShowsText ? expected : std::string("Line: 1 ");
+      if (zek)
+        zekMs = FirstScreenInTmux(dir, "zek-" + name + InfoOf(kind).option,
+                                  options->zek + " " + path, zekExpected);
 
       std::printf(
           "%-14s %6d | %7.1f %7.1f %7.1f | %8.1f %6s %7.1f | %8.1f %6s %7.1f | %9.1f %6s | %7.1f "
@@ -535,7 +556,9 @@ int main(int argc, char** argv) {
       "\nstart = start-up until the first screen; save = EXIT on the unchanged text, without\n"
       "and with the sync of the new version (floors: dd bs=128K, and with conv=fsync); cpu =\n"
       "the editor's own processor time of the step. vim 1st / zek 1st = first screen in tmux\n"
-      "80x24 (vim -u NONE -i NONE -N -n), polled every millisecond; -1 = %s.\n"
+      "80x24 (vim -u NONE -i NONE -N -n), polled every millisecond, until the first words\n"
+      "show (the editor on Chinese text: until its status row shows, as its text area shows\n"
+      "stand-ins for wide characters); -1 = %s.\n"
       "lossy = the load warned of characters it cannot keep, and the save (answered Yes)\n"
       "wrote what it kept.\n",
       vim ? "not measured" : "vim or tmux is not installed");

@@ -72,9 +72,10 @@ test-checked: deps-test
 deps-fuzz:
 	@bash tools/install-deps.sh fuzz
 
-# The fuzz targets (key decoder, emulator and renderer, loader), built with
-# libFuzzer and the sanitizers, each run for FUZZ_SECONDS from its seeds in
-# fuzz/corpus/; fails on a finding.
+# The fuzz targets (key decoder, emulator and renderer, loader, columns,
+# store escapes; listed in fuzz/run_targets.sh), built with libFuzzer and the
+# sanitizers, each run for FUZZ_SECONDS from its seeds in fuzz/corpus/; fails
+# on a finding.
 fuzz: deps-fuzz
 	@cmake -S fuzz -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)

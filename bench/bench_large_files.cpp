@@ -7,9 +7,13 @@
 // its own. The saved file, its backup, the line the bottom was found on
 // (also against `wc -l`) and the line RESUME reached are checked, so the
 // bench is also a sanity check of paging, jumps and saving: the last column
-// says "ok" or "MISMATCH", and a mismatch makes the exit status 1.
+// says "ok" or "MISMATCH", and a mismatch makes the exit status 1. Each
+// size is measured on ASCII text, on Russian and on Chinese text in UTF-8;
+// a text that loads with a warning (characters the editor cannot keep) is
+// saved after answering Yes, and shows "lossy" when only its saved bytes
+// differ.
 //
-//   bench_large_files [--sizes 1,10,100] [--quick] [--dir DIR]
+//   bench_large_files [--sizes 1,10,100] [--quick] [--scripts ascii,ru,zh] [--dir DIR]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -27,6 +31,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,14 +57,57 @@ double MillisSince(Clock::time_point start) {
 
 // ---------------------------------------------------------------------------
 // The generated text: lines of mixed lengths (empty, short, a few hundred
-// bytes, now and then several KB) of printable ASCII, each ended by CR LF,
-// no tab and no Ctrl-Z, so that it loads and saves back byte for byte.
+// bytes, now and then several KB) of words of one script, each ended by CR
+// LF, no tab and no Ctrl-Z, so that it loads and saves back byte for byte.
 // The same seed gives the same bytes, so the check regenerates the text
 // instead of keeping a copy.
 
+enum class Script { kAscii, kRussian, kChinese };
+
+constexpr std::string_view kAsciiWords[] = {
+    "the",    "line", "store", "keeps", "a",    "window",   "of",    "text",  "in",
+    "memory", "and",  "pages", "the",   "rest", "through",  "three", "files", "while",
+    "you",    "type", "12345", "(x)",   "{y};", "#include", "=",     "->",    "zek"};
+constexpr std::string_view kRussianWords[] = {
+    "\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xBA\xD0\xB0",  // строка
+    "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB",                  // файл
+    "\xD0\xBE\xD0\xBA\xD0\xBD\xD0\xBE",                  // окно
+    "\xD1\x82\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82",          // текст
+    "\xD0\xB2",                                          // в
+    "\xD0\xBF\xD0\xB0\xD0\xBC\xD1\x8F\xD1\x82\xD0\xB8",  // памяти
+    "\xD1\x85\xD0\xBE\xD1\x80\xD0\xBE\xD1\x88\xD0\xBE",  // хорошо
+    "\xD0\x95\xD0\xB6\xD0\xB8\xD0\xBA",                  // Ежик
+    "12345",
+    "\xD1\x8E\xD0\xB3",  // юг
+};
+constexpr std::string_view kChineseWords[] = {
+    "\xE6\x96\x87\xE4\xBB\xB6",  // 文件
+    "\xE7\xAA\x97\xE5\x8F\xA3",  // 窗口
+    "\xE6\x96\x87\xE6\x9C\xAC",  // 文本
+    "\xE5\x86\x85\xE5\xAD\x98",  // 内存
+    "\xE7\x9A\x84",              // 的
+    "\xE4\xB8\xAD\xE6\x96\x87",  // 中文
+    "\xE7\xBC\x96\xE8\xBE\x91",  // 编辑
+    "12345",
+    "\xEF\xBC\x8C",  // ，
+};
+
+struct ScriptInfo {
+  Script script;
+  const char* option;  // for --scripts
+  const char* name;
+  std::span<const std::string_view> words;
+};
+constexpr ScriptInfo kScripts[] = {
+    {Script::kAscii, "ascii", "ASCII", kAsciiWords},
+    {Script::kRussian, "ru", "Russian", kRussianWords},
+    {Script::kChinese, "zh", "Chinese", kChineseWords},
+};
+
 class TextGenerator {
  public:
-  TextGenerator(std::uint64_t seed, std::uint64_t size) : state_(seed), left_(size) {}
+  TextGenerator(std::uint64_t seed, std::uint64_t size, const ScriptInfo& script)
+      : state_(seed), left_(size), script_(script) {}
 
   // The next piece of the text, at most `max` bytes; empty at the end.
   std::size_t Next(char* out, std::size_t max) {
@@ -103,24 +151,31 @@ class TextGenerator {
   }
 
   void MakeLine() {
-    static constexpr std::string_view kWords[] = {
-        "the",    "line", "store", "keeps", "a",    "window",   "of",    "text",  "in",
-        "memory", "and",  "pages", "the",   "rest", "through",  "three", "files", "while",
-        "you",    "type", "12345", "(x)",   "{y};", "#include", "=",     "->",    "zek"};
+    const std::span<const std::string_view> words = script_.words;
     const std::size_t length = LineLength();
     // The last line may be cut by the size; it still counts.
     ++lines_;
     while (line_.size() < length) {
-      line_ += kWords[Random() % std::size(kWords)];
+      line_ += words[Random() % words.size()];
       line_ += ' ';
     }
-    line_.resize(length);
+    if (script_.script == Script::kAscii) {
+      line_.resize(length);
+    } else if (!line_.empty()) {
+      // Whole words, so that no character is cut: only the last blank goes.
+      line_.pop_back();
+    }
     if (!line_.empty() && line_.back() == ' ') line_.back() = '.';
     line_ += "\r\n";
+    // The size cuts the last line: dots, so that it cuts no character either.
+    if (script_.script != Script::kAscii && line_.size() > left_) {
+      line_.assign(static_cast<std::size_t>(left_), '.');
+    }
   }
 
   std::uint64_t state_;
   std::uint64_t left_;
+  const ScriptInfo& script_;
   std::uint64_t lines_ = 0;
   std::string line_;
   std::size_t used_ = 0;
@@ -159,10 +214,10 @@ struct Generated {
 
 // Writes the text of `size` bytes.
 std::optional<Generated> GenerateFile(const std::string& path, std::uint64_t seed,
-                                      std::uint64_t size) {
+                                      std::uint64_t size, const ScriptInfo& script) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return std::nullopt;
-  TextGenerator text(seed, size);
+  TextGenerator text(seed, size, script);
   std::vector<char> buffer(kIoChunk);
   bool ok = true;
   while (std::size_t n = text.Next(buffer.data(), buffer.size())) {
@@ -178,10 +233,10 @@ std::optional<Generated> GenerateFile(const std::string& path, std::uint64_t see
 
 // Whether the file holds exactly the generated text followed by `trailer`.
 bool FileMatches(const std::string& path, std::uint64_t seed, std::uint64_t size,
-                 std::string_view trailer) {
+                 const ScriptInfo& script, std::string_view trailer) {
   int fd = ::open(path.c_str(), O_RDONLY);
   if (fd < 0) return false;
-  TextGenerator text(seed, size);
+  TextGenerator text(seed, size, script);
   std::vector<char> expected(kIoChunk);
   std::vector<char> actual(kIoChunk);
   bool same = true;
@@ -216,6 +271,7 @@ struct ChildReport {
   std::uint32_t bottomLine = 0;
   std::uint32_t middleLine = 0;
   std::uint64_t hostBytes = 0;
+  bool warned = false;  // the load warned of characters it could not keep
   bool finished = false;
   char problem[160] = {};
 };
@@ -264,6 +320,7 @@ ChildReport DriveEditor(const std::string& name, std::uint32_t middle) {
     zek::StartUp(*editor);
     console.Flush();
     report.startMs = MillisSince(start);
+    report.warned = editor->lossOnLoad;
     report.bottomMs = steps({zek::key::kNextScreen.withShift()});
     report.bottomLine = editor->edit.lineNumber;
     report.topMs = steps({zek::key::kPrevScreen.withShift()});
@@ -274,7 +331,12 @@ ChildReport DriveEditor(const std::string& name, std::uint32_t middle) {
     for (zek::KeyCode key : resume) keys.Push(key);
     report.middleMs = steps({});
     report.middleLine = editor->edit.lineNumber;
-    report.saveMs = steps({zek::key::kExit});
+    // The save of a text that lost characters asks first.
+    if (report.warned) {
+      report.saveMs = steps({zek::key::kExit, zek::KeyCode::Character('y')});
+    } else {
+      report.saveMs = steps({zek::key::kExit});
+    }
     report.finished = true;
     // The next size finds the usual names free.
     zek::DeleteTempFiles(*editor);
@@ -412,14 +474,32 @@ char LastByte(const std::string& path) {
 
 struct Options {
   std::vector<int> sizesMb{1, 10, 100};
+  std::vector<const ScriptInfo*> scripts{&kScripts[0], &kScripts[1], &kScripts[2]};
   std::string dir;
 };
 
 constexpr char kUsage[] =
-    "Usage: bench_large_files [--sizes 1,10,100] [--quick] [--dir DIR]\n"
-    "  --sizes LIST  file sizes in MB, separated by commas (default 1,10,100)\n"
-    "  --quick       1 and 10 MB only\n"
-    "  --dir DIR     where the files are made (default $TMPDIR or /tmp)\n";
+    "Usage: bench_large_files [--sizes 1,10,100] [--quick] [--scripts ascii,ru,zh] [--dir DIR]\n"
+    "  --sizes LIST    file sizes in MB, separated by commas (default 1,10,100)\n"
+    "  --quick         1 and 10 MB only\n"
+    "  --scripts LIST  the texts' scripts, separated by commas (default ascii,ru,zh)\n"
+    "  --dir DIR       where the files are made (default $TMPDIR or /tmp)\n";
+
+std::optional<std::vector<const ScriptInfo*>> ParseScripts(std::string_view list) {
+  std::vector<const ScriptInfo*> scripts;
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    const std::string_view item = list.substr(0, comma);
+    const auto* info = std::find_if(std::begin(kScripts), std::end(kScripts),
+                                    [&](const ScriptInfo& s) { return item == s.option; });
+    if (info == std::end(kScripts)) return std::nullopt;
+    scripts.push_back(info);
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  if (scripts.empty()) return std::nullopt;
+  return scripts;
+}
 
 std::optional<std::vector<int>> ParseSizes(std::string_view list) {
   std::vector<int> sizes;
@@ -445,6 +525,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       auto sizes = ParseSizes(argv[++i]);
       if (!sizes) return std::nullopt;
       options.sizesMb = *sizes;
+    } else if (arg == "--scripts" && i + 1 < argc) {
+      auto scripts = ParseScripts(argv[++i]);
+      if (!scripts) return std::nullopt;
+      options.scripts = *scripts;
     } else if (arg == "--quick") {
       options.sizesMb = {1, 10};
     } else if (arg == "--dir" && i + 1 < argc) {
@@ -462,6 +546,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
 
 struct Row {
   int sizeMb = 0;
+  const char* script = "";
   std::uint64_t lines = 0;
   std::uint64_t wcLines = 0;
   ChildResult copy;
@@ -478,18 +563,19 @@ std::string Ratio(double ms, double floorMs) {
 }
 
 void PrintTable(const std::vector<Row>& rows) {
-  std::printf("\n%6s %8s %8s | %7s %7s |", "size", "lines", "wc -l", "dd ms", "cat ms");
+  std::printf("\n%6s %-7s %8s %8s | %7s %7s |", "size", "script", "lines", "wc -l", "dd ms",
+              "cat ms");
   for (const char* step : {"start", "bottom", "top", "middle", "save"}) {
-    std::printf(" %8s %5s %5s |", step, "/dd", "/cat");
+    std::printf(" %8s %6s %6s |", step, "/dd", "/cat");
   }
   std::printf(" %7s %7s | %s\n", "peak KB", "dd KB", "checked");
   for (const Row& r : rows) {
     const ChildReport& e = r.editor.report;
-    std::printf("%3d MB %8llu %8llu | %7.1f %7.1f |", r.sizeMb,
+    std::printf("%3d MB %-7s %8llu %8llu | %7.1f %7.1f |", r.sizeMb, r.script,
                 static_cast<unsigned long long>(r.lines),
                 static_cast<unsigned long long>(r.wcLines), r.copy.wallMs, r.read.wallMs);
     for (double ms : {e.startMs, e.bottomMs, e.topMs, e.middleMs, e.saveMs}) {
-      std::printf(" %8.1f %5s %5s |", ms, Ratio(ms, r.copy.wallMs).c_str(),
+      std::printf(" %8.1f %6s %6s |", ms, Ratio(ms, r.copy.wallMs).c_str(),
                   Ratio(ms, r.read.wallMs).c_str());
     }
     std::printf(" %7ld %7ld | %s\n", r.editor.peakKb, r.copy.peakKb, r.check);
@@ -499,14 +585,17 @@ void PrintTable(const std::vector<Row>& rows) {
       "SCREEN\nafter it; middle = RESUME to the middle line from the top; save = EXIT. All in ms, "
       "\nwith the ratios to a dd bs=128K copy and to cat FILE > /dev/null of the same file in "
       "the\nsame run (best of %d each). Each size ran in a child process of its own; peak KB is "
-      "its\nmaximum resident size (before the editor was made: %ld KB).\n",
+      "its\nmaximum resident size (before the editor was made: %ld KB). lossy = the load warned "
+      "of\ncharacters it cannot keep, and the save (answered Yes) wrote what it kept; the rest "
+      "was\nchecked.\n",
       kCopyRuns, rows.empty() ? 0L : rows.front().editor.report.baseKb);
 }
 
 // One size: the file, the copy, the editor in a child, the check.
-Row MeasureSize(const std::string& dir, int sizeMb, bool& failed) {
+Row MeasureSize(const std::string& dir, int sizeMb, const ScriptInfo& script, bool& failed) {
   Row row;
   row.sizeMb = sizeMb;
+  row.script = script.name;
   const std::uint64_t size = static_cast<std::uint64_t>(sizeMb) << 20;
   const std::uint64_t seed = 0x5EED0000u + static_cast<std::uint64_t>(sizeMb);
   const std::string name = "large" + std::to_string(sizeMb) + ".txt";
@@ -514,7 +603,7 @@ Row MeasureSize(const std::string& dir, int sizeMb, bool& failed) {
   const std::string backup = dir + "/large" + std::to_string(sizeMb) + ".BAK";
   const std::string copy = dir + "/copy" + std::to_string(sizeMb) + ".txt";
 
-  std::optional<Generated> generated = GenerateFile(path, seed, size);
+  std::optional<Generated> generated = GenerateFile(path, seed, size, script);
   if (!generated) {
     std::fprintf(stderr, "could not write %s\n", path.c_str());
     failed = true;
@@ -564,12 +653,15 @@ Row MeasureSize(const std::string& dir, int sizeMb, bool& failed) {
     failed = true;
   } else {
     // A text keeps the form of its file: no Ctrl-Z where the file had none.
-    const bool saved = FileMatches(path, seed, size, "");
-    const bool kept = FileMatches(backup, seed, size, "");
+    const bool saved = FileMatches(path, seed, size, script, "");
+    const bool kept = FileMatches(backup, seed, size, script, "");
     const bool atBottom = e.bottomLine == generated->lastLine && wc && e.bottomLine == lastByWc;
     const bool atMiddle = e.middleLine == middle;
-    row.check = saved && kept && atBottom && atMiddle ? "ok" : "MISMATCH";
-    if (!saved) std::fprintf(stderr, "%d MB: the saved file is not the text\n", sizeMb);
+    const bool lossy = !saved && e.warned;
+    row.check = saved && kept && atBottom && atMiddle   ? "ok"
+                : lossy && kept && atBottom && atMiddle ? "lossy"
+                                                        : "MISMATCH";
+    if (!saved && !lossy) std::fprintf(stderr, "%d MB: the saved file is not the text\n", sizeMb);
     if (!kept) std::fprintf(stderr, "%d MB: the backup is not the original file\n", sizeMb);
     if (!atBottom) {
       std::fprintf(stderr,
@@ -580,11 +672,11 @@ Row MeasureSize(const std::string& dir, int sizeMb, bool& failed) {
     if (!atMiddle) {
       std::fprintf(stderr, "%d MB: RESUME %u ended on line %u\n", sizeMb, middle, e.middleLine);
     }
-    if (!(saved && kept && atBottom && atMiddle)) failed = true;
+    if (!((saved || lossy) && kept && atBottom && atMiddle)) failed = true;
   }
   std::printf(
-      "%d MB: %llu lines, bottom at line %u, middle at line %u, %llu bytes to the host, %s\n",
-      sizeMb, static_cast<unsigned long long>(row.lines), e.bottomLine, e.middleLine,
+      "%d MB %s: %llu lines, bottom at line %u, middle at line %u, %llu bytes to the host, %s\n",
+      sizeMb, script.name, static_cast<unsigned long long>(row.lines), e.bottomLine, e.middleLine,
       static_cast<unsigned long long>(e.hostBytes), row.check);
   std::fflush(stdout);
   ::unlink(path.c_str());
@@ -609,7 +701,11 @@ int main(int argc, char** argv) {
 
   bool failed = false;
   std::vector<Row> rows;
-  for (int sizeMb : options->sizesMb) rows.push_back(MeasureSize(dir, sizeMb, failed));
+  for (int sizeMb : options->sizesMb) {
+    for (const ScriptInfo* script : options->scripts) {
+      rows.push_back(MeasureSize(dir, sizeMb, *script, failed));
+    }
+  }
   PrintTable(rows);
 
   // Temporary files a failed run left behind go with the directory.

@@ -3,12 +3,17 @@
 // unchanged text (EXIT), with and without the sync that makes the save safe,
 // against `dd bs=128K` copies of the same file (with conv=fsync for the
 // synced save) and `cat FILE > /dev/null`. Each text is an LF file with tabs
-// and accented letters and a CR LF file of plain lines; the saved file is
-// compared with the original byte for byte ("ok" or "MISMATCH", which makes
-// the exit status 1). When vim and tmux are installed, the first screen of
-// vim and of the editor itself are timed in tmux (80 x 24) on the same file.
+// and accented letters, a CR LF file of plain lines, and LF files of Russian
+// and of Chinese words in UTF-8; the saved file is compared with the original
+// byte for byte ("ok" or "MISMATCH", which makes the exit status 1). A text
+// that loads with a warning (characters the editor cannot keep) is saved
+// after answering Yes and shows "lossy" when its save differs: the figures
+// are measured all the same. When vim and tmux are installed, the first
+// screen of vim and of the editor itself are timed in tmux (80 x 24) on the
+// same file.
 //
-//   bench_load_save [--sizes 1,10,100] [--only lf|crlf] [--dir DIR] [--zek PATH] [--no-tmux]
+//   bench_load_save [--sizes 1,10,100] [--only lf|crlf|ru|zh] [--dir DIR] [--zek PATH]
+//                   [--no-tmux]
 #include <fcntl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -26,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -51,9 +57,59 @@ double MillisSince(Clock::time_point start) {
 // ---------------------------------------------------------------------------
 // The texts.
 
-enum class Kind { kLfTabsAccents, kCrLfPlain };
+enum class Kind { kLfTabsAccents, kCrLfPlain, kRussian, kChinese };
 
-const char* KindName(Kind kind) { return kind == Kind::kLfTabsAccents ? "LF+tabs+UTF-8" : "CR LF"; }
+struct KindInfo {
+  Kind kind;
+  const char* option;  // for --only
+  const char* name;
+  // The editor draws the text's characters as they are; where it draws
+  // stand-ins (wide characters today), its first screen in tmux is known by
+  // its status row instead.
+  bool zekShowsText;
+};
+constexpr KindInfo kKinds[] = {
+    {Kind::kLfTabsAccents, "lf", "LF+tabs+UTF-8", true},
+    {Kind::kCrLfPlain, "crlf", "CR LF", true},
+    {Kind::kRussian, "ru", "Russian UTF-8", true},
+    {Kind::kChinese, "zh", "Chinese UTF-8", false},
+};
+
+const KindInfo& InfoOf(Kind kind) {
+  for (const KindInfo& info : kKinds) {
+    if (info.kind == kind) return info;
+  }
+  return kKinds[0];
+}
+const char* KindName(Kind kind) { return InfoOf(kind).name; }
+
+// The words of each script's texts, each whole UTF-8 characters.
+constexpr std::string_view kAsciiWords[] = {"the",    "line", "store", "keeps", "a",
+                                            "window", "of",   "text",  "in",    "memory",
+                                            "12345",  "(x)",  "{y};",  "->",    "zek"};
+constexpr std::string_view kRussianWords[] = {
+    "\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xBA\xD0\xB0",  // строка
+    "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB",                  // файл
+    "\xD0\xBE\xD0\xBA\xD0\xBD\xD0\xBE",                  // окно
+    "\xD1\x82\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82",          // текст
+    "\xD0\xB2",                                          // в
+    "\xD0\xBF\xD0\xB0\xD0\xBC\xD1\x8F\xD1\x82\xD0\xB8",  // памяти
+    "\xD1\x85\xD0\xBE\xD1\x80\xD0\xBE\xD1\x88\xD0\xBE",  // хорошо
+    "\xD0\x95\xD0\xB6\xD0\xB8\xD0\xBA",                  // Ежик
+    "12345",
+    "\xD1\x8E\xD0\xB3",  // юг
+};
+constexpr std::string_view kChineseWords[] = {
+    "\xE6\x96\x87\xE4\xBB\xB6",  // 文件
+    "\xE7\xAA\x97\xE5\x8F\xA3",  // 窗口
+    "\xE6\x96\x87\xE6\x9C\xAC",  // 文本
+    "\xE5\x86\x85\xE5\xAD\x98",  // 内存
+    "\xE7\x9A\x84",              // 的
+    "\xE4\xB8\xAD\xE6\x96\x87",  // 中文
+    "\xE7\xBC\x96\xE8\xBE\x91",  // 编辑
+    "12345",
+    "\xEF\xBC\x8C",  // ，
+};
 
 std::uint64_t NextRandom(std::uint64_t& state) {
   std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
@@ -64,9 +120,10 @@ std::uint64_t NextRandom(std::uint64_t& state) {
 
 // Lines of words of mixed lengths, about `size` bytes, ending with a line end.
 bool WriteText(const std::string& path, Kind kind, std::uint64_t size) {
-  static constexpr std::string_view kWords[] = {"the",    "line", "store", "keeps", "a",
-                                                "window", "of",   "text",  "in",    "memory",
-                                                "12345",  "(x)",  "{y};",  "->",    "zek"};
+  using Words = std::span<const std::string_view>;
+  const Words words = kind == Kind::kRussian   ? Words(kRussianWords)
+                      : kind == Kind::kChinese ? Words(kChineseWords)
+                                               : Words(kAsciiWords);
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) return false;
   std::uint64_t state = 0x10AD5A7E + static_cast<std::uint64_t>(kind);
@@ -80,11 +137,11 @@ bool WriteText(const std::string& path, Kind kind, std::uint64_t size) {
                                            : 80 + NextRandom(state) % 300;
     if (kind == Kind::kLfTabsAccents && NextRandom(state) % 4 == 0) line += '\t';
     while (line.size() < length) {
-      line += kWords[NextRandom(state) % std::size(kWords)];
+      line += words[NextRandom(state) % words.size()];
       if (kind == Kind::kLfTabsAccents && NextRandom(state) % 16 == 0) line += "\xC3\xA9";
       line += NextRandom(state) % 12 == 0 && kind == Kind::kLfTabsAccents ? '\t' : ' ';
     }
-    line += kind == Kind::kLfTabsAccents ? "\n" : "\r\n";
+    line += kind == Kind::kCrLfPlain ? "\r\n" : "\n";
     written += line.size();
     if (std::fwrite(line.data(), 1, line.size(), out) != line.size()) {
       std::fclose(out);
@@ -213,6 +270,7 @@ struct EditorTimes {
   double startCpuMs = -1;
   double saveMs = -1;
   double saveCpuMs = -1;
+  bool warned = false;  // the load warned of characters it could not keep
   bool finished = false;
 };
 
@@ -233,7 +291,10 @@ EditorTimes DriveEditor(const std::string& name, bool sync) {
     console.Flush();
     times.startMs = MillisSince(start);
     times.startCpuMs = CpuMillis() - cpu;
+    times.warned = editor->lossOnLoad;
     keys.Push(zek::key::kExit);
+    // The save of a text that lost characters asks first.
+    if (times.warned) keys.Push(zek::KeyCode::Character('y'));
     start = Clock::now();
     cpu = CpuMillis();
     try {
@@ -299,9 +360,12 @@ std::string Capture(const std::string& tmux, const std::string& session) {
 
 // Milliseconds from the start of `program` in a fresh tmux window until the
 // window shows `expected`; the polling itself takes a millisecond or two.
-double FirstScreenInTmux(const std::string& dir, const std::string& program,
+// Each run has a server of its own (`tag` in its socket's name): a new
+// session on the socket of a server just told to end may reach it while it
+// ends, and fail.
+double FirstScreenInTmux(const std::string& dir, const std::string& tag, const std::string& program,
                          const std::string& expected) {
-  const std::string socket = "zek-bench-" + std::to_string(::getpid());
+  const std::string socket = "zek-bench-" + std::to_string(::getpid()) + "-" + tag;
   const std::string tmux = "tmux -L " + socket;
   const std::string session = "first";
   const Clock::time_point start = Clock::now();
@@ -321,23 +385,30 @@ double FirstScreenInTmux(const std::string& dir, const std::string& program,
   return ms;
 }
 
-// The first words of the file as a screen shows them (tabs aside).
+// The first words of the file as a screen shows them: up to 16 bytes of its
+// first line that is not empty, in whole UTF-8 characters, up to a tab, and
+// without blanks at either end (a blank alone would be found on any screen).
 std::string FirstLineStart(const std::string& path) {
   std::FILE* in = std::fopen(path.c_str(), "rb");
   std::string start;
   if (in == nullptr) return start;
-  for (int c; (c = std::fgetc(in)) != EOF && start.size() < 16;) {
+  for (int c; (c = std::fgetc(in)) != EOF;) {
     if (c == '\r' || c == '\n') {
       if (!start.empty()) break;
       continue;
     }
-    if (c == '\t' || c >= 0x80) {
+    if (c == '\t') {
       if (!start.empty()) break;
       continue;
     }
+    // A character's first byte that would take the start past 16 bytes ends it.
+    const bool leads = (c & 0xC0) != 0x80;
+    if (leads && start.size() >= 12) break;
+    if (start.empty() && c == ' ') continue;
     start += static_cast<char>(c);
   }
   std::fclose(in);
+  while (!start.empty() && start.back() == ' ') start.pop_back();
   return start;
 }
 
@@ -348,7 +419,7 @@ struct Options {
   std::string dir;
   std::string zek;
   bool tmux = true;
-  std::vector<Kind> kinds{Kind::kLfTabsAccents, Kind::kCrLfPlain};
+  std::vector<Kind> kinds{Kind::kLfTabsAccents, Kind::kCrLfPlain, Kind::kRussian, Kind::kChinese};
 };
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
@@ -372,8 +443,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.tmux = false;
     } else if (arg == "--only" && i + 1 < argc) {
       const std::string_view kind = argv[++i];
-      if (kind != "lf" && kind != "crlf") return std::nullopt;
-      options.kinds = {kind == "lf" ? Kind::kLfTabsAccents : Kind::kCrLfPlain};
+      const auto* info = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                      [&](const KindInfo& k) { return kind == k.option; });
+      if (info == std::end(kKinds)) return std::nullopt;
+      options.kinds = {info->kind};
     } else {
       return std::nullopt;
     }
@@ -404,8 +477,10 @@ std::string Ratio(double ms, double floor) {
 int main(int argc, char** argv) {
   const std::optional<Options> options = ParseOptions(argc, argv);
   if (!options) {
-    std::fputs("Usage: bench_load_save [--sizes 1,10,100] [--dir DIR] [--zek PATH] [--no-tmux]\n",
-               stderr);
+    std::fputs(
+        "Usage: bench_load_save [--sizes 1,10,100] [--only lf|crlf|ru|zh] [--dir DIR] [--zek PATH]"
+        " [--no-tmux]\n",
+        stderr);
     return 2;
   }
   std::string pattern = options->dir + "/zek-load-save-XXXXXX";
@@ -441,15 +516,25 @@ int main(int argc, char** argv) {
 
       const EditorTimes plain = InChild(dir, name, false);
       bool same = plain.finished && SameFiles(path, original);
+      // The first save changed a lossy text: the synced one starts again from
+      // the original.
+      if (plain.warned) RunProgram({"cp", original, path});
       const EditorTimes synced = InChild(dir, name, true);
       same = same && synced.finished && SameFiles(path, original);
-      if (!same) failed = true;
+      const bool lossy = plain.warned && !same && plain.finished && synced.finished;
+      if (!same && !lossy) failed = true;
 
       double vimMs = -1;
       double zekMs = -1;
       const std::string expected = FirstLineStart(path);
-      if (vim) vimMs = FirstScreenInTmux(dir, "vim -u NONE -i NONE -N -n " + path, expected);
-      if (zek) zekMs = FirstScreenInTmux(dir, options->zek + " " + path, expected);
+      if (vim)
+        vimMs = FirstScreenInTmux(dir, "vim-" + name + InfoOf(kind).option,
+                                  "vim -u NONE -i NONE -N -n " + path, expected);
+      const std::string zekExpected =
+          InfoOf(kind).zekShowsText ? expected : std::string("Line: 1 ");
+      if (zek)
+        zekMs = FirstScreenInTmux(dir, "zek-" + name + InfoOf(kind).option,
+                                  options->zek + " " + path, zekExpected);
 
       std::printf(
           "%-14s %6d | %7.1f %7.1f %7.1f | %8.1f %6s %7.1f | %8.1f %6s %7.1f | %9.1f %6s | %7.1f "
@@ -457,7 +542,10 @@ int main(int argc, char** argv) {
           KindName(kind), mb, catMs, ddMs, ddSyncMs, plain.startMs,
           Ratio(plain.startMs, ddMs).c_str(), plain.startCpuMs, plain.saveMs,
           Ratio(plain.saveMs, ddMs).c_str(), plain.saveCpuMs, synced.saveMs,
-          Ratio(synced.saveMs, ddSyncMs).c_str(), vimMs, zekMs, same ? "ok" : "MISMATCH");
+          Ratio(synced.saveMs, ddSyncMs).c_str(), vimMs, zekMs,
+          same    ? "ok"
+          : lossy ? "lossy"
+                  : "MISMATCH");
       std::fflush(stdout);
       std::error_code ignored;
       for (const auto& entry : std::filesystem::directory_iterator(dir, ignored))
@@ -468,7 +556,11 @@ int main(int argc, char** argv) {
       "\nstart = start-up until the first screen; save = EXIT on the unchanged text, without\n"
       "and with the sync of the new version (floors: dd bs=128K, and with conv=fsync); cpu =\n"
       "the editor's own processor time of the step. vim 1st / zek 1st = first screen in tmux\n"
-      "80x24 (vim -u NONE -i NONE -N -n), polled every millisecond; -1 = %s.\n",
+      "80x24 (vim -u NONE -i NONE -N -n), polled every millisecond, until the first words\n"
+      "show (the editor on Chinese text: until its status row shows, as its text area shows\n"
+      "stand-ins for wide characters); -1 = %s.\n"
+      "lossy = the load warned of characters it cannot keep, and the save (answered Yes)\n"
+      "wrote what it kept.\n",
       vim ? "not measured" : "vim or tmux is not installed");
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);

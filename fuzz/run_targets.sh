@@ -2,14 +2,18 @@
 # Runs every fuzz target at once for the given number of seconds, each from
 # its seeds (fuzz/corpus/<target>, never written) and what earlier runs kept
 # (<build>/corpus/<target>). Fails when a target finds a fault; the input that
-# shows it is left in <build>/findings/.
+# shows it is left in <build>/findings/. ZEK_FUZZ_TARGETS="columns ..." runs
+# only those named.
 set -u
 build=$1
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
-targets=(key_decoder terminal load_file)
-# The loader's inputs are files: longer ones are worth trying.
-declare -A max_len=([key_decoder]=4096 [terminal]=4096 [load_file]=16384)
+targets=(${ZEK_FUZZ_TARGETS:-key_decoder terminal load_file columns store_escapes})
+# The loader's inputs are files: longer ones are worth trying. The column and
+# escape laws are checked at every offset of a line, which costs the square
+# of its length: lines of a few hundred bytes already hold every case.
+declare -A max_len=([key_decoder]=4096 [terminal]=4096 [load_file]=16384 [columns]=512
+  [store_escapes]=1024)
 
 mkdir -p "$build/findings"
 pids=()

@@ -1,6 +1,7 @@
 // Random keys against the invariants: after every key the chain of records is
-// consistent, the line counts kept for the temporary files agree with their
-// bytes, the text area the editor drew step by step equals what the
+// consistent, the line counts kept for the temporary files are still trusted,
+// give the line number the editor shows and agree with the files' bytes, the
+// text area the editor drew step by step equals what the
 // records say, the cursor stands where the editing state says, and the line
 // number counts the lines above the cursor.
 #include <gtest/gtest.h>
@@ -173,11 +174,11 @@ std::vector<std::string> LinesOfSeveralKB(std::mt19937& random) {
   return lines;
 }
 
-std::optional<std::string> Violation(Harness& h) {
+std::optional<std::string> Violation(Harness& h, int step) {
   const Editor& e = h.editor();
   if (auto chain = CheckChain(e)) return "chain: " + *chain;
   if (auto marks = MarkViolation(e)) return "block marks: " + *marks;
-  if (auto counts = LineCountMismatch(h.editor())) return "line counts: " + *counts;
+  if (auto counts = LineCountViolationAfterKey(h.editor(), step)) return "line counts: " + *counts;
   // Lines shown but moved out to a temporary file cannot be checked here.
   if (ScreenLinesInMemory(e)) {
     if (auto screen = TextAreaMismatch(h.editor())) return "screen: " + *screen;
@@ -289,7 +290,7 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps,
                    ed.block.blockBeginLine, ed.block.blockBeginCol, ed.block.blockEndLine,
                    ed.block.blockEndCol);
     }
-    auto violation = Violation(h);
+    auto violation = Violation(h, step);
     ASSERT_FALSE(violation) << "seed " << seed << ", step " << step << ": " << *violation
                             << "\nlast keys:" << history;
   };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <span>
 
 #include "text/line_counts.h"
@@ -110,6 +111,45 @@ std::optional<std::string> LineCountMismatch(Editor& editor) {
   after.resize(TextBytesBeforeEndMark(std::span<const std::uint8_t>(
       reinterpret_cast<const std::uint8_t*>(after.data()), after.size())));
   return IndexMismatch("after", editor.lines.after, after);
+}
+
+std::uint64_t TempFileTextBytes(Editor& editor) {
+  FileService& files = editor.files;
+  std::uint64_t bytes =
+      editor.temp.beforeLength > 0 ? static_cast<std::uint64_t>(editor.temp.beforeLength) : 0;
+  const FileHandle after = editor.temp.afterFile();
+  if (after != kNoFile) {
+    const std::int64_t kept = files.Tell(after);
+    const std::int64_t end = files.SeekEnd(after);
+    files.Seek(after, kept);
+    if (end > editor.temp.afterPosition) {
+      bytes += static_cast<std::uint64_t>(end - editor.temp.afterPosition);
+    }
+  }
+  return bytes;
+}
+
+std::optional<std::string> KeptLineCountViolation(Editor& editor, std::uint64_t mostBytes) {
+  const LineCounts& lines = editor.lines;
+  if (!lines.known) return "the counts were given up (a drop found fewer lines than counted)";
+  if (!lines.trusted()) return "an index lost a block";
+  if (lines.spare.bytes() != 0 || !lines.spare.blocks().empty()) {
+    return "the spare file's count holds " + std::to_string(lines.spare.bytes()) +
+           " bytes between keys";
+  }
+  std::uint64_t number = 0;
+  if (CountedLineNumber(editor, number) && number != editor.edit.lineNumber) {
+    return "the counts make the cursor's line " + std::to_string(number) + ", the editor says " +
+           std::to_string(editor.edit.lineNumber);
+  }
+  if (TempFileTextBytes(editor) > mostBytes) return std::nullopt;
+  return LineCountMismatch(editor);
+}
+
+std::optional<std::string> LineCountViolationAfterKey(Editor& editor, int step) {
+  constexpr std::uint64_t kAlwaysReadBytes = 256 * 1024;
+  constexpr int kReadEvery = 16;
+  return KeptLineCountViolation(editor, step % kReadEvery == 0 ? UINT64_MAX : kAlwaysReadBytes);
 }
 
 }  // namespace zek::testing

@@ -189,7 +189,8 @@ TEST_P(InsertModel, SavedFileEqualsTheModel) {
     h.Run();
     ASSERT_FALSE(h.ended()) << where(step) << ": " << h.exitMessage();
     if (auto chain = CheckChain(h.editor())) FAIL() << where(step) << ": " << *chain;
-    if (auto counts = LineCountMismatch(h.editor())) FAIL() << where(step) << ": " << *counts;
+    if (auto counts = LineCountViolationAfterKey(h.editor(), step))
+      FAIL() << where(step) << ": " << *counts;
     // What the editor drew is what the records say.
     if (ScreenLinesInMemory(h.editor())) {
       if (auto screen = TextAreaMismatch(h.editor())) FAIL() << where(step) << ": " << *screen;

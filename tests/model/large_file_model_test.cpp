@@ -323,7 +323,8 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
     }
     ASSERT_FALSE(h.ended()) << where(step) << ": " << h.exitMessage();
     if (auto chain = CheckChain(h.editor())) FAIL() << where(step) << ": " << *chain;
-    if (auto counts = LineCountMismatch(h.editor())) FAIL() << where(step) << ": " << *counts;
+    if (auto counts = LineCountViolationAfterKey(h.editor(), step))
+      FAIL() << where(step) << ": " << *counts;
     // Where the text's ends are in memory, the lines counted there agree
     // with the line number and with the model.
     const Editor& ed = h.editor();

@@ -114,7 +114,7 @@ void FatalError(Editor& editor, std::string_view message) {
   editor.ending = true;
   ReleaseMemoryCushion(editor);
   Console& c = editor.console;
-  c.PutString(vt::kWholeRegion);
+  c.SetWholeRegion();
   c.PutString(vt::kEraseScreen);
   c.PutString(vt::kHome);
   c.PutString(message);
@@ -132,7 +132,7 @@ void FatalError(Editor& editor, std::string_view message) {
 
 void NormalExit(Editor& editor) {
   editor.ending = true;
-  editor.console.PutString(vt::kWholeRegion);
+  editor.console.SetWholeRegion();
   editor.console.PutString(vt::kEraseScreen);
   Terminate(editor, 0);
 }

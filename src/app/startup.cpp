@@ -15,6 +15,7 @@
 #include "display/message_area.h"
 #include "display/movement.h"
 #include "display/redisplay.h"
+#include "display/screen_image.h"
 #include "display/status_line.h"
 #include "edit/open_line.h"
 #include "edit/typing.h"
@@ -99,13 +100,13 @@ void StartUp(Editor& editor) {
   c.PutString(vt::kHome);
   c.PutString(vt::kWrapOff);
   c.PutString(vt::kEraseScreen);
-  c.MoveCursor(23, 1);
+  c.MoveCursor(editor.ruleRow(), 1);
   c.PutString(vt::kNormal);
   c.PutBytes("\x1b(0" + std::string(80, 'q') + "\x1b(B");
   c.PutString(vt::kHome);
   PaintBanner(editor);
   c.PutString(vt::kHome);
-  c.PutString(vt::kTextRegion);
+  c.SetTextRegion();
 
   editor.text.Clear();
   ReadEnvironmentOptions(editor.settings, editor.platform);
@@ -132,7 +133,7 @@ void StartUp(Editor& editor) {
   ClearMessageRow(editor);
   c.PutString(vt::kInsertOn);
   ShowStatus(editor, editor);
-  c.MoveCursor(22, 80);
+  c.MoveCursor(editor.textRows(), kTextCols);
   c.PutString(vt::kEraseToCursor);
   c.PutString(vt::kHome);
   ShowLineColumn(editor, editor);

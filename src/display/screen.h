@@ -25,6 +25,12 @@ struct Screen {
   Console& console;
   KeySource& keys;
 
+  // The places of the screen at its size now (the console's geometry).
+  int textRows() const { return console.geometry().textRows(); }
+  int ruleRow() const { return console.geometry().ruleRow(); }
+  int statusRow() const { return console.geometry().statusRow(); }
+  int middleRow() const { return console.geometry().middleRow(); }
+
   // A message standing on row 24 in place of the file name (ShowRowMessage),
   // and whether the current key has shown it; one that no key showed again
   // gives way to the status once the key is done.

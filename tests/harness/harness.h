@@ -168,10 +168,12 @@ class Harness {
   int exitCode() const { return ended_ ? ended_->code : -1; }
   const std::string& exitMessage() const;
 
+  // The screen's size now.
+  const ScreenGeometry& geometry() const { return console_->geometry(); }
   // The screen, rows and columns 1-based.
   std::string Row(int row) const;           // 80 characters, UTF-8
   std::string RowTrimmed(int row) const;    // without trailing spaces
-  std::vector<std::string> Screen() const;  // 24 trimmed rows
+  std::vector<std::string> Screen() const;  // every row, trimmed
   std::uint8_t Glyph(int row, int col) const;
   std::uint8_t Attr(int row, int col) const;
   int CursorRow() const;

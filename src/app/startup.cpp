@@ -11,6 +11,7 @@
 #include "app/command_table.h"
 #include "app/editor.h"
 #include "app/lifecycle.h"
+#include "app/screen_size.h"
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/movement.h"
@@ -96,6 +97,12 @@ void StartUp(Editor& editor) {
   // made: the emergency copy's blocks and the cushion.
   ReserveSaveBlocks(editor.saveReserve);
   PutMemoryCushionBy(editor);
+
+  // The screen takes the host's rows (or ZEKSIZE's) before anything is drawn;
+  // a host too small for it is drawn as if it had 80 x 24.
+  editor.sizeAsked = SizeAsked(editor.platform);
+  const auto [hostRows, hostColumns] = editor.platform.HostSize();
+  c.Resize(ScreenForHost(editor, hostRows, hostColumns));
 
   c.PutString(vt::kHome);
   c.PutString(vt::kWrapOff);

@@ -44,6 +44,7 @@ void EditorStoreHost::WarnBlockUndefined() {
   Console& c = editor_.console;
   UndefineBlock(editor_, editor_);
   ClearTextArea(editor_);
+  editor_.textAreaCovered = true;
   c.MoveCursor(kMessageRow, kMessageColumn);
   c.PutString(kBlockWarning);
   c.MoveCursor(kPressAnyKeyRow, kPressAnyKeyColumn);

@@ -33,6 +33,7 @@ void ShowDoHelp(Document& document, Screen& screen) {
   c.PutString(vt::kNormal);
   c.MoveCursor(screen.textRows(), kTextCols);
   c.PutString(vt::kEraseToCursor);
+  screen.textAreaCovered = true;
   c.MoveCursor(3, 5);
   c.PutString(kDoHelpText);
   c.MoveCursor(kPressAnyKeyRow, kPressAnyKeyColumn);

@@ -157,6 +157,7 @@ void Redisplay(Document& document, Screen& screen) {
   const Layout layout = LayOut(document, image);
   const bool rowsBelowEmpty = LayOutBelowWindow(document, image, layout);
   screen.screenShort = layout.rowsAboveEmpty || rowsBelowEmpty;
+  screen.textAreaCovered = false;
   screen.pageInsWhenShown = document.pageIns;
   Terminal& t = screen.console.terminal();
   for (int row = 0; row < textRows; ++row) {

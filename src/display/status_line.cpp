@@ -181,6 +181,7 @@ void ShowMessageAndWait(Document& document, Screen& screen, std::string_view mes
   c.PutString(vt::kNormal);
   c.MoveCursor(screen.textRows(), kTextCols);
   c.PutString(vt::kEraseToCursor);
+  screen.textAreaCovered = true;
   c.MoveCursor(kMessageRow, kMessageColumn);
   c.PutString(message);
   c.MoveCursor(kPressAnyKeyRow, kPressAnyKeyColumn);

@@ -13,6 +13,7 @@ namespace zek {
 void ClearTextArea(Screen& screen) {
   screen.console.MoveCursor(screen.textRows(), kTextCols);
   screen.console.PutString(vt::kEraseToCursor);
+  screen.textAreaCovered = true;
 }
 
 void PutTextAt(Screen& screen, int row, int col, std::string_view text) {

@@ -38,6 +38,7 @@ void ShowWildCardHelp(Screen& screen) {
   c.PutString(vt::kSaveCursor);
   c.MoveCursor(screen.textRows(), kTextCols);
   c.PutString(vt::kEraseToCursor);
+  screen.textAreaCovered = true;
   c.MoveCursor(1, 5);
   std::string page = "\x1b[1mWild Card Commands:";
   for (std::size_t i = 0; i < std::size(kEntries); ++i) {

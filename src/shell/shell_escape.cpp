@@ -70,6 +70,7 @@ bool RunInterpreter(Platform& platform) {
 
 void NoInterpreter(Screen& screen) {
   Console& c = screen.console;
+  screen.textAreaCovered = true;
   c.MoveCursor(kMessageRow, kMessageColumn);
   c.PutString(shell_message::kCantExecute);
   c.MoveCursor(kFixedScreenLastRow, 10);

@@ -256,6 +256,16 @@ unsigned Harness::FileMode(const std::string& name) const {
   return st.st_mode & 07777;
 }
 
+Harness& Harness::HostSize(int columns, int rows) {
+  platform_.hostSize = {rows, columns};
+  if (started_) {
+    platform_.pendingSignals.resized = true;
+  } else {
+    host_->SetSize(rows, columns);
+  }
+  return *this;
+}
+
 Harness& Harness::Key(std::string_view name) {
   keys_.Push(KeyByName(name));
   return *this;
@@ -308,6 +318,7 @@ void Harness::RunGuarded(Body body) {
 }
 
 void Harness::Start(const std::string& fileName) {
+  started_ = true;
   editor_->startupName = fileName;
   RunGuarded([this] { RunEditor(*editor_); });
 }

@@ -156,6 +156,11 @@ class Harness {
   // command that is waiting, but may not run the editor itself.
   Harness& Checkpoint(std::function<void(Harness&)> look);
 
+  // The host's size, columns and rows: before Start, the size the editor
+  // starts at (80 x 24 unless given); later, a change of size that the
+  // editor sees at its next wait for a key, as SIGWINCH would tell it.
+  Harness& HostSize(int columns, int rows);
+
   // Start-up with `fileName` on the command line, then the main loop until
   // the script is used up or the program ends.
   void Start(const std::string& fileName = "");
@@ -205,6 +210,7 @@ class Harness {
   std::unique_ptr<Editor> editor_;
   std::optional<ProgramEnded> ended_;
   bool inCheckpoint_ = false;
+  bool started_ = false;
 };
 
 }  // namespace zek::testing

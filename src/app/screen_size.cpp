@@ -40,10 +40,13 @@ std::optional<ScreenGeometry> SizeAsked(const Platform& platform) {
   return ParseScreenSize(*value);
 }
 
-ScreenGeometry ScreenForHost(const Screen& screen, int rows, int columns) {
-  if (!screen.sizeAsked) return ScreenGeometry(columns, rows);
-  return ScreenGeometry(std::min(columns, screen.sizeAsked->columns()),
-                        std::min(rows, screen.sizeAsked->rows()));
+ScreenGeometry ScreenForHost(const Screen& screen, int rows, int /*columns*/) {
+  // The text area stays 80 columns wide on a wider host for now (the host
+  // shows the screen at its top left), so the screen does too: the
+  // terminal's own character insertions and deletions then push and pull
+  // the cells of the text area's width alone.
+  const int wanted = screen.sizeAsked ? std::min(rows, screen.sizeAsked->rows()) : rows;
+  return ScreenGeometry(ScreenGeometry::kMinColumns, wanted);
 }
 
 void ShowAtSize(Editor& editor, ScreenGeometry geometry) {
@@ -85,7 +88,7 @@ void ShowAtSize(Editor& editor, ScreenGeometry geometry) {
   // last text row, the lines above it following.
   e.cursorRow = static_cast<std::uint16_t>(std::min<int>(e.cursorRow, geometry.textRows()));
   if (!editor.textAreaCovered) {
-    if (e.lineOpen) CloseLine(editor, editor, CapacityCheck::kSkip);
+    if (e.lineOpen) CloseLine(editor, editor);
     c.ResetTextAttributes();
     Redisplay(editor, editor);
   }

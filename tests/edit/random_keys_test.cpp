@@ -356,7 +356,7 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps,
     // The host changes size before the next key's wait, as a SIGWINCH would.
     if (run.resizes && sizes() % 30 == 0) {
       const auto [columns, rows] = kResizes[sizes() % std::size(kResizes)];
-      h.HostSize(columns, rows);
+      h.Resize(columns, rows);
       history += " [resize " + std::to_string(columns) + "x" + std::to_string(rows) + "]";
     }
     if (visits() % 40 == 0) {

@@ -258,11 +258,17 @@ unsigned Harness::FileMode(const std::string& name) const {
 
 Harness& Harness::HostSize(int columns, int rows) {
   platform_.hostSize = {rows, columns};
-  if (started_) {
+  host_->SetSize(rows, columns);
+  return *this;
+}
+
+Harness& Harness::Resize(int columns, int rows) {
+  keys_.PushCheckpoint([this, columns, rows] {
+    platform_.hostSize = {rows, columns};
     platform_.pendingSignals.resized = true;
-  } else {
-    host_->SetSize(rows, columns);
-  }
+    // The wake a SIGWINCH gives the wait for a key, with no key.
+    keys_.PushEvent({KeyInput::Event::Kind::kOther, {}});
+  });
   return *this;
 }
 
@@ -318,7 +324,6 @@ void Harness::RunGuarded(Body body) {
 }
 
 void Harness::Start(const std::string& fileName) {
-  started_ = true;
   editor_->startupName = fileName;
   RunGuarded([this] { RunEditor(*editor_); });
 }

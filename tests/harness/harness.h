@@ -156,10 +156,12 @@ class Harness {
   // command that is waiting, but may not run the editor itself.
   Harness& Checkpoint(std::function<void(Harness&)> look);
 
-  // The host's size, columns and rows: before Start, the size the editor
-  // starts at (80 x 24 unless given); later, a change of size that the
-  // editor sees at its next wait for a key, as SIGWINCH would tell it.
+  // The host's size, columns and rows, before Start: the size the editor
+  // starts at (80 x 24 unless given).
   Harness& HostSize(int columns, int rows);
+  // The host changes size at this point of the script: the editor sees it
+  // at that wait for a key, which a SIGWINCH wakes without a key.
+  Harness& Resize(int columns, int rows);
 
   // Start-up with `fileName` on the command line, then the main loop until
   // the script is used up or the program ends.
@@ -210,7 +212,6 @@ class Harness {
   std::unique_ptr<Editor> editor_;
   std::optional<ProgramEnded> ended_;
   bool inCheckpoint_ = false;
-  bool started_ = false;
 };
 
 }  // namespace zek::testing

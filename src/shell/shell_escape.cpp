@@ -61,9 +61,9 @@ void HandOverScreen(Screen& screen) {
   c.Flush();
 }
 
-bool RunInterpreter(Platform& platform) {
+bool RunInterpreter(Platform& platform, const Screen& screen) {
   for (const std::string& program : Interpreters(platform)) {
-    if (platform.RunCommandInterpreter(program) == ChildRun::kRan) return true;
+    if (platform.RunCommandInterpreter(program, screen.textRows()) == ChildRun::kRan) return true;
   }
   return false;
 }
@@ -233,7 +233,7 @@ void ShellEscape(Document& document, Screen& screen, StartupPlace& startup, Disk
   document.temp.swap.shrink_to_fit();
   HandOverScreen(screen);
 
-  if (!RunInterpreter(platform)) NoInterpreter(screen);
+  if (!RunInterpreter(platform, screen)) NoInterpreter(screen);
 
   screen.console.host().Invalidate();
   platform.DisableBreak();

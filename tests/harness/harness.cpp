@@ -184,8 +184,9 @@ void TestPlatform::AwaitSignal() {
   pendingSignals.resized = true;
 }
 
-ChildRun TestPlatform::RunCommandInterpreter(const std::string& program) {
+ChildRun TestPlatform::RunCommandInterpreter(const std::string& program, int regionRows) {
   childrenAsked.push_back(program);
+  childRegionRows.push_back(regionRows);
   if (noChildRuns) return ChildRun::kCouldNotRun;
   // No one types at a test: the child reads an empty input, so a real shell
   // ends at once.

@@ -113,7 +113,9 @@ class TestPlatform : public Platform {
   // be started.
   std::vector<std::string> childrenAsked;
   bool noChildRuns = false;
-  ChildRun RunCommandInterpreter(const std::string& program) override;
+  // The scrolling region each was given, its last row.
+  std::vector<int> childRegionRows;
+  ChildRun RunCommandInterpreter(const std::string& program, int regionRows) override;
   [[noreturn]] void EndProcess(int code, const std::string& message) override;
 };
 

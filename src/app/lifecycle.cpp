@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/editor.h"
+#include "app/screen_size.h"
 #include "blocks/disk_buffers.h"
 #include "console/control_strings.h"
 #include "display/message_area.h"
@@ -46,7 +47,7 @@ std::string Sentence(std::string note) {
 
 // A host smaller than the screen cannot show it: a notice instead, until
 // the terminal is made large enough again (or the editor is asked to end),
-// then everything is drawn anew.
+// then everything is drawn anew, at the host's new size.
 void FitHost(Editor& editor) {
   std::pair<int, int> size = editor.platform.HostSize();
   std::pair<int, int> noticeShownAt{0, 0};
@@ -62,6 +63,7 @@ void FitHost(Editor& editor) {
     size = editor.platform.HostSize();
   }
   editor.console.host().SetSize(size.first, size.second);
+  ShowAtSize(editor, ScreenForHost(editor, size.first, size.second));
 }
 
 }  // namespace
@@ -114,7 +116,7 @@ void FatalError(Editor& editor, std::string_view message) {
   editor.ending = true;
   ReleaseMemoryCushion(editor);
   Console& c = editor.console;
-  c.PutString(vt::kWholeRegion);
+  c.SetWholeRegion();
   c.PutString(vt::kEraseScreen);
   c.PutString(vt::kHome);
   c.PutString(message);
@@ -132,7 +134,7 @@ void FatalError(Editor& editor, std::string_view message) {
 
 void NormalExit(Editor& editor) {
   editor.ending = true;
-  editor.console.PutString(vt::kWholeRegion);
+  editor.console.SetWholeRegion();
   editor.console.PutString(vt::kEraseScreen);
   Terminate(editor, 0);
 }

@@ -11,10 +11,12 @@
 #include "app/command_table.h"
 #include "app/editor.h"
 #include "app/lifecycle.h"
+#include "app/screen_size.h"
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/movement.h"
 #include "display/redisplay.h"
+#include "display/screen_image.h"
 #include "display/status_line.h"
 #include "edit/open_line.h"
 #include "edit/typing.h"
@@ -96,16 +98,22 @@ void StartUp(Editor& editor) {
   ReserveSaveBlocks(editor.saveReserve);
   PutMemoryCushionBy(editor);
 
+  // The screen takes the host's rows (or ZEKSIZE's) before anything is drawn;
+  // a host too small for it is drawn as if it had 80 x 24.
+  editor.sizeAsked = SizeAsked(editor.platform);
+  const auto [hostRows, hostColumns] = editor.platform.HostSize();
+  c.Resize(ScreenForHost(editor, hostRows, hostColumns));
+
   c.PutString(vt::kHome);
   c.PutString(vt::kWrapOff);
   c.PutString(vt::kEraseScreen);
-  c.MoveCursor(23, 1);
+  c.MoveCursor(editor.ruleRow(), 1);
   c.PutString(vt::kNormal);
   c.PutBytes("\x1b(0" + std::string(80, 'q') + "\x1b(B");
   c.PutString(vt::kHome);
   PaintBanner(editor);
   c.PutString(vt::kHome);
-  c.PutString(vt::kTextRegion);
+  c.SetTextRegion();
 
   editor.text.Clear();
   ReadEnvironmentOptions(editor.settings, editor.platform);
@@ -132,7 +140,7 @@ void StartUp(Editor& editor) {
   ClearMessageRow(editor);
   c.PutString(vt::kInsertOn);
   ShowStatus(editor, editor);
-  c.MoveCursor(22, 80);
+  c.MoveCursor(editor.textRows(), kTextCols);
   c.PutString(vt::kEraseToCursor);
   c.PutString(vt::kHome);
   ShowLineColumn(editor, editor);

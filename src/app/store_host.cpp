@@ -6,6 +6,8 @@
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
+#include "display/screen_image.h"
+#include "display/status_line.h"
 #include "edit/open_line.h"
 #include "text/temp_files.h"
 
@@ -17,7 +19,7 @@ constexpr char kBlockWarning[] = "\x1b[1mWARNING:\x1b[0m The block has been un-d
 constexpr char kPressAnyKey[] = "\x1b[1mPress any key to continue.\x1b[0m$";
 
 void ClearTextArea(Editor& editor) {
-  editor.console.MoveCursor(22, 80);
+  editor.console.MoveCursor(editor.textRows(), kTextCols);
   editor.console.PutString(vt::kEraseToCursor);
 }
 
@@ -42,9 +44,10 @@ void EditorStoreHost::WarnBlockUndefined() {
   Console& c = editor_.console;
   UndefineBlock(editor_, editor_);
   ClearTextArea(editor_);
-  c.MoveCursor(10, 10);
+  editor_.textAreaCovered = true;
+  c.MoveCursor(kMessageRow, kMessageColumn);
   c.PutString(kBlockWarning);
-  c.MoveCursor(22, 25);
+  c.MoveCursor(kPressAnyKeyRow, kPressAnyKeyColumn);
   c.PutString(kPressAnyKey);
   ReadKey(editor_);
   ClearTextArea(editor_);

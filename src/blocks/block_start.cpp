@@ -10,9 +10,6 @@
 namespace zek {
 namespace {
 
-// The begin line is shown on row 11 unless the top of the file is closer.
-constexpr int kRowsAboveBegin = 10;
-
 // How many lines the begin line lies below the cursor's (negative: above),
 // following the chain in memory; false when the walk does not meet it.
 bool DistanceToBegin(const Document& document, long& distance) {
@@ -58,10 +55,13 @@ void GoToBlockStart(Document& document, Screen& screen) {
   e.hOffset = 1;
   while (e.curCol >= 84 + (e.hOffset - 1)) e.hOffset = static_cast<std::uint16_t>(e.hOffset + 30);
   // Lines in the before file count as present: they come in to be shown.
+  // The begin line is shown on the row above the middle (11 of 22) unless
+  // the top of the file is closer.
+  const int rowsAbove = screen.middleRow() - 2;
   int above = 0;
   {
     LineWalker walk(document, e.curLine);
-    while (above < kRowsAboveBegin && walk.Prev()) ++above;
+    while (above < rowsAbove && walk.Prev()) ++above;
   }
   e.cursorRow = static_cast<std::uint16_t>(1 + above);
   CloseMessageArea(document, screen);

@@ -5,6 +5,8 @@
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
+#include "display/screen_image.h"
+#include "display/status_line.h"
 #include "text/document.h"
 
 namespace zek {
@@ -29,11 +31,12 @@ void ShowDoHelp(Document& document, Screen& screen) {
   Console& c = screen.console;
   CloseMessageArea(document, screen);
   c.PutString(vt::kNormal);
-  c.MoveCursor(22, 80);
+  c.MoveCursor(screen.textRows(), kTextCols);
   c.PutString(vt::kEraseToCursor);
+  screen.textAreaCovered = true;
   c.MoveCursor(3, 5);
   c.PutString(kDoHelpText);
-  c.MoveCursor(22, 25);
+  c.MoveCursor(kPressAnyKeyRow, kPressAnyKeyColumn);
   c.PutString(kPressAnyKey);
   ReadKey(screen);
   c.PutString(vt::kEraseToCursor);

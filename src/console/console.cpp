@@ -56,6 +56,26 @@ void Console::MoveCursor(int row, int col) {
   PutBytes(std::string_view(text, length));
 }
 
+namespace {
+
+// ESC [ 1 ; rows r: the region from row 1 to `lastRow`.
+void PutRegion(Console& console, int lastRow) {
+  char text[12] = {'\x1b', '[', '1', ';'};
+  std::size_t length = 4;
+  length += AppendPosition(text + length, lastRow);
+  text[length++] = 'r';
+  console.PutBytes(std::string_view(text, length));
+}
+
+}  // namespace
+
+void Console::SetTextRegion() {
+  PutChar(0x11);
+  PutRegion(*this, geometry().textRows());
+}
+
+void Console::SetWholeRegion() { PutRegion(*this, geometry().rows()); }
+
 void Console::WriteAttributes(int row, int col, int count, const std::uint8_t* attrs) {
   const ScreenGeometry& screen = geometry();
   if (row < 1 || row > screen.rows()) return;

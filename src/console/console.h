@@ -46,6 +46,11 @@ class Console {
   // ESC [ rr ; cc f, both as two digits (three from 100 on).
   void MoveCursor(int row, int col);
   void Beep() { PutChar(0x07); }
+  // Resume output (XON), then the scrolling region of the text area: rows 1
+  // to the last text row ("\x11\e[1;22r" at 80 x 24).
+  void SetTextRegion();
+  // The whole screen as the scrolling region ("\e[1;24r" at 80 x 24).
+  void SetWholeRegion();
 
   void CursorOff() { terminal_.SetCursorVisible(false); }
   void CursorOn() { terminal_.SetCursorVisible(true); }

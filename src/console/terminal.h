@@ -117,6 +117,9 @@ class Terminal {
   // Cursor, 0-based. The column stays at the last while a wrap is pending.
   int cursorRow() const { return cursor_row_; }
   int cursorCol() const { return cursor_col_; }
+  // Where the saved cursor stands (ESC 7), 0-based.
+  int savedCursorRow() const { return saved_.row; }
+  int savedCursorCol() const { return saved_.col; }
   bool cursorVisible() const { return cursor_visible_; }
   void SetCursorVisible(bool visible) { cursor_visible_ = visible; }
 

@@ -22,7 +22,7 @@ Offset TopLineInMemory(const Document& document) {
 
 // First row (1-based) whose line belongs to the block, and its line; 0 when
 // no line of the block is on the screen.
-int FirstBlockRow(const Document& document, Offset top, Offset& line) {
+int FirstBlockRow(const Document& document, int textRows, Offset top, Offset& line) {
   const BlockMarks& b = document.block;
   const TextSegment& text = document.text;
   line = top;
@@ -36,7 +36,7 @@ int FirstBlockRow(const Document& document, Offset top, Offset& line) {
   }
   // Below row 1: where does it begin?
   Offset next = top;
-  for (int row = 2; row <= kTextRows; ++row) {
+  for (int row = 2; row <= textRows; ++row) {
     next = text.nextLink(next);
     if (!IsNextRecord(next)) return 0;
     if (next == b.blockBeginLine) {
@@ -91,8 +91,9 @@ void HighlightBlock(Document& document, Screen& screen) {
   const TextSegment& text = document.text;
   const int h = document.edit.hOffset;
   Offset line;
-  int row = FirstBlockRow(document, TopLineInMemory(document), line);
-  for (; row >= 1 && row <= kTextRows; ++row) {
+  const int textRows = screen.textRows();
+  int row = FirstBlockRow(document, textRows, TopLineInMemory(document), line);
+  for (; row >= 1 && row <= textRows; ++row) {
     const bool isBegin = line == b.blockBeginLine;
     const bool isEnd = line == b.blockEndLine;
     // Positions inside the record, as the marks and curCol count them.

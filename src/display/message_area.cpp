@@ -15,7 +15,7 @@ void OpenMessageArea(Screen& screen) {
 void ClearMessageArea(Screen& screen) {
   Console& c = screen.console;
   c.PutString(vt::kNormal);
-  c.MoveCursor(24, kMessageAreaEnd);
+  c.MoveCursor(screen.statusRow(), kMessageAreaEnd);
   c.PutString(vt::kEraseLineLeft);
   c.PutChar(vt::kCarriageReturn);
   c.PutString(vt::kInsertOff);
@@ -33,7 +33,7 @@ void CloseMessageArea(Document& document, Screen& screen) {
 }
 
 void CloseWholeMessageArea(Document& document, Screen& screen) {
-  screen.console.MoveCursor(24, kMessageAreaEnd);
+  screen.console.MoveCursor(screen.statusRow(), kMessageAreaEnd);
   CloseMessageArea(document, screen);
 }
 
@@ -50,7 +50,7 @@ void DrawRowMessage(Document& document, Screen& screen) {
   c.PutString(vt::kSaveCursor);
   c.PutString(vt::kNormal);
   c.PutString(vt::kInsertOff);
-  c.MoveCursor(24, kRowMessageColumn);
+  c.MoveCursor(screen.statusRow(), kRowMessageColumn);
   c.PutString(vt::kEraseLineRight);
   c.PutString(message);
   c.PutString(vt::kRestoreCursor);
@@ -67,7 +67,7 @@ void ShowStartupWarning(Document& document, Screen& screen, const char* message,
   c.PutString(vt::kSaveCursor);
   c.PutString(vt::kNormal);
   c.PutString(vt::kInsertOff);
-  c.MoveCursor(24, 1);
+  c.MoveCursor(screen.statusRow(), 1);
   c.PutString(vt::kEraseLineRight);
   c.PutString(message);
   c.PutBytes(name);

@@ -57,10 +57,10 @@ void NextLineStart(Document& document, Screen& screen) {
   e.curCol = kTextStart;
   if (e.hOffset != 1) {
     e.hOffset = 1;
-    RowDown(document);
+    RowDown(document, screen);
     Redisplay(document, screen);
     c.MoveCursor(e.cursorRow, 1);
-  } else if (e.cursorRow < movement::kTextRows) {
+  } else if (e.cursorRow < screen.textRows()) {
     ++e.cursorRow;
     c.MoveCursor(e.cursorRow, 1);
   } else {

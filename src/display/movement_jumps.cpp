@@ -17,9 +17,6 @@ namespace zek {
 namespace {
 
 constexpr char kGoToPrompt[] = "\x1b[1mGo to what line? \x1b[0m$";
-// A jump puts its line at most this many rows below the top.
-constexpr int kJumpRowsAbove = 10;
-
 void ShowNewScreen(Document& document, Screen& screen, Offset goal) {
   movement::ApplyColumnRule(document, goal);
   FitViewToCursor(document);
@@ -28,25 +25,27 @@ void ShowNewScreen(Document& document, Screen& screen, Offset goal) {
 }
 
 // The row for the line a jump reached: one more than the lines before it, at
-// most 11. Earlier text is brought in when the count meets its seam, so that
-// the row always has lines above it.
-std::uint16_t RowAfterJump(Document& document) {
+// most the row above the middle (11 of 22). Earlier text is brought in when
+// the count meets its seam, so that the row always has lines above it.
+std::uint16_t RowAfterJump(Document& document, const Screen& screen) {
+  const int rowsAbove = screen.middleRow() - 2;
   LineWalker walk(document, document.edit.curLine);
   int before = 0;
-  while (before < kJumpRowsAbove && walk.Prev()) ++before;
+  while (before < rowsAbove && walk.Prev()) ++before;
   return static_cast<std::uint16_t>(1 + before);
 }
 
 // The lines of a new screen brought in, those on the first and the last row
 // whole too (a seam of the window may cut them, wherever a jump left it).
-void BringJumpScreenIn(Document& document) {
-  BringScreenIn(document);
+void BringJumpScreenIn(Document& document, const Screen& screen) {
+  const int textRows = screen.textRows();
+  BringScreenIn(document, textRows);
   LineWalker top(document, document.edit.curLine);
   for (int row = document.edit.cursorRow; row > 1 && top.PrevInMemory(); --row) {
   }
   top.BringWhole();
   LineWalker bottom(document, top.line());
-  for (int row = 1; row < movement::kTextRows && bottom.NextInMemory(); ++row) {
+  for (int row = 1; row < textRows && bottom.NextInMemory(); ++row) {
   }
   bottom.BringWhole();
 }
@@ -54,7 +53,7 @@ void BringJumpScreenIn(Document& document) {
 // A jump ends on a new screen, its lines brought in while the busy message
 // of the jump still shows, so that the message shows once.
 void ShowJumpScreen(Document& document, Screen& screen, OneBusyMessage& busy) {
-  BringJumpScreenIn(document);
+  BringJumpScreenIn(document, screen);
   busy.End();
   Redisplay(document, screen);
   PlaceCursor(document, screen);
@@ -69,7 +68,7 @@ void PrevScreen(Document& document, Screen& screen) {
   const Offset goal = movement::ColumnGoal(e);
   LineWalker walk = LineWalker::CarryingCursor(document);
   LineNumber number = e.lineNumber;
-  for (int i = 0; i < movement::kTextRows && walk.Prev(); ++i) --number;
+  for (int i = 0; i < screen.textRows() && walk.Prev(); ++i) --number;
   // The cursor keeps its row unless the file begins above it: the first
   // line then goes on row 1.
   int row = e.cursorRow;
@@ -92,7 +91,7 @@ void NextScreen(Document& document, Screen& screen) {
   const Offset goal = movement::ColumnGoal(e);
   LineWalker walk = LineWalker::CarryingCursor(document);
   LineNumber number = e.lineNumber;
-  for (int i = 0; i < movement::kTextRows && walk.Next(); ++i) ++number;
+  for (int i = 0; i < screen.textRows() && walk.Next(); ++i) ++number;
   e.lineNumber = number;
   ShowNewScreen(document, screen, goal);
 }
@@ -105,7 +104,7 @@ void TopOfFile(Document& document, Screen& screen) {
   e.curCol = kTextStart;
   e.cursorRow = 1;
   e.hOffset = 1;
-  BringJumpScreenIn(document);
+  BringJumpScreenIn(document, screen);
   busy.End();
   Redisplay(document, screen);
   screen.console.PutString(vt::kHome);
@@ -121,7 +120,7 @@ void BottomOfFile(Document& document, Screen& screen) {
   int h = 1;
   while (e.curCol > h + movement::kViewWidth - 1) h += kViewStep;
   e.hOffset = static_cast<std::uint16_t>(h);
-  e.cursorRow = RowAfterJump(document);
+  e.cursorRow = RowAfterJump(document, screen);
   e.wantCol = 0;
   ShowJumpScreen(document, screen, busy);
 }
@@ -144,7 +143,7 @@ void GoToLine(Document& document, Screen& screen) {
   e.wantCol = 0;
   e.curCol = kTextStart;
   e.hOffset = 1;
-  e.cursorRow = RowAfterJump(document);
+  e.cursorRow = RowAfterJump(document, screen);
   ShowJumpScreen(document, screen, busy);
 }
 

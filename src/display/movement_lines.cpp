@@ -35,7 +35,7 @@ void DrawNewBottomRow(Document& document, Screen& screen) {
     return;
   }
   DrawLineText(document, screen, movement::FirstByteInView(document));
-  PlaceCursor(document, screen);  // row 22
+  PlaceCursor(document, screen);  // the last text row
   MarkEmptyBlockLine(document, screen);
 }
 
@@ -71,13 +71,13 @@ void LineDown(Document& document, Screen& screen) {
   const Offset goal = movement::ColumnGoal(e);
   LineWalker target(document, e.curLine, movement::kPassThrough);
   if (!target.Next()) return;
-  // From row 22 the new line is drawn on the scrolled-in row, so it must be
+  // From the last text row the new line is drawn on the scrolled-in row, so it must be
   // whole first: a line cut by the seam continues in the temporary file.
-  if (e.cursorRow >= movement::kTextRows) target.BringWhole();
+  if (e.cursorRow >= screen.textRows()) target.BringWhole();
 
   StepDown(document, screen);
   movement::ApplyColumnRule(document, goal);
-  if (e.cursorRow < movement::kTextRows) {
+  if (e.cursorRow < screen.textRows()) {
     ++e.cursorRow;
     if (FitViewToCursor(document)) Redisplay(document, screen);
     PlaceCursor(document, screen);
@@ -108,7 +108,7 @@ void TopOfScreen(Document& document, Screen& screen) {
 
 void BottomOfScreen(Document& document, Screen& screen) {
   EditState& e = document.edit;
-  const int wanted = movement::kTextRows - e.cursorRow;
+  const int wanted = screen.textRows() - e.cursorRow;
   if (wanted <= 0) return;
   const Offset goal = movement::ColumnGoal(e);
   int steps = 0;

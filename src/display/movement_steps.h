@@ -10,7 +10,6 @@
 
 namespace zek::movement {
 
-inline constexpr int kTextRows = 22;
 // The cursor's moves get past lines longer than the window holds.
 inline constexpr LineWalker::LongLines kPassThrough = LineWalker::LongLines::kPassThrough;
 inline constexpr int kViewWidth = 80;

@@ -49,10 +49,11 @@ void LayOutRow(std::span<std::uint8_t, kTextCols> row, std::span<const std::uint
 }
 
 // What the layout from memory could not draw: rows above the window's
-// start, and the rows from `belowRow` on, below its end.
+// start, and the rows from `belowRow` on, below its end (the image's row
+// count when none).
 struct Layout {
   bool rowsAboveEmpty = false;
-  int belowRow = kTextRows;
+  int belowRow = 0;
   // The row of the window's last line when the window ends inside it: only
   // its beginning is in memory, the rest in the after file.
   int cutRow = -1;
@@ -63,10 +64,11 @@ Layout LayOut(const Document& document, ScreenImage& image) {
   for (auto& row : image) row.fill(0);
   const TextSegment& text = document.text;
   const int h = document.edit.hOffset;
+  const int rows = static_cast<int>(image.size());
   const LayoutStart start = FindLayoutStart(document);
-  Layout layout{start.row > 0, kTextRows};
+  Layout layout{start.row > 0, rows};
   Offset line = start.line;
-  for (int row = start.row; row < kTextRows; ++row) {
+  for (int row = start.row; row < rows; ++row) {
     // A line whose record end lies among its first hOffset text bytes does not
     // reach the view.
     bool reaches = true;
@@ -103,9 +105,10 @@ Layout LayOut(const Document& document, ScreenImage& image) {
 // far.
 bool LayOutBelowWindow(Document& document, ScreenImage& image, const Layout& layout) {
   const int fromRow = layout.belowRow;
-  if (fromRow >= kTextRows && layout.cutRow < 0) return false;
+  const int textRows = static_cast<int>(image.size());
+  if (fromRow >= textRows && layout.cutRow < 0) return false;
   const int h = document.edit.hOffset;
-  const auto rows = static_cast<std::size_t>(std::max(kTextRows - fromRow, 0));
+  const auto rows = static_cast<std::size_t>(std::max(textRows - fromRow, 0));
   const auto width = static_cast<std::size_t>(h - 1 + kTextCols);
   std::vector<std::uint8_t> rest;
   const auto lines =
@@ -132,31 +135,34 @@ bool LayOutBelowWindow(Document& document, ScreenImage& image, const Layout& lay
 }  // namespace
 
 // Brings the screen's lines in: those above the cursor up to row 1, then
-// those from row 1 down to row 22. Each direction is walked once, so this
+// those from row 1 down to the last text row. Each direction is walked once, so this
 // ends whatever the lines: when they add up to more than the window holds,
 // bringing in the lower ones moves the upper ones out (the top line is
 // seen to leave memory), and the walk stops there; the screen then shows
 // what memory holds.
-void BringScreenIn(Document& document) {
+void BringScreenIn(Document& document, int textRows) {
   const EditState& e = document.edit;
   LineWalker top(document, e.curLine);
   for (int row = e.cursorRow; row > 1 && top.Prev(); --row) {
   }
   LineWalker down(document, top.line());
-  for (int row = 1; row < kTextRows && top.inMemory() && down.Next(); ++row) {
+  for (int row = 1; row < textRows && top.inMemory() && down.Next(); ++row) {
   }
 }
 
 void Redisplay(Document& document, Screen& screen) {
-  BringScreenIn(document);
-  ScreenImage image;
+  const int textRows = screen.textRows();
+  BringScreenIn(document, textRows);
+  ScreenImage image(static_cast<std::size_t>(textRows));
   const Layout layout = LayOut(document, image);
   const bool rowsBelowEmpty = LayOutBelowWindow(document, image, layout);
   screen.screenShort = layout.rowsAboveEmpty || rowsBelowEmpty;
+  screen.textAreaCovered = false;
   screen.pageInsWhenShown = document.pageIns;
   Terminal& t = screen.console.terminal();
-  for (int row = 0; row < kTextRows; ++row) {
-    for (int col = 0; col < kTextCols; ++col) t.SetGlyph(row, col, image[row][col]);
+  for (int row = 0; row < textRows; ++row) {
+    const ImageRow& cells = image[static_cast<std::size_t>(row)];
+    for (int col = 0; col < kTextCols; ++col) t.SetGlyph(row, col, cells[col]);
   }
   HighlightBlock(document, screen);
 }
@@ -165,7 +171,7 @@ void RedisplayCursorRow(Document& document, Screen& screen) {
   const EditState& e = document.edit;
   const TextSegment& text = document.text;
   const int row = e.cursorRow - 1;
-  if (row < 0 || row >= kTextRows) return;
+  if (row < 0 || row >= screen.textRows()) return;
   std::array<std::uint8_t, kTextCols> glyphs{};
   // As LayOut does: the view starts at text byte hOffset, unless the line
   // ends before it.

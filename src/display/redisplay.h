@@ -1,18 +1,18 @@
 #pragma once
-// The text area: rows 1 to 22 rebuilt from the line records, and the block's
+// The text area: rows 1 to the last text row rebuilt from the line records, and the block's
 // reverse-video cells.
 namespace zek {
 
 struct Document;
 struct Screen;
 
-// Lays the 22 visible lines out and stores them straight into the terminal's
+// Lays the visible lines out, one for each text row, and stores them straight into the terminal's
 // row memory, then highlights the block. May bring text in from the
 // temporary files. The cursor does not move.
 void Redisplay(Document& document, Screen& screen);
 // The lines the screen shows brought into memory, as Redisplay does first: a
 // command that moves text anyway may do it while its busy message shows.
-void BringScreenIn(Document& document);
+void BringScreenIn(Document& document, int textRows);
 // The cursor's row alone drawn again from its line's record (a line whose
 // bytes moved while the rest of the screen stands), then the block.
 void RedisplayCursorRow(Document& document, Screen& screen);

@@ -3,6 +3,7 @@
 // keys, and the way to the next key. Every command that draws or asks
 // takes it.
 #include <cstddef>
+#include <optional>
 
 #include "console/console.h"
 #include "console/key_code.h"
@@ -25,6 +26,12 @@ struct Screen {
   Console& console;
   KeySource& keys;
 
+  // The places of the screen at its size now (the console's geometry).
+  int textRows() const { return console.geometry().textRows(); }
+  int ruleRow() const { return console.geometry().ruleRow(); }
+  int statusRow() const { return console.geometry().statusRow(); }
+  int middleRow() const { return console.geometry().middleRow(); }
+
   // A message standing on row 24 in place of the file name (ShowRowMessage),
   // and whether the current key has shown it; one that no key showed again
   // gives way to the status once the key is done.
@@ -37,6 +44,15 @@ struct Screen {
   // come in since (pageIns then), the screen is drawn again.
   bool screenShort = false;
   unsigned long pageInsWhenShown = 0;
+
+  // A fixed screen (a help page, a dialog, a message that waits) stands over
+  // the text area: set when such a screen erases it, cleared by the
+  // redisplay that brings the text back. A change of size then keeps the
+  // screen's cells instead of drawing the text.
+  bool textAreaCovered = false;
+
+  // The size ZEKSIZE asks for, if any: the screen keeps it on a larger host.
+  std::optional<ScreenGeometry> sizeAsked;
 
   // Cells of row 24 the line and column display took when last drawn: a
   // line number of more than six digits widens it.

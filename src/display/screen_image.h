@@ -1,18 +1,20 @@
 #pragma once
-// The text area as glyph codes, 22 rows of 80 cells, as Redisplay lays it out.
+// The text area as glyph codes, a row of 80 cells for each text row of the
+// screen, as Redisplay lays it out.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "console/charsets.h"
 
 namespace zek {
 
-inline constexpr int kTextRows = 22;
 inline constexpr int kTextCols = 80;
 // The view moves sideways by this many columns.
 inline constexpr int kViewStep = 30;
 
-using ScreenImage = std::array<std::array<std::uint8_t, kTextCols>, kTextRows>;
+using ImageRow = std::array<std::uint8_t, kTextCols>;
+using ScreenImage = std::vector<ImageRow>;
 
 // Glyph code of a stored text byte, as the echo puts it on the screen too:
 // controls as their graphic symbols, a tab and its fillers as blanks, slots

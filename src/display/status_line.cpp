@@ -11,6 +11,7 @@
 #include "display/prompt_key.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
+#include "display/screen_image.h"
 #include "text/document.h"
 
 namespace zek {
@@ -18,7 +19,7 @@ namespace zek {
 void ClearMessageRow(Screen& screen) {
   Console& c = screen.console;
   c.PutString(vt::kSaveCursor);
-  c.MoveCursor(24, 1);
+  c.MoveCursor(screen.statusRow(), 1);
   c.PutString(vt::kEraseLineRight);
   c.PutString(vt::kRestoreCursor);
 }
@@ -64,13 +65,13 @@ void ShowStatus(Document& document, Screen& screen) {
   Console& c = screen.console;
   c.PutString(vt::kSaveCursor);
   c.PutString(vt::kNormal);
-  c.MoveCursor(24, 39);
+  c.MoveCursor(screen.statusRow(), 39);
   c.PutString("\x1b[1mFile: \x1b[0m$");
   // A name cut to its field keeps a blank before the insert indicator, so
   // the two never read as one; a name that fits is shown as it is.
   const bool cut = DisplayableName(document.fileName).size() > kStatusNameCells;
   c.PutBytes(NameInCells(document.fileName, kStatusNameCells - (cut ? 1 : 0)));
-  c.MoveCursor(24, 70);
+  c.MoveCursor(screen.statusRow(), 70);
   if (document.edit.insertMode) {
     c.PutString("\x1b[7m\x1b[1mInsert ON\x1b[m $");
   } else {
@@ -128,10 +129,11 @@ void ShowLineColumn(Document& document, Screen& screen) {
   // Straight into the row memory: the visible cursor does not move. Cells a
   // wider display left behind are blanked.
   Terminal& t = screen.console.terminal();
+  const int row = screen.statusRow() - 1;
   const std::size_t written = std::max(cells, screen.lineColumnCells);
   for (std::size_t i = 0; i < written; ++i) {
-    t.SetGlyph(23, 1 + static_cast<int>(i), glyphs[i]);
-    t.SetAttr(23, 1 + static_cast<int>(i), attrs[i]);
+    t.SetGlyph(row, 1 + static_cast<int>(i), glyphs[i]);
+    t.SetAttr(row, 1 + static_cast<int>(i), attrs[i]);
   }
   screen.lineColumnCells = cells;
 }
@@ -180,11 +182,12 @@ Answer AskYesNo(Screen& screen, const YesNoRules& rules) {
 void ShowMessageAndWait(Document& document, Screen& screen, std::string_view message) {
   Console& c = screen.console;
   c.PutString(vt::kNormal);
-  c.MoveCursor(22, 80);
+  c.MoveCursor(screen.textRows(), kTextCols);
   c.PutString(vt::kEraseToCursor);
-  c.MoveCursor(10, 10);
+  screen.textAreaCovered = true;
+  c.MoveCursor(kMessageRow, kMessageColumn);
   c.PutString(message);
-  c.MoveCursor(22, 25);
+  c.MoveCursor(kPressAnyKeyRow, kPressAnyKeyColumn);
   c.PutString("\x1b[1mPress any key to continue.\x1b[0m$");
   ReadKey(screen);
   c.PutString(vt::kEraseToCursor);

@@ -1,9 +1,11 @@
 #pragma once
-// Row 24: the line and column display, the file name, the insert indicator,
-// the yes/no question and the message-and-wait screen.
+// The status row (row 24 at 80 x 24, the last row at any size): the line and column display, the
+// file name, the insert indicator, the yes/no question and the message-and-wait screen.
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "console/screen_geometry.h"
 
 namespace zek {
 
@@ -52,6 +54,16 @@ inline constexpr YesNoRules kCancelRules{.returnKeeps = false,
 
 // The caller has drawn its question; the answer is echoed as "Yes" or "No".
 Answer AskYesNo(Screen& screen, const YesNoRules& rules = {});
+
+// The fixed screens over the text area (this message, the help pages, the
+// dialogs) keep the classic screen's layout in its top-left corner at every
+// size: the message at row 10, column 10, the prompt to go on on the classic
+// screen's last text row, column 25.
+inline constexpr int kFixedScreenLastRow = ScreenGeometry::Classic().textRows();
+inline constexpr int kMessageRow = 10;
+inline constexpr int kMessageColumn = 10;
+inline constexpr int kPressAnyKeyRow = kFixedScreenLastRow;
+inline constexpr int kPressAnyKeyColumn = 25;
 
 // Shows the message over the cleared text area, waits for a key, repaints.
 void ShowMessageAndWait(Document& document, Screen& screen, std::string_view message);

@@ -5,6 +5,7 @@
 #include "console/control_strings.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
+#include "display/screen_image.h"
 #include "edit/erase.h"
 #include "edit/line_edits.h"
 #include "edit/open_line.h"
@@ -93,7 +94,7 @@ void EraseAll(Document& document, Screen& screen) {
   e.textChanged = true;
   EmptyTempFiles(document);
   c.PutString(vt::kNormal);
-  c.MoveCursor(22, 80);
+  c.MoveCursor(screen.textRows(), kTextCols);
   c.PutString(vt::kEraseToCursor);
   c.MoveCursor(1, 1);
   MakeEmptyText(document);

@@ -1,11 +1,12 @@
 // SHIFT REMOVE: the cursor's line taken out; the terminal deletes its row
-// and the line that now belongs on row 22 is drawn there.
+// and the line that now belongs on the last text row is drawn there.
 #include "edit/remove_line.h"
 
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
+#include "display/screen_image.h"
 #include "edit/line_edits.h"
 #include "edit/open_line.h"
 #include "text/document.h"
@@ -21,7 +22,8 @@ Offset LineEndPos(const TextSegment& text, Offset line) {
   return static_cast<Offset>(text.lineEnd(line) - line);
 }
 
-// Row 22 after "\e[1M": the line 23 - cursorRow lines below the cursor's
+// The last text row after "\e[1M": the line textRows + 1 - cursorRow lines
+// below the cursor's
 // (which is still linked), when the file has it.
 void RefillBottomRow(Document& document, Screen& screen) {
   const EditState& e = document.edit;
@@ -32,7 +34,8 @@ void RefillBottomRow(Document& document, Screen& screen) {
     screen.screenShort = true;
     screen.pageInsWhenShown = document.pageIns;
   };
-  for (int i = 0; i < 23 - e.cursorRow; ++i) {
+  const int below = screen.textRows() + 1 - e.cursorRow;
+  for (int i = 0; i < below; ++i) {
     if (!walk.Next()) {
       if (!walk.atTextEnd()) leaveShort();
       return;
@@ -46,7 +49,7 @@ void RefillBottomRow(Document& document, Screen& screen) {
   Console& c = screen.console;
   const Offset line = walk.line();
   c.PutString(vt::kSaveCursor);
-  c.MoveCursor(22, 1);
+  c.MoveCursor(screen.textRows(), 1);
   // Drawn in normal rendition; the block's cells are given theirs after.
   if (document.block.reverseOn) c.PutString(vt::kNormal);
   const auto firstInView = static_cast<Offset>(e.hOffset + 3);
@@ -101,7 +104,7 @@ void RemoveLine(Document& document, Screen& screen) {
   const Offset next = text.nextLink(e.curLine);
 
   if (prev == kNoPrev && next == kNoNext) {
-    c.MoveCursor(22, 80);
+    c.MoveCursor(screen.textRows(), kTextCols);
     c.PutString(vt::kEraseToCursor);
     c.PutString(vt::kHome);
     UndefineBlock(document, screen);

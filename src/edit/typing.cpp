@@ -214,7 +214,7 @@ void TypeReturn(Document& document, Screen& screen) {
         c.PutChar(vt::kCarriageReturn);
       }
     }
-    RowDown(document);
+    RowDown(document, screen);
     InsertEmptyRecordAfter(document);
     // Room stays reserved for the carried text that closing appends.
     e.bufTop = static_cast<Offset>(e.bufTop + carried);
@@ -243,11 +243,11 @@ void TypeReturn(Document& document, Screen& screen) {
     }
     c.PutChar(vt::kNextLine);
     const Offset next = text.nextLink(e.curLine);
-    if (e.cursorRow == 22) {
+    if (e.cursorRow >= screen.textRows()) {
       DrawLineText(document, screen, static_cast<Offset>(next + kTextStart));
       c.PutChar(vt::kCarriageReturn);
     }
-    RowDown(document);
+    RowDown(document, screen);
     e.curLine = next;
     e.curCol = kTextStart;
     e.hOffset = 1;
@@ -272,7 +272,7 @@ void TypeReturn(Document& document, Screen& screen) {
     return;
   }
   c.PutChar(vt::kNextLine);
-  if (e.cursorRow != 22) {
+  if (e.cursorRow < screen.textRows()) {
     c.PutString(vt::kInsertLine);
     e.cursorRow = static_cast<std::uint16_t>(e.cursorRow + 1);
   }
@@ -335,8 +335,8 @@ void AutoIndent(Document& document, Screen& screen) {
 
 }  // namespace
 
-void RowDown(Document& document) {
-  if (document.edit.cursorRow != 22) ++document.edit.cursorRow;
+void RowDown(Document& document, const Screen& screen) {
+  if (document.edit.cursorRow < screen.textRows()) ++document.edit.cursorRow;
 }
 
 void TypeChar(Document& document, Screen& screen, KeyCode key) {

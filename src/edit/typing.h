@@ -10,7 +10,7 @@ struct Screen;
 
 void TypeChar(Document& document, Screen& screen, KeyCode key);
 void ComposeCharacter(Document& document, Screen& screen);
-// One row down, unless the cursor is on row 22.
-void RowDown(Document& document);
+// One row down, unless the cursor is on the last text row.
+void RowDown(Document& document, const Screen& screen);
 
 }  // namespace zek

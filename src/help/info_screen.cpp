@@ -4,13 +4,16 @@
 #include "console/control_strings.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
+#include "display/screen_image.h"
+#include "display/status_line.h"
 #include "text/document.h"
 
 namespace zek {
 
 void ClearTextArea(Screen& screen) {
-  screen.console.MoveCursor(22, 80);
+  screen.console.MoveCursor(screen.textRows(), kTextCols);
   screen.console.PutString(vt::kEraseToCursor);
+  screen.textAreaCovered = true;
 }
 
 void PutTextAt(Screen& screen, int row, int col, std::string_view text) {
@@ -29,7 +32,8 @@ void PutTextShowingDollars(Console& console, std::string_view text) {
 }
 
 void ShowPressAnyKey(Screen& screen) {
-  PutTextAt(screen, 22, 25, "\x1b[1mPress any key to continue.\x1b[0m$");
+  PutTextAt(screen, kPressAnyKeyRow, kPressAnyKeyColumn,
+            "\x1b[1mPress any key to continue.\x1b[0m$");
 }
 
 void RepaintTextArea(Document& document, Screen& screen) {

@@ -99,7 +99,7 @@ void OptionsDialog(Document& document, Screen& screen) {
     ShowValue(document, screen, *item);
 
   while (AskEveryItem(document, screen)) {
-    PutTextAt(screen, 22, 15,
+    PutTextAt(screen, kFixedScreenLastRow, 15,
               "\x1b[1mPress <Main Screen> to start over, anything else to exit.\x1b[0m$");
     if (ReadKey(screen).bare() != key::kMainScreen) break;
     c.PutString(vt::kEraseLine);

@@ -65,9 +65,10 @@ class Platform {
 
   // Runs the command interpreter `program` and waits for its end. It gets
   // the terminal in the modes found at start-up (with break checking as the
-  // editor has it by then), rows 1 to 22 as its scrolling region; afterwards
-  // the terminal is the editor's again and its screen must be drawn anew.
-  virtual ChildRun RunCommandInterpreter(const std::string& /*program*/) {
+  // editor has it by then), rows 1 to `regionRows` (the text area's) as its
+  // scrolling region; afterwards the terminal is the editor's again and its
+  // screen must be drawn anew.
+  virtual ChildRun RunCommandInterpreter(const std::string& /*program*/, int /*regionRows*/) {
     return ChildRun::kCouldNotRun;
   }
 

@@ -31,10 +31,11 @@ constexpr char kRestoreHost[] = "\x1b[?25h\x1b[0m\x1b[r\x1b[?7h\x1b[4l\x1b>\x1b[
 // keypad, bracketed paste (a paste comes between markers, as text).
 constexpr char kEnterHost[] = "\x1b[?1049h\x1b=\x1b[?2004h";
 // The host as the command interpreter gets it: cursor shown, renditions off,
-// rows 1 to 22 as the scrolling region (which homes the cursor), so that its
-// output scrolls above the rule and row 24 stays; wrap on, insert mode off,
-// the numeric keypad, pastes unmarked.
-constexpr char kHostForChild[] = "\x1b[?25h\x1b[0m\x1b[1;22r\x1b[?7h\x1b[4l\x1b>\x1b[?2004l";
+// the text area's rows as the scrolling region (which homes the cursor), so
+// that its output scrolls above the rule and the status row stays; wrap on,
+// insert mode off, the numeric keypad, pastes unmarked.
+constexpr char kHostForChildBefore[] = "\x1b[?25h\x1b[0m\x1b[1;";
+constexpr char kHostForChildAfter[] = "r\x1b[?7h\x1b[4l\x1b>\x1b[?2004l";
 // What the editor holds of the host besides the screen's modes (those are
 // the renderer's, which sets them before it draws anew), set again after
 // the child, which may have left any of it: the alternate screen (a program
@@ -441,10 +442,10 @@ void TerminalSession::ForgetOwnFile(OwnFile file) {
 
 void TerminalSession::EditingBegins() { g_signals.editing = 1; }
 
-ChildRun TerminalSession::RunCommandInterpreter(const std::string& program) {
+ChildRun TerminalSession::RunCommandInterpreter(const std::string& program, int regionRows) {
   // Meanwhile no handler may touch the terminal: it is the child's.
   g_signals.active = 0;
-  Write(kHostForChild);
+  Write(kHostForChildBefore + std::to_string(regionRows) + kHostForChildAfter);
   termios forChild = g_signals.saved;
   forChild.c_lflag =
       (forChild.c_lflag & ~static_cast<tcflag_t>(ISIG)) | (g_signals.raw.c_lflag & ISIG);

@@ -51,7 +51,7 @@ class TerminalSession final : public Platform, public KeyInput {
                        const FileIdentity& identity) override;
   void ForgetOwnFile(OwnFile file) override;
   void EditingBegins() override;
-  ChildRun RunCommandInterpreter(const std::string& program) override;
+  ChildRun RunCommandInterpreter(const std::string& program, int regionRows) override;
   std::pair<int, int> HostSize() const override;
   [[noreturn]] void EndProcess(int code, const std::string& message) override;
 

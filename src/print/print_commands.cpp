@@ -1,5 +1,6 @@
 #include "print/print_commands.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,9 +42,6 @@ std::string PrinterBytesOfGlyph(std::uint8_t glyph, TextEncoding encoding) {
   return std::string(1, static_cast<char>(ControlOfSymbol(glyph).value_or(glyph)));
 }
 
-// The lead-in line and rows 1 to 23.
-constexpr int kPrintedRuns = 24;
-
 PrintGo PrintLineEnd(PrintJob& job) {
   if (job.PrintChar(0x0D) == PrintGo::kStop) return PrintGo::kStop;
   return job.PrintChar(0x0A);
@@ -55,11 +53,13 @@ bool GoesOn(PieceRead read) { return read != PieceRead::kStopped; }
 
 void PrintScreen(Document& document, Screen& screen, MacroTable& macros, Platform& platform) {
   // The rows are read before the busy message covers anything.
+  // The text area's rows and the rule, 80 columns each.
   const Terminal& shown = screen.console.terminal();
-  std::uint8_t rows[kPrintedRuns - 1][ScreenGeometry::kMinColumns];
-  for (int row = 0; row < kPrintedRuns - 1; ++row) {
+  std::vector<std::array<std::uint8_t, ScreenGeometry::kMinColumns>> rows(
+      static_cast<std::size_t>(screen.ruleRow()));
+  for (int row = 0; row < screen.ruleRow(); ++row) {
     for (int col = 0; col < ScreenGeometry::kMinColumns; ++col)
-      rows[row][col] = shown.At(row, col).glyph;
+      rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = shown.At(row, col).glyph;
   }
   PrintJob job(document, screen, macros, platform);
   if (!job.ready()) return;

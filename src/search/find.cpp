@@ -18,8 +18,6 @@ namespace {
 
 constexpr char kSearching[] = "\x1b[1m\x1b[5mSearching. . .\x1b[0m$";
 
-// The found line's row: one more than the lines above it, at most this many.
-constexpr int kLinesAboveMatch = 11;
 constexpr int kViewWidth = 80;
 constexpr int kViewStep = 30;
 
@@ -103,9 +101,9 @@ FindOutcome RunSearch(Document& document, Screen& screen, SearchState& search,
     s.searchLine = document.edit.lineNumber;
     s.matchLength = found->chars;
     if (s.helpShown) {
-      c.MoveCursor(22, 80);
+      c.MoveCursor(screen.textRows(), kViewWidth);
       c.PutString(vt::kEraseToCursor);
-      c.MoveCursor(24, 37);
+      c.MoveCursor(screen.statusRow(), 37);
     }
     ShowMatch(document, screen);
     CloseMessageArea(document, screen);
@@ -115,7 +113,7 @@ FindOutcome RunSearch(Document& document, Screen& screen, SearchState& search,
   }
   CloseMessageArea(document, screen);
   if (s.helpShown) {
-    c.MoveCursor(22, 80);
+    c.MoveCursor(screen.textRows(), kViewWidth);
     c.PutString(vt::kEraseToCursor);
     Redisplay(document, screen);
   }
@@ -157,8 +155,11 @@ void ShowMatch(Document& document, Screen& screen) {
   e.wantCol = 0;
   {
     LineWalker up(document, e.curLine);
+    // The found line's row: one more than the lines above it, at most the
+    // middle row (12 of 22).
+    const int linesAbove = screen.middleRow() - 1;
     int above = 0;
-    while (above < kLinesAboveMatch && up.Prev()) ++above;
+    while (above < linesAbove && up.Prev()) ++above;
     e.cursorRow = static_cast<std::uint16_t>(1 + above);
   }
   // The view 1 + 30k, the smallest k that shows the match's column.

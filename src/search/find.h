@@ -39,9 +39,9 @@ std::optional<FoundText> LocateMatch(Document& document, const SearchQuery& quer
 // reached (the cursor stands where the walk stopped).
 bool BringMatchLineIn(Document& document, LineNumber line, std::uint64_t column);
 
-// The cursor's line shown as a found line: on row 12, or higher when fewer
-// than 11 lines of the text lie above it; the view the one that shows the
-// cursor's column; the text area redrawn.
+// The cursor's line shown as a found line: on the middle row of the text
+// area (row 12 of 22), or higher when fewer lines of the text lie above it; the view the one that
+// shows the cursor's column; the text area redrawn.
 void ShowMatch(Document& document, Screen& screen);
 
 // The searches of the commands: the busy message, the match brought in and

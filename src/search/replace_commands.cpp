@@ -10,6 +10,7 @@
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
+#include "display/screen_image.h"
 #include "display/status_line.h"
 #include "edit/open_line.h"
 #include "search/find.h"
@@ -86,7 +87,7 @@ Decision ConfirmReplace(Document& document, Screen& screen, bool confirm, std::u
 
 void RebuildTextAreaAfterHelp(Document& document, Screen& screen, SearchState& search) {
   if (!search.helpShown) return;
-  screen.console.MoveCursor(22, 80);
+  screen.console.MoveCursor(screen.textRows(), kTextCols);
   screen.console.PutString(vt::kEraseToCursor);
   Redisplay(document, screen);
 }

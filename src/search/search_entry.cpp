@@ -5,6 +5,7 @@
 #include "display/prompt_key.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
+#include "display/screen_image.h"
 #include "display/status_line.h"
 #include "search/pattern.h"
 #include "search/search_state.h"
@@ -290,7 +291,7 @@ void EndWithoutSearch(Document& document, Screen& screen, SearchState& search) {
   Console& c = screen.console;
   CloseMessageArea(document, screen);
   if (search.helpShown) {
-    c.MoveCursor(22, 80);
+    c.MoveCursor(screen.textRows(), kTextCols);
     c.PutString(vt::kEraseToCursor);
     Redisplay(document, screen);
   }

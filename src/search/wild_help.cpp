@@ -5,6 +5,7 @@
 
 #include "console/control_strings.h"
 #include "display/screen.h"
+#include "display/screen_image.h"
 
 namespace zek {
 namespace {
@@ -35,8 +36,9 @@ std::span<const WildHelpEntry> WildCardHelpEntries() { return kEntries; }
 void ShowWildCardHelp(Screen& screen) {
   Console& c = screen.console;
   c.PutString(vt::kSaveCursor);
-  c.MoveCursor(22, 80);
+  c.MoveCursor(screen.textRows(), kTextCols);
   c.PutString(vt::kEraseToCursor);
+  screen.textAreaCovered = true;
   c.MoveCursor(1, 5);
   std::string page = "\x1b[1mWild Card Commands:";
   for (std::size_t i = 0; i < std::size(kEntries); ++i) {

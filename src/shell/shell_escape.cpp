@@ -9,6 +9,7 @@
 #include "console/control_strings.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
+#include "display/screen_image.h"
 #include "display/status_line.h"
 #include "files/emergency_save.h"
 #include "files/save_blocks.h"
@@ -21,7 +22,7 @@
 namespace zek {
 namespace {
 
-// Where the marker and the way back stand on row 24.
+// Where the marker and the way back stand on the status row.
 constexpr int kActiveColumn = 68;
 constexpr int kHowToReturnColumn = 46;
 
@@ -38,18 +39,19 @@ std::vector<std::string> Interpreters(const Platform& platform) {
 }
 
 void ClearTextArea(Console& c) {
-  c.MoveCursor(22, 80);
+  c.MoveCursor(c.geometry().textRows(), kTextCols);
   c.PutString(vt::kEraseToCursor);
 }
 
-// Rows 1 to 22 for the interpreter, row 24 saying whose they are.
+// The text area's rows for the interpreter, the status row saying whose
+// they are.
 void HandOverScreen(Screen& screen) {
   Console& c = screen.console;
   ClearMessageRow(screen);
   c.PutString(vt::kNormal);
-  c.MoveCursor(24, kHowToReturnColumn);
+  c.MoveCursor(screen.statusRow(), kHowToReturnColumn);
   c.PutString(shell_message::kHowToReturn);
-  c.MoveCursor(24, kActiveColumn);
+  c.MoveCursor(screen.statusRow(), kActiveColumn);
   c.PutString(shell_message::kActive);
   ClearTextArea(c);
   c.PutString(vt::kHome);
@@ -59,18 +61,19 @@ void HandOverScreen(Screen& screen) {
   c.Flush();
 }
 
-bool RunInterpreter(Platform& platform) {
+bool RunInterpreter(Platform& platform, const Screen& screen) {
   for (const std::string& program : Interpreters(platform)) {
-    if (platform.RunCommandInterpreter(program) == ChildRun::kRan) return true;
+    if (platform.RunCommandInterpreter(program, screen.textRows()) == ChildRun::kRan) return true;
   }
   return false;
 }
 
 void NoInterpreter(Screen& screen) {
   Console& c = screen.console;
-  c.MoveCursor(10, 10);
+  screen.textAreaCovered = true;
+  c.MoveCursor(kMessageRow, kMessageColumn);
   c.PutString(shell_message::kCantExecute);
-  c.MoveCursor(22, 10);
+  c.MoveCursor(kFixedScreenLastRow, 10);
   c.PutString(shell_message::kPressAnyKey);
   ReadKey(screen);
 }
@@ -78,9 +81,9 @@ void NoInterpreter(Screen& screen) {
 void Repaint(Document& document, Screen& screen) {
   Console& c = screen.console;
   ClearTextArea(c);
-  c.MoveCursor(23, 1);
+  c.MoveCursor(screen.ruleRow(), 1);
   c.PutBytes("\x1b(0" + std::string(80, 'q') + "\x1b(B");
-  c.PutString(vt::kTextRegion);
+  c.SetTextRegion();
   c.PutString(vt::kWrapOff);
   if (document.edit.insertMode) c.PutString(vt::kInsertOn);
   ClearMessageRow(screen);
@@ -230,7 +233,7 @@ void ShellEscape(Document& document, Screen& screen, StartupPlace& startup, Disk
   document.temp.swap.shrink_to_fit();
   HandOverScreen(screen);
 
-  if (!RunInterpreter(platform)) NoInterpreter(screen);
+  if (!RunInterpreter(platform, screen)) NoInterpreter(screen);
 
   screen.console.host().Invalidate();
   platform.DisableBreak();

@@ -93,7 +93,8 @@ std::optional<std::string> MarkViolation(const Editor& editor) {
 }
 
 std::vector<std::string> ExpectedReverseCells(const Editor& editor) {
-  std::vector<std::string> rows(kTextRows, std::string(kTextCols, '.'));
+  const int textRows = editor.textRows();
+  std::vector<std::string> rows(static_cast<std::size_t>(textRows), std::string(kTextCols, '.'));
   const BlockMarks& b = editor.block;
   if (!b.blockBegun || !b.blockEnded) return rows;
   const TextSegment& text = editor.text;
@@ -116,7 +117,7 @@ std::vector<std::string> ExpectedReverseCells(const Editor& editor) {
     walk = prev;
   }
   Offset line = top;
-  for (int row = 0; row < kTextRows; ++row) {
+  for (int row = 0; row < textRows; ++row) {
     if (line == b.blockBeginLine) inside = true;
     if (inside) {
       const int end = text.lineEnd(line) - line;
@@ -141,8 +142,9 @@ std::vector<std::string> ExpectedReverseCells(const Editor& editor) {
 }
 
 std::vector<std::string> ReverseCells(const Harness& h) {
-  std::vector<std::string> rows(kTextRows, std::string(kTextCols, '.'));
-  for (int row = 1; row <= kTextRows; ++row) {
+  const int textRows = h.geometry().textRows();
+  std::vector<std::string> rows(static_cast<std::size_t>(textRows), std::string(kTextCols, '.'));
+  for (int row = 1; row <= textRows; ++row) {
     for (int col = 1; col <= kTextCols; ++col) {
       if (h.Attr(row, col) == kAttrReverse) rows[row - 1][col - 1] = '#';
     }

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "blocks/block_view.h"
+#include "console/charsets.h"
 #include "console/key_decoder.h"
 #include "display/redisplay.h"
 #include "edit/page_in_watchdog.h"
@@ -184,11 +185,12 @@ std::optional<std::string> Violation(Harness& h, int step) {
     if (auto screen = TextAreaMismatch(h.editor())) return "screen: " + *screen;
   }
   // Beyond column 80 (right after typing into it) the terminal's cursor
-  // stays on 80; anything further out is a cursor outside the view.
+  // stays on the screen's last column; anything further out is a cursor
+  // outside the view.
   const int screenCol = e.edit.curCol - 2 - e.edit.hOffset;
   if (screenCol < 1 || screenCol > 81)
     return "cursor outside the view, column " + std::to_string(screenCol);
-  int wantCol = std::min(screenCol, 80);
+  int wantCol = std::min(screenCol, h.geometry().columns());
   if (h.CursorRow() != e.edit.cursorRow || h.CursorCol() != wantCol) {
     std::ostringstream out;
     out << "cursor at " << h.CursorRow() << "," << h.CursorCol() << ", state says "
@@ -222,7 +224,8 @@ std::optional<std::string> Violation(Harness& h, int step) {
     return "the begin mark lies outside its line";
   if (markOutside(b.blockEnded, b.blockEndLine, b.blockEndCol))
     return "the end mark lies outside its line";
-  if (e.edit.cursorRow < 1 || e.edit.cursorRow > 22) return "cursor row out of the text area";
+  if (e.edit.cursorRow < 1 || e.edit.cursorRow > h.geometry().textRows())
+    return "cursor row out of the text area";
   if (e.edit.cursorRow > e.edit.lineNumber) return "the screen's top line does not exist";
   if ((e.edit.hOffset - 1) % 30 != 0) return "view offset not a step of 30";
   int column = e.edit.curCol - 3;
@@ -230,6 +233,55 @@ std::optional<std::string> Violation(Harness& h, int step) {
     return "cursor outside the view";
   return std::nullopt;
 }
+
+// The text rows' cells as they stand.
+std::vector<Cell> TextAreaCells(Harness& h) {
+  std::vector<Cell> cells;
+  const Terminal& t = h.editor().console.terminal();
+  for (int row = 0; row < h.geometry().textRows(); ++row) {
+    for (const Cell& cell : t.RowAt(row)) cells.push_back(cell);
+  }
+  return cells;
+}
+
+// Whether the text area, drawn key by key, looks as a fresh redisplay of
+// the same state draws it (a blank and a space alike). Only while every line
+// shown is in memory and no line is open (a redisplay then shows just what
+// the records say); the redisplay changes nothing else then. Attributes are
+// left out: the cells typed in the block's rendition and the one reverse
+// cell of an empty block line are drawn key by key in ways a redisplay
+// does not repeat, at every size.
+std::optional<std::string> FreshRedisplayMismatch(Harness& h) {
+  Editor& e = h.editor();
+  if (e.edit.lineOpen || !ScreenLinesInMemory(e)) return std::nullopt;
+  const std::vector<Cell> drawn = TextAreaCells(h);
+  Redisplay(e, e);
+  PlaceCursor(e, e);
+  const std::vector<Cell> fresh = TextAreaCells(h);
+  const auto columns = static_cast<std::size_t>(h.geometry().columns());
+  const auto look = [](std::uint8_t glyph) { return GlyphCodePoint(glyph).value_or(U' '); };
+  for (std::size_t i = 0; i < drawn.size() && i < fresh.size(); ++i) {
+    if (drawn[i].glyph != fresh[i].glyph && look(drawn[i].glyph) != look(fresh[i].glyph)) {
+      return "row " + std::to_string(i / columns + 1) + ", column " +
+             std::to_string(i % columns + 1) + " differs from a fresh redisplay";
+    }
+  }
+  return std::nullopt;
+}
+
+// The sizes a run at another size goes through now and then when it
+// resizes: growing, shrinking and back to where it began.
+const std::pair<int, int> kResizes[] = {{150, 45}, {90, 26}, {80, 24}, {100, 30}, {132, 43}};
+
+// How a run meets the screen: its size at start-up, whether the host
+// changes size now and then, and whether every key is held to a fresh
+// redisplay.
+struct ScreenRun {
+  int columns = 80;
+  int rows = 24;
+  bool resizes = false;
+  bool freshRedisplay = false;
+};
 
 // A block from the cursor's line to one of the next few in memory, its marks
 // set directly (as the SELECT keys would), so that the deleting keys meet
@@ -259,7 +311,7 @@ void DefineBlockNearCursor(Harness& h, std::mt19937& random) {
 // so does a key that moves text more often than any key needs (a loop). With
 // `blocks` a block is defined now and then.
 void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps,
-                     bool blocks = false) {
+                     bool blocks = false, const ScreenRun& run = {}) {
   std::string history;
   // ZEK_KEYS_TRACE=step prints the state after every key from that step on.
   const char* trace = std::getenv("ZEK_KEYS_TRACE");
@@ -267,6 +319,7 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps,
   std::mt19937 visits(seed + 7000);
   std::mt19937 buffers(seed + 8000);
   std::mt19937 pastes(seed + 9000);
+  std::mt19937 sizes(seed + 10000);
   // The keys pushed for one step run, and the invariants checked after them.
   auto runAndCheck = [&](const std::string& key, int step) {
     h.Checkpoint(AnswerAWait);
@@ -293,9 +346,20 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps,
     auto violation = Violation(h, step);
     ASSERT_FALSE(violation) << "seed " << seed << ", step " << step << ": " << *violation
                             << "\nlast keys:" << history;
+    if (run.freshRedisplay) {
+      auto stale = FreshRedisplayMismatch(h);
+      ASSERT_FALSE(stale) << "seed " << seed << ", step " << step << ": " << *stale
+                          << "\nlast keys:" << history;
+    }
   };
   for (int step = 0; step < steps; ++step) {
     watchdog->NextKey();
+    // The host changes size before the next key's wait, as a SIGWINCH would.
+    if (run.resizes && sizes() % 30 == 0) {
+      const auto [columns, rows] = kResizes[sizes() % std::size(kResizes)];
+      h.Resize(columns, rows);
+      history += " [resize " + std::to_string(columns) + "x" + std::to_string(rows) + "]";
+    }
     if (visits() % 40 == 0) {
       const auto& visit = kScreenVisits[visits() % std::size(kScreenVisits)];
       h.Keys(visit);
@@ -360,14 +424,16 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps,
 }
 
 // Forty lines, empty, short and longer than the screen, all in memory.
-void OverShortAndLongerLines(unsigned seed) {
+void OverShortAndLongerLines(unsigned seed, const ScreenRun& run) {
   std::mt19937 random(seed);
   Harness h;
+  h.HostSize(run.columns, run.rows);
   h.Start();
   h.editor().settings.autoIndent = seed % 2 == 1;
   ShowText(h.editor(), StartingText(random));
-  PressRandomKeys(h, random, seed, 3000, seed % 2 == 1);
+  PressRandomKeys(h, random, seed, 3000, seed % 2 == 1, run);
 }
+void OverShortAndLongerLines(unsigned seed) { OverShortAndLongerLines(seed, {}); }
 
 // Lines with tabs, stored as loading stores them (each tab with its fillers
 // up to its stop): typing before, on and inside them, and SHIFT TAB, keep
@@ -394,17 +460,19 @@ void AmongTabs(unsigned seed) {
 
 // The same over a text larger than the window, so that the screen is kept
 // up to date while text comes and goes through the temporary files.
-void ThroughTheWindow(unsigned seed) {
+void ThroughTheWindow(unsigned seed, const ScreenRun& run) {
   std::mt19937 random(seed);
   std::string file;
   while (file.size() < 250'000) {
     for (const std::string& line : StartingText(random)) file += line + "\r\n";
   }
   Harness h;
+  h.HostSize(run.columns, run.rows);
   h.Open("big.txt", file);
   h.editor().settings.autoIndent = seed % 2 == 1;
-  PressRandomKeys(h, random, seed, 2000, seed % 2 == 0);
+  PressRandomKeys(h, random, seed, 2000, seed % 2 == 0, run);
 }
+void ThroughTheWindow(unsigned seed) { ThroughTheWindow(seed, {}); }
 
 // Lines of several KB: a seam cuts them, the view shifts far right, and
 // lines joined at the window's edge change what the screen shows.
@@ -483,6 +551,18 @@ void WithLinesNearlyAsLongAsTheWindow(unsigned seed) {
 class RandomKeys : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(RandomKeys, KeepTheInvariants) { OverShortAndLongerLines(GetParam()); }
+// At 132 x 43 the screen after every key is what a fresh redisplay draws.
+TEST_P(RandomKeys, KeepTheInvariantsAt132x43) {
+  OverShortAndLongerLines(GetParam(), {.columns = 132, .rows = 43, .freshRedisplay = true});
+}
+// And with the host changing size now and then, growing and shrinking.
+TEST_P(RandomKeys, KeepTheInvariantsAt132x43WhileResized) {
+  OverShortAndLongerLines(GetParam(),
+                          {.columns = 132, .rows = 43, .resizes = true, .freshRedisplay = true});
+}
+TEST_P(RandomKeys, KeepTheInvariantsThroughTheWindowWhileResized) {
+  ThroughTheWindow(GetParam(), {.columns = 132, .rows = 43, .resizes = true});
+}
 TEST_P(RandomKeys, KeepTheInvariantsAmongTabs) { AmongTabs(GetParam()); }
 TEST_P(RandomKeys, KeepTheInvariantsThroughTheWindow) { ThroughTheWindow(GetParam()); }
 TEST_P(RandomKeys, KeepTheInvariantsWithLongLines) { WithLongLines(GetParam()); }

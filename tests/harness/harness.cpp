@@ -184,8 +184,9 @@ void TestPlatform::AwaitSignal() {
   pendingSignals.resized = true;
 }
 
-ChildRun TestPlatform::RunCommandInterpreter(const std::string& program) {
+ChildRun TestPlatform::RunCommandInterpreter(const std::string& program, int regionRows) {
   childrenAsked.push_back(program);
+  childRegionRows.push_back(regionRows);
   if (noChildRuns) return ChildRun::kCouldNotRun;
   // No one types at a test: the child reads an empty input, so a real shell
   // ends at once.
@@ -254,6 +255,22 @@ unsigned Harness::FileMode(const std::string& name) const {
   struct stat st {};
   if (::lstat((dir() / name).c_str(), &st) != 0) return 0;
   return st.st_mode & 07777;
+}
+
+Harness& Harness::HostSize(int columns, int rows) {
+  platform_.hostSize = {rows, columns};
+  host_->SetSize(rows, columns);
+  return *this;
+}
+
+Harness& Harness::Resize(int columns, int rows) {
+  keys_.PushCheckpoint([this, columns, rows] {
+    platform_.hostSize = {rows, columns};
+    platform_.pendingSignals.resized = true;
+    // The wake a SIGWINCH gives the wait for a key, with no key.
+    keys_.PushEvent({KeyInput::Event::Kind::kOther, {}});
+  });
+  return *this;
 }
 
 Harness& Harness::Key(std::string_view name) {

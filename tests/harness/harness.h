@@ -113,7 +113,9 @@ class TestPlatform : public Platform {
   // be started.
   std::vector<std::string> childrenAsked;
   bool noChildRuns = false;
-  ChildRun RunCommandInterpreter(const std::string& program) override;
+  // The scrolling region each was given, its last row.
+  std::vector<int> childRegionRows;
+  ChildRun RunCommandInterpreter(const std::string& program, int regionRows) override;
   [[noreturn]] void EndProcess(int code, const std::string& message) override;
 };
 
@@ -156,6 +158,13 @@ class Harness {
   // command that is waiting, but may not run the editor itself.
   Harness& Checkpoint(std::function<void(Harness&)> look);
 
+  // The host's size, columns and rows, before Start: the size the editor
+  // starts at (80 x 24 unless given).
+  Harness& HostSize(int columns, int rows);
+  // The host changes size at this point of the script: the editor sees it
+  // at that wait for a key, which a SIGWINCH wakes without a key.
+  Harness& Resize(int columns, int rows);
+
   // Start-up with `fileName` on the command line, then the main loop until
   // the script is used up or the program ends.
   void Start(const std::string& fileName = "");
@@ -168,10 +177,12 @@ class Harness {
   int exitCode() const { return ended_ ? ended_->code : -1; }
   const std::string& exitMessage() const;
 
+  // The screen's size now.
+  const ScreenGeometry& geometry() const { return console_->geometry(); }
   // The screen, rows and columns 1-based.
   std::string Row(int row) const;           // 80 characters, UTF-8
   std::string RowTrimmed(int row) const;    // without trailing spaces
-  std::vector<std::string> Screen() const;  // 24 trimmed rows
+  std::vector<std::string> Screen() const;  // every row, trimmed
   std::uint8_t Glyph(int row, int col) const;
   std::uint8_t Attr(int row, int col) const;
   int CursorRow() const;

@@ -36,9 +36,10 @@ Row RowOf(std::string_view text, int hOffset) {
 std::vector<Row> ExpectedGlyphs(const Editor& editor) {
   const TextSegment& text = editor.text;
   Offset line = TopLine(editor);
-  std::vector<Row> rows(kTextRows);
+  const int textRows = editor.textRows();
+  std::vector<Row> rows(static_cast<std::size_t>(textRows));
   for (Row& row : rows) row.fill(0);
-  for (int row = 0; row < kTextRows; ++row) {
+  for (int row = 0; row < textRows; ++row) {
     rows[row] = RowOf(LineText(editor, line), editor.edit.hOffset);
     Offset next = text.nextLink(line);
     if (!IsNextRecord(next)) break;
@@ -111,7 +112,7 @@ std::optional<std::string> TextAreaMismatch(Editor& editor) {
   const auto expected = ExpectedGlyphs(editor);
   const Terminal& t = editor.console.terminal();
   const Offset top = TopLine(editor);
-  for (int row = 0; row < kTextRows; ++row) {
+  for (int row = 0; row < editor.textRows(); ++row) {
     Row drawn{};
     for (int col = 0; col < kTextCols; ++col) drawn[col] = t.At(row, col).glyph;
     if (SameLook(drawn, expected[row])) continue;
@@ -137,7 +138,7 @@ bool ScreenLinesInMemory(const Editor& editor) {
     if (!IsPrevRecord(prev)) return prev == kNoPrev;
     line = prev;
   }
-  for (int row = 1; row < kTextRows; ++row) {
+  for (int row = 1; row < editor.textRows(); ++row) {
     const Offset next = text.nextLink(line);
     if (next == kNoNext) return true;
     if (next == kNextPagedOut) return false;

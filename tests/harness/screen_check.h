@@ -11,7 +11,7 @@
 
 namespace zek::testing {
 
-// Rows 1 to 22 as the records say they should look (UTF-8, trailing blanks
+// The text rows as the records say they should look (UTF-8, trailing blanks
 // trimmed).
 std::vector<std::string> ExpectedTextRows(const Editor& editor);
 

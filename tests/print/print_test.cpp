@@ -201,6 +201,29 @@ TEST(PrintScreen, SendsTheLeadInAndRowsOneToTwentyThree) {
       << "the status row is not printed";
 }
 
+// On a taller screen every text row is printed, then the rule.
+TEST(PrintScreen, PrintsEveryTextRowOfATallerScreen) {
+  Harness h(kPrinterFile);
+  h.HostSize(100, 30);
+  std::string file;
+  for (int n = 1; n <= 40; ++n) file += "row " + std::to_string(n) + "\r\n";
+  h.WriteFile("F.TXT", file);
+  h.Key("PRINT SCREEN");
+  h.Start("F.TXT");
+  const std::string printed = Printed(h);
+  std::vector<std::string> rows;
+  std::size_t from = 0;
+  for (std::size_t at; (at = printed.find("\r\n", from)) != std::string::npos; from = at + 2)
+    rows.push_back(printed.substr(from, at - from));
+  ASSERT_EQ(rows.size(), 30u);  // the lead-in, 28 text rows, the rule
+  EXPECT_EQ(rows[0], "");
+  EXPECT_EQ(rows[1], "row 1");
+  EXPECT_EQ(rows[28], "row 28");
+  std::string rule;
+  for (int col = 0; col < 80; ++col) rule += "\xE2\x94\x80";
+  EXPECT_EQ(rows[29], rule);
+}
+
 TEST(PrintScreen, TheSymbolsOfControlBytesPrintAsTheBytes) {
   Harness h(kPrinterFile);
   h.Start();

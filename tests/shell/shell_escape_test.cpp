@@ -111,6 +111,26 @@ TEST(ShellEscape, TheInterpreterGetsRowsOneToTwentyTwo) {
   EXPECT_EQ(h.RowTrimmed(1), "some text");
 }
 
+// On a taller screen the interpreter gets the text area's rows, the marker
+// stands on the last row, and the rule comes back on the row above it.
+TEST(ShellEscape, TheInterpreterGetsTheTextRowsOfATallerScreen) {
+  Harness h;
+  h.HostSize(100, 30);
+  h.platform().env["SHELL"] = WriteScript(h, "shell.sh", "#!/bin/sh\nexit 0\n");
+  h.WriteFile("F.TXT", "some text");
+  h.Key("INTERRUPT");
+  h.Start("F.TXT");
+  const std::string sent = h.TakeTranscript();
+  EXPECT_EQ(h.platform().childRegionRows, std::vector<int>{28});
+  EXPECT_NE(sent.find("\x1b[30;68f\x1b[7m\x1b[1mZEK Active"), std::string::npos);
+  EXPECT_NE(sent.find("\x1b[28;80f\x1b[1J"), std::string::npos);
+  EXPECT_NE(sent.find("\x1b[29;01f\x1b(0" + std::string(80, 'q') + "\x1b(B\x11\x1b[1;28r"),
+            std::string::npos);
+  EXPECT_EQ(h.RowTrimmed(1), "some text");
+  EXPECT_EQ(h.Glyph(29, 1), SpecialGraphicsGlyph('q'));
+  EXPECT_NE(h.RowTrimmed(30).find("File: F.TXT"), std::string::npos);
+}
+
 // Moves through the whole of a large text after the return, edits at both
 // ends and saves: every part of the text comes back from both files.
 TEST(ShellEscape, ATextInBothTemporaryFilesSavesWhole) {

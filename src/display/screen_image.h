@@ -15,7 +15,7 @@ inline constexpr int kViewStep = 30;
 using ScreenImage = std::array<std::array<std::uint8_t, kTextCols>, kTextRows>;
 
 // Glyph code of a stored text byte, as the echo puts it on the screen too:
-// controls as their graphic symbols, a tab and its fillers as blanks, slots
+// controls as their graphic symbols, a tab as a blank (each of its columns), slots
 // as their own values.
 constexpr std::uint8_t TextGlyph(std::uint8_t byte) { return TextLookFor(byte).glyph; }
 

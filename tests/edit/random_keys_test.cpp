@@ -393,6 +393,27 @@ void ThroughTheWindow(unsigned seed) {
   PressRandomKeys(h, random, seed, 2000, seed % 2 == 0);
 }
 
+// A tab-dense text larger than the window, tab width 4 or 8: runs of tabs
+// at line starts and between words, lines long enough to take the view past
+// column 80 on their tabs alone, so that the columns of the cursor and the
+// view are worked out over tabs through the temporary files too.
+void TabsThroughTheWindow(unsigned seed) {
+  std::mt19937 random(seed + 5000);
+  std::string file;
+  while (file.size() < 250'000) {
+    for (const std::string& plain : StartingText(random, seed % 3 == 0)) {
+      std::string line(random() % 4, '\t');
+      for (const char c : plain) line += c == ' ' && random() % 3 != 0 ? '\t' : c;
+      if (random() % 5 == 0) line += std::string(5 + random() % 12, '\t') + "end";
+      file += line + "\n";
+    }
+  }
+  Harness h;
+  h.WriteFile(seed % 2 == 0 ? "tabs.c" : "tabs.txt", file);
+  h.Start(seed % 2 == 0 ? "tabs.c" : "tabs.txt");
+  PressRandomKeys(h, random, seed, 2000, seed % 2 == 0);
+}
+
 // Lines of several KB: a seam cuts them, the view shifts far right, and
 // lines joined at the window's edge change what the screen shows.
 void WithLongLines(unsigned seed) {
@@ -472,6 +493,7 @@ class RandomKeys : public ::testing::TestWithParam<unsigned> {};
 TEST_P(RandomKeys, KeepTheInvariants) { OverShortAndLongerLines(GetParam()); }
 TEST_P(RandomKeys, KeepTheInvariantsAmongTabs) { AmongTabs(GetParam()); }
 TEST_P(RandomKeys, KeepTheInvariantsThroughTheWindow) { ThroughTheWindow(GetParam()); }
+TEST_P(RandomKeys, KeepTheInvariantsWithTabsThroughTheWindow) { TabsThroughTheWindow(GetParam()); }
 TEST_P(RandomKeys, KeepTheInvariantsWithLongLines) { WithLongLines(GetParam()); }
 TEST_P(RandomKeys, KeepTheInvariantsWithTheScreenAcrossTheSeam) {
   WithTheScreenAcrossTheSeam(GetParam());

@@ -10,7 +10,6 @@
 #include "display/screen.h"
 #include "edit/line_edits.h"
 #include "edit/open_line.h"
-#include "edit/tab_edits.h"
 #include "text/document.h"
 #include "text/file_form.h"
 #include "text/paging.h"

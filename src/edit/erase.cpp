@@ -8,7 +8,6 @@
 #include "edit/erase.h"
 #include "edit/line_edits.h"
 #include "edit/open_line.h"
-#include "edit/tab_edits.h"
 #include "text/document.h"
 #include "text/file_form.h"
 #include "text/line_store.h"

@@ -9,7 +9,6 @@
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "edit/open_line.h"
-#include "edit/tab_edits.h"
 #include "text/document.h"
 #include "text/line_walker.h"
 #include "text/paging.h"

@@ -12,7 +12,6 @@
 #include "display/screen.h"
 #include "display/status_line.h"
 #include "edit/open_line.h"
-#include "edit/tab_edits.h"
 #include "files/file_name_entry.h"
 #include "files/load_convert.h"
 #include "files/load_file.h"

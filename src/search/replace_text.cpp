@@ -6,7 +6,6 @@
 
 #include "console/key_code.h"
 #include "edit/open_line.h"
-#include "edit/tab_edits.h"
 #include "text/document.h"
 #include "text/file_form.h"
 #include "text/line_walker.h"

@@ -9,14 +9,13 @@
 
 #include "blocks/block_commands.h"
 #include "blocks/block_lines.h"
+#include "display/line_view.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "edit/open_line.h"
-#include "edit/tab_edits.h"
 #include "text/document.h"
 #include "text/paging.h"
-#include "text/tab_layout.h"
 
 namespace zek {
 namespace {
@@ -76,28 +75,6 @@ NewLines GatherCopy(const Document& document, const BlockLines& lines) {
   return out;
 }
 
-// The first and the last new line join text from two lines, which moves
-// their tabs: they are laid out again (the lines between are copies).
-void LayOutJoinedTabs(const Document& document, NewLines& lines) {
-  const auto width = static_cast<std::size_t>(TabWidthInForce(document));
-  for (bool last : {false, true}) {
-    // A copy of one line is the first and the last at once.
-    if (!last && lines.records.size() == 1) continue;
-    std::vector<std::uint8_t>& record = last ? lines.records.back() : lines.records.front();
-    std::size_t textEnd = 0;
-    while (textEnd < record.size() && !IsEndByte(record[textEnd])) ++textEnd;
-    const std::vector<std::uint8_t> text(record.begin(), record.begin() + textEnd);
-    const std::vector<std::uint8_t> laid = LayOutTabs(text, width);
-    if (laid == text) continue;
-    if (last) {
-      lines.restAt = lines.restAt < text.size() ? LaidOutIndex(text, laid, lines.restAt)
-                                                : laid.size() + (lines.restAt - text.size());
-    }
-    record.erase(record.begin(), record.begin() + textEnd);
-    record.insert(record.begin(), laid.begin(), laid.end());
-  }
-}
-
 std::size_t Size(const NewLines& lines) {
   std::size_t size = 0;
   for (const auto& record : lines.records) size += kHeader + record.size();
@@ -116,7 +93,6 @@ void CopyBlock(Document& document, Screen& screen) {
     return;
   }
   NewLines copy = GatherCopy(document, lines);
-  LayOutJoinedTabs(document, copy);
   if (!EnsureRoomAtTop(document, Size(copy)) || !BlockDefined(document)) {
     // Making room that took a marked line out has said so and un-defined
     // the block; a block that fits nowhere is refused.
@@ -156,9 +132,8 @@ void CopyBlock(Document& document, Screen& screen) {
   e.textChanged = true;
   RecordsChanged(document);
 
-  while (e.curCol > e.hOffset + 83) e.hOffset = static_cast<std::uint16_t>(e.hOffset + 30);
-  while (e.curCol - 3 < e.hOffset && e.hOffset > 1)
-    e.hOffset = static_cast<std::uint16_t>(e.hOffset - 30);
+  e.hOffset = static_cast<std::uint16_t>(
+      ViewFor(CursorColumn(document), e.hOffset, ViewRule::kFollowBeyond));
   if (cursorInBlock) UndefineBlock(document, screen);
   CheckCapacity(document);
   Redisplay(document, screen);

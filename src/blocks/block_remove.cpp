@@ -6,6 +6,7 @@
 #include "blocks/block_commands.h"
 #include "blocks/block_lines.h"
 #include "console/control_strings.h"
+#include "display/line_view.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
@@ -64,22 +65,19 @@ void FitCursorRow(Document& document) {
   e.cursorRow = static_cast<std::uint16_t>(1 + steps);
 }
 
-// The cursor keeps its column on its new line where that is long enough,
-// else goes to the line's end and remembers the column for vertical moves.
-void FitCursorColumn(Document& document) {
+// The cursor keeps its column on its new line where that is long enough
+// (before a tab that covers it), else goes to the line's end; a column it
+// does not stand on is remembered for vertical moves.
+void FitCursorColumn(Document& document, int column) {
   EditState& e = document.edit;
-  e.wantCol = 0;
-  const Offset end = static_cast<Offset>(document.text.lineEnd(e.curLine) - e.curLine);
-  if (end < e.curCol) {
-    e.wantCol = e.curCol;
-    e.curCol = end;
-  }
+  e.curCol = PositionAt(document, e.curLine, column);
+  e.wantCol = CursorColumn(document) == column ? 0 : static_cast<Offset>(column);
 }
 
 void FitView(Document& document) {
   EditState& e = document.edit;
-  while (e.curCol - 3 < e.hOffset && e.hOffset > 1)
-    e.hOffset = static_cast<std::uint16_t>(e.hOffset - 30);
+  e.hOffset =
+      static_cast<std::uint16_t>(ViewFor(CursorColumn(document), e.hOffset, ViewRule::kBackOnly));
 }
 
 }  // namespace
@@ -100,12 +98,13 @@ void RemoveBlock(Document& document, Screen& screen) {
     screen.console.Beep();
     return;
   }
+  const int column = CursorColumn(document);
   const Offset prev = text.prevLink(b.blockBeginLine);
   const Offset next = text.nextLink(b.blockEndLine);
   e.textChanged = true;
   if (lines.cursor == BlockLines::Cursor::kInside && !IsPrevRecord(prev) && !IsNextRecord(next)) {
     if (!RemoveEveryLineInMemory(document, screen, lines)) screen.console.Beep();
-    FitCursorColumn(document);
+    FitCursorColumn(document, column);
     FitCursorRow(document);
     FitView(document);
     Redisplay(document, screen);
@@ -118,7 +117,7 @@ void RemoveBlock(Document& document, Screen& screen) {
       const bool toPrev = IsPrevRecord(prev);
       e.curLine = toPrev ? prev : next;
       e.lineNumber = toPrev ? beginNumber - 1 : beginNumber;
-      FitCursorColumn(document);
+      FitCursorColumn(document, column);
       break;
     }
     case BlockLines::Cursor::kAfterBlock:

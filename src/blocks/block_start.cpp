@@ -1,6 +1,7 @@
 // DO FIND: to the block's first character.
 #include "blocks/block_start.h"
 
+#include "display/line_view.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
@@ -52,8 +53,7 @@ void GoToBlockStart(Document& document, Screen& screen) {
   e.curLine = document.block.blockBeginLine;
   e.curCol = document.block.blockBeginCol;
   e.wantCol = 0;
-  e.hOffset = 1;
-  while (e.curCol >= 84 + (e.hOffset - 1)) e.hOffset = static_cast<std::uint16_t>(e.hOffset + 30);
+  e.hOffset = static_cast<std::uint16_t>(ViewFor(CursorColumn(document), 1, ViewRule::kFromStart));
   // Lines in the before file count as present: they come in to be shown.
   // The begin line is shown on the row above the middle (11 of 22) unless
   // the top of the file is closer.

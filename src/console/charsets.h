@@ -42,9 +42,8 @@ inline constexpr std::array<TextSymbol, 6> kTextSymbols = {{
 }};
 inline constexpr std::uint8_t kOtherControlGraphic = 'a';  // checkerboard
 
-// The tab byte and the fillers that follow it up to its tab stop.
+// The tab byte: blanks up to its tab stop.
 inline constexpr std::uint8_t kTabByte = 0x09;
-inline constexpr std::uint8_t kTabFillerByte = 0x02;
 
 // How a stored text byte is shown, in one cell: the glyph code of the cell,
 // and how the echo puts it there. Redisplay stores `glyph`; the echo sends
@@ -63,7 +62,7 @@ constexpr bool IsTextControl(std::uint8_t byte) { return byte < 0x20 || byte == 
 
 constexpr TextLook TextLookFor(std::uint8_t byte) {
   using Kind = TextLook::Kind;
-  if (byte == kTabByte || byte == kTabFillerByte) return {Kind::kBlank, ' ', 0};
+  if (byte == kTabByte) return {Kind::kBlank, ' ', 0};
   if (IsTextControl(byte)) {
     std::uint8_t graphic = kOtherControlGraphic;
     for (const TextSymbol& symbol : kTextSymbols) {

@@ -1,8 +1,11 @@
 #include "console/attributes.h"
 #include "console/control_strings.h"
+#include "display/line_view.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/screen_image.h"
+#include "edit/tab_edits.h"
+#include "text/columns.h"
 #include "text/document.h"
 
 namespace zek {
@@ -102,13 +105,19 @@ void HighlightBlock(Document& document, Screen& screen) {
       // An empty line of the block shows one reverse cell, when in view.
       if (h == 1) HighlightCell(screen, row, 1);
     } else {
-      int from = isBegin ? b.blockBeginCol : kTextStart;
+      const int from = isBegin ? b.blockBeginCol : kTextStart;
       int to = lineEnd - 1;
       if (isEnd && b.blockEndCol < to) to = b.blockEndCol;
-      for (int p = from; p <= to; ++p) {
-        int screenCol = p - 2 - h;
-        if (screenCol > kTextCols) break;
-        if (screenCol >= 1) HighlightCell(screen, row, screenCol);
+      // Every cell of each block character in view, a tab's blanks too.
+      const std::string shown = LineText(text, line);
+      for (const VisibleChar& cell :
+           VisibleChars(shown, static_cast<std::size_t>(h - 1), kTextCols,
+                        static_cast<std::size_t>(TabWidthInForce(document)), ByteMode::kEightBit)) {
+        const int p = static_cast<int>(cell.offset) + kTextStart;
+        if (p < from || p > to) continue;
+        for (std::size_t i = 0; i < cell.columns; ++i) {
+          HighlightCell(screen, row, static_cast<int>(cell.viewColumn + i) + 1);
+        }
       }
     }
     if (isEnd) break;

@@ -2,7 +2,11 @@
 
 #include "console/charsets.h"
 #include "console/control_strings.h"
+#include "display/line_view.h"
 #include "display/screen.h"
+#include "display/screen_image.h"
+#include "edit/tab_edits.h"
+#include "text/columns.h"
 #include "text/document.h"
 
 namespace zek {
@@ -92,12 +96,15 @@ void EchoTextByte(Screen& screen, std::uint8_t byte) {
   }
 }
 
-void DrawLineText(Document& document, Screen& screen, Offset from) {
-  Offset at = from;
-  for (int n = 0; n < 80; ++n, ++at) {
-    std::uint8_t b = document.text.byte(at);
-    if (b == kLineEndMark || b == kRecordEnd) return;
-    EchoTextByte(screen, b);
+void DrawLineText(Document& document, Screen& screen, Offset record) {
+  const std::string line = LineText(document.text, record);
+  const auto tabWidth = static_cast<std::size_t>(TabWidthInForce(document));
+  for (const VisibleChar& shown :
+       VisibleChars(line, static_cast<std::size_t>(document.edit.hOffset - 1), kTextCols, tabWidth,
+                    ByteMode::kEightBit)) {
+    const auto byte = static_cast<std::uint8_t>(line[shown.offset]);
+    // A tab's blanks, as many as it shows in the view.
+    for (std::size_t i = 0; i < (shown.isTab ? shown.columns : 1); ++i) EchoTextByte(screen, byte);
   }
 }
 

@@ -48,10 +48,10 @@ void ShowStartupWarning(Document& document, Screen& screen, const char* message)
 void ShowStartupWarning(Document& document, Screen& screen, const char* message,
                         std::string_view name, const char* messageEnd);
 
-// Sends the line from record byte `from`, at most 80 characters, stopping at
-// the line end; each byte takes one cell, shown as Redisplay shows it
-// (console/charsets.h TextLookFor).
-void DrawLineText(Document& document, Screen& screen, Offset from);
+// Sends what the view shows of the line of `record`, at most 80 columns,
+// stopping at the line end; each byte is shown as Redisplay shows it
+// (console/charsets.h TextLookFor), a tab as blanks to its stop.
+void DrawLineText(Document& document, Screen& screen, Offset record);
 // Echo of one stored byte the way DrawLineText draws it.
 void EchoTextByte(Screen& screen, std::uint8_t byte);
 

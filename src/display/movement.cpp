@@ -4,6 +4,7 @@
 #include "display/movement.h"
 
 #include "console/control_strings.h"
+#include "display/line_view.h"
 #include "display/message_area.h"
 #include "display/movement_steps.h"
 #include "display/redisplay.h"
@@ -32,20 +33,16 @@ void StepUp(Document& document, Screen& screen) {
 
 namespace movement {
 
+Offset ColumnGoal(const Document& document) {
+  const EditState& e = document.edit;
+  return e.wantCol != 0 ? e.wantCol : static_cast<Offset>(CursorColumn(document));
+}
+
 void ApplyColumnRule(Document& document, Offset goal) {
   EditState& e = document.edit;
   LineWalker(document, e.curLine, kPassThrough).BringBeginning();
-  e.curCol = goal;
-  e.wantCol = 0;
-  const Offset end = CurrentLineEnd(document);
-  if (end < goal) {
-    e.wantCol = goal;
-    e.curCol = end;
-  }
-}
-
-Offset FirstByteInView(const Document& document) {
-  return static_cast<Offset>(document.edit.curLine + document.edit.hOffset + 3);
+  e.curCol = PositionAt(document, e.curLine, goal);
+  e.wantCol = CursorColumn(document) == goal ? 0 : goal;
 }
 
 }  // namespace movement
@@ -66,7 +63,7 @@ void NextLineStart(Document& document, Screen& screen) {
   } else {
     // The region scrolls up by one and only the new bottom row is drawn.
     c.PutChar(vt::kNextLine);
-    DrawLineText(document, screen, static_cast<Offset>(e.curLine + kTextStart));
+    DrawLineText(document, screen, e.curLine);
     c.PutChar(vt::kCarriageReturn);
   }
   MarkEmptyBlockLine(document, screen);
@@ -91,7 +88,7 @@ void PrevLineEnd(Document& document, Screen& screen) {
     // right after its text, on the line end.
     screen.console.PutString(vt::kReverseIndex);
     screen.console.PutChar(vt::kCarriageReturn);
-    DrawLineText(document, screen, movement::FirstByteInView(document));
+    DrawLineText(document, screen, e.curLine);
     MarkEmptyBlockLine(document, screen);
   }
 }

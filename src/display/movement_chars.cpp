@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "console/control_strings.h"
+#include "display/line_view.h"
 #include "display/movement.h"
 #include "display/movement_steps.h"
 #include "display/redisplay.h"
@@ -13,8 +14,8 @@ namespace zek {
 namespace {
 
 // The bytes that separate words. The line end and record end are not among
-// them, nor the control and extended characters; a tab and its fillers are,
-// as the spaces they show.
+// them, nor the control and extended characters; a tab is, as the blanks it
+// shows. (02h stays a delimiter: the store holds it only in a slot.)
 constexpr std::uint8_t kWordDelimiterList[] = {0x20, 0x2E, 0x2C, 0x3E, 0x3C, 0x3B, 0x3A, 0x2F, 0x22,
                                                0x27, 0x5C, 0x7C, 0x5D, 0x5B, 0x7B, 0x7D, 0x2D, 0x2B,
                                                0x5F, 0x3D, 0x28, 0x29, 0x21, 0x40, 0x23, 0x24, 0x25,
@@ -25,9 +26,6 @@ constexpr std::array<bool, 256> kIsWordDelimiter = [] {
   for (std::uint8_t b : kWordDelimiterList) table[b] = true;
   return table;
 }();
-
-// The screen column the cursor shows at after the view shifts across it.
-constexpr int kColumnAfterShiftLeft = 30;
 
 bool IsWordDelimiter(const Document& document, Offset pos) {
   return kIsWordDelimiter[document.text.byte(static_cast<Offset>(document.edit.curLine + pos))];
@@ -85,14 +83,17 @@ void CharRight(Document& document, Screen& screen) {
     NextLineStart(document, screen);
     return;
   }
-  // Beyond the last column (after typing into column 80) counts as on it:
-  // the terminal's cursor cannot go further right, so the view shifts.
-  const bool onLastScreenColumn = e.curCol - e.hOffset >= movement::kViewWidth + 2;
+  // Past the last column the view shifts (from beyond it, after typing
+  // into column 80, too: the terminal's cursor cannot go further right).
+  const int before = CursorColumn(document);
   ++e.curCol;
-  if (onLastScreenColumn) {
-    e.hOffset = static_cast<std::uint16_t>(e.hOffset + kViewStep);
+  const int after = CursorColumn(document);
+  if (ScreenColumnOf(after, e.hOffset) > movement::kViewWidth) {
+    e.hOffset = static_cast<std::uint16_t>(ViewFor(after, e.hOffset, ViewRule::kFollow));
     Redisplay(document, screen);
     PlaceCursor(document, screen);  // column 51, or 52 when it came from beyond column 80
+  } else if (after != before + 1) {
+    PlaceCursor(document, screen);  // over a tab's columns
   } else {
     screen.console.PutString(vt::kCursorRight);
   }
@@ -105,15 +106,16 @@ void CharLeft(Document& document, Screen& screen) {
     PrevLineEnd(document, screen);
     return;
   }
-  const bool onFirstScreenColumn = e.curCol - e.hOffset == 3;
+  const int before = CursorColumn(document);
   --e.curCol;
-  if (onFirstScreenColumn) {
-    e.hOffset = static_cast<std::uint16_t>(e.hOffset - kViewStep);
+  const int after = CursorColumn(document);
+  if (FitViewToCursor(document)) {
     Redisplay(document, screen);
-    screen.console.MoveCursor(e.cursorRow, kColumnAfterShiftLeft);
-  } else if (e.curCol - e.hOffset >= movement::kViewWidth + 2) {
-    // From beyond the last column the terminal's cursor already stands on
-    // column 80, so a move left would leave it one column short.
+    PlaceCursor(document, screen);  // column 30 after a step from column 1
+  } else if (after != before - 1 || ScreenColumnOf(after, e.hOffset) >= movement::kViewWidth) {
+    // Over a tab's columns; or from beyond the last column, where the
+    // terminal's cursor already stands on column 80, so a move left would
+    // leave it one column short.
     PlaceCursor(document, screen);
   } else {
     screen.console.PutString(vt::kCursorLeft);

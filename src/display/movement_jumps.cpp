@@ -2,6 +2,7 @@
 // numbered line.
 #include "console/control_strings.h"
 #include "display/count_entry.h"
+#include "display/line_view.h"
 #include "display/message_area.h"
 #include "display/movement.h"
 #include "display/movement_steps.h"
@@ -65,7 +66,7 @@ void ShowJumpScreen(Document& document, Screen& screen, OneBusyMessage& busy) {
 // the window holds; the column is the goal of the move, as for one line.
 void PrevScreen(Document& document, Screen& screen) {
   EditState& e = document.edit;
-  const Offset goal = movement::ColumnGoal(e);
+  const Offset goal = movement::ColumnGoal(document);
   LineWalker walk = LineWalker::CarryingCursor(document);
   LineNumber number = e.lineNumber;
   for (int i = 0; i < screen.textRows() && walk.Prev(); ++i) --number;
@@ -88,7 +89,7 @@ void PrevScreen(Document& document, Screen& screen) {
 
 void NextScreen(Document& document, Screen& screen) {
   EditState& e = document.edit;
-  const Offset goal = movement::ColumnGoal(e);
+  const Offset goal = movement::ColumnGoal(document);
   LineWalker walk = LineWalker::CarryingCursor(document);
   LineNumber number = e.lineNumber;
   for (int i = 0; i < screen.textRows() && walk.Next(); ++i) ++number;
@@ -115,11 +116,8 @@ void BottomOfFile(Document& document, Screen& screen) {
   OneBusyMessage busy(document);
   BringLineIn(document, kLastLine);
   e.curCol = movement::CurrentLineEnd(document);
-  // The smallest view 1 + 30k with curCol <= 80 + 30k: measured on the
-  // record position, so a line end from column 78 on opens the next view.
-  int h = 1;
-  while (e.curCol > h + movement::kViewWidth - 1) h += kViewStep;
-  e.hOffset = static_cast<std::uint16_t>(h);
+  e.hOffset =
+      static_cast<std::uint16_t>(ViewFor(CursorColumn(document), e.hOffset, ViewRule::kEndOfText));
   e.cursorRow = RowAfterJump(document, screen);
   e.wantCol = 0;
   ShowJumpScreen(document, screen, busy);

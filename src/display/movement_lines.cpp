@@ -22,7 +22,7 @@ void DrawNewTopRow(Document& document, Screen& screen) {
     PlaceCursor(document, screen);
     return;
   }
-  DrawLineText(document, screen, movement::FirstByteInView(document));
+  DrawLineText(document, screen, document.edit.curLine);
   PlaceCursor(document, screen);
   MarkEmptyBlockLine(document, screen);
 }
@@ -34,7 +34,7 @@ void DrawNewBottomRow(Document& document, Screen& screen) {
     PlaceCursor(document, screen);
     return;
   }
-  DrawLineText(document, screen, movement::FirstByteInView(document));
+  DrawLineText(document, screen, document.edit.curLine);
   PlaceCursor(document, screen);  // the last text row
   MarkEmptyBlockLine(document, screen);
 }
@@ -43,7 +43,7 @@ void DrawNewBottomRow(Document& document, Screen& screen) {
 
 void LineUp(Document& document, Screen& screen) {
   EditState& e = document.edit;
-  const Offset goal = movement::ColumnGoal(e);
+  const Offset goal = movement::ColumnGoal(document);
   LineWalker target(document, e.curLine, movement::kPassThrough);
   if (!target.Prev()) return;
   // Whole lines around the step, so that lineNumber goes down by exactly one
@@ -68,7 +68,7 @@ void LineUp(Document& document, Screen& screen) {
 
 void LineDown(Document& document, Screen& screen) {
   EditState& e = document.edit;
-  const Offset goal = movement::ColumnGoal(e);
+  const Offset goal = movement::ColumnGoal(document);
   LineWalker target(document, e.curLine, movement::kPassThrough);
   if (!target.Next()) return;
   // From the last text row the new line is drawn on the scrolled-in row, so it must be
@@ -89,7 +89,7 @@ void LineDown(Document& document, Screen& screen) {
 void TopOfScreen(Document& document, Screen& screen) {
   EditState& e = document.edit;
   if (e.cursorRow <= 1) return;
-  const Offset goal = movement::ColumnGoal(e);
+  const Offset goal = movement::ColumnGoal(document);
   // The walk is made first, so that nothing changes before it is known how
   // far it gets.
   const int wanted = e.cursorRow - 1;
@@ -110,7 +110,7 @@ void BottomOfScreen(Document& document, Screen& screen) {
   EditState& e = document.edit;
   const int wanted = screen.textRows() - e.cursorRow;
   if (wanted <= 0) return;
-  const Offset goal = movement::ColumnGoal(e);
+  const Offset goal = movement::ColumnGoal(document);
   int steps = 0;
   {
     LineWalker walk(document, e.curLine, movement::kPassThrough);

@@ -24,19 +24,15 @@ inline Offset CurrentLineEnd(const Document& document) {
 inline bool OnLineEnd(const Document& document) {
   return document.edit.curCol >= CurrentLineEnd(document);
 }
-// The text column of the cursor, counting from 1.
-inline int CursorColumn(const EditState& e) { return e.curCol - 3; }
-
-// The position a vertical move aims at: the remembered one, else the
+// The column a vertical move aims at: the remembered one, else the
 // cursor's. Taken before the move walks, since bringing text in on the way
 // may move the cursor's record and cut its line.
-inline Offset ColumnGoal(const EditState& e) { return e.wantCol != 0 ? e.wantCol : e.curCol; }
-// On the new line of a vertical move: the cursor at `goal`, or at the line
-// end with `goal` remembered when this line is too short for it. Positions
-// count from the line's first byte, so a beginning that a seam cut off comes
-// in first.
+Offset ColumnGoal(const Document& document);
+// On the new line of a vertical move: the cursor on the character that
+// covers column `goal` (before a tab that covers it), or at the line end
+// when the line is too short; `goal` is remembered whenever the cursor does
+// not stand on it. Columns count from the line's first byte, so a beginning
+// that a seam cut off comes in first.
 void ApplyColumnRule(Document& document, Offset goal);
-// The record byte shown in screen column 1: text byte hOffset of the line.
-Offset FirstByteInView(const Document& document);
 
 }  // namespace zek::movement

@@ -5,8 +5,11 @@
 #include <span>
 
 #include "console/control_strings.h"
+#include "display/line_view.h"
 #include "display/screen.h"
 #include "display/screen_image.h"
+#include "edit/tab_edits.h"
+#include "text/columns.h"
 #include "text/document.h"
 #include "text/line_store.h"
 #include "text/line_walker.h"
@@ -38,14 +41,22 @@ LayoutStart FindLayoutStart(const Document& document) {
   return {top, 0};
 }
 
-// One row from a line's text bytes: text byte hOffset in column 1, up to
-// the line end or 80 cells.
+// One row from a line's text bytes: text column hOffset in screen column
+// 1, up to the line end or 80 cells. A tab shows as blanks to its stop.
 void LayOutRow(std::span<std::uint8_t, kTextCols> row, std::span<const std::uint8_t> line,
-               int hOffset) {
-  const std::size_t from = static_cast<std::size_t>(hOffset - 1);
-  for (std::size_t col = 0; col < row.size() && from + col < line.size(); ++col) {
-    row[col] = TextGlyph(line[from + col]);
+               int hOffset, std::size_t tabWidth) {
+  const std::string_view text(reinterpret_cast<const char*>(line.data()), line.size());
+  for (const VisibleChar& shown : VisibleChars(text, static_cast<std::size_t>(hOffset - 1),
+                                               row.size(), tabWidth, ByteMode::kEightBit)) {
+    const std::uint8_t glyph = TextGlyph(line[shown.offset]);
+    for (std::size_t i = 0; i < shown.columns && shown.viewColumn + i < row.size(); ++i) {
+      row[shown.viewColumn + i] = glyph;
+    }
   }
+}
+
+std::span<const std::uint8_t> Bytes(const std::string& line) {
+  return {reinterpret_cast<const std::uint8_t*>(line.data()), line.size()};
 }
 
 // What the layout from memory could not draw: rows above the window's
@@ -65,27 +76,12 @@ Layout LayOut(const Document& document, ScreenImage& image) {
   const TextSegment& text = document.text;
   const int h = document.edit.hOffset;
   const int rows = static_cast<int>(image.size());
+  const auto tabWidth = static_cast<std::size_t>(TabWidthInForce(document));
   const LayoutStart start = FindLayoutStart(document);
   Layout layout{start.row > 0, rows};
   Offset line = start.line;
   for (int row = start.row; row < rows; ++row) {
-    // A line whose record end lies among its first hOffset text bytes does not
-    // reach the view.
-    bool reaches = true;
-    for (int i = 0; i < h; ++i) {
-      if (text.byte(static_cast<Offset>(line + kTextStart + i)) == kRecordEnd) {
-        reaches = false;
-        break;
-      }
-    }
-    if (reaches) {
-      Offset at = static_cast<Offset>(line + kTextStart + h - 1);
-      for (int col = 0; col < kTextCols; ++col, ++at) {
-        std::uint8_t b = text.byte(at);
-        if (b == kLineEndMark || b == kRecordEnd || b == 0) break;
-        image[row][col] = TextGlyph(b);
-      }
-    }
+    LayOutRow(image[static_cast<std::size_t>(row)], Bytes(LineText(text, line)), h, tabWidth);
     // Nothing more in memory: the rows below stay empty.
     const Offset next = text.nextLink(line);
     if (!IsNextRecord(next)) {
@@ -108,7 +104,9 @@ bool LayOutBelowWindow(Document& document, ScreenImage& image, const Layout& lay
   const int textRows = static_cast<int>(image.size());
   if (fromRow >= textRows && layout.cutRow < 0) return false;
   const int h = document.edit.hOffset;
+  const auto tabWidth = static_cast<std::size_t>(TabWidthInForce(document));
   const auto rows = static_cast<std::size_t>(std::max(textRows - fromRow, 0));
+  // Bytes enough for the view's columns: every byte takes one at least.
   const auto width = static_cast<std::size_t>(h - 1 + kTextCols);
   std::vector<std::uint8_t> rest;
   const auto lines =
@@ -124,10 +122,10 @@ bool LayOutBelowWindow(Document& document, ScreenImage& image, const Layout& lay
     }
     whole.insert(whole.end(), rest.begin(), rest.end());
     image[static_cast<std::size_t>(layout.cutRow)].fill(0);
-    LayOutRow(image[static_cast<std::size_t>(layout.cutRow)], whole, h);
+    LayOutRow(image[static_cast<std::size_t>(layout.cutRow)], whole, h, tabWidth);
   }
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    LayOutRow(image[static_cast<std::size_t>(fromRow) + i], lines[i], h);
+    LayOutRow(image[static_cast<std::size_t>(fromRow) + i], lines[i], h, tabWidth);
   }
   return lines.size() < rows;
 }
@@ -169,20 +167,11 @@ void Redisplay(Document& document, Screen& screen) {
 
 void RedisplayCursorRow(Document& document, Screen& screen) {
   const EditState& e = document.edit;
-  const TextSegment& text = document.text;
   const int row = e.cursorRow - 1;
   if (row < 0 || row >= screen.textRows()) return;
   std::array<std::uint8_t, kTextCols> glyphs{};
-  // As LayOut does: the view starts at text byte hOffset, unless the line
-  // ends before it.
-  Offset at = static_cast<Offset>(e.curLine + kTextStart);
-  bool reaches = true;
-  for (int i = 0; i + 1 < e.hOffset && reaches; ++i, ++at) reaches = text.byte(at) != kRecordEnd;
-  for (int col = 0; reaches && col < kTextCols; ++col, ++at) {
-    const std::uint8_t b = text.byte(at);
-    if (b == kLineEndMark || b == kRecordEnd || b == 0) break;
-    glyphs[static_cast<std::size_t>(col)] = TextGlyph(b);
-  }
+  LayOutRow(glyphs, Bytes(CursorLineText(document)), e.hOffset,
+            static_cast<std::size_t>(TabWidthInForce(document)));
   Terminal& t = screen.console.terminal();
   for (int col = 0; col < kTextCols; ++col)
     t.SetGlyph(row, col, glyphs[static_cast<std::size_t>(col)]);
@@ -190,16 +179,12 @@ void RedisplayCursorRow(Document& document, Screen& screen) {
 }
 
 void PlaceCursor(Document& document, Screen& screen) {
-  screen.console.MoveCursor(document.edit.cursorRow,
-                            document.edit.curCol - 2 - document.edit.hOffset);
+  screen.console.MoveCursor(document.edit.cursorRow, CursorScreenColumn(document));
 }
 
 bool FitViewToCursor(Document& document) {
   EditState& e = document.edit;
-  const int column = e.curCol - 3;
-  int h = e.hOffset;
-  while (column < h && h > kViewStep) h -= kViewStep;
-  while (column > h + kTextCols - 1) h += kViewStep;
+  const int h = ViewFor(CursorColumn(document), e.hOffset, ViewRule::kFollow);
   const bool moved = h != e.hOffset;
   e.hOffset = static_cast<std::uint16_t>(h);
   return moved;

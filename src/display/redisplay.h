@@ -21,7 +21,7 @@ void RedisplayCursorRow(Document& document, Screen& screen);
 void HighlightBlock(Document& document, Screen& screen);
 // On an empty line inside the block, one reverse cell at the cursor.
 void MarkEmptyBlockLine(Document& document, Screen& screen);
-// The cursor to row cursorRow, column curCol - 2 - hOffset.
+// The cursor to row cursorRow, at its screen column (display/line_view.h).
 void PlaceCursor(Document& document, Screen& screen);
 // Shifts the view in steps of 30 until the cursor's column is in it; true
 // when the view moved (the caller redraws).

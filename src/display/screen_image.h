@@ -17,7 +17,7 @@ using ImageRow = std::array<std::uint8_t, kTextCols>;
 using ScreenImage = std::vector<ImageRow>;
 
 // Glyph code of a stored text byte, as the echo puts it on the screen too:
-// controls as their graphic symbols, a tab and its fillers as blanks, slots
+// controls as their graphic symbols, a tab as a blank (each of its columns), slots
 // as their own values.
 constexpr std::uint8_t TextGlyph(std::uint8_t byte) { return TextLookFor(byte).glyph; }
 

@@ -8,6 +8,7 @@
 #include "console/attributes.h"
 #include "console/charsets.h"
 #include "console/control_strings.h"
+#include "display/line_view.h"
 #include "display/prompt_key.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
@@ -123,7 +124,7 @@ void ShowLineColumn(Document& document, Screen& screen) {
   put(columnAt, "Column:");
   glyphs[columnAt + 7] = ' ';
   PutNumber(std::span(glyphs).subspan(columnAt + 8, kNumberField),
-            static_cast<std::uint16_t>(document.edit.curCol - 3));
+            static_cast<std::uint16_t>(CursorColumn(document)));
   const std::size_t cells = columnAt + 8 + kNumberField;
 
   // Straight into the row memory: the visible cursor does not move. Cells a

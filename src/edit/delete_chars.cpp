@@ -3,13 +3,13 @@
 #include "edit/delete_chars.h"
 
 #include "console/control_strings.h"
+#include "display/line_view.h"
 #include "display/message_area.h"
 #include "display/movement.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "edit/line_edits.h"
 #include "edit/open_line.h"
-#include "edit/tab_edits.h"
 #include "text/document.h"
 #include "text/file_form.h"
 #include "text/paging.h"
@@ -22,7 +22,7 @@ using namespace edit;
 Offset At(Offset record, Offset col) { return static_cast<Offset>(record + col); }
 
 // The screen column of the cursor: 81 just after typing into column 80.
-int ScreenColumn(const EditState& e) { return e.curCol - 2 - e.hOffset; }
+int ScreenColumn(const Document& document) { return CursorScreenColumn(document); }
 
 // Room at bufTop for joining `first` and its successor, with both lines
 // (brought in by `bring`) still in memory; false when the window cannot
@@ -62,13 +62,8 @@ void JoinToPrevious(Document& document, Screen& screen) {
   if (b.blockBegun && b.blockBeginLine == e.curLine) DropBeginMark(document, screen);
   const bool endsHere = b.blockEnded && b.blockEndLine == e.curLine;
   JoinRecords(document, text.prevLink(e.curLine), e.curLine);
-  LayOutLineTabs(document, screen);
   if (endsHere) b.blockEndCol = static_cast<Offset>(text.lineEnd(e.curLine) - e.curLine);
-  // The join point ends up between screen columns 50 and 79.
-  const int c = e.curCol - 3;
-  int h = 1;
-  while (c > 80 && c >= h + 79) h += 30;
-  e.hOffset = static_cast<std::uint16_t>(h);
+  e.hOffset = static_cast<std::uint16_t>(ViewFor(CursorColumn(document), 1, ViewRule::kJoin));
   if (e.cursorRow > 1) --e.cursorRow;
   Redisplay(document, screen);
   PlaceCursor(document, screen);
@@ -107,7 +102,6 @@ void JoinNext(Document& document, Screen& screen) {
     DropEndMark(document, screen);
   }
   JoinRecords(document, e.curLine, text.nextLink(e.curLine));
-  LayOutLineTabs(document, screen);
   FitViewToCursor(document);
   Redisplay(document, screen);
   PlaceCursor(document, screen);
@@ -148,38 +142,30 @@ void DeleteBack(Document& document, Screen& screen) {
     JoinToPrevious(document, screen);
     return;
   }
-  const int s = ScreenColumn(e);
-  Offset from = static_cast<Offset>(e.curCol - 1);
-  Offset count = 1;
-  if (const auto tab = TabAt(document, from)) {
-    // Just after a tab's last column the whole tab goes; inside its
-    // columns it first becomes the spaces it shows.
-    if (tab->begin + tab->length == e.curCol) {
-      from = tab->begin;
-      count = tab->length;
-    } else {
-      SpaceOutTab(document, from);
-    }
+  const int s = ScreenColumn(document);
+  // A tab is one byte, the character before the cursor whatever its width.
+  const auto from = static_cast<Offset>(e.curCol - 1);
+  if (TabFrom(document, from)) {
+    // A tab goes, or one after the gap takes other columns now: the row
+    // is drawn anew (the view goes back when the cursor left it).
+    e.curCol = from;
+    RemoveBytes(document, from, 1);
+    ShowLineAfterRemoval(document, screen, true);
+    return;
   }
-  if (count == 1 && s != 1) {
+  if (s != 1) {
     // Beyond the last column the terminal's cursor already stands on 80.
     if (s != 81) c.PutChar(vt::kBackspace);
     c.PutString(vt::kDeleteChar);
     RefillLastColumn(document, screen);
     e.curCol = from;
-    const bool moved = RemoveBytes(document, screen, from, 1);
-    if (moved) {
-      RedisplayCursorRow(document, screen);
-      PlaceCursor(document, screen);
-    } else {
-      ShowBlock(document, screen);
-    }
+    RemoveBytes(document, from, 1);
+    ShowBlock(document, screen);
     return;
   }
   // The character lies just left of the view: the view goes back by 30.
-  if (s == 1 && e.hOffset > 1) e.hOffset = static_cast<std::uint16_t>(e.hOffset - 30);
   e.curCol = from;
-  RemoveBytes(document, screen, from, count);
+  RemoveBytes(document, from, 1);
   FitViewToCursor(document);
   Redisplay(document, screen);
   PlaceCursor(document, screen);
@@ -197,25 +183,19 @@ void RemoveChar(Document& document, Screen& screen) {
     JoinNext(document, screen);
     return;
   }
-  if (at == chr::kTab) {
-    // On a tab's first column the whole tab goes.
-    const auto tab = TabAt(document, e.curCol);
-    RemoveBytes(document, screen, e.curCol, tab ? tab->length : 1);
+  if (TabFrom(document, e.curCol)) {
+    // A tab goes whole, or one after it takes other columns now.
+    RemoveBytes(document, e.curCol, 1);
     ShowLineAfterRemoval(document, screen, true);
     return;
   }
-  if (at == kTabFiller) SpaceOutTab(document, e.curCol);
   // Beyond the last column the removed character is not on the screen.
-  if (ScreenColumn(e) <= 80) {
+  if (ScreenColumn(document) <= 80) {
     c.PutString(vt::kDeleteChar);
     RefillLastColumn(document, screen);
   }
-  if (RemoveBytes(document, screen, e.curCol, 1)) {
-    RedisplayCursorRow(document, screen);
-    PlaceCursor(document, screen);
-  } else {
-    ShowBlock(document, screen);
-  }
+  RemoveBytes(document, e.curCol, 1);
+  ShowBlock(document, screen);
 }
 
 void RemoveWord(Document& document, Screen& screen) {
@@ -224,7 +204,6 @@ void RemoveWord(Document& document, Screen& screen) {
   Console& c = screen.console;
   if (!BeginEdit(document, screen)) return;
   RecordsChanged(document);
-  if (text.byte(At(e.curLine, e.curCol)) == kTabFiller) SpaceOutTab(document, e.curCol);
   // Leading delimiters, then one word; the delimiter after it stays.
   Offset end = e.curCol;
   bool inWord = false;
@@ -237,17 +216,17 @@ void RemoveWord(Document& document, Screen& screen) {
   }
   const auto count = static_cast<Offset>(end - e.curCol);
   if (count == 0) return;
-  if (RemoveBytes(document, screen, e.curCol, count)) {
+  if (RemoveBytes(document, e.curCol, count)) {
     RedisplayCursorRow(document, screen);
     PlaceCursor(document, screen);
     return;
   }
   // Beyond the last column what went was not on the screen; else the rest
   // of the row is drawn again, up to screen column 80.
-  if (ScreenColumn(e) > 80) return;
+  if (ScreenColumn(document) > 80) return;
   c.PutString(vt::kSaveCursor);
   c.PutString(vt::kEraseLineRight);
-  const int room = 81 - ScreenColumn(e);
+  const int room = 81 - ScreenColumn(document);
   Offset at = At(e.curLine, e.curCol);
   for (int shown = 0; shown < room && !IsEndByte(text.byte(at)); ++shown, ++at) {
     EchoTextByte(screen, text.byte(at));

@@ -9,7 +9,6 @@
 #include "edit/erase.h"
 #include "edit/line_edits.h"
 #include "edit/open_line.h"
-#include "edit/tab_edits.h"
 #include "text/document.h"
 #include "text/file_form.h"
 #include "text/line_store.h"
@@ -33,14 +32,11 @@ void EraseToEnd(Document& document, Screen& screen) {
   const Offset line = e.curLine;
   const std::uint8_t atCursor = text.byte(At(line, e.curCol));
   text.setNextLink(line, kNoNext);
-  // The character at the cursor stays: a tab with all its columns, a line
-  // end as the empty last line that follows it.
+  // The character at the cursor stays; a line end as the empty last line
+  // that follows it.
   const bool keepsLineEnd = atCursor == kLineEndMark;
   if (atCursor != kRecordEnd && !keepsLineEnd) {
-    const auto tab = TabAt(document, e.curCol);
-    const Offset keep =
-        tab ? static_cast<Offset>(tab->begin + tab->length) : static_cast<Offset>(e.curCol + 1);
-    text.setByte(At(line, keep), kRecordEnd);
+    text.setByte(At(line, static_cast<Offset>(e.curCol + 1)), kRecordEnd);
   }
   EmptyAfterFile(document);
   UndefineBlock(document, screen);
@@ -62,9 +58,6 @@ void EraseFromTop(Document& document, Screen& screen) {
   e.textChanged = true;
   e.lineNumber = 1;
   EmptyBeforeFile(document);
-  // A first character inside a tab's columns would be a filler without its
-  // tab: the tab becomes the spaces it shows.
-  if (text.byte(At(e.curLine, e.curCol)) == kTabFiller) SpaceOutTab(document, e.curCol);
   // The record begins anew just before the cursor: its links overwrite the
   // text on the left.
   const Offset next = text.nextLink(e.curLine);
@@ -80,9 +73,6 @@ void EraseFromTop(Document& document, Screen& screen) {
   // After the compaction: until then a record may start at offset 2, the
   // value of an unset mark, and the marks would move along with it.
   UndefineBlock(document, screen);
-  // The tabs after the cursor stand at other columns now; a line the window
-  // cannot hold whole keeps them.
-  if (!CurrentLineIsCut(document)) LayOutLineTabs(document, screen);
   Redisplay(document, screen);
   screen.console.MoveCursor(1, 1);
 }

@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "console/control_strings.h"
+#include "console/key_code.h"
+#include "display/line_view.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "edit/open_line.h"
-#include "edit/tab_edits.h"
 #include "text/document.h"
 #include "text/line_walker.h"
 #include "text/paging.h"
-#include "text/tab_layout.h"
 
 namespace zek::edit {
 namespace {
@@ -43,20 +43,11 @@ std::vector<std::uint8_t> CurrentLineBytes(const Document& document) {
   return bytes;
 }
 
-std::optional<TabSpan> TabAt(const Document& document, Offset at) {
-  if (at < kTextStart) return std::nullopt;
+bool TabFrom(const Document& document, Offset from) {
   const std::vector<std::uint8_t> bytes = CurrentLineBytes(document);
-  const auto run = TabRunAt(bytes, at - kTextStart);
-  if (!run) return std::nullopt;
-  return TabSpan{static_cast<Offset>(run->begin + kTextStart), static_cast<Offset>(run->length)};
-}
-
-void SpaceOutTab(Document& document, Offset at) {
-  const auto tab = TabAt(document, at);
-  if (!tab) return;
-  for (Offset i = 0; i < tab->length; ++i) {
-    document.text.setByte(At(document.edit.curLine, tab->begin + i), ' ');
-  }
+  const std::size_t index = from < kTextStart ? 0 : from - kTextStart;
+  return index < bytes.size() && std::find(bytes.begin() + static_cast<std::ptrdiff_t>(index),
+                                           bytes.end(), chr::kTab) != bytes.end();
 }
 
 void SqueezeLine(Document& document) {
@@ -82,7 +73,7 @@ void SqueezeLine(Document& document) {
   for (; to != at; ++to) text.setByte(to, 0);
 }
 
-bool RemoveBytes(Document& document, Screen& screen, Offset from, Offset count) {
+bool RemoveBytes(Document& document, Offset from, Offset count) {
   if (count == 0) return false;
   TextSegment& text = document.text;
   EditState& e = document.edit;
@@ -100,28 +91,15 @@ bool RemoveBytes(Document& document, Screen& screen, Offset from, Offset count) 
   };
   follow(b.blockBeginLine, b.blockBeginCol);
   follow(b.blockEndLine, b.blockEndCol);
-  // A tab after the gap has moved: its stop is worked out anew, in the
-  // room the removed bytes left.
-  return LayOutLineTabs(document, screen, count);
-}
-
-bool LayOutLineTabs(Document& document, Screen& screen, std::size_t roomBehind) {
-  if (LayOutCurrentLineTabs(document, roomBehind)) return true;
-  const std::vector<std::uint8_t> bytes = CurrentLineBytes(document);
-  const auto width = static_cast<std::size_t>(TabWidthInForce(document));
-  if (LayOutTabs(bytes, width) == bytes) return false;
-  // Opened, the line stands last at the top, where closing may lay it out.
-  if (!OpenLine(document, screen)) return false;
-  document.edit.lineOpen = true;
-  CloseLine(document, screen);
-  return true;
+  return TabFrom(document, from);
 }
 
 void RefillLastColumn(Document& document, Screen& screen) {
   const EditState& e = document.edit;
   const TextSegment& text = document.text;
-  // The position shown just right of screen column 80.
-  const int beyond = e.hOffset + 83;
+  // The character shown just right of screen column 80 (a line with a tab
+  // after the cursor is drawn anew instead).
+  const int beyond = PositionAt(document, e.curLine, ColumnPastView(e.hOffset));
   if (beyond < e.curCol || beyond >= static_cast<int>(TextSegment::kSize)) return;
   for (int at = e.curCol; at <= beyond; ++at) {
     if (IsEndByte(text.byte(At(e.curLine, static_cast<std::size_t>(at))))) return;

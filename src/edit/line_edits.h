@@ -25,29 +25,17 @@ void RefuseFullLine(Screen& screen);
 
 // The closed current line's text bytes.
 std::vector<std::uint8_t> CurrentLineBytes(const Document& document);
-// The tab (09h and its fillers) that covers record position `at` of the
-// current line: its first position and its length.
-struct TabSpan {
-  Offset begin;
-  Offset length;
-};
-std::optional<TabSpan> TabAt(const Document& document, Offset at);
-// The tab that covers `at` turned into as many spaces; the screen does not
-// change (both show blanks).
-void SpaceOutTab(Document& document, Offset at);
+// Whether the closed current line holds a tab at record position `from` or
+// after it: a change before it moves the columns of what follows.
+bool TabFrom(const Document& document, Offset from);
 
 // Removes `count` bytes of the closed current line from record position
 // `from`: each gets the deletion mark and SqueezeLine closes the gaps. A
 // block mark after them moves left by `count`, one on them moves onto the
-// character that takes their place (or the line end). The line's tabs are
-// laid out again; true when that moved bytes the screen shows (the caller
-// draws the row anew). curCol is the caller's.
-bool RemoveBytes(Document& document, Screen& screen, Offset from, Offset count);
-// Lays the closed current line's tabs out again, the positions on it moving
-// with their bytes; a line that must grow where it cannot is moved to the
-// top of the used area first. `roomBehind` as for LayOutCurrentLineTabs.
-// True when the line changed.
-bool LayOutLineTabs(Document& document, Screen& screen, std::size_t roomBehind = 0);
+// character that takes their place (or the line end). True when a tab
+// follows the gap: its columns changed, so the caller draws the row anew
+// rather than shifting it. curCol is the caller's.
+bool RemoveBytes(Document& document, Offset from, Offset count);
 // Closes the gaps of deletion marks in the current record, from its first
 // text byte to its record end; the bytes left behind are zeroed.
 void SqueezeLine(Document& document);

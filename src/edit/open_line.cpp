@@ -4,9 +4,11 @@
 #include "edit/open_line.h"
 
 #include "console/control_strings.h"
+#include "console/key_code.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
+#include "display/screen_image.h"
 #include "edit/tab_edits.h"
 #include "text/document.h"
 #include "text/line_store.h"
@@ -90,12 +92,6 @@ void CopyTailOut(Document& document) {
   tail.bytes[out] = kRecordEnd;
 }
 
-// Text typed before a tab moves its stop; the row shows the new layout.
-void LayOutTabsOnClose(Document& document, Screen& screen, CapacityCheck check, TabLayout tabs) {
-  if (check == CapacityCheck::kSkip || tabs == TabLayout::kKeep) return;
-  if (LayOutCurrentLineTabs(document)) RedisplayCursorRow(document, screen);
-}
-
 }  // namespace
 
 void CheckCapacity(Document& document) {
@@ -153,7 +149,8 @@ bool CurrentRecordIsLast(const Document& document) {
 }
 
 // Sends the text of the line tail the way DrawLineText draws a line: up to
-// its line end, at most 80 characters.
+// its line end, at most 80 columns.
+
 void DrawLineTail(Document& document, Screen& screen) {
   const LineTail& line = document.lineTail;
   const auto& tail = line.bytes;
@@ -162,20 +159,25 @@ void DrawLineTail(Document& document, Screen& screen) {
   // rendition is put back as the flag says afterwards.
   bool reverse = document.block.reverseOn;
   const bool marked = line.beginMarkAt != LineTail::kNoMark || line.endMarkAt != LineTail::kNoMark;
-  int shown = 0;
-  for (std::size_t i = 0; i < tail.size() && shown < 80; ++i) {
+  // The tail begins the line (at column 1, the view unscrolled): a tab takes
+  // the blanks to its stop from there.
+  const auto tabWidth = static_cast<std::size_t>(TabWidthInForce(document));
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < tail.size() && shown < kTextCols; ++i) {
     std::uint8_t byte = tail[i];
     if (byte == kRecordEnd || byte == kLineEndMark || byte == 0) break;
     if (i == line.beginMarkAt && !reverse && document.block.blockEnded) {
       c.PutString(vt::kReverse);
       reverse = true;
     }
-    EchoTextByte(screen, byte);
+    const std::size_t columns = byte == chr::kTab ? tabWidth - shown % tabWidth : 1;
+    for (std::size_t n = 0; n < columns && shown < kTextCols; ++n, ++shown) {
+      EchoTextByte(screen, byte);
+    }
     if (i == line.endMarkAt && reverse) {
       c.PutString(vt::kNormal);
       reverse = false;
     }
-    ++shown;
   }
   if (marked && reverse != document.block.reverseOn)
     c.PutString(document.block.reverseOn ? vt::kReverse : vt::kNormal);
@@ -237,7 +239,7 @@ bool OpenLine(Document& document, Screen& screen) {
   return true;
 }
 
-void CloseLine(Document& document, Screen& screen, CapacityCheck check, TabLayout tabs) {
+void CloseLine(Document& document, Screen& /*screen*/, CapacityCheck check) {
   TextSegment& text = document.text;
   EditState& e = document.edit;
   BlockMarks& b = document.block;
@@ -264,7 +266,6 @@ void CloseLine(Document& document, Screen& screen, CapacityCheck check, TabLayou
     if (At(e.curLine, static_cast<Offset>(at + 1)) > e.bufTop) {
       e.bufTop = At(e.curLine, static_cast<Offset>(at + 1));
     }
-    LayOutTabsOnClose(document, screen, check, tabs);
     if (check == CapacityCheck::kCheck) CheckCapacity(document);
     return;
   }
@@ -293,7 +294,6 @@ void CloseLine(Document& document, Screen& screen, CapacityCheck check, TabLayou
   if (i < tail.bytes.size() && tail.bytes[i] == kRecordEnd) putMarks(i);
   text.setByte(At(e.curLine, at), kRecordEnd);
   if (At(e.curLine, at) >= e.bufTop) e.bufTop = At(e.curLine, static_cast<Offset>(at + 1));
-  LayOutTabsOnClose(document, screen, check, tabs);
   if (check == CapacityCheck::kCheck) CheckCapacity(document);
 }
 

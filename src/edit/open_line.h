@@ -39,15 +39,9 @@ bool OpenLine(Document& document, Screen& screen);
 // Whether closing may make room at once (typing), or must not (the store
 // closes the line while it is making room itself).
 enum class CapacityCheck { kCheck, kSkip };
-// Whether closing lays the line's tabs out again and draws its row anew
-// where that moved bytes, or leaves them (the line is opened again at once,
-// perhaps inside a tab being typed; the store is making room).
-enum class TabLayout { kLayOut, kKeep };
 // Ends the open line: its end bytes, and in insert mode the tail appended
-// again with the block marks put back on their characters. With kSkip the
-// tabs are kept as they are.
-void CloseLine(Document& document, Screen& screen, CapacityCheck check = CapacityCheck::kCheck,
-               TabLayout tabs = TabLayout::kLayOut);
+// again with the block marks put back on their characters.
+void CloseLine(Document& document, Screen& screen, CapacityCheck check = CapacityCheck::kCheck);
 
 // The length of what waits in the line tail.
 std::size_t TailLength(const Document& document);

@@ -3,6 +3,7 @@
 #include "edit/remove_line.h"
 
 #include "console/control_strings.h"
+#include "display/line_view.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
@@ -52,10 +53,7 @@ void RefillBottomRow(Document& document, Screen& screen) {
   c.MoveCursor(screen.textRows(), 1);
   // Drawn in normal rendition; the block's cells are given theirs after.
   if (document.block.reverseOn) c.PutString(vt::kNormal);
-  const auto firstInView = static_cast<Offset>(e.hOffset + 3);
-  if (LineEndPos(document.text, line) > firstInView) {
-    DrawLineText(document, screen, static_cast<Offset>(line + firstInView));
-  }
+  DrawLineText(document, screen, line);
   c.PutString(vt::kRestoreCursor);
   c.PutString(document.block.reverseOn ? vt::kReverse : vt::kNormal);
 }
@@ -153,18 +151,17 @@ void RemoveLine(Document& document, Screen& screen) {
     return;
   }
 
+  // The cursor keeps its column on the successor, on the character that
+  // covers it or at a shorter line's end: never right of where it was, so
+  // the view can only have to go back.
+  const int column = CursorColumn(document);
   text.setPrevLink(next, prev);
   if (IsPrevRecord(prev)) text.setNextLink(prev, next);
   e.curLine = next;
-  const Offset end = LineEndPos(text, next);
-  bool redraw = false;
-  if (end <= e.curCol) {
-    e.curCol = end;
-    while (e.curCol - 3 < e.hOffset && e.hOffset > 1) {
-      e.hOffset = static_cast<std::uint16_t>(e.hOffset - 30);
-      redraw = true;
-    }
-  }
+  e.curCol = PositionAt(document, next, column);
+  const int h = ViewFor(CursorColumn(document), e.hOffset, ViewRule::kBackOnly);
+  const bool redraw = h != e.hOffset;
+  e.hOffset = static_cast<std::uint16_t>(h);
   ClampMarks(document);
   // The begin mark come down onto the end mark's line keeps its column only
   // up to the end: past it, the block's first character there is the

@@ -118,9 +118,6 @@ void TransposeChars(Document& document, Screen& screen) {
   e.textChanged = true;
   const auto left = static_cast<Offset>(e.curCol - 2);
   const auto right = static_cast<Offset>(e.curCol - 1);
-  // A tab among them first becomes the spaces it shows.
-  SpaceOutTab(document, left);
-  SpaceOutTab(document, right);
   const std::uint8_t a = text.byte(At(e.curLine, left));
   text.setByte(At(e.curLine, left), text.byte(At(e.curLine, right)));
   text.setByte(At(e.curLine, right), a);

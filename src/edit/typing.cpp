@@ -1,9 +1,11 @@
 #include "edit/typing.h"
 
 #include "console/control_strings.h"
+#include "display/line_view.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
+#include "display/screen_image.h"
 #include "edit/delete_chars.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
@@ -59,9 +61,9 @@ Offset At(Offset record, Offset col) { return static_cast<Offset>(record + col);
 
 void ScrollViewRight(Document& document, Screen& screen) {
   EditState& e = document.edit;
-  // The line is opened again at once, perhaps in the middle of a tab.
-  CloseLine(document, screen, CapacityCheck::kCheck, TabLayout::kKeep);
-  e.hOffset = static_cast<std::uint16_t>(e.hOffset + 30);
+  // The line is opened again at once.
+  CloseLine(document, screen);
+  e.hOffset = static_cast<std::uint16_t>(e.hOffset + kViewStep);
   Redisplay(document, screen);
   PlaceCursor(document, screen);
   // A MakeRoom inside CloseLine may have put records after this one; then
@@ -72,30 +74,59 @@ void ScrollViewRight(Document& document, Screen& screen) {
   e.lineOpen = true;
 }
 
+// Whether the text after the cursor of the open line holds a tab (in
+// overwrite mode the byte under the cursor counts, which typing replaces):
+// a character typed before it changes its columns, so the row is drawn anew
+// rather than shifted by the terminal.
+bool RestHoldsTab(const Document& document) {
+  const EditState& e = document.edit;
+  if (e.insertMode) {
+    for (const std::uint8_t b : document.lineTail.bytes) {
+      if (IsEndByte(b) || b == 0) return false;
+      if (b == chr::kTab) return true;
+    }
+    return false;
+  }
+  for (std::size_t p = e.curCol; p < TextSegment::kSize; ++p) {
+    const std::uint8_t b = document.text.byte(At(e.curLine, static_cast<Offset>(p)));
+    if (IsEndByte(b) || b == 0) return false;
+    if (b == chr::kTab) return true;
+  }
+  return false;
+}
+
+// The view steps on when typing has taken the cursor past it by `rule`;
+// else a row whose tabs moved is drawn anew.
+void FollowTyping(Document& document, Screen& screen, ViewRule rule, bool redraw) {
+  EditState& e = document.edit;
+  if (ViewFor(CursorColumn(document), e.hOffset, rule) != e.hOffset) {
+    ScrollViewRight(document, screen);
+  } else if (redraw) {
+    RedisplayCursorRow(document, screen);
+    PlaceCursor(document, screen);
+  }
+}
+
 // TAB types spaces up to the next tab stop (a real tab where the text is
-// indented with tabs, TabKeyTypesTab); SHIFT TAB a real tab over the same
-// columns: 09h and fillers, shown as blanks.
+// indented with tabs, TabKeyTypesTab); SHIFT TAB a real tab, one byte that
+// takes the same columns.
 void TypeTab(Document& document, Screen& screen, bool realTab) {
   EditState& e = document.edit;
   const int width = TabWidthInForce(document);
-  const int column = e.curCol - 3;
-  const int count = width - (column - 1) % width;
+  const int column = CursorColumn(document);
+  const int count = realTab ? 1 : width - (column - 1) % width;
   if (!FitsAtTop(document, static_cast<std::size_t>(count))) {
     RefuseKey(document, screen, kLineFull);
     return;
   }
+  const bool redraw = realTab || RestHoldsTab(document);
   for (int i = 0; i < count; ++i) {
-    // Overwriting the first column of a later tab leaves its other columns
-    // where they stand, as spaces.
-    if (i > 0 && !e.insertMode && document.text.byte(At(e.curLine, e.curCol)) == chr::kTab) {
-      SpaceOutTabAtCursor(document);
-    }
-    const std::uint8_t stored = !realTab ? ' ' : i == 0 ? chr::kTab : kTabFiller;
-    document.text.setByte(At(e.curLine, e.curCol), stored);
+    document.text.setByte(At(e.curLine, e.curCol), realTab ? chr::kTab : ' ');
     e.bufTop = static_cast<Offset>(e.bufTop + 1);
-    screen.console.PutChar(' ');
+    if (!realTab) screen.console.PutChar(' ');
     e.curCol = static_cast<Offset>(e.curCol + 1);
-    if (e.curCol - e.hOffset > 84) ScrollViewRight(document, screen);
+    FollowTyping(document, screen, realTab ? ViewRule::kTyped : ViewRule::kTypedSpace,
+                 redraw && i + 1 == count);
   }
   CheckCapacity(document);
 }
@@ -167,7 +198,7 @@ void TypeReturn(Document& document, Screen& screen) {
     Redisplay(document, screen);
     if (open && !e.lineOpen && e.insertMode) CarryTailMarksAgain(document);
   }
-  if (e.insertMode && e.curCol < 84) {
+  if (e.insertMode && CursorScreenColumn(document) <= kTextCols) {
     PlaceCursor(document, screen);
     c.PutString(vt::kEraseLineRight);
   }
@@ -244,7 +275,7 @@ void TypeReturn(Document& document, Screen& screen) {
     c.PutChar(vt::kNextLine);
     const Offset next = text.nextLink(e.curLine);
     if (e.cursorRow >= screen.textRows()) {
-      DrawLineText(document, screen, static_cast<Offset>(next + kTextStart));
+      DrawLineText(document, screen, next);
       c.PutChar(vt::kCarriageReturn);
     }
     RowDown(document, screen);
@@ -300,23 +331,18 @@ void AutoIndent(Document& document, Screen& screen) {
       if (!IsPrevRecord(prev)) break;
       const std::uint8_t above = text.byte(At(prev, e.curCol));
       if (above != ' ' && above != chr::kTab) break;
-      std::size_t columns = 1;
-      while (above == chr::kTab &&
-             text.byte(At(prev, static_cast<Offset>(e.curCol + columns))) == kTabFiller) {
-        ++columns;
-      }
       const Offset from = e.curCol;
       const KeyCode key = KeyCode::Character(above);
       TypeChar(document, screen, above == chr::kTab ? key.withShift() : key);
-      // A refused key, or a tab laid out otherwise above, ends the copy.
-      if (!e.lineOpen || e.curCol != from + columns) break;
+      // A refused key ends the copy.
+      if (!e.lineOpen || e.curCol != from + 1) break;
     }
     return;
   }
   const Offset prev = text.prevLink(e.curLine);
   if (IsPrevRecord(prev)) {
     // Over the blanks and tabs the two lines share, column for column.
-    const auto blank = [](std::uint8_t b) { return b == ' ' || b == chr::kTab || b == kTabFiller; };
+    const auto blank = [](std::uint8_t b) { return b == ' ' || b == chr::kTab; };
     while (blank(text.byte(At(e.curLine, e.curCol))) &&
            text.byte(At(e.curLine, e.curCol)) == text.byte(At(prev, e.curCol))) {
       e.curCol = static_cast<Offset>(e.curCol + 1);
@@ -366,8 +392,6 @@ void TypeChar(Document& document, Screen& screen, KeyCode key) {
         return;
       }
     }
-    // The split falls where the user sees it, inside a tab too.
-    if (e.insertMode) SpaceOutTabAtCursor(document);
     TypeReturn(document, screen);
     if (!pasted) AutoIndent(document, screen);
     return;
@@ -397,7 +421,6 @@ void TypeChar(Document& document, Screen& screen, KeyCode key) {
     }
     e.lineOpen = true;
   }
-  SpaceOutTabAtCursor(document);
   if (ch == chr::kTab) {
     TypeTab(document, screen, key.shift() || pasted || TabKeyTypesTab(document));
     return;
@@ -410,11 +433,12 @@ void TypeChar(Document& document, Screen& screen, KeyCode key) {
   }
 
   if (ch == chr::kLineFeed && key.shift()) ch = chr::kFormFeed;
+  const bool redraw = RestHoldsTab(document);
   document.text.setByte(At(e.curLine, e.curCol), ch);
   e.curCol = static_cast<Offset>(e.curCol + 1);
   e.bufTop = static_cast<Offset>(e.bufTop + 1);
   EchoTextByte(screen, ch);
-  if (e.curCol - e.hOffset == 84) ScrollViewRight(document, screen);
+  FollowTyping(document, screen, ViewRule::kTyped, redraw);
 }
 
 void ComposeCharacter(Document& document, Screen& screen) {

@@ -56,10 +56,8 @@ SaveConverter::SaveConverter(const FileForm& form, const CharTable& table) : for
     std::copy_n(bytes.begin(), encoded.length, encoded.bytes.begin());
   }
   // 01h only ever follows 85h as its record end, or stands alone where a
-  // seam cut a line end: either way the line end is written once. Fillers
-  // stand in the text after a tab; the tab alone is the file's.
+  // seam cut a line end: either way the line end is written once.
   encoded_[kRecordEnd].length = 0;
-  encoded_[kTabFiller].length = 0;
   Encoded& lineEnd = encoded_[kLineEndMark];
   lineEnd.bytes = {};
   if (form_.lineEnd == LineEndForm::kCrLf) {

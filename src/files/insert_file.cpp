@@ -12,7 +12,6 @@
 #include "display/screen.h"
 #include "display/status_line.h"
 #include "edit/open_line.h"
-#include "edit/tab_edits.h"
 #include "files/file_name_entry.h"
 #include "files/load_convert.h"
 #include "files/load_file.h"
@@ -21,7 +20,6 @@
 #include "text/line_counts.h"
 #include "text/line_store.h"
 #include "text/paging.h"
-#include "text/tab_layout.h"
 #include "text/temp_files.h"
 
 namespace zek {
@@ -87,58 +85,6 @@ SavedTail SaveTail(Document& document) {
   }
   return tail;
 }
-
-// The tail's first line continues the last inserted line, so its tabs are
-// laid out again from the column where it now begins; the marks keep their
-// characters.
-void LayOutTailStart(SavedTail& tail, std::size_t tabWidth, std::size_t column) {
-  std::vector<std::uint8_t>& bytes = tail.bytes;
-  const auto lineEnd = std::find_if(bytes.begin(), bytes.end(), [](std::uint8_t b) {
-    return b == kLineEndMark || b == kStreamEndMark;
-  });
-  const std::size_t length = static_cast<std::size_t>(lineEnd - bytes.begin());
-  const std::span<const std::uint8_t> before(bytes.data(), length);
-  const std::vector<std::uint8_t> after = LayOutTabs(before, tabWidth, column);
-  if (std::equal(after.begin(), after.end(), before.begin(), before.end())) return;
-  auto move = [&](std::optional<std::size_t>& mark) {
-    if (!mark) return;
-    if (*mark < length) {
-      mark = LaidOutIndex(before, after, *mark);
-    } else {
-      mark = *mark - length + after.size();
-    }
-  };
-  move(tail.beginMark);
-  move(tail.endMark);
-  std::vector<std::uint8_t> laidOut = after;
-  laidOut.insert(laidOut.end(), lineEnd, bytes.end());
-  bytes = std::move(laidOut);
-}
-
-// A cursor inside a tab's columns (on a filler) would cut the tab in two:
-// that tab is made spaces first, as typing there does. The record keeps its
-// length.
-void SpaceOutTabUnderCursor(Document& document) {
-  TextSegment& text = document.text;
-  const Offset line = document.edit.curLine;
-  const std::size_t length = text.textLength(line);
-  std::vector<std::uint8_t> bytes(length);
-  for (std::size_t i = 0; i < length; ++i) bytes[i] = text.byte(At(line + kTextStart + i));
-  const std::size_t index = document.edit.curCol - kTextStart;
-  const std::optional<TabRun> run = TabRunAt(bytes, index);
-  if (!run || run->begin == index) return;
-  for (std::size_t i = 0; i < run->length; ++i) {
-    text.setByte(At(line + kTextStart + run->begin + i), ' ');
-  }
-}
-
-// Bytes the converter hands over for columns it only counts.
-class CountOnly final : public LoadSink {
- public:
-  void Text(std::uint8_t) override {}
-  void LineEnd() override {}
-  void End() override {}
-};
 
 // The inserted file's characters as the text can keep them. A file of the
 // other encoding than the text's would be saved wrongly where a byte means a
@@ -407,7 +353,6 @@ InsertOutcome InsertFileAtCursor(Document& document, Screen& screen, FileHandle 
   // insertion point is the rest of the window.
   RecordsChanged(document);
   CompactText(document);
-  SpaceOutTabUnderCursor(document);
   SavedTail tail = SaveTail(document);
   // Marks on the moved text name no record until it is back.
   if (tail.beginMark) marks.blockBeginLine = kNoMark;
@@ -422,15 +367,7 @@ InsertOutcome InsertFileAtCursor(Document& document, Screen& screen, FileHandle 
 
   // A text begun empty takes the form of the first file inserted into it.
   const bool takesForm = e.nothingLoaded && !document.formFromInsertion;
-  const std::size_t tabWidth = LoadTabWidth(document.settings.tabWidth);
-  LoadConverter converter(tabWidth, document.form, document.charTable);
-  // Tab stops count from the start of the line: the part before the cursor
-  // is counted first.
-  {
-    CountOnly counted;
-    const std::vector<std::uint8_t> columns(e.curCol - kTextStart, ' ');
-    converter.Feed(columns, counted);
-  }
+  LoadConverter converter(document.form, document.charTable);
   CharacterFit fit(converter, document.charTable, document.form.encoding, takesForm);
   InsertedRecords records(text, e.curLine, point, fit);
   BlockReader reader(document.files, file);
@@ -457,14 +394,10 @@ InsertOutcome InsertFileAtCursor(Document& document, Screen& screen, FileHandle 
   std::size_t insertedStream = records.streamBytes();
 
   if (!more) {
-    LayOutTailStart(tail, tabWidth, converter.column());
     RebuildAfterFile(document, tail.bytes, AfterFileUse::kInserting);
   } else {
     // The text after the cursor goes out first, so that the whole text is in
-    // hand while the rest of the file is converted. Where that rest ends is
-    // not known yet: the tabs are laid out for a line that begins there, as
-    // it does after a file's last line end.
-    LayOutTailStart(tail, tabWidth, 1);
+    // hand while the rest of the file is converted.
     RebuildAfterFile(document, tail.bytes, AfterFileUse::kInserting);
     const Remainder rest = WriteRemainderToSpare(document, screen, reader, converter, fit);
     readFailed = rest.readFailed;

@@ -13,7 +13,6 @@ enum class ByteKind : std::uint8_t {
   kKept,     // stored as itself (text, and the controls shown as symbols)
   kNul,      // 00h: a space, and a warning
   kSlotted,  // 01h..03h: the line store's own bytes, kept in a slot
-  kTab,      // 09h: the tab and its fillers
   kLf,       // 0Ah
   kCr,       // 0Dh
   kCtrlZ,    // 1Ah
@@ -26,7 +25,6 @@ constexpr std::array<ByteKind, 256> MakeByteKinds() {
   for (int b = 0x80; b <= 0xFF; ++b) kinds[b] = ByteKind::kHigh;
   kinds[0x00] = ByteKind::kNul;
   kinds[0x01] = kinds[0x02] = kinds[0x03] = ByteKind::kSlotted;
-  kinds[0x09] = ByteKind::kTab;
   kinds[0x0A] = ByteKind::kLf;
   kinds[0x0D] = ByteKind::kCr;
   kinds[0x1A] = ByteKind::kCtrlZ;
@@ -52,21 +50,18 @@ constexpr std::array<bool, 256> kPlainEightBitBytes = MakePlainBytes(true);
 
 constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kLf = 0x0A;
-constexpr std::uint8_t kTab = 0x09;
 constexpr std::uint8_t kCtrlZ = 0x1A;
 constexpr std::uint8_t kUnkept = '?';
-// Fillers handed over at once; a wider tab takes several pieces.
-constexpr std::size_t kMaxTabColumns = 16;
 
 }  // namespace
 
-LoadConverter::LoadConverter(std::size_t tabWidth, FileForm defaultForm, CharTable& table)
-    : tabWidth_(std::max<std::size_t>(tabWidth, 1)), defaultForm_(defaultForm), table_(table) {
+LoadConverter::LoadConverter(FileForm defaultForm, CharTable& table)
+    : defaultForm_(defaultForm), table_(table) {
   for (char32_t point = 0x80; point < 0x100; ++point)
     latinBytes_[point - 0x80] = MultinationalByte(point).value_or(0);
 }
 
-// Between the bytes that need handling (line ends, tabs, CRs, Ctrl-Z, what
+// Between the bytes that need handling (line ends, CRs, Ctrl-Z, what
 // the encoding decides) the text is copied in runs; each of those bytes,
 // and every byte while something is pending, takes the byte-wise way.
 void LoadConverter::Feed(std::span<const std::uint8_t> bytes, LoadSink& sink) {
@@ -83,7 +78,7 @@ void LoadConverter::Feed(std::span<const std::uint8_t> bytes, LoadSink& sink) {
       if (run > 0) {
         NoteLineStart(rest[0]);
         sink.Texts(rest.first(run));
-        column_ += run;
+        lineBytes_ += run;
         at += run;
         continue;
       }
@@ -97,11 +92,6 @@ void LoadConverter::Feed(std::span<const std::uint8_t> bytes, LoadSink& sink) {
           bytes[at + 1] == kLf) {
         EndLine(sink);
         at += 2;
-        continue;
-      }
-      if (b == kTab) {
-        StoreTab(sink);
-        ++at;
         continue;
       }
       if (const std::optional<std::uint8_t> latin = LatinLetter(bytes.subspan(at))) {
@@ -201,7 +191,6 @@ void LoadConverter::Fresh(std::uint8_t b, LoadSink& sink) {
       Store(' ', sink);
       break;
     case ByteKind::kSlotted: StoreKeptBySlot(b, sink); break;
-    case ByteKind::kTab: StoreTab(sink); break;
     case ByteKind::kLf:
       // In a CR LF text a lone LF is a character, shown as its symbol.
       if (lineEnd_ == LineEndForm::kCrLf) {
@@ -320,36 +309,15 @@ void LoadConverter::StoreSlot(std::span<const std::uint8_t> original, LoadSink& 
   Store(*slot, sink);
 }
 
-void LoadConverter::StoreTab(LoadSink& sink) {
-  // The tab and its fillers reach the next stop: N - ((col - 1) mod N) columns.
-  // The tab and its fillers in one piece (a wider tab in several).
-  static constexpr std::array<std::uint8_t, kMaxTabColumns + 1> kTabAndFillers = [] {
-    std::array<std::uint8_t, kMaxTabColumns + 1> bytes{};
-    bytes.fill(kTabFiller);
-    bytes[0] = kTab;
-    return bytes;
-  }();
-  NoteLineStart(kTab);
-  const std::size_t columns = tabWidth_ - (column_ - 1) % tabWidth_;
-  const std::span<const std::uint8_t> all(kTabAndFillers);
-  sink.Texts(all.first(std::min(columns, kMaxTabColumns)));
-  for (std::size_t left = columns - std::min(columns, kMaxTabColumns); left > 0;) {
-    const std::size_t n = std::min(left, kMaxTabColumns);
-    sink.Texts(all.subspan(1, n));
-    left -= n;
-  }
-  column_ += columns;
-}
-
 void LoadConverter::Store(std::uint8_t b, LoadSink& sink) {
   NoteLineStart(b);
   sink.Text(b);
-  ++column_;
+  ++lineBytes_;
 }
 
 void LoadConverter::EndLine(LoadSink& sink) {
   sink.LineEnd();
-  column_ = 1;
+  lineBytes_ = 0;
 }
 
 }  // namespace zek

@@ -1,14 +1,13 @@
 #pragma once
-// Reading a text file into the line store's form, one byte per column,
+// Reading a text file into the line store's form (a tab is one stored byte)
 // while finding out the file's form (its line ends, its encoding, a final
 // Ctrl-Z). The converter takes the file in pieces of any size and keeps what
 // a piece leaves open (a CR waiting for its LF, part of a UTF-8 character, a
-// Ctrl-Z that may be the last byte, the column for tab stops), so the result
+// Ctrl-Z that may be the last byte), so the result
 // is the same however the file is cut, also where the loader hands over from
 // memory to the after file.
 //
-// What it stores never holds 00h, 01h, 03h, 1Ah, 85h or FFh, and 02h only as
-// a tab filler.
+// What it stores never holds 00h to 03h, 1Ah, 85h or FFh.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +25,7 @@ class LoadSink {
  public:
   virtual ~LoadSink() = default;
   virtual void Text(std::uint8_t stored) = 0;
-  // A run of stored bytes, each of one column, none a line end.
+  // A run of stored bytes, none a line end.
   virtual void Texts(std::span<const std::uint8_t> stored) {
     for (const std::uint8_t b : stored) Text(b);
   }
@@ -37,9 +36,9 @@ class LoadSink {
 
 class LoadConverter {
  public:
-  // `tabWidth` is 4 or 8; `defaultForm` gives the line end of a file that has
-  // none. Characters outside DEC Multinational take slots of `table`.
-  LoadConverter(std::size_t tabWidth, FileForm defaultForm, CharTable& table);
+  // `defaultForm` gives the line end of a file that has none. Characters
+  // outside DEC Multinational take slots of `table`.
+  LoadConverter(FileForm defaultForm, CharTable& table);
 
   void Feed(std::span<const std::uint8_t> bytes, LoadSink& sink);
   // The end of the file: settles what is pending and ends the text.
@@ -48,18 +47,16 @@ class LoadConverter {
   // The form found; final once Finish has run.
   FileForm form() const;
   FormWarnings warnings() const { return warnings_; }
-  // The column (from 1) the next stored byte of the current line takes.
-  std::size_t column() const { return column_; }
   // Whether the file's last line is empty: the file ended with a line end
   // (perhaps then a Ctrl-Z), or held no text at all. Final once Finish has run.
-  bool endsAtLineStart() const { return column_ == 1; }
+  bool endsAtLineStart() const { return lineBytes_ == 0; }
   // The first line that begins with a space or a tab began with a tab: the
   // file indents with tabs. False while no line has begun with either.
   bool indentsWithTabs() const { return indent_ == Indent::kTabs; }
 
  private:
   // How many bytes from the start of `bytes` are stored as themselves, one
-  // column each, with nothing pending: the runs the loader copies whole.
+  // with nothing pending: the runs the loader copies whole.
   std::size_t PlainRun(std::span<const std::uint8_t> bytes) const;
   bool Settled() const;
   std::optional<std::uint8_t> LatinLetter(std::span<const std::uint8_t> bytes) const;
@@ -71,13 +68,12 @@ class LoadConverter {
   void StoreKeptBySlot(std::uint8_t b, LoadSink& sink);
   void StoreEightBit(std::uint8_t b, LoadSink& sink);
   void StoreSlot(std::span<const std::uint8_t> original, LoadSink& sink);
-  void StoreTab(LoadSink& sink);
   void Store(std::uint8_t b, LoadSink& sink);
   void EndLine(LoadSink& sink);
   // Looks at the first byte stored on a line, until a line has begun with
   // a space or a tab.
   void NoteLineStart(std::uint8_t first) {
-    if (indent_ != Indent::kUnknown || column_ != 1) return;
+    if (indent_ != Indent::kUnknown || lineBytes_ != 0) return;
     if (first == ' ') indent_ = Indent::kSpaces;
     if (first == kTabByte) indent_ = Indent::kTabs;
   }
@@ -85,7 +81,6 @@ class LoadConverter {
   enum class Indent : std::uint8_t { kUnknown, kSpaces, kTabs };
   Indent indent_ = Indent::kUnknown;
 
-  std::size_t tabWidth_;
   FileForm defaultForm_;
   CharTable& table_;
 
@@ -101,7 +96,7 @@ class LoadConverter {
   std::array<std::uint8_t, kMaxUtf8Length> sequence_{};
   std::size_t sequenceHave_ = 0;  // bytes of a UTF-8 character read so far
   std::size_t sequenceLength_ = 0;
-  std::size_t column_ = 1;
+  std::size_t lineBytes_ = 0;  // stored so far on the current line
   bool finished_ = false;
   // The DEC Multinational byte of each code point from 80h to FFh, 0 for none.
   std::array<std::uint8_t, 0x80> latinBytes_{};

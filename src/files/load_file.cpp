@@ -193,13 +193,6 @@ void ChooseTabWidth(TabWidth& tabWidth, std::string_view name) {
   tabWidth.Set(width);
 }
 
-std::size_t LoadTabWidth(const TabWidth& tabWidth) {
-  int width = tabWidth.width();
-  return width > 0 && static_cast<std::size_t>(width) <= kMaxTabWidth
-             ? static_cast<std::size_t>(width)
-             : kMaxTabWidth;
-}
-
 std::int64_t WriteRemainder(Document& document, BlockReader& source, LoadConverter& converter,
                             FileHandle target, std::span<std::uint8_t> holding,
                             std::size_t flushLevel, LineIndex* lineCounts) {
@@ -278,8 +271,7 @@ void LoadFile(Document& document, Screen& screen, StartupPlace& startup) {
 
   ShowReadingMessage(document, screen);
   BlockReader reader(document.files, file);
-  LoadConverter converter(LoadTabWidth(document.settings.tabWidth), newTextForm,
-                          document.charTable);
+  LoadConverter converter(newTextForm, document.charTable);
   ReadIntoMemory(document, reader, converter);
   document.form = converter.form();
   document.lossOnLoad = converter.warnings().any();

@@ -33,12 +33,12 @@ inline constexpr char kNotRegularMessage[] =
     "\x1b[1mSORRY! \x1b[0mThe file is not a regular file.\x85$";
 // The file is read in blocks of 128 bytes; the fill limit is looked at after
 // each. One block adds at most kMaxBlockGrowth stored bytes: each of its
-// bytes at most a tab's columns (a line end, 85h 01h and the next record's
-// links, takes fewer), and what the block before left open (a CR, a Ctrl-Z,
-// part of a UTF-8 character) comes out with it.
+// bytes at most a line end's (85h 01h and the next record's four link
+// bytes), and what the block before left open (a CR, a Ctrl-Z, part of a
+// UTF-8 character) comes out with it.
 inline constexpr std::size_t kLoadBlock = 128;
-inline constexpr std::size_t kMaxTabWidth = 8;
-inline constexpr std::size_t kMaxBlockGrowth = kLoadBlock * kMaxTabWidth + kMaxUtf8Length + 2;
+inline constexpr std::size_t kMaxStoredPerByte = 6;
+inline constexpr std::size_t kMaxBlockGrowth = kLoadBlock * kMaxStoredPerByte + kMaxUtf8Length + 2;
 
 // The remainder's holding area is written out once a block leaves more than
 // 60000 bytes in the swap segment, or 4096 or more in the chunk buffer (while
@@ -101,12 +101,9 @@ void ShowLoadWarning(Document& document, Screen& screen);
 // Whether start-up has a warning of the loaded text for row 24.
 bool HasLoadWarning(Document& document);
 
-// The tab stops loading uses: the chosen width, 8 while none is.
-std::size_t LoadTabWidth(const TabWidth& tabWidth);
-
 // Converts the unread rest of `source` into a text stream written to
 // `target` through `converter`, which goes on from where the records left
-// off (a CR waiting for its LF, part of a UTF-8 character, the tab column). The bytes collect in
+// off (a CR waiting for its LF, part of a UTF-8 character). The bytes collect in
 // `holding`, written out after a block that leaves at least `flushLevel` there. Ends with the end
 // mark 1Ah and leaves `target` at its start. Returns the number of bytes written. A refused or
 // short write, or a refused read, ends the program. The lines written are

@@ -105,11 +105,8 @@ void OptionsDialog(Document& document, Screen& screen) {
     c.PutString(vt::kEraseLine);
   }
 
-  // The text keeps its tabs; the cursor's line shows them at the new stops
-  // at once, the other lines once they are edited.
-  if (TabWidthInForce(document) != widthBefore && LayOutCurrentLineTabs(document)) {
-    FitViewToCursor(document);
-  }
+  // Every tab takes its new columns at once; the cursor's column with them.
+  if (TabWidthInForce(document) != widthBefore) FitViewToCursor(document);
   ClearTextArea(screen);
   if (document.edit.insertMode) c.PutString(vt::kInsertOn);
   Redisplay(document, screen);

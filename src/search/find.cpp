@@ -4,6 +4,7 @@
 
 #include "console/break_watch.h"
 #include "console/control_strings.h"
+#include "display/line_view.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr char kSearching[] = "\x1b[1m\x1b[5mSearching. . .\x1b[0m$";
 
 constexpr int kViewWidth = 80;
-constexpr int kViewStep = 30;
 
 Offset PositionOf(std::uint64_t column) {
   return static_cast<Offset>(std::min<std::uint64_t>(kTextStart + column - 1, 0xFFFF));
@@ -163,10 +163,7 @@ void ShowMatch(Document& document, Screen& screen) {
     e.cursorRow = static_cast<std::uint16_t>(1 + above);
   }
   // The view 1 + 30k, the smallest k that shows the match's column.
-  const int column = e.curCol - 3;
-  int view = 1;
-  while (column > view - 1 + kViewWidth) view += kViewStep;
-  e.hOffset = static_cast<std::uint16_t>(view);
+  e.hOffset = static_cast<std::uint16_t>(ViewFor(CursorColumn(document), 1, ViewRule::kFromStart));
   Redisplay(document, screen);
 }
 

@@ -18,10 +18,10 @@ constexpr std::uint8_t kFormFeed = 0x0C;
 bool IsTextEnd(std::uint8_t b) { return b == kRecordEnd || b == kStreamEndMark; }
 bool IsLineBreak(std::uint8_t b) { return b == kLineEndMark || IsTextEnd(b); }
 
-// The byte as a search sees it: a tab and its fillers as the spaces shown,
-// either end of the text as the record end.
+// The byte as a search sees it: a tab as the blank shown, either end of the
+// text as the record end.
 std::uint8_t Seen(std::uint8_t b) {
-  if (b == kTab || b == kTabFiller) return ' ';
+  if (b == kTab) return ' ';
   if (b == kStreamEndMark) return kRecordEnd;
   return b;
 }

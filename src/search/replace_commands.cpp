@@ -7,16 +7,19 @@
 #include "console/attributes.h"
 #include "console/break_watch.h"
 #include "console/control_strings.h"
+#include "display/line_view.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/screen_image.h"
 #include "display/status_line.h"
 #include "edit/open_line.h"
+#include "edit/tab_edits.h"
 #include "search/find.h"
 #include "search/replace_text.h"
 #include "search/search_entry.h"
 #include "search/search_state.h"
+#include "text/columns.h"
 #include "text/document.h"
 
 namespace zek {
@@ -66,10 +69,25 @@ Decision ConfirmReplace(Document& document, Screen& screen, bool confirm, std::u
   Console& c = screen.console;
   const EditState& e = document.edit;
   c.CursorOff();
-  const int from = e.curCol - 2 - e.hOffset;
-  for (std::uint32_t i = 0; i < chars; ++i) {
-    const int col = from + static_cast<int>(i);
-    if (col > 80) break;
+  // One cell per column of each character of the match in view.
+  const std::string line = LineText(document.text, e.curLine);
+  const std::size_t first = e.curCol - kTextStart;
+  for (const VisibleChar& cell :
+       VisibleChars(line, static_cast<std::size_t>(e.hOffset - 1), kTextCols,
+                    static_cast<std::size_t>(TabWidthInForce(document)), ByteMode::kEightBit)) {
+    if (cell.offset < first || cell.offset >= first + chars) continue;
+    for (std::size_t i = 0; i < cell.columns; ++i) {
+      c.WriteAttributes(e.cursorRow, static_cast<int>(cell.viewColumn + i) + 1, 1, &kAttrEmphasis);
+    }
+  }
+  // A match that goes on past the line end: a cell for each of its
+  // characters there (the line end among them), as far as the view goes.
+  const std::size_t onLine = line.size() > first ? line.size() - first : 0;
+  const int endColumn =
+      ColumnAt(document, e.curLine, static_cast<Offset>(kTextStart + line.size()));
+  for (std::size_t i = onLine; i < chars; ++i) {
+    const int col = ScreenColumnOf(endColumn + static_cast<int>(i - onLine), e.hOffset);
+    if (col > kTextCols) break;
     if (col >= 1) c.WriteAttributes(e.cursorRow, col, 1, &kAttrEmphasis);
   }
   c.CursorOn();

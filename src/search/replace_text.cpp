@@ -6,12 +6,10 @@
 
 #include "console/key_code.h"
 #include "edit/open_line.h"
-#include "edit/tab_edits.h"
 #include "text/document.h"
 #include "text/file_form.h"
 #include "text/line_walker.h"
 #include "text/paging.h"
-#include "text/tab_layout.h"
 
 namespace zek {
 namespace {
@@ -90,18 +88,6 @@ bool MakeRoomFor(Document& document, std::size_t need) {
   return true;
 }
 
-// A tab cut by the edge of the characters replaced: its columns left
-// outside them become spaces, so that they stay as the user saw them.
-void SpaceOutCutTabs(std::vector<std::uint8_t>& prefix, bool cutAtStart,
-                     std::vector<std::uint8_t>& suffix) {
-  if (cutAtStart) {
-    std::size_t i = prefix.size();
-    while (i > 0 && prefix[i - 1] == kTabFiller) prefix[--i] = ' ';
-    if (i > 0 && prefix[i - 1] == chr::kTab) prefix[i - 1] = ' ';
-  }
-  for (std::size_t i = 0; i < suffix.size() && suffix[i] == kTabFiller; ++i) suffix[i] = ' ';
-}
-
 }  // namespace
 
 ReplaceOutcome ReplaceAtCursor(Document& document, std::uint32_t chars,
@@ -122,15 +108,12 @@ ReplaceOutcome ReplaceAtCursor(Document& document, std::uint32_t chars,
   std::vector<std::uint8_t> suffix;
   const Offset lastEnd = LineEndPos(text, last);
   for (Offset p = reach->endPos; p < lastEnd; ++p) suffix.push_back(text.byte(At(last, p)));
-  SpaceOutCutTabs(prefix, text.byte(At(first, column)) == kTabFiller, suffix);
   const bool hasMark = text.hasLineEndMark(last);
 
   std::vector<std::uint8_t> joined = prefix;
   joined.insert(joined.end(), replacement.begin(), replacement.end());
   joined.insert(joined.end(), suffix.begin(), suffix.end());
-  const std::vector<std::uint8_t> laid =
-      LayOutTabs(joined, static_cast<std::size_t>(TabWidthInForce(document)));
-  const std::size_t need = kTextStart + laid.size() + (hasMark ? 2 : 1);
+  const std::size_t need = kTextStart + joined.size() + (hasMark ? 2 : 1);
   if (!FitsAtTop(document, need)) {
     if (!MakeRoomFor(document, need)) return ReplaceOutcome::kTooLong;
     lines = LinesInMemory(document, reach->joins);
@@ -145,7 +128,7 @@ ReplaceOutcome ReplaceAtCursor(Document& document, std::uint32_t chars,
   text.setPrevLink(record, prev);
   text.setNextLink(record, next);
   Offset at = At(record, kTextStart);
-  for (const std::uint8_t b : laid) text.setByte(at++, b);
+  for (const std::uint8_t b : joined) text.setByte(at++, b);
   const Offset newLineEnd = static_cast<Offset>(at - record);
   if (hasMark) text.setByte(at++, kLineEndMark);
   text.setByte(at++, kRecordEnd);

@@ -12,14 +12,17 @@ namespace zek {
 using LineNumber = std::uint32_t;
 
 struct EditState {
-  Offset curLine = 0;            // record of the current line
-  Offset curCol = 4;             // byte position in that record; column = curCol - 3
-  Offset bufTop = 5;             // end of the used part of the text segment
-  std::uint16_t cursorRow = 1;   // screen row 1..22
-  std::uint16_t hOffset = 1;     // first text column in view: 1, 31, 61, ...
-  LineNumber lineNumber = 1;     // from 1, counting lines outside memory
-  Offset wantCol = 0;            // goal position of vertical moves, 0 for none
-  bool lineOpen = false;         // the current line is being typed into
+  Offset curLine = 0;  // record of the current line
+  // The cursor's byte position in that record (4 is the first text byte),
+  // never a column: a tab is one byte of several columns, and
+  // display/line_view.h turns positions into columns.
+  Offset curCol = 4;
+  Offset bufTop = 5;            // end of the used part of the text segment
+  std::uint16_t cursorRow = 1;  // screen row 1..22
+  std::uint16_t hOffset = 1;    // first screen column of the line in view: 1, 31, 61, ...
+  LineNumber lineNumber = 1;    // from 1, counting lines outside memory
+  Offset wantCol = 0;           // goal column (from 1) of vertical moves, 0 for none
+  bool lineOpen = false;        // the current line is being typed into
   bool insertMode = true;
   bool isCompact = true;       // nothing moved since the last compaction
   bool noFileName = false;     // no name given: saving is refused
@@ -31,8 +34,8 @@ struct EditState {
 // entry field for file names while no line is open. A line can be no longer
 // than the text segment, so a tail of that size (plus its end) can never
 // overflow. The block marks that stood in the carried text travel beside
-// it, as the index of their byte: every byte value may be text (02h follows
-// a tab), so no byte can mark them.
+// it, as the index of their byte, so that no byte value is needed to mark
+// them.
 struct LineTail {
   static constexpr std::size_t kSize = TextSegment::kSize + 4;
   static constexpr std::size_t kNoMark = kSize;

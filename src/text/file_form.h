@@ -40,10 +40,6 @@ constexpr bool WantsCrLf(std::optional<std::string_view> zekeol) {
   return zekeol && !zekeol->empty() && ((*zekeol)[0] == 'C' || (*zekeol)[0] == 'c');
 }
 
-// The stored byte that follows a tab (09h) up to its tab stop, so that every
-// stored byte is still one column. Saving drops it.
-inline constexpr std::uint8_t kTabFiller = 0x02;
-
 // What loading had to change because the line store cannot hold it. Any of
 // them means that saving would not write the file back as it was read.
 enum class FormWarning : std::uint8_t {

@@ -44,12 +44,6 @@ Offset LastRecordInMemory(const TextStore& store) {
   return line;
 }
 
-namespace {
-constexpr std::uint8_t kTab = 0x09;
-// The byte that follows a tab up to its stop (kTabFiller of the file forms).
-constexpr std::uint8_t kFiller = 0x02;
-}  // namespace
-
 std::optional<std::string> CheckChain(const TextStore& store) {
   const TextSegment& text = store.text;
   const EditState& e = store.edit;
@@ -78,17 +72,11 @@ std::optional<std::string> CheckChain(const TextStore& store) {
     if (!open) {
       Offset end = text.recordEnd(line);
       if (text.byte(end) != kRecordEnd) return fail("a record has no record end", line);
-      // A tab filler (02h) follows its tab or another filler; only the
-      // first record in memory may begin with one, where a seam cut a tab.
-      const bool continuesLine = line == first && text.prevLink(line) == kPrevPagedOut;
-      std::uint8_t before = continuesLine ? kTab : 0;
       for (Offset p = static_cast<Offset>(line + kTextStart); p != end; ++p) {
         std::uint8_t b = text.byte(p);
-        const bool strayFiller = b == kFiller && before != kTab && before != kFiller;
-        if (b == 0x00 || strayFiller || b == 0x03 || (b == kLineEndMark && p + 1 != end)) {
+        if (b == 0x00 || b == 0x02 || b == 0x03 || (b == kLineEndMark && p + 1 != end)) {
           return fail("a record holds a reserved byte", line);
         }
-        before = b;
       }
       if (end >= e.bufTop) return fail("a record runs up to bufTop", line);
     }

@@ -17,7 +17,7 @@ struct Escape {
 constexpr Escape kEscapes[] = {
     {0x00, '@'},  // free space
     {0x01, 'A'},  // record end
-    {0x02, 'B'},  // tab filler, line tail marker
+    {0x02, 'B'},  // reserved, line tail marker
     {0x03, 'C'},  // line tail marker
     {0x1A, 'Z'},  // end of a text stream
     {0xFF, 'D'},  // deletion mark

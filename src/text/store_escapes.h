@@ -1,7 +1,7 @@
 #pragma once
 // How a line's own bytes are kept in the line store, which gives some byte
 // values meanings of its own: 00h free space, 01h the record end, 02h and
-// 03h the line tail's markers (02h also a tab's filler), 1Ah the end of a
+// 03h the line tail's markers, 1Ah the end of a
 // text stream, 85h the line end mark, FFh the deletion mark. Any byte string
 // is stored so that none of these appears in it and is given back exactly.
 //

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "blocks/block_view.h"
+#include "display/line_view.h"
 #include "display/redisplay.h"
 #include "harness/harness.h"
 #include "harness/records.h"
@@ -351,23 +352,23 @@ TEST(DoCommand, InsertHereCopiesTheBlockToTheCursor) {
   }
 }
 
-// The lines that join text from two lines have their tabs laid out again,
-// and the cursor stays on the character it stood on.
-TEST(DoCommand, InsertHereLaysTheJoinedLinesTabsOut) {
-  const std::string tab = "\t" + std::string(6, '\x02');  // columns 2 to 8
+// A tab in the lines that join text from two lines is the same one byte,
+// taking its columns from where it now stands; the cursor stays on it.
+TEST(DoCommand, InsertHereKeepsTheJoinedLinesTabs) {
   Harness h;
-  Prepare(h, {"xyz", "a" + tab + "b", "c"}, {2, 2, 2}, 1, 1, 1, 4);
+  Prepare(h, {"xyz", "a\tb", "c"}, {2, 2, 2}, 1, 1, 1, 4);
   h.Keys({"DO", "INSERT HERE"}).Run();
-  EXPECT_EQ(Lines(h.editor()),
-            (std::vector<std::string>{"xyz", "axyz", "\t" + std::string(7, '\x02') + "b", "c"}));
+  EXPECT_EQ(Lines(h.editor()), (std::vector<std::string>{"xyz", "axyz", "\tb", "c"}));
   EXPECT_EQ(h.editor().edit.curCol - 3, 1) << "on the tab";
   ExpectWhole(h, "tabs after the copy");
   // A block ending inside a line, "xyz" without its line end, in front of
   // the tab: the tab now starts at column 4 and spans five columns.
   SetBlock(h.editor(), 1, 1, 1, 3);
   h.Keys({"DO", "INSERT HERE"}).Run();
-  EXPECT_EQ(Lines(h.editor())[2], "xyz\t" + std::string(4, '\x02') + "b");
+  EXPECT_EQ(Lines(h.editor())[2], "xyz\tb");
   EXPECT_EQ(h.editor().edit.curCol - 3, 4) << "on the tab";
+  EXPECT_EQ(CursorColumn(h.editor()), 4);
+  EXPECT_EQ(h.RowTrimmed(h.editor().edit.cursorRow), "xyz     b");
   ExpectWhole(h, "tabs after the second copy");
 }
 

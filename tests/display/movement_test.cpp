@@ -38,7 +38,7 @@ class MovementTest : public ::testing::Test {
   void Open(const std::vector<std::string>& lines, Spot at) {
     EXPECT_LE(at.row, at.line) << "the screen's top line must exist";
     ShowText(h.editor(), lines, {at.line, at.col, at.row, at.hOffset});
-    h.editor().edit.wantCol = static_cast<Offset>(at.wantCol == 0 ? 0 : at.wantCol + 3);
+    h.editor().edit.wantCol = static_cast<Offset>(at.wantCol);
     h.TakeTranscript();
   }
 
@@ -79,7 +79,7 @@ class MovementTest : public ::testing::Test {
     EXPECT_EQ(e.curCol - 3, at.col);
     EXPECT_EQ(e.cursorRow, at.row);
     EXPECT_EQ(e.hOffset, at.hOffset);
-    EXPECT_EQ(e.wantCol == 0 ? 0 : e.wantCol - 3, at.wantCol);
+    EXPECT_EQ(e.wantCol, at.wantCol);
     EXPECT_EQ(h.CursorRow(), at.row);
     EXPECT_EQ(h.CursorCol(), at.col - at.hOffset + 1);
     EXPECT_EQ(CheckChain(h.editor()), std::nullopt);

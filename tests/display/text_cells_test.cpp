@@ -22,12 +22,9 @@
 namespace zek::testing {
 namespace {
 
-// The screen's filler is the store's.
-static_assert(kTabFillerByte == kTabFiller);
-
 // The bytes the line store may hold in a line's text: all but the free byte,
 // the record end, the end marker, Ctrl-Z, the line end mark and the deletion
-// mark; the tab filler only after a tab.
+// mark.
 bool Storable(std::uint8_t byte) {
   switch (byte) {
     case 0x00:
@@ -42,10 +39,7 @@ bool Storable(std::uint8_t byte) {
 }
 
 // The text that shows `byte` in its last cell.
-std::string WithByte(std::uint8_t byte) {
-  if (byte == kTabFillerByte) return "\x09\x02";
-  return std::string(1, static_cast<char>(byte));
-}
+std::string WithByte(std::uint8_t byte) { return std::string(1, static_cast<char>(byte)); }
 
 class TextCellsTest : public ::testing::Test {
  protected:
@@ -70,11 +64,8 @@ class TextCellsTest : public ::testing::Test {
     }
     Offset line = RecordOfLine(e, 1);
     for (int row = 1; row <= 22; ++row) {
-      const std::string text = LineText(e, line);
-      if (text.size() >= e.edit.hOffset) {
-        c.MoveCursor(row, 1);
-        DrawLineText(e, e, static_cast<Offset>(line + kTextStart + e.edit.hOffset - 1));
-      }
+      c.MoveCursor(row, 1);
+      DrawLineText(e, e, line);
       const Offset next = e.text.nextLink(line);
       if (!IsNextRecord(next)) break;
       line = next;
@@ -102,7 +93,6 @@ TEST_F(TextCellsTest, ControlsTabsAndSlotsHaveTheirCells) {
       {0x1F, 0x02, "another control: checkerboard"},
       {0x7F, 0x02, "DEL: checkerboard"},
       {0x09, ' ', "tab: blank"},
-      {0x02, ' ', "tab filler: blank"},
       {0x80, 0x80, "slot in the C1 range: itself"},
       {0x9F, 0x9F, "slot in the C1 range: itself"},
       {0xA4, 0xA4, "slot at an empty DEC Multinational position: itself"},
@@ -121,7 +111,7 @@ TEST_F(TextCellsTest, EveryStorableByteShowsTheSameCellBothWays) {
   Editor& e = h.editor();
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
-    if (!Storable(byte) && byte != kTabFillerByte) continue;
+    if (!Storable(byte)) continue;
     SCOPED_TRACE(b);
     const std::string text = "<" + WithByte(byte) + ">";
     SetLines(e, {text});
@@ -130,9 +120,10 @@ TEST_F(TextCellsTest, EveryStorableByteShowsTheSameCellBothWays) {
     DrawRowsByEcho();
     const std::vector<std::uint8_t> echoed = Glyphs(1);
     EXPECT_EQ(echoed, redisplayed);
-    const int col = static_cast<int>(text.size()) - 1;  // the byte's own cell
+    // The byte's own cells: one, or a tab's seven from column 2 to its stop.
+    const int col = byte == '\t' ? 8 : 2;
     EXPECT_EQ(redisplayed[col - 1], TextGlyph(byte));
-    EXPECT_EQ(redisplayed[col], '>');  // one cell, no more
+    EXPECT_EQ(redisplayed[col], '>');  // no more
     for (std::uint8_t glyph : echoed) {
       if (glyph >= 0x80 && glyph < 0xA0) {
         EXPECT_EQ(glyph, byte) << "a C1 code in the row";
@@ -191,13 +182,13 @@ TEST_F(TextCellsTest, HostShowsTheTableCharactersOfALine) {
   e.console.PutString("\x1b[1;1f\x1b[2K$");
   e.console.Flush();
   e.console.MoveCursor(1, 1);
-  DrawLineText(e, e, static_cast<Offset>(RecordOfLine(e, 1) + kTextStart));
+  DrawLineText(e, e, RecordOfLine(e, 1));
   const std::size_t echoed = h.hostBytes().size();
   e.console.Flush();
   EXPECT_NE(h.hostBytes().find(expected, echoed), std::string::npos);
 }
 
-// Random lines of every storable byte (tabs with their fillers, slots, 8-bit
+// Random lines of every storable byte (tabs, slots, 8-bit
 // bytes, controls) at random view offsets: the rows Redisplay stores are the
 // rows DrawLineText draws.
 class TextCellsPropertyTest : public TextCellsTest,
@@ -221,7 +212,6 @@ TEST_P(TextCellsPropertyTest, RedisplayRowsEqualDrawnRows) {
       while (static_cast<int>(line.size()) < length) {
         if (rng() % 8 == 0) {
           line += '\x09';
-          line.append(rng() % 8, '\x02');
         } else {
           line += static_cast<char>(bytes[rng() % bytes.size()]);
         }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The real editor in tmux: Shift-Tab types a real tab, typing inside it turns
-# it into spaces, text typed before it moves its stop once the line is left,
-# and a character outside DEC Multinational is typed as one column.
+# The real editor in tmux: Shift-Tab types a real tab, one byte the cursor
+# steps over whole, text typed before it narrows it at once, and a character
+# outside DEC Multinational is typed as one column.
 source "$(dirname "$0")/lib.sh"
 
 row() { tmux -S "$SOCKET" capture-pane -p -t e2e | sed -n "$1p"; }
@@ -17,10 +17,11 @@ wait_for 'Line: 1 +Column: 10 '
 check "Shift-Tab spans to the tab stop" [ "$(row 1)" = "ab      c" ]
 
 tm send-keys -t e2e Left Left
-wait_for 'Line: 1 +Column: 8 '
+wait_for 'Line: 1 +Column: 3 '
+check "LEFT steps over the whole tab" [ "$(row 1)" = "ab      c" ]
 tm send-keys -t e2e -l "X"
-wait_for 'Line: 1 +Column: 9 '
-check "typing on the tab's last column turns it into spaces" [ "$(row 1)" = "ab     X c" ]
+wait_for 'Line: 1 +Column: 4 '
+check "typing before the tab narrows it" [ "$(row 1)" = "abX     c" ]
 
 tm send-keys -t e2e S-Right
 tm send-keys -t e2e Enter
@@ -31,11 +32,11 @@ wait_for 'Line: 2 +Column: 10 '
 tm send-keys -t e2e S-Left
 wait_for 'Line: 2 +Column: 1 '
 tm send-keys -t e2e -l "XY"
-wait_for '^XYa'
-check "the tab is pushed while the line is typed into" [ "$(row 2)" = "XYa       b" ]
+wait_for 'Line: 2 +Column: 3 '
+check "the tab keeps its stop while the line is typed into" [ "$(row 2)" = "XYa     b" ]
 tm send-keys -t e2e Right
 wait_for 'Line: 2 +Column: 4 '
-check "leaving the line lays the tab out to its stop" [ "$(row 2)" = "XYa     b" ]
+check "RIGHT onto the tab leaves the row as it was" [ "$(row 2)" = "XYa     b" ]
 
 tm send-keys -t e2e -l "€"
 wait_for 'Line: 2 +Column: 5 '

@@ -56,7 +56,7 @@ const PasteCase kPasteCases[] = {
     {"the paste goes in before the text", false, false, "tail\n", "one\ntwo ", "one\ntwo tail\n",
      0},
     {"overwrite mode types over, RETURN goes to the next line", false, true, "hello\nworld\n",
-     "HE\tL\nW", "HE\tL\nWorld\n", 0},
+     "HE\tL\nW", "HE\tLo\nWorld\n", 0},
 };
 
 TEST(Paste, GoesInAsItCame) {

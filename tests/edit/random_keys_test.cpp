@@ -16,6 +16,7 @@
 #include "blocks/block_view.h"
 #include "console/charsets.h"
 #include "console/key_decoder.h"
+#include "display/line_view.h"
 #include "display/redisplay.h"
 #include "edit/page_in_watchdog.h"
 #include "harness/harness.h"
@@ -25,7 +26,6 @@
 #include "harness/text_builder.h"
 #include "text/line_store.h"
 #include "text/paging.h"
-#include "text/tab_layout.h"
 
 namespace zek::testing {
 namespace {
@@ -187,7 +187,7 @@ std::optional<std::string> Violation(Harness& h, int step) {
   // Beyond column 80 (right after typing into it) the terminal's cursor
   // stays on the screen's last column; anything further out is a cursor
   // outside the view.
-  const int screenCol = e.edit.curCol - 2 - e.edit.hOffset;
+  const int screenCol = CursorScreenColumn(h.editor());
   if (screenCol < 1 || screenCol > 81)
     return "cursor outside the view, column " + std::to_string(screenCol);
   int wantCol = std::min(screenCol, h.geometry().columns());
@@ -202,15 +202,6 @@ std::optional<std::string> Violation(Harness& h, int step) {
   if (beginningInMemory && LineNumberFromChain(e) != e.edit.lineNumber) {
     return "line number " + std::to_string(e.edit.lineNumber) + ", the chain counts " +
            std::to_string(LineNumberFromChain(e));
-  }
-  // A line left is laid out: each tab spans to its stop.
-  if (!e.edit.lineOpen && !CurrentLineIsCut(h.editor())) {
-    const std::string line = RecordText(e, e.edit.curLine);
-    const std::vector<std::uint8_t> bytes(line.begin(), line.end());
-    const int width = e.settings.tabWidth.isSet() ? e.settings.tabWidth.width() : 8;
-    if (LayOutTabs(bytes, static_cast<std::size_t>(width)) != bytes) {
-      return "the current line's tabs are not laid out";
-    }
   }
   // The block's marks lie within their lines (CheckChain has found their
   // records in the chain).
@@ -228,7 +219,7 @@ std::optional<std::string> Violation(Harness& h, int step) {
     return "cursor row out of the text area";
   if (e.edit.cursorRow > e.edit.lineNumber) return "the screen's top line does not exist";
   if ((e.edit.hOffset - 1) % 30 != 0) return "view offset not a step of 30";
-  int column = e.edit.curCol - 3;
+  const int column = CursorColumn(h.editor());
   if (!e.edit.lineOpen && (column < e.edit.hOffset || column > e.edit.hOffset + 80))
     return "cursor outside the view";
   return std::nullopt;
@@ -435,10 +426,9 @@ void OverShortAndLongerLines(unsigned seed, const ScreenRun& run) {
 }
 void OverShortAndLongerLines(unsigned seed) { OverShortAndLongerLines(seed, {}); }
 
-// Lines with tabs, stored as loading stores them (each tab with its fillers
-// up to its stop): typing before, on and inside them, and SHIFT TAB, keep
-// the chain whole and the screen true, the tabs laid out anew on leaving
-// a line.
+// Lines with tabs, one stored byte each: typing before and over them, and
+// SHIFT TAB, keep the chain whole, the cursor off the inside of a tab and
+// the screen true.
 void AmongTabs(unsigned seed) {
   std::mt19937 random(seed + 4000);
   std::vector<std::string> lines;
@@ -447,9 +437,7 @@ void AmongTabs(unsigned seed) {
     for (char& c : line) {
       if (c == ' ' && random() % 2 == 0) c = '\t';
     }
-    const std::vector<std::uint8_t> laid =
-        LayOutTabs(std::vector<std::uint8_t>(line.begin(), line.end()), seed % 2 == 0 ? 8 : 4);
-    lines.emplace_back(laid.begin(), laid.end());
+    lines.push_back(line);
   }
   Harness h;
   h.Start();
@@ -473,6 +461,27 @@ void ThroughTheWindow(unsigned seed, const ScreenRun& run) {
   PressRandomKeys(h, random, seed, 2000, seed % 2 == 0, run);
 }
 void ThroughTheWindow(unsigned seed) { ThroughTheWindow(seed, {}); }
+
+// A tab-dense text larger than the window, tab width 4 or 8: runs of tabs
+// at line starts and between words, lines long enough to take the view past
+// column 80 on their tabs alone, so that the columns of the cursor and the
+// view are worked out over tabs through the temporary files too.
+void TabsThroughTheWindow(unsigned seed) {
+  std::mt19937 random(seed + 5000);
+  std::string file;
+  while (file.size() < 250'000) {
+    for (const std::string& plain : StartingText(random, seed % 3 == 0)) {
+      std::string line(random() % 4, '\t');
+      for (const char c : plain) line += c == ' ' && random() % 3 != 0 ? '\t' : c;
+      if (random() % 5 == 0) line += std::string(5 + random() % 12, '\t') + "end";
+      file += line + "\n";
+    }
+  }
+  Harness h;
+  h.WriteFile(seed % 2 == 0 ? "tabs.c" : "tabs.txt", file);
+  h.Start(seed % 2 == 0 ? "tabs.c" : "tabs.txt");
+  PressRandomKeys(h, random, seed, 2000, seed % 2 == 0);
+}
 
 // Lines of several KB: a seam cuts them, the view shifts far right, and
 // lines joined at the window's edge change what the screen shows.
@@ -565,6 +574,7 @@ TEST_P(RandomKeys, KeepTheInvariantsThroughTheWindowWhileResized) {
 }
 TEST_P(RandomKeys, KeepTheInvariantsAmongTabs) { AmongTabs(GetParam()); }
 TEST_P(RandomKeys, KeepTheInvariantsThroughTheWindow) { ThroughTheWindow(GetParam()); }
+TEST_P(RandomKeys, KeepTheInvariantsWithTabsThroughTheWindow) { TabsThroughTheWindow(GetParam()); }
 TEST_P(RandomKeys, KeepTheInvariantsWithLongLines) { WithLongLines(GetParam()); }
 TEST_P(RandomKeys, KeepTheInvariantsWithTheScreenAcrossTheSeam) {
   WithTheScreenAcrossTheSeam(GetParam());
@@ -607,6 +617,9 @@ const FoundSeed kFoundSeeds[] = {
     {"OverShortAndLongerLines88", OverShortAndLongerLines, 88},
     {"ThroughTheWindow68", ThroughTheWindow, 68},
     {"AroundALineLongerThanTheWindow116", AroundALineLongerThanTheWindow, 116},
+    // Tabs once laid out with fillers left lines whose fillers lagged behind.
+    {"AmongTabs99", AmongTabs, 99},
+    {"AmongTabs127", AmongTabs, 127},
 };
 
 class RandomKeysAtFoundSeeds : public ::testing::TestWithParam<FoundSeed> {};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "display/line_view.h"
 #include "display/status_line.h"
 #include "edit/tab_edits.h"
 #include "harness/harness.h"
@@ -18,10 +19,8 @@
 namespace zek::testing {
 namespace {
 
-// A stored tab of `columns` columns: 09h and its fillers.
-std::string Tab(int columns) {
-  return "\t" + std::string(static_cast<std::size_t>(columns - 1), '\x02');
-}
+// A stored tab, one byte whatever the `columns` it takes here.
+std::string Tab(int /*columns*/) { return "\t"; }
 
 TEST(TabIndent, MakeFileNames) {
   struct Case {
@@ -178,7 +177,7 @@ TEST(TabIndent, AutoIndentCopiesTabsAsTheyStand) {
     const int end = static_cast<int>(c.lines[0].size()) + 1;
     ShowText(e, c.lines, {1, end, 1});
     h.Key("RETURN").Keys(c.keys).Run();
-    EXPECT_EQ(e.edit.curCol - 3, c.col);
+    EXPECT_EQ(CursorColumn(e), c.col);
     h.Key("BREAK").Run();
     EXPECT_EQ(Lines(e), c.text);
     if (const auto chain = CheckChain(e)) FAIL() << *chain;
@@ -210,7 +209,7 @@ TEST(TabIndent, OverwriteReturnSkipsTheSharedTabs) {
     ShowText(e, c.lines, {1, 1, 1});
     h.Key("RETURN").Run();
     EXPECT_EQ(e.edit.lineNumber, 2u);
-    EXPECT_EQ(e.edit.curCol - 3, c.col);
+    EXPECT_EQ(CursorColumn(e), c.col);
     EXPECT_EQ(Lines(e), c.lines);
   }
 }

@@ -1,9 +1,9 @@
-// Tabs while typing: SHIFT TAB stores a real tab over the columns TAB's
-// spaces would fill, closing a line lays its tabs out again where typing
-// moved them, and typing inside a tab's columns first turns it into spaces.
+// Tabs, one stored byte each: the cursor's byte, its column and the view
+// after the moves and edits over them; and the typing of slots.
 #include <gtest/gtest.h>
 
 #include "app/typed_slots.h"
+#include "display/line_view.h"
 #include "display/redisplay.h"
 #include "display/status_line.h"
 #include "edit/tab_edits.h"
@@ -18,17 +18,13 @@
 namespace zek::testing {
 namespace {
 
-// A stored tab of `columns` columns: 09h and its fillers.
-std::string Tab(int columns) {
-  return "\t" + std::string(static_cast<std::size_t>(columns - 1), '\x02');
-}
-
 struct Setup {
   std::vector<std::string> lines = {""};
   int line = 1;
-  int col = 1;
-  bool insert = true;
+  int offset = 1;  // the cursor's byte in its line, from 1
   int tab = 8;
+  int hOffset = 1;
+  bool insert = true;
 };
 
 void Prepare(Harness& h, const Setup& s) {
@@ -36,7 +32,7 @@ void Prepare(Harness& h, const Setup& s) {
   Editor& e = h.editor();
   e.settings.tabWidth.Set(s.tab);
   if (!s.insert) ToggleInsertMode(e, e);
-  ShowText(e, s.lines, {s.line, s.col, 1});
+  ShowText(e, s.lines, {s.line, s.offset, 1, s.hOffset});
 }
 
 void ExpectConsistent(Harness& h) {
@@ -46,267 +42,223 @@ void ExpectConsistent(Harness& h) {
   EXPECT_FALSE(screen) << *screen;
 }
 
+// Where the cursor ends: its byte, its column (the status row's), the
+// view, and the row as the screen shows it.
 struct Case {
   const char* name;
   Setup setup;
   std::vector<std::string_view> keys;
-  std::vector<std::string> text;  // the records once the line is closed
-  int col;                        // the cursor's column afterwards
+  std::vector<std::string> text;  // the lines once the line is closed
+  int offset;                     // the cursor's byte, from 1
+  int column;                     // "Column:" on the status row
+  int hOffset;
+  std::string row;  // the cursor's row, trailing blanks dropped
 };
+
+std::string Tabs(int n) { return std::string(static_cast<std::size_t>(n), '\t'); }
+std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
 const Case kCases[] = {
-    {"SHIFT TAB at column 1, width 8", {}, {"SHIFT TAB", "x"}, {Tab(8) + "x"}, 10},
-    {"SHIFT TAB at column 5, width 8",
-     {{"abcd"}, 1, 5},
-     {"SHIFT TAB", "x"},
-     {"abcd" + Tab(4) + "x"},
-     10},
-    {"SHIFT TAB at column 8, width 8",
-     {{"abcdefg"}, 1, 8},
-     {"SHIFT TAB", "x"},
-     {"abcdefg" + Tab(1) + "x"},
-     10},
-    {"SHIFT TAB at column 1, width 4",
-     {{""}, 1, 1, true, 4},
-     {"SHIFT TAB", "x"},
-     {Tab(4) + "x"},
-     6},
-    {"SHIFT TAB at column 5, width 4",
-     {{"abcd"}, 1, 5, true, 4},
-     {"SHIFT TAB", "x"},
-     {"abcd" + Tab(4) + "x"},
-     10},
-    {"SHIFT TAB at column 8, width 4",
-     {{"abcdefg"}, 1, 8, true, 4},
-     {"SHIFT TAB", "x"},
-     {"abcdefg" + Tab(1) + "x"},
-     10},
-    {"SHIFT TAB before text pushes it", {{"abc"}, 1, 2}, {"SHIFT TAB"}, {"a" + Tab(7) + "bc"}, 9},
-    {"SHIFT TAB in overwrite mode covers the columns",
-     {{"abcdefghij"}, 1, 1, false},
-     {"SHIFT TAB"},
-     {Tab(8) + "ij"},
-     9},
-    {"plain TAB still types spaces", {{"ab"}, 1, 3}, {"TAB"}, {"ab      "}, 9},
-    {"text typed before a tab moves its stop",
-     {{"ab" + Tab(6) + "c"}, 1, 1},
-     {"X"},
-     {"Xab" + Tab(5) + "c"},
-     2},
-    {"a tab pushed past its stop spans to the next",
-     {{"abcdefg" + Tab(1) + "h"}, 1, 1},
-     {"X"},
-     {"Xabcdefg" + Tab(8) + "h"},
-     2},
-    {"width 4: two characters before a tab",
-     {{"a" + Tab(3) + "b"}, 1, 1, true, 4},
-     {"X", "Y"},
-     {"XYa" + Tab(1) + "b"},
-     3},
-    {"a typed tab before another moves it",
-     {{"ab" + Tab(6) + "c"}, 1, 2},
-     {"SHIFT TAB"},
-     {"a" + Tab(7) + "b" + Tab(7) + "c"},
-     9},
-    {"typing on the tab's first column pushes it",
-     {{"ab" + Tab(6) + "c"}, 1, 3},
-     {"X"},
-     {"abX" + Tab(5) + "c"},
-     4},
-    {"typing on a filler turns the tab into spaces",
-     {{"ab" + Tab(6) + "c"}, 1, 5},
-     {"X"},
-     {"ab  X    c"},
-     6},
-    {"only the tab typed into turns into spaces",
-     {{Tab(8) + "a" + Tab(7) + "b"}, 1, 12},
-     {"X"},
-     {Tab(8) + "a  X     b"},
-     13},
-    {"overwriting a filler turns the tab into spaces",
-     {{"ab" + Tab(6) + "c"}, 1, 5, false},
-     {"X"},
-     {"ab  X   c"},
-     6},
-    {"overwriting a tab's first column keeps the columns after it",
-     {{"ab" + Tab(6) + "c"}, 1, 3, false},
-     {"X"},
-     {"abX     c"},
-     4},
-    {"TAB in overwrite mode over a tab keeps the columns after it",
-     {{"ab" + Tab(6) + "c"}, 1, 1, false, 4},
-     {"TAB"},
-     {"        c"},
-     5},
-    {"SHIFT TAB in overwrite mode over a tab keeps the columns after it",
-     {{"ab" + Tab(6) + "c"}, 1, 1, false, 4},
-     {"SHIFT TAB"},
-     {Tab(4) + "    c"},
-     5},
-    {"TAB on a filler turns the tab into spaces first",
-     {{"ab" + Tab(6) + "c"}, 1, 4},
-     {"TAB"},
-     {"ab" + std::string(11, ' ') + "c"},
-     9},
-    {"RETURN before a tab carries it, laid out anew",
-     {{"ab" + Tab(6) + "c", "z"}, 1, 3},
-     {"RETURN"},
-     {"ab", Tab(8) + "c", "z"},
-     1},
-    {"RETURN inside a tab splits its spaces",
-     {{"ab" + Tab(6) + "c", "z"}, 1, 5},
-     {"RETURN"},
-     {"ab  ", "    c", "z"},
-     1},
-    {"RETURN before a tab on the last line",
-     {{"ab" + Tab(6) + "c"}, 1, 2},
-     {"RETURN"},
-     {"a", "b" + Tab(7) + "c"},
-     1},
-    {"moving over a tab steps through its columns",
-     {{"ab" + Tab(6) + "c"}, 1, 1},
-     {"RIGHT", "RIGHT", "RIGHT", "RIGHT", "X"},
-     {"ab  X    c"},
-     6},
-    {"WORD RIGHT stops after a tab as after spaces",
-     {{"ab" + Tab(6) + "cd"}, 1, 1},
+    {"RIGHT steps over a whole tab",
+     {{"a\tb"}, 1, 2},
+     {"RIGHT"},
+     {"a\tb"},
+     3,
+     9,
+     1,
+     "a" + Blanks(7) + "b"},
+    {"LEFT steps back over it",
+     {{"a\tb"}, 1, 3},
+     {"LEFT"},
+     {"a\tb"},
+     2,
+     2,
+     1,
+     "a" + Blanks(7) + "b"},
+    {"width 4: the tab reaches column 5",
+     {{"a\tb"}, 1, 2, 4},
+     {"RIGHT"},
+     {"a\tb"},
+     3,
+     5,
+     1,
+     "a   b"},
+    {"DOWN lands before the tab that covers the column",
+     {{"abcdef", "\tx", "abcdefgh"}, 1, 5},
+     {"DOWN"},
+     {"abcdef", "\tx", "abcdefgh"},
+     1,
+     1,
+     1,
+     Blanks(8) + "x"},
+    {"a second DOWN keeps the wanted column",
+     {{"abcdef", "\tx", "abcdefgh"}, 1, 5},
+     {"DOWN", "DOWN"},
+     {"abcdef", "\tx", "abcdefgh"},
+     5,
+     5,
+     1,
+     "abcdefgh"},
+    {"UP from after a tab to the same column",
+     {{"abcdefghijk", "\tx"}, 2, 2},
+     {"UP"},
+     {"abcdefghijk", "\tx"},
+     9,
+     9,
+     1,
+     "abcdefghijk"},
+    {"SHIFT RIGHT: the line end after two tabs",
+     {{"\t\tx"}, 1, 1},
+     {"SHIFT RIGHT"},
+     {"\t\tx"},
+     4,
+     18,
+     1,
+     Blanks(16) + "x"},
+    {"CTRL RIGHT: the word after a tab",
+     {{"ab\tcd"}, 1, 1},
      {"CTRL RIGHT"},
-     {"ab" + Tab(6) + "cd"},
-     9},
-    {"WORD LEFT stops on the word before a tab",
-     {{"ab" + Tab(6) + "cd"}, 1, 10},
+     {"ab\tcd"},
+     4,
+     9,
+     1,
+     "ab" + Blanks(6) + "cd"},
+    {"CTRL LEFT: the word before a tab",
+     {{"ab\tcd"}, 1, 4},
      {"CTRL LEFT"},
-     {"ab" + Tab(6) + "cd"},
-     2},
+     {"ab\tcd"},
+     2,
+     2,
+     1,
+     "ab" + Blanks(6) + "cd"},
+    {"DEL after a tab deletes the whole tab", {{"a\tb"}, 1, 3}, {"DEL"}, {"ab"}, 2, 2, 1, "ab"},
+    {"REMOVE on a tab deletes the whole tab", {{"a\tb"}, 1, 2}, {"REMOVE"}, {"ab"}, 2, 2, 1, "ab"},
+    {"DEL before a tab widens it",
+     {{"ab\tc"}, 1, 3},
+     {"DEL"},
+     {"a\tc"},
+     2,
+     2,
+     1,
+     "a" + Blanks(7) + "c"},
+    {"REMOVE before a tab, width 4",
+     {{"abc\td"}, 1, 1, 4},
+     {"REMOVE"},
+     {"bc\td"},
+     1,
+     1,
+     1,
+     "bc  d"},
+    {"RIGHT from column 80 onto a tab shifts the view",
+     {{Tabs(9) + "abcdefgh\tz"}, 1, 17},
+     {"RIGHT"},
+     {Tabs(9) + "abcdefgh\tz"},
+     18,
+     81,
+     31,
+     Blanks(42) + "abcdefgh" + Blanks(8) + "z"},
+    {"RIGHT over a tab that ends past column 80",
+     {{Tabs(9) + "abcdefg\tz"}, 1, 17},
+     {"RIGHT"},
+     {Tabs(9) + "abcdefg\tz"},
+     18,
+     81,
+     31,
+     Blanks(42) + "abcdefg" + Blanks(1) + "z"},
+    {"LEFT over a tab across the view's left edge",
+     {{Tabs(5) + "x"}, 1, 5, 8, 31},
+     {"LEFT"},
+     {Tabs(5) + "x"},
+     4,
+     25,
+     1,
+     Blanks(40) + "x"},
+    {"DEL of a tab brings the view back",
+     {{Tabs(4) + "x"}, 1, 5, 8, 31},
+     {"DEL"},
+     {Tabs(3) + "x"},
+     4,
+     25,
+     1,
+     Blanks(24) + "x"},
+    {"SHIFT RIGHT, width 4: the view follows the columns",
+     {{Tabs(20) + "x"}, 1, 1, 4},
+     {"SHIFT RIGHT"},
+     {Tabs(20) + "x"},
+     22,
+     82,
+     31,
+     Blanks(50) + "x"},
+    {"typing before a tab narrows it",
+     {{"ab\tc"}, 1, 1},
+     {"X"},
+     {"Xab\tc"},
+     2,
+     2,
+     1,
+     "Xab" + Blanks(5) + "c"},
+    {"overwriting a tab takes it out whole",
+     {{"a\tb"}, 1, 2, 8, 1, false},
+     {"X"},
+     {"aXb"},
+     3,
+     3,
+     1,
+     "aXb"},
+    {"SHIFT TAB types one tab byte",
+     {{""}, 1, 1},
+     {"SHIFT TAB", "x"},
+     {"\tx"},
+     3,
+     10,
+     1,
+     Blanks(8) + "x"},
+    {"SHIFT TAB before a tab, width 4",
+     {{"a\tb"}, 1, 2, 4},
+     {"SHIFT TAB"},
+     {"a\t\tb"},
+     3,
+     5,
+     1,
+     "a" + Blanks(7) + "b"},
+    {"TAB types spaces to the stop", {{"ab"}, 1, 3}, {"TAB"}, {"ab" + Blanks(6)}, 9, 9, 1, "ab"},
 };
 
-TEST(TabTyping, Cases) {
+TEST(TabColumns, CursorStatusColumnAndViewOverTabs) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     Harness h;
     Prepare(h, c.setup);
     h.Keys(c.keys).Run();
     ExpectConsistent(h);
-    EXPECT_EQ(h.editor().edit.curCol - 3, c.col);
-    // Any function key closes the line; the row then shows the new layout.
+    const Editor& e = h.editor();
+    EXPECT_EQ(e.edit.curCol - 3, c.offset);
+    EXPECT_EQ(CursorColumn(e), c.column);
+    EXPECT_EQ(e.edit.hOffset, c.hOffset);
+    EXPECT_EQ(h.CursorCol(), std::min(c.column - c.hOffset + 1, 80));
+    const std::string status = h.RowTrimmed(24);
+    EXPECT_NE(status.find("Column: " + std::to_string(c.column) + " "), std::string::npos)
+        << status;
+    EXPECT_EQ(h.RowTrimmed(e.edit.cursorRow), c.row);
     h.Key("BREAK").Run();
     EXPECT_EQ(Lines(h.editor()), c.text);
     ExpectConsistent(h);
   }
 }
 
-TEST(TabTyping, ShiftTabEchoesBlanksAndTheRowShowsTheLayoutOnClosing) {
+// A new tab width takes effect on every line at once, the stored bytes as
+// they were.
+TEST(TabColumns, ATabWidthChangeLaysEveryLineOutAtOnce) {
   Harness h;
-  Prepare(h, {{"ab" + Tab(6) + "c"}, 1, 1});
-  h.TakeTranscript();
-  h.Key("SHIFT TAB").Run();
-  EXPECT_EQ(h.TakeTranscript(), std::string(8, ' '));
-  EXPECT_EQ(h.RowTrimmed(1), "        ab      c");
-  h.Key("BREAK").Run();
-  EXPECT_EQ(h.RowTrimmed(1), "        ab      c");
-  h.Keys({"LEFT", "X", "BREAK"}).Run();  // onto the tab's last filler
-  EXPECT_EQ(h.RowTrimmed(1), "       X ab     c");
-}
-
-TEST(TabTyping, ClosingRedrawsOnlyTheRowWhoseTabsMoved) {
-  Harness h;
-  Prepare(h, {{"ab" + Tab(6) + "c", "second"}, 1, 1});
-  h.Key("X").Run();
-  EXPECT_EQ(h.RowTrimmed(1), "Xab" + std::string(6, ' ') + "c");  // the tab as it was, pushed
-  h.Key("BREAK").Run();
-  EXPECT_EQ(h.RowTrimmed(1), "Xab     c");
-  EXPECT_EQ(h.RowTrimmed(2), "second");
-  ExpectConsistent(h);
-}
-
-TEST(TabTyping, BlockMarksFollowTheirCharactersWhenTabsMove) {
-  Harness h;
-  Prepare(h, {{"ab" + Tab(6) + "cd", "z"}, 1, 1});
-  SetBlock(h.editor(), 1, 9, 1, 10);  // "cd"
-  const BlockMarks& b = h.editor().block;
-  h.Keys({"X", "Y", "BREAK"}).Run();
-  EXPECT_EQ(Lines(h.editor())[0], "XYab" + Tab(4) + "cd");
-  EXPECT_EQ(b.blockBeginCol - 3, 9);  // still on "c"
-  EXPECT_EQ(b.blockEndCol - 3, 10);   // still on "d"
-  // A mark on a filler stays inside its tab as the tab shrinks.
-  SetBlock(h.editor(), 1, 8, 1, 9);
-  h.editor().edit.curCol = kTextStart;
-  h.Keys({"Z", "BREAK"}).Run();
-  EXPECT_EQ(Lines(h.editor())[0], "ZXYab" + Tab(3) + "cd");
-  EXPECT_EQ(b.blockBeginCol - 3, 8);  // the tab's last column
-  EXPECT_EQ(b.blockEndCol - 3, 9);    // "c"
-}
-
-TEST(TabTyping, BlockMarksTravelThroughReturnBesideTheTail) {
-  // The tail holds fillers now, so the marks cannot be bytes among them.
-  Harness h;
-  Prepare(h, {{"a" + Tab(7) + "bc", "z"}, 1, 2});
-  SetBlock(h.editor(), 1, 3, 1, 10);  // from a filler to "c"
-  const BlockMarks& b = h.editor().block;
-  h.Keys({"RETURN", "BREAK"}).Run();
-  EXPECT_EQ(Lines(h.editor()), (std::vector<std::string>{"a", Tab(8) + "bc", "z"}));
-  EXPECT_EQ(b.blockBeginLine, h.editor().edit.curLine);
-  EXPECT_EQ(b.blockEndLine, h.editor().edit.curLine);
-  EXPECT_EQ(b.blockBeginCol - 3, 2);  // the filler, inside the tab
-  EXPECT_EQ(b.blockEndCol - 3, 10);   // "c"
-}
-
-TEST(TabTyping, ATabThatCannotGrowInAFullSegmentIsKept) {
-  Harness h;
-  const std::string rest = std::string(0xFF70, 'q');
-  Prepare(h, {{"first", "abcdefg" + Tab(1) + rest}, 2, 1});
-  h.Type(std::string(200, 'a')).Run();  // until the line is full
-  const std::size_t typed = CursorLine(h.editor()).size() - 8 - rest.size();
-  ASSERT_GT(typed, 0u);
-  ASSERT_LT(typed, 200u);
-  ASSERT_NE(typed % 8, 0u) << "the tab would not move";
-  h.Key("BREAK").Run();
-  // Laid out, the tab would take 8 - typed % 8 columns; there is no room.
-  EXPECT_EQ(Lines(h.editor()).back(), std::string(typed, 'a') + "abcdefg" + Tab(1) + rest);
-  const auto chain = CheckChain(h.editor());
-  EXPECT_FALSE(chain) << *chain;
-}
-
-struct IndexCase {
-  const char* name;
-  std::string before;
-  std::string after;
-  std::vector<std::size_t> indices;  // of `before`
-  std::vector<std::size_t> expected;
-};
-
-TEST(TabTyping, LaidOutIndexKeepsBytesWithTheirCharacters) {
-  const IndexCase cases[] = {
-      {"no tabs", "abc", "abc", {0, 1, 2, 3}, {0, 1, 2, 3}},
-      {"a grown tab", "X" + Tab(2) + "c", "X" + Tab(7) + "c", {0, 1, 2, 3, 4}, {0, 1, 2, 8, 9}},
-      {"a shrunk tab",
-       "X" + Tab(6) + "c",
-       "X" + Tab(2) + "c",
-       {1, 2, 3, 6, 7, 8},
-       {1, 2, 2, 2, 3, 4}},
-      {"stray fillers are dropped",
-       "\x02\x02"
-       "ab",
-       "ab",
-       {0, 1, 2, 3},
-       {0, 0, 0, 1}},
-      {"past the end moves with the length",
-       "a" + Tab(2) + "b",
-       "a" + Tab(4) + "b",
-       {4, 5},
-       {6, 7}},
-  };
-  for (const IndexCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::span<const std::uint8_t> before(
-        reinterpret_cast<const std::uint8_t*>(c.before.data()), c.before.size());
-    const std::span<const std::uint8_t> after(reinterpret_cast<const std::uint8_t*>(c.after.data()),
-                                              c.after.size());
-    for (std::size_t i = 0; i < c.indices.size(); ++i) {
-      EXPECT_EQ(LaidOutIndex(before, after, c.indices[i]), c.expected[i])
-          << "index " << c.indices[i];
-    }
-  }
+  Prepare(h, {{"a\tb", "\tc"}, 1, 3});
+  Editor& e = h.editor();
+  EXPECT_EQ(CursorColumn(e), 9);
+  e.settings.tabWidth.Set(4);
+  Redisplay(e, e);
+  EXPECT_EQ(CursorColumn(e), 5);
+  EXPECT_EQ(h.RowTrimmed(1), "a   b");
+  EXPECT_EQ(h.RowTrimmed(2), "    c");
+  EXPECT_EQ(Lines(e), (std::vector<std::string>{"a\tb", "\tc"}));
 }
 
 TEST(SlotTyping, ASlotInUseIsStoredAndSavedBackAsItsCharacter) {

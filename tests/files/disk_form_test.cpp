@@ -42,13 +42,10 @@ const Case kCases[] = {
      "a\x1a"
      "b\x85\x01\x1a",
      kLfUtf8, "a"},
-    {"fillers vanish",
-     "a\t\x02\x02\x02"
-     "b\x1a",
-     kLfUtf8, "a\tb"},
+    {"a tab as itself", "a\tb\x1a", kLfUtf8, "a\tb"},
     {"DEC Multinational as UTF-8", "\xe9\xf7\xa1\xfd", kLfUtf8, "\xc3\xa9\xc5\x93\xc2\xa1\xc3\xbf"},
     {"8-bit bytes as themselves", "\xe9\xf7\x80\x9f", kLfEightBit, "\xe9\xf7\x80\x9f"},
-    {"8-bit fillers still vanish", "\t\x02\xe9\x85\x01\x1a", kLfEightBit, "\t\xe9\n"},
+    {"an 8-bit tab as itself", "\t\xe9\x85\x01\x1a", kLfEightBit, "\t\xe9\n"},
     {"a free slot and A0h as themselves", "\x80\xa0", kLfUtf8, "\x80\xa0"},
     {"controls as themselves", "\r\n\x08\x1b\x7f\x1a", kLfUtf8, "\r\n\x08\x1b\x7f"},
     {"no end mark: all of it", "abc", kLfUtf8, "abc"},
@@ -115,7 +112,7 @@ TEST(SaveConvert, EveryStoredByteReadsBackAsItself) {
   }
   const std::string file = SaveStream(stream, kLfUtf8, table);
   CharTable reread = table;
-  const Loaded loaded = LoadBytes(file, 8, reread);
+  const Loaded loaded = LoadBytes(file, reread);
   EXPECT_EQ(Hex(loaded.stream), Hex(stream + "\x1a"));
   EXPECT_FALSE(loaded.warnings.any());
   EXPECT_EQ(reread.slotsTaken(), table.slotsTaken());

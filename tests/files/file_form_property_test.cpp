@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "files/form_support.h"
-#include "text/tab_layout.h"
 
 namespace zek::testing {
 namespace {
@@ -143,11 +142,10 @@ class RandomFile {
 };
 
 // The text stream's own rules, and the line store's: what a stored text may
-// hold and how its tabs lie.
-void CheckStored(const std::string& stream, std::size_t tabWidth) {
+// hold, a tab as its one byte.
+void CheckStored(const std::string& stream) {
   ASSERT_FALSE(stream.empty());
   ASSERT_EQ(stream.back(), '\x1a') << "the end mark ends the stream";
-  std::string line;
   for (std::size_t i = 0; i + 1 < stream.size(); ++i) {
     const auto b = static_cast<std::uint8_t>(stream[i]);
     if (b == 0x85) {
@@ -155,19 +153,13 @@ void CheckStored(const std::string& stream, std::size_t tabWidth) {
       ASSERT_EQ(stream[i + 1], '\x01') << "a line end mark without its record end at " << i;
       ++i;
     }
-    if (b == 0x85 || i + 2 == stream.size()) {
-      if (b != 0x85) line += stream[i];
-      const auto laid = LayOutTabs(Bytes(line), tabWidth);
-      ASSERT_EQ(Hex(std::string(laid.begin(), laid.end())), Hex(line)) << "tabs not laid out";
-      line.clear();
-      continue;
-    }
+    if (b == 0x85 || i + 2 == stream.size()) continue;
     ASSERT_NE(b, 0x00) << "at " << i;
     ASSERT_NE(b, 0x01) << "at " << i;
+    ASSERT_NE(b, 0x02) << "at " << i;
     ASSERT_NE(b, 0x03) << "at " << i;
     ASSERT_NE(b, 0x1A) << "at " << i;
     ASSERT_NE(b, 0xFF) << "at " << i;
-    line += stream[i];
   }
 }
 
@@ -197,20 +189,19 @@ TEST_P(FileFormProperty, RandomFilesRoundTrip) {
   int roundTrips = 0;
   for (int n = 0; n < 60; ++n) {
     const std::string file = random.Make();
-    const std::size_t tabWidth = n % 2 ? 4 : 8;
     const FileForm defaultForm = DefaultForm(n % 3 == 0);
     SCOPED_TRACE(::testing::Message() << run.profile->name << ", seed " << run.seed << ", file "
                                       << n << ": " << Hex(file));
 
     CharTable wholeTable;
-    const Loaded whole = LoadBytes(file, tabWidth, wholeTable, {}, defaultForm);
+    const Loaded whole = LoadBytes(file, wholeTable, {}, defaultForm);
     CharTable table;
     const auto loadCuts = random.Cuts();
-    const Loaded loaded = LoadBytes(file, tabWidth, table, loadCuts, defaultForm);
+    const Loaded loaded = LoadBytes(file, table, loadCuts, defaultForm);
     ASSERT_EQ(Hex(loaded.stream), Hex(whole.stream)) << "the cuts changed the text";
     ASSERT_EQ(loaded.form, whole.form);
     ASSERT_EQ(loaded.warnings.bits(), whole.warnings.bits());
-    ASSERT_NO_FATAL_FAILURE(CheckStored(loaded.stream, tabWidth));
+    ASSERT_NO_FATAL_FAILURE(CheckStored(loaded.stream));
 
     // Each warning has its cause.
     const FormWarnings w = loaded.warnings;

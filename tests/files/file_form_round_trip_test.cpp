@@ -187,7 +187,7 @@ TEST_P(RoundTrip, SavesBackWhatWasRead) {
   for (const auto& loadPieces : kPieceSizes) {
     for (const auto& savePieces : kPieceSizes) {
       CharTable table;
-      const Loaded loaded = LoadBytes(c.file, c.tabWidth, table, loadPieces);
+      const Loaded loaded = LoadBytes(c.file, table, loadPieces);
       ASSERT_EQ(loaded.warnings.bits(), c.warnings) << c.what;
       ASSERT_EQ(loaded.form, c.form) << c.what;
       if (c.warnings != 0) continue;
@@ -200,7 +200,7 @@ TEST_P(RoundTrip, SavesBackWhatWasRead) {
 TEST_P(RoundTrip, StoresNoForbiddenByte) {
   const Case& c = GetParam();
   CharTable table;
-  const Loaded loaded = LoadBytes(c.file, c.tabWidth, table);
+  const Loaded loaded = LoadBytes(c.file, table);
   // The stream's structural bytes: 85h 01h pairs and the final 1Ah.
   ASSERT_FALSE(loaded.stream.empty());
   ASSERT_EQ(loaded.stream.back(), '\x1a');
@@ -217,11 +217,8 @@ TEST_P(RoundTrip, StoresNoForbiddenByte) {
     EXPECT_NE(b, 0x01) << c.what << " at " << i;
     EXPECT_NE(b, 0x03) << c.what << " at " << i;
     EXPECT_NE(b, 0x1A) << c.what << " at " << i;
+    EXPECT_NE(b, 0x02) << c.what << " at " << i;
     EXPECT_NE(b, 0xFF) << c.what << " at " << i;
-    if (b == kTabFiller) {
-      EXPECT_TRUE(i > 0 && (text[i - 1] == '\t' || text[i - 1] == kTabFiller))
-          << c.what << ": a filler not after a tab at " << i;
-    }
   }
 }
 
@@ -245,7 +242,7 @@ TEST(RoundTrip, WarnedFilesSaveWhatTheStoreHolds) {
   };
   for (const auto& w : kWarned) {
     CharTable table;
-    const Loaded loaded = LoadBytes(w.file, 8, table);
+    const Loaded loaded = LoadBytes(w.file, table);
     EXPECT_TRUE(loaded.warnings.any()) << w.what;
     EXPECT_EQ(Hex(SaveStream(loaded.stream, loaded.form, table)), Hex(w.saved)) << w.what;
   }
@@ -253,11 +250,11 @@ TEST(RoundTrip, WarnedFilesSaveWhatTheStoreHolds) {
 
 TEST(RoundTrip, AFileWithoutLineEndsTakesTheDefaultForm) {
   CharTable table;
-  const Loaded loaded = LoadBytes("one line", 8, table, {}, DefaultForm(true));
+  const Loaded loaded = LoadBytes("one line", table, {}, DefaultForm(true));
   // The line end of a new text, but the file's own (absent) Ctrl-Z.
   EXPECT_EQ(loaded.form, (FileForm{kCrLf, kUtf8, false}));
   EXPECT_EQ(SaveStream(loaded.stream, loaded.form, table), "one line");
-  const Loaded lf = LoadBytes("a\nb", 8, table, {}, DefaultForm(true));
+  const Loaded lf = LoadBytes("a\nb", table, {}, DefaultForm(true));
   EXPECT_EQ(lf.form.lineEnd, kLf);
 }
 

@@ -71,7 +71,7 @@ TEST(FinalLineEnd, LoadingFindsTheEndAndTheIndent) {
   for (const Case& c : cases) {
     for (std::size_t cut = 1; cut <= c.file.size() + 1; ++cut) {
       CharTable table;
-      LoadConverter converter(8, DefaultForm(false), table);
+      LoadConverter converter(DefaultForm(false), table);
       NoSink sink;
       const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.file.data());
       for (std::size_t at = 0; at < c.file.size(); at += cut) {

@@ -59,10 +59,10 @@ void InPieces(const std::string& bytes, const std::vector<std::size_t>& sizes, T
   }
 }
 
-inline Loaded LoadBytes(const std::string& file, std::size_t tabWidth, CharTable& table,
+inline Loaded LoadBytes(const std::string& file, CharTable& table,
                         const std::vector<std::size_t>& pieces = {},
                         FileForm defaultForm = DefaultForm(false)) {
-  LoadConverter convert(tabWidth, defaultForm, table);
+  LoadConverter convert(defaultForm, table);
   StreamSink sink;
   InPieces(file, pieces, [&](std::span<const std::uint8_t> piece) { convert.Feed(piece, sink); });
   convert.Finish(sink);

@@ -65,8 +65,7 @@ const InsertCase kCases[] = {
      "abc\nx\ny\n"},
     {"a tab keeps its stop after the cursor's column", "T.TXT", "ab\tc\n", 1, 2, "\txyz",
      "a\txyzb\tc\n"},
-    {"inside a tab's columns the tab becomes spaces first", "T.TXT", "a\tb\n", 1, 4, "X",
-     "a  X     b\n"},
+    {"before a tab the tab stays whole", "T.TXT", "a\tb\n", 1, 2, "X", "aX\tb\n"},
     {"tabs every 4 columns in a .C file", "F.C", "{\n}\n", 2, 1, "\tx;\n", "{\n\tx;\n}\n"},
     {"UTF-8 into UTF-8", "T.TXT", "caf\u00e9\n", 1, 1, "\u20ac \u00e9 \U0001F600\n",
      "\u20ac \u00e9 \U0001F600\ncaf\u00e9\n"},
@@ -96,17 +95,15 @@ TEST(InsertFile, InsertedTextStandsAtTheCursorInTheTextsForm) {
 }
 
 TEST(InsertFile, TabsOfTheJoinedLineReachTheirStops) {
-  // The rest of the cursor's line follows the inserted text: its tab is laid
-  // out again from its new column, one byte per column.
+  // The rest of the cursor's line follows the inserted text: its tab, one
+  // byte, takes its columns from where it now stands.
   Harness h;
   h.WriteFile("IN.TXT", "xyz");
   h.Open("T.TXT", "ab\tc\n");
   MoveTo(h, 1, 2);
   InsertByName(h, "IN.TXT");
   h.Run();
-  EXPECT_EQ(LineAt(h.editor(), 1),
-            "axyzb\t\x02\x02"
-            "c");
+  EXPECT_EQ(LineAt(h.editor(), 1), "axyzb\tc");
   EXPECT_EQ(h.RowTrimmed(1), "axyzb   c");
 }
 

@@ -116,7 +116,7 @@ std::string CutBeforeTab() {
 }
 
 // The tab stands at column 20001 of its line, whatever column the after
-// file's part of the line begins at: its fillers reach the stop at 20009.
+// file's part of the line begins at: it is one byte there, as anywhere.
 TEST(LargeFile, ATabAfterTheCutKeepsItsColumn) {
   Harness h;
   h.Open("BIG.TXT", CutBeforeTab());
@@ -125,7 +125,7 @@ TEST(LargeFile, ATabAfterTheCutKeepsItsColumn) {
   ASSERT_EQ(after.substr(0, 1), "b") << "the cut lies inside the long line";
   const std::size_t tab = after.find('\t');
   ASSERT_NE(tab, std::string::npos);
-  EXPECT_EQ(after.substr(tab), "\t" + std::string(7, '\x02') + "Z\x85\x01\x1a");
+  EXPECT_EQ(after.substr(tab), "\tZ\x85\x01\x1a");
 }
 
 // A first line long enough to reach the fill limit, with what a block may

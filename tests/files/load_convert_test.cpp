@@ -13,64 +13,56 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string Fillers(std::size_t n) { return std::string(n, '\x02'); }
-
 struct StoredCase {
   const char* what;
   std::string file;
-  std::size_t tabWidth;
   std::string stored;  // the text stream: 85h 01h at line ends, 1Ah at the end
 };
 
 void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.what; }
 
 const StoredCase kStoredCases[] = {
-    {"a tab at width 8", "a\tb", 8, "a\t" + Fillers(6) + "b\x1a"},
-    {"a tab at width 4", "a\tb", 4, "a\t" + Fillers(2) + "b\x1a"},
-    {"a tab at a stop takes the full width", "\tx", 4, "\t" + Fillers(3) + "x\x1a"},
-    {"a tab just before a stop takes one column", "abc\tx", 4, "abc\tx\x1a"},
-    {"tab stops count from each line start", "ab\n\t", 4, "ab\x85\x01\t" + Fillers(3) + "\x1a"},
-    {"two tabs", "\t\t", 8, "\t" + Fillers(7) + "\t" + Fillers(7) + "\x1a"},
-    {"columns after a character in a slot", "\xe2\x82\xac\tx", 4, "\x80\t" + Fillers(2) + "x\x1a"},
-    {"LF lines", "a\nb\n", 8,
+    {"a tab is one byte", "a\tb", "a\tb\x1a"},
+    {"a tab at a stop too", "\tx", "\tx\x1a"},
+    {"two tabs", "\t\t", "\t\t\x1a"},
+    {"a tab after a character in a slot", "\xe2\x82\xac\tx", "\x80\tx\x1a"},
+    {"LF lines", "a\nb\n",
      "a\x85\x01"
      "b\x85\x01\x1a"},
-    {"CR LF lines", "a\r\nb", 8,
+    {"CR LF lines", "a\r\nb",
      "a\x85\x01"
      "b\x1a"},
-    {"a CR in an LF text is a character", "a\nb\r\n", 8,
+    {"a CR in an LF text is a character", "a\nb\r\n",
      "a\x85\x01"
      "b\r\x85\x01\x1a"},
-    {"a lone LF in a CR LF text is a character", "a\r\nb\nc", 8,
+    {"a lone LF in a CR LF text is a character", "a\r\nb\nc",
      "a\x85\x01"
      "b\nc\x1a"},
-    {"a lone CR before the first line end", "a\rb", 8, "a\rb\x1a"},
-    {"a DEC Multinational character is its byte", "\xc3\xa9\xc5\x93", 8, "\xe9\xf7\x1a"},
-    {"other characters take slots in order", "\xe2\x82\xac\xe2\x80\x94\xe2\x82\xac", 8,
+    {"a lone CR before the first line end", "a\rb", "a\rb\x1a"},
+    {"a DEC Multinational character is its byte", "\xc3\xa9\xc5\x93", "\xe9\xf7\x1a"},
+    {"other characters take slots in order", "\xe2\x82\xac\xe2\x80\x94\xe2\x82\xac",
      "\x80\x81\x80\x1a"},
-    {"an invalid byte takes a slot of its own", "\xc3\xa9\xff\xff", 8, "\xe9\x80\x80\x1a"},
-    {"each byte of a broken sequence takes a slot", "\xc3\xa9\xe2\x82x", 8, "\xe9\x80\x81x\x1a"},
-    {"an over-long form takes a slot per byte", "\xc3\xa9\xe0\x80\xaf", 8, "\xe9\x80\x81\x82\x1a"},
-    {"so does a surrogate", "\xc3\xa9\xed\xa0\x80\xed\xa0", 8, "\xe9\x80\x81\x82\x80\x81\x1a"},
-    {"the store's own bytes take slots", "\x01\x02\x03", 8, "\x80\x81\x82\x1a"},
-    {"8-bit bytes are themselves", "\xe9x\x80\x9f", 8, "\xe9x\x80\x9f\x1a"},
-    {"85h and FFh of 8-bit text are ?", "\xe9\x85\xff", 8, "\xe9??\x1a"},
-    {"a NUL is a space", "a\0b"s, 8, "a b\x1a"},
-    {"controls are themselves", "\x08\x0c\x1b\x7f", 8, "\x08\x0c\x1b\x7f\x1a"},
-    {"a final Ctrl-Z is not stored", "a\n\x1a", 8, "a\x85\x01\x1a"},
+    {"an invalid byte takes a slot of its own", "\xc3\xa9\xff\xff", "\xe9\x80\x80\x1a"},
+    {"each byte of a broken sequence takes a slot", "\xc3\xa9\xe2\x82x", "\xe9\x80\x81x\x1a"},
+    {"an over-long form takes a slot per byte", "\xc3\xa9\xe0\x80\xaf", "\xe9\x80\x81\x82\x1a"},
+    {"so does a surrogate", "\xc3\xa9\xed\xa0\x80\xed\xa0", "\xe9\x80\x81\x82\x80\x81\x1a"},
+    {"the store's own bytes take slots", "\x01\x02\x03", "\x80\x81\x82\x1a"},
+    {"8-bit bytes are themselves", "\xe9x\x80\x9f", "\xe9x\x80\x9f\x1a"},
+    {"85h and FFh of 8-bit text are ?", "\xe9\x85\xff", "\xe9??\x1a"},
+    {"a NUL is a space", "a\0b"s, "a b\x1a"},
+    {"controls are themselves", "\x08\x0c\x1b\x7f", "\x08\x0c\x1b\x7f\x1a"},
+    {"a final Ctrl-Z is not stored", "a\n\x1a", "a\x85\x01\x1a"},
     {"a Ctrl-Z inside an LF text takes a slot",
      "a\x1a"
      "b",
-     8,
      "a\x80"
      "b\x1a"},
     {"a CR LF text ends at its Ctrl-Z",
      "a\r\nb\x1a"
      "c",
-     8,
      "a\x85\x01"
      "b\x1a"},
-    {"an empty file", "", 8, "\x1a"},
+    {"an empty file", "", "\x1a"},
 };
 
 class Stored : public ::testing::TestWithParam<StoredCase> {};
@@ -78,17 +70,17 @@ class Stored : public ::testing::TestWithParam<StoredCase> {};
 TEST_P(Stored, Bytes) {
   const StoredCase& c = GetParam();
   CharTable table;
-  EXPECT_EQ(Hex(LoadBytes(c.file, c.tabWidth, table).stream), Hex(c.stored)) << c.what;
+  EXPECT_EQ(Hex(LoadBytes(c.file, table).stream), Hex(c.stored)) << c.what;
   // Byte by byte the same.
   CharTable again;
-  EXPECT_EQ(Hex(LoadBytes(c.file, c.tabWidth, again, {1}).stream), Hex(c.stored)) << c.what;
+  EXPECT_EQ(Hex(LoadBytes(c.file, again, {1}).stream), Hex(c.stored)) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadConvert, Stored, ::testing::ValuesIn(kStoredCases));
 
 TEST(LoadConvert, SlotsRememberTheirOriginals) {
   CharTable table;
-  LoadBytes("\xe2\x82\xac \xf0\x9f\x98\x80 \xc3(", 8, table);
+  LoadBytes("\xe2\x82\xac \xf0\x9f\x98\x80 \xc3(", table);
   const auto original = [&](std::uint8_t slot) {
     const auto bytes = table.Original(slot);
     return std::string(bytes.begin(), bytes.end());
@@ -141,21 +133,17 @@ TEST(LoadConvert, WhatAPieceLeavesOpenGoesToTheNextSink) {
       {"a Ctrl-Z at the very end is not", "a\x1a", "",
        "Ma"
        "R."},
-      {"the tab stops go on from the column reached", "abc", "\tx",
+      {"a tab is one byte after a hand-over too", "abc", "\tx",
        "Ma"
        "Mb"
        "Mc"
        "R\t"
-       "R\x02"
-       "R\x02"
-       "R\x02"
-       "R\x02"
        "Rx"
        "R."},
   };
   for (const auto& c : kCases) {
     CharTable table;
-    LoadConverter convert(8, DefaultForm(false), table);
+    LoadConverter convert(DefaultForm(false), table);
     std::string log;
     TaggedSink memory(log, 'M');
     TaggedSink remainder(log, 'R');
@@ -171,10 +159,10 @@ TEST(LoadConvert, EveryCutGivesTheSameText) {
       "a\tb\r\n\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\r\n\rx\ny\x1a"
       "z\t\xc3(\r\n\x1a";
   CharTable wholeTable;
-  const Loaded whole = LoadBytes(file, 4, wholeTable);
+  const Loaded whole = LoadBytes(file, wholeTable);
   for (std::size_t cut = 0; cut <= file.size(); ++cut) {
     CharTable table;
-    LoadConverter convert(4, DefaultForm(false), table);
+    LoadConverter convert(DefaultForm(false), table);
     StreamSink sink;
     convert.Feed(Bytes(file).first(cut), sink);
     convert.Feed(Bytes(file).subspan(cut), sink);
@@ -187,7 +175,7 @@ TEST(LoadConvert, EveryCutGivesTheSameText) {
 
 TEST(LoadConvert, FinishEndsTheTextOnce) {
   CharTable table;
-  LoadConverter convert(8, DefaultForm(false), table);
+  LoadConverter convert(DefaultForm(false), table);
   StreamSink sink;
   convert.Feed(Bytes("ab"), sink);
   convert.Finish(sink);
@@ -220,13 +208,13 @@ TEST(LoadConvert, TheFormIsDecidedByTheFirstOfEachKind) {
   };
   for (const auto& c : kCases) {
     CharTable table;
-    EXPECT_EQ(LoadBytes(c.file, 8, table).form, c.form) << c.what;
+    EXPECT_EQ(LoadBytes(c.file, table).form, c.form) << c.what;
   }
 }
 
 TEST(LoadConvert, WarningsSayWhatWasLost) {
   CharTable table;
-  const Loaded loaded = LoadBytes("\xe9\0\x85\r\n\x1a?"s, 8, table);
+  const Loaded loaded = LoadBytes("\xe9\0\x85\r\n\x1a?"s, table);
   EXPECT_TRUE(loaded.warnings.has(FormWarning::kNul));
   EXPECT_TRUE(loaded.warnings.has(FormWarning::kUnkeepable));
   EXPECT_TRUE(loaded.warnings.has(FormWarning::kTextAfterCtrlZ));
@@ -236,8 +224,8 @@ TEST(LoadConvert, WarningsSayWhatWasLost) {
 TEST(LoadConvert, TheTableIsSharedByEveryFileOfTheRun) {
   // An inserted file's characters use the slots the first file took.
   CharTable table;
-  LoadBytes("\xe2\x82\xac", 8, table);
-  EXPECT_EQ(LoadBytes("\xe2\x80\x94\xe2\x82\xac", 8, table).stream, "\x81\x80\x1a");
+  LoadBytes("\xe2\x82\xac", table);
+  EXPECT_EQ(LoadBytes("\xe2\x80\x94\xe2\x82\xac", table).stream, "\x81\x80\x1a");
 }
 
 }  // namespace

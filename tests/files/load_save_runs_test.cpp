@@ -70,13 +70,12 @@ TEST(PlainRuns, LoadingGivesWhatTheByteWiseWayGives) {
       const std::string file = RandomFile(rng);
       SCOPED_TRACE(::testing::Message() << "seed " << seed << ", file " << n << ": " << Hex(file));
       const FileForm defaultForm = DefaultForm(n % 3 == 0);
-      const std::size_t tabWidth = n % 2 ? 4 : 8;
       CharTable byteTable;
-      const Loaded byteWise = LoadBytes(file, tabWidth, byteTable, {1}, defaultForm);
+      const Loaded byteWise = LoadBytes(file, byteTable, {1}, defaultForm);
       const std::vector<std::size_t> cuts[] = {{}, {7}, {128}, {3, 9, 1}};
       for (const auto& pieces : cuts) {
         CharTable table;
-        const Loaded loaded = LoadBytes(file, tabWidth, table, pieces, defaultForm);
+        const Loaded loaded = LoadBytes(file, table, pieces, defaultForm);
         ASSERT_EQ(Hex(loaded.stream), Hex(byteWise.stream));
         ASSERT_EQ(loaded.form, byteWise.form);
         ASSERT_EQ(loaded.warnings.bits(), byteWise.warnings.bits());
@@ -100,11 +99,11 @@ TEST(PlainRuns, LatinLettersAndWhatBreaksThem) {
           std::string("x") + static_cast<char>(lead) + static_cast<char>(next) + "y\n";
       SCOPED_TRACE(Hex(file));
       CharTable byteTable;
-      const Loaded byteWise = LoadBytes(file, 8, byteTable, {1});
+      const Loaded byteWise = LoadBytes(file, byteTable, {1});
       for (const std::vector<std::size_t>& pieces :
            {std::vector<std::size_t>{}, std::vector<std::size_t>{2}}) {
         CharTable table;
-        const Loaded loaded = LoadBytes(file, 8, table, pieces);
+        const Loaded loaded = LoadBytes(file, table, pieces);
         ASSERT_EQ(Hex(loaded.stream), Hex(byteWise.stream));
         ASSERT_EQ(loaded.form, byteWise.form);
         ASSERT_EQ(loaded.warnings.bits(), byteWise.warnings.bits());
@@ -114,17 +113,15 @@ TEST(PlainRuns, LatinLettersAndWhatBreaksThem) {
   }
 }
 
-// Tabs of every width at every column.
+// Tabs at every column: each one stored byte, whole or byte-wise.
 TEST(PlainRuns, TabsAtEveryColumn) {
-  for (std::size_t tabWidth : {1u, 4u, 8u, 20u}) {
-    for (std::size_t before = 0; before < 24; ++before) {
-      const std::string file = std::string(before, 'a') + "\tb\t\tc\n";
-      CharTable byteTable;
-      CharTable table;
-      ASSERT_EQ(Hex(LoadBytes(file, tabWidth, table).stream),
-                Hex(LoadBytes(file, tabWidth, byteTable, {1}).stream))
-          << tabWidth << " " << before;
-    }
+  for (std::size_t before = 0; before < 24; ++before) {
+    const std::string file = std::string(before, 'a') + "\tb\t\tc\n";
+    CharTable byteTable;
+    CharTable table;
+    const std::string stored = std::string(before, 'a') + "\tb\t\tc\x85\x01\x1a";
+    ASSERT_EQ(Hex(LoadBytes(file, table).stream), Hex(stored)) << before;
+    ASSERT_EQ(Hex(LoadBytes(file, byteTable, {1}).stream), Hex(stored)) << before;
   }
 }
 

@@ -28,7 +28,7 @@ struct Case {
 
 std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
 // A tab taking `columns` columns: the tab and its fillers.
-std::string Tab(std::size_t columns) { return "\t" + Repeat('\x02', columns - 1); }
+std::string Tab(std::size_t /*columns*/) { return "\t"; }
 
 const Case kCases[] = {
     {"CR LF after every line", "F.TXT", "one\r\ntwo\r\n", {"one", "two", ""}, "one\r\ntwo\r\n"},

@@ -32,7 +32,7 @@ std::vector<std::uint8_t> ModelSave(const std::vector<std::uint8_t>& stream, con
       out.push_back(0x0A);
       continue;
     }
-    if (b == kRecordEnd || b == kTabFiller) continue;
+    if (b == kRecordEnd) continue;
     if (form.encoding == TextEncoding::kEightBit || b < 0x80) {
       out.push_back(b);
       continue;
@@ -69,10 +69,7 @@ std::vector<std::uint8_t> RandomStream(std::mt19937& random) {
         stream.push_back(kLineEndMark);
         stream.push_back(kRecordEnd);
         break;
-      case 3:
-        stream.push_back('\t');
-        stream.insert(stream.end(), random() % 8, kTabFiller);
-        break;
+      case 3: stream.push_back('\t'); break;
       case 4: stream.push_back(0x80 + random() % 0x80); break;
       case 5: stream.push_back(random() % 0x20); break;
       case 6: stream.push_back(random() % 2 == 0 ? kRecordEnd : kLineEndMark); break;

@@ -22,6 +22,24 @@ Offset TopLine(const Editor& editor) {
   return line;
 }
 
+// The tab width the editor lays tabs out with.
+std::size_t TabWidthOf(const Editor& editor) {
+  return editor.settings.tabWidth.isSet()
+             ? static_cast<std::size_t>(editor.settings.tabWidth.width())
+             : 8;
+}
+
+// A line's bytes one per screen column: each tab repeated over the columns
+// up to its stop, every other byte taking one.
+std::string Columns(std::string_view text, std::size_t tabWidth) {
+  std::string out;
+  for (const char c : text) {
+    const std::size_t count = c == '\t' ? tabWidth - out.size() % tabWidth : 1;
+    out.append(count, c);
+  }
+  return out;
+}
+
 // The glyphs of a line's text shown from text column `hOffset`.
 Row RowOf(std::string_view text, int hOffset) {
   Row row;
@@ -40,7 +58,7 @@ std::vector<Row> ExpectedGlyphs(const Editor& editor) {
   std::vector<Row> rows(static_cast<std::size_t>(textRows));
   for (Row& row : rows) row.fill(0);
   for (int row = 0; row < textRows; ++row) {
-    rows[row] = RowOf(LineText(editor, line), editor.edit.hOffset);
+    rows[row] = RowOf(Columns(LineText(editor, line), TabWidthOf(editor)), editor.edit.hOffset);
     Offset next = text.nextLink(line);
     if (!IsNextRecord(next)) break;
     line = next;
@@ -118,8 +136,11 @@ std::optional<std::string> TextAreaMismatch(Editor& editor) {
     if (SameLook(drawn, expected[row])) continue;
     if (row == 0 && editor.text.prevLink(top) == kPrevPagedOut) {
       const std::string beginning = BeforeFileLineBeginning(editor);
-      const std::string line = beginning + LineText(editor, top);
-      if (ShowsLineFromACut(drawn, line, beginning.size(), editor.edit.hOffset)) continue;
+      const std::string line = Columns(beginning + LineText(editor, top), TabWidthOf(editor));
+      if (ShowsLineFromACut(drawn, line, Columns(beginning, TabWidthOf(editor)).size(),
+                            editor.edit.hOffset)) {
+        continue;
+      }
       return Difference(row, drawn, expected[row]) + " (the part after the seam) or its line '" +
              RowString(RowOf(line, editor.edit.hOffset)) + "' from a cut at or before byte " +
              std::to_string(beginning.size());

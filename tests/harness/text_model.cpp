@@ -16,7 +16,7 @@ std::size_t CharacterLength(unsigned char lead) {
 
 }  // namespace
 
-ModelLine TextModel::Cells(std::string_view text, int tabWidth) {
+ModelLine TextModel::Cells(std::string_view text) {
   ModelLine cells;
   for (std::size_t at = 0; at < text.size();) {
     std::size_t length = CharacterLength(static_cast<unsigned char>(text[at]));
@@ -24,7 +24,7 @@ ModelLine TextModel::Cells(std::string_view text, int tabWidth) {
     cells.emplace_back(text.substr(at, length));
     at += length;
   }
-  return LaidOut(cells, tabWidth);
+  return cells;
 }
 
 std::string TextModel::Text(const ModelLine& line) {
@@ -33,17 +33,12 @@ std::string TextModel::Text(const ModelLine& line) {
   return out;
 }
 
-ModelLine TextModel::LaidOut(const ModelLine& line, int tabWidth) {
-  ModelLine out;
-  for (const Cell& cell : line) {
-    if (cell == kTabColumn) continue;
-    out.push_back(cell);
-    if (cell == "\t") {
-      const int columns = tabWidth - static_cast<int>((out.size() - 1) % tabWidth);
-      out.insert(out.end(), static_cast<std::size_t>(columns - 1), kTabColumn);
-    }
+int TextModel::ColumnOf(const ModelLine& line, std::size_t at, int tabWidth) {
+  int column = 1;
+  for (std::size_t i = 0; i < at && i < line.size(); ++i) {
+    column += line[i] == "\t" ? tabWidth - (column - 1) % tabWidth : 1;
   }
-  return out;
+  return column + static_cast<int>(at > line.size() ? at - line.size() : 0);
 }
 
 TextModel TextModel::FromFile(const std::string& file, const std::string& lineEnd, int tabWidth) {
@@ -65,10 +60,10 @@ TextModel TextModel::FromFile(const std::string& file, const std::string& lineEn
   for (;;) {
     const std::size_t end = file.find(lineEnd, start);
     if (end == std::string::npos) {
-      model.lines.push_back(Cells(std::string_view(file).substr(start), tabWidth));
+      model.lines.push_back(Cells(std::string_view(file).substr(start)));
       return model;
     }
-    model.lines.push_back(Cells(std::string_view(file).substr(start, end - start), tabWidth));
+    model.lines.push_back(Cells(std::string_view(file).substr(start, end - start)));
     start = end + lineEnd.size();
   }
 }
@@ -83,19 +78,9 @@ std::string TextModel::FileForm() const {
   return out;
 }
 
-void TextModel::SpaceOutTab(std::size_t at) {
-  ModelLine& l = current();
-  std::size_t begin = at;
-  while (begin > 0 && l[begin] == kTabColumn) --begin;
-  if (l[begin] != "\t") return;
-  l[begin] = " ";
-  for (std::size_t i = begin + 1; i < l.size() && l[i] == kTabColumn; ++i) l[i] = " ";
-}
-
 void TextModel::Type(const Cell& character) {
   ModelLine& l = current();
   const auto at = static_cast<std::size_t>(col - 1);
-  if (at < l.size() && (l[at] == kTabColumn || (!insert && l[at] == "\t"))) SpaceOutTab(at);
   if (insert || at >= l.size()) {
     l.insert(l.begin() + static_cast<std::ptrdiff_t>(at), character);
   } else {
@@ -105,22 +90,19 @@ void TextModel::Type(const Cell& character) {
 }
 
 void TextModel::Tab() {
-  const int n = tabWidth - (col - 1) % tabWidth;
-  for (int i = 0; i < n; ++i) {
-    if (!tabTypesTab) {
-      Type(' ');
-    } else {
-      Type(i == 0 ? Cell("\t") : kTabColumn);
-    }
+  if (tabTypesTab) {
+    Type(Cell("\t"));
+    return;
   }
+  const int column = ColumnOf(current(), static_cast<std::size_t>(col - 1), tabWidth);
+  const int n = tabWidth - (column - 1) % tabWidth;
+  for (int i = 0; i < n; ++i) Type(' ');
 }
 
 void TextModel::Return() {
   if (insert) {
     ModelLine& l = current();
-    const auto at = static_cast<std::size_t>(col - 1);
-    // The split falls where the user sees it, inside a tab too.
-    if (at < l.size() && l[at] == kTabColumn) SpaceOutTab(at);
+    const auto at = std::min(static_cast<std::size_t>(col - 1), l.size());
     ModelLine rest(l.begin() + static_cast<std::ptrdiff_t>(at), l.end());
     l.resize(at);
     lines.insert(lines.begin() + line + 1, std::move(rest));
@@ -131,58 +113,13 @@ void TextModel::Return() {
   col = 1;
 }
 
-void TextModel::LeaveLine() {
-  ModelLine& l = current();
-  const auto at = static_cast<std::size_t>(col - 1);
-  // The cursor's character, or its place in a tab, is found again after.
-  std::size_t characters = 0;  // characters before the cursor's
-  std::size_t intoTab = 0;
-  for (std::size_t i = 0; i < at && i < l.size(); ++i) {
-    if (l[i] != kTabColumn) ++characters;
-  }
-  if (at < l.size() && l[at] == kTabColumn) {
-    --characters;  // the tab's first column
-    for (std::size_t i = at; i > 0 && l[i] == kTabColumn; --i) ++intoTab;
-  }
-  const bool atEnd = at >= l.size();
-  l = LaidOut(l, tabWidth);
-  if (atEnd) {
-    col = static_cast<int>(l.size()) + 1;
-    return;
-  }
-  std::size_t index = 0;
-  for (std::size_t seen = 0; index < l.size(); ++index) {
-    if (l[index] == kTabColumn) continue;
-    if (seen++ == characters) break;
-  }
-  if (intoTab > 0) {
-    std::size_t room = 0;
-    while (index + 1 + room < l.size() && l[index + 1 + room] == kTabColumn) ++room;
-    index += std::min(intoTab, room);
-  }
-  col = static_cast<int>(index) + 1;
-}
-
-std::pair<std::size_t, std::size_t> TextModel::TabRun(std::size_t at) const {
-  const ModelLine& l = lines[static_cast<std::size_t>(line)];
-  if (at >= l.size()) return {at, at};
-  std::size_t begin = at;
-  while (begin > 0 && l[begin] == kTabColumn) --begin;
-  if (l[begin] != "\t") return {at, at};
-  std::size_t end = begin + 1;
-  while (end < l.size() && l[end] == kTabColumn) ++end;
-  return {begin, end};
-}
-
 void TextModel::Remove(std::size_t from, std::size_t to) {
   ModelLine& l = current();
   l.erase(l.begin() + static_cast<std::ptrdiff_t>(from),
           l.begin() + static_cast<std::ptrdiff_t>(to));
-  l = LaidOut(l, tabWidth);
 }
 
 void TextModel::DeleteBack() {
-  LeaveLine();
   if (col == 1) {
     if (line == 0) return;
     ModelLine& previous = lines[static_cast<std::size_t>(line - 1)];
@@ -190,23 +127,14 @@ void TextModel::DeleteBack() {
     previous.insert(previous.end(), current().begin(), current().end());
     lines.erase(lines.begin() + line);
     --line;
-    current() = LaidOut(current(), tabWidth);
     return;
   }
   const auto at = static_cast<std::size_t>(col - 2);
-  const auto [begin, end] = TabRun(at);
-  if (begin != end && end == at + 1) {
-    Remove(begin, end);
-    col = static_cast<int>(begin) + 1;
-    return;
-  }
-  if (begin != end) SpaceOutTab(at);
   Remove(at, at + 1);
   --col;
 }
 
 void TextModel::RemoveChar() {
-  LeaveLine();
   ModelLine& l = current();
   const auto at = static_cast<std::size_t>(col - 1);
   if (at >= l.size()) {
@@ -214,14 +142,8 @@ void TextModel::RemoveChar() {
     const ModelLine next = lines[static_cast<std::size_t>(line + 1)];
     l.insert(l.end(), next.begin(), next.end());
     lines.erase(lines.begin() + line + 1);
-    current() = LaidOut(current(), tabWidth);
     return;
   }
-  if (l[at] == "\t") {
-    Remove(at, TabRun(at).second);
-    return;
-  }
-  if (l[at] == kTabColumn) SpaceOutTab(at);
   Remove(at, at + 1);
 }
 
@@ -229,15 +151,13 @@ namespace {
 
 bool IsDelimiter(const Cell& cell) {
   static const std::string kDelimiters = " .,><;:/\"'\\|][{}-+_=()!@#$%^&*~`\t";
-  return cell == kTabColumn || (cell.size() == 1 && kDelimiters.find(cell[0]) != std::string::npos);
+  return cell.size() == 1 && kDelimiters.find(cell[0]) != std::string::npos;
 }
 
 }  // namespace
 
 void TextModel::RemoveWord() {
-  LeaveLine();
   const auto at = static_cast<std::size_t>(col - 1);
-  if (at < current().size() && current()[at] == kTabColumn) SpaceOutTab(at);
   const ModelLine& l = current();
   std::size_t end = at;
   bool inWord = false;
@@ -250,51 +170,47 @@ void TextModel::RemoveWord() {
 }
 
 void TextModel::RemoveLine() {
-  LeaveLine();
   if (line + 1 == static_cast<int>(lines.size())) {
     current().clear();
     col = 1;
     return;
   }
+  const int column = ColumnOf(current(), static_cast<std::size_t>(col - 1), tabWidth);
   lines.erase(lines.begin() + line);
-  col = std::min(col, static_cast<int>(current().size()) + 1);
+  // The character whose columns cover `column`, else the line end.
+  const ModelLine& l = current();
+  std::size_t at = 0;
+  while (at < l.size() && ColumnOf(l, at + 1, tabWidth) <= column) ++at;
+  col = static_cast<int>(at) + 1;
 }
 
 void TextModel::TransposeChars() {
-  LeaveLine();
   if (col < 3) return;
   const auto left = static_cast<std::size_t>(col - 3);
-  const auto right = left + 1;
-  if (TabRun(left).first != TabRun(left).second) SpaceOutTab(left);
-  if (TabRun(right).first != TabRun(right).second) SpaceOutTab(right);
-  std::swap(current()[left], current()[right]);
+  std::swap(current()[left], current()[left + 1]);
 }
 
 void TextModel::TransposeLines() {
-  LeaveLine();
   if (line == 0) return;
   std::swap(lines[static_cast<std::size_t>(line - 1)], lines[static_cast<std::size_t>(line)]);
   --line;
 }
 
 void TextModel::EraseToEnd() {
-  LeaveLine();
   ModelLine& l = current();
   const auto at = static_cast<std::size_t>(col - 1);
   const bool lineBreakKept = at >= l.size() && line + 1 < static_cast<int>(lines.size());
-  if (at < l.size()) l.resize(std::max(at + 1, TabRun(at).second));
+  if (at < l.size()) l.resize(at + 1);
   lines.resize(static_cast<std::size_t>(line) + 1);
   if (lineBreakKept) lines.emplace_back();
 }
 
 void TextModel::EraseFromTop() {
-  LeaveLine();
   const auto at = static_cast<std::size_t>(col - 1);
-  if (at < current().size() && current()[at] == kTabColumn) SpaceOutTab(at);
   ModelLine first(current().begin() + static_cast<std::ptrdiff_t>(std::min(at, current().size())),
                   current().end());
   lines.erase(lines.begin(), lines.begin() + line + 1);
-  lines.insert(lines.begin(), LaidOut(first, tabWidth));
+  lines.insert(lines.begin(), std::move(first));
   line = 0;
   col = 1;
 }

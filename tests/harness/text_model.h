@@ -4,9 +4,8 @@
 // Model tests apply the same keys to the editor and to the model; each new
 // editing command gets its plain counterpart here.
 //
-// A line is a row of columns, one cell each: a character (its UTF-8 bytes),
-// or a tab, which takes the columns up to its tab stop ("\t" in its first
-// column, "" in the others).
+// A line is a row of characters, one cell each (its UTF-8 bytes); a tab is
+// one cell too, which takes the columns up to its tab stop on the screen.
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,13 +16,10 @@ namespace zek::testing {
 using Cell = std::string;
 using ModelLine = std::vector<Cell>;
 
-// Marks a tab's further columns.
-inline const Cell kTabColumn;
-
 struct TextModel {
   std::vector<ModelLine> lines{ModelLine()};
   int line = 0;  // 0-based
-  int col = 1;   // 1-based column in the line
+  int col = 1;   // 1-based character of the line, as the cursor's byte counts
   bool insert = true;
   int tabWidth = 8;
 
@@ -41,12 +37,12 @@ struct TextModel {
   static TextModel FromFile(const std::string& file, const std::string& lineEnd = "\r\n",
                             int tabWidth = 8);
 
-  // The cells of one line's text, its tabs laid out from column 1.
-  static ModelLine Cells(std::string_view text, int tabWidth);
+  // The cells of one line's text.
+  static ModelLine Cells(std::string_view text);
   // The bytes of a line in its file.
   static std::string Text(const ModelLine& line);
-  // Every tab given the columns up to its stop anew.
-  static ModelLine LaidOut(const ModelLine& line, int tabWidth);
+  // The screen column (from 1) of cell index `at`: a tab reaches its stop.
+  static int ColumnOf(const ModelLine& line, std::size_t at, int tabWidth);
 
   // The file saving should write: the line end between the lines, one
   // after a last line with text where finalLineEnd asks for it in an LF
@@ -54,30 +50,26 @@ struct TextModel {
   std::string FileForm() const;
 
   // A character key: inserted, or typed over the character at the cursor
-  // (past the end of the line it is appended either way). Typing on a tab's
-  // further columns, or over its first one, first turns the tab into spaces.
+  // (past the end of the line it is appended either way); a tab as any.
   void Type(const Cell& character);
   void Type(char c) { Type(Cell(1, c)); }
-  // TAB: spaces up to the next tab stop, or a tab over the same columns
-  // where tabTypesTab says so.
+  // TAB: spaces up to the next tab stop, or one tab where tabTypesTab says
+  // so.
   void Tab();
   // RETURN: in insert mode the line is split at the cursor; in overwrite
   // mode the cursor goes to the next line, a new one after the last.
   void Return();
-  // Leaving the current line after editing it: its tabs are laid out again,
-  // the cursor staying on its character (on a tab's column at most its last).
-  void LeaveLine();
 
   // DEL: the character left of the cursor; at column 1 the line joins the
-  // previous one. A tab goes whole when the cursor stands just after it;
-  // inside its columns it first becomes spaces.
+  // previous one.
   void DeleteBack();
-  // REMOVE: the character at the cursor (a tab on its first column whole,
-  // else first spaced out); at the line end the next line joins this one.
+  // REMOVE: the character at the cursor; at the line end the next line joins
+  // this one.
   void RemoveChar();
   // CTRL REMOVE: delimiters from the cursor, then one word.
   void RemoveWord();
-  // SHIFT REMOVE: the line goes (the last one is emptied instead).
+  // SHIFT REMOVE: the line goes (the last one is emptied instead); the cursor
+  // keeps its screen column on the next, before a tab that covers it.
   void RemoveLine();
   // CTRL COMPOSE CHARACTER and SHIFT COMPOSE CHARACTER.
   void TransposeChars();
@@ -89,12 +81,7 @@ struct TextModel {
 
  private:
   ModelLine& current() { return lines[static_cast<std::size_t>(line)]; }
-  // The tab that covers column index `at` becomes as many spaces.
-  void SpaceOutTab(std::size_t at);
-  // The first and one past the last column of the tab covering `at`; both
-  // `at` when none does.
-  std::pair<std::size_t, std::size_t> TabRun(std::size_t at) const;
-  // Columns [from, to) of the current line removed, its tabs laid out again.
+  // Cells [from, to) of the current line removed.
   void Remove(std::size_t from, std::size_t to);
 };
 

@@ -86,8 +86,8 @@ std::string GenerateLinuxFile(std::mt19937& random, std::size_t size, bool final
   return out;
 }
 
-// The editor's line as the model's cells: each stored byte one column, as
-// saving writes it (a tab's further columns write nothing).
+// The editor's line as the model's cells: each stored byte one cell, as
+// saving writes it.
 ModelLine EditorCells(const Editor& editor, Offset record) {
   SaveConverter converter(editor.form, editor.charTable);
   ModelLine cells;
@@ -102,7 +102,7 @@ ModelLine EditorCells(const Editor& editor, Offset record) {
 
 std::string Shown(const ModelLine& line) {
   std::string out;
-  for (const Cell& cell : line) out += cell == kTabColumn ? std::string("~") : cell;
+  for (const Cell& cell : line) out += cell;
   return out.substr(0, 160);
 }
 
@@ -255,7 +255,6 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
     } else if (pick < 52) {
       name = "INSERT";
       h.Key(name);
-      model.LeaveLine();
       model.insert = !model.insert;
     } else if (pick < 65) {
       struct Deleting {
@@ -284,7 +283,6 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
       int target = 1 + static_cast<int>(random() % model.lines.size());
       name = "RESUME " + std::to_string(target);
       h.Key("RESUME").Type(std::to_string(target)).Key("RETURN");
-      model.LeaveLine();
     } else {
       static const char* const kMoves[] = {"UP",
                                            "DOWN",
@@ -308,7 +306,6 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
                                            "SHIFT NEXT SCREEN"};
       name = kMoves[random() % std::size(kMoves)];
       h.Key(name);
-      model.LeaveLine();
     }
     h.Checkpoint(AnswerBlockWarning);
     history += " [" + name + "]";

@@ -14,16 +14,15 @@
 namespace zek::testing {
 namespace {
 
-// What saving writes for a file loaded with tab width `tab`, by the
-// converters alone (the whole file in one piece, the whole stream in one):
-// the file itself unless loading warned.
+// What saving writes for a file, by the converters alone (the whole file in one piece, the whole
+// stream in one): the file itself unless loading warned.
 struct Reference {
   std::string saved;
   bool warned;
 };
-Reference Expected(const std::string& file, std::size_t tab) {
+Reference Expected(const std::string& file) {
   CharTable table;
-  const Loaded loaded = LoadBytes(file, tab, table);
+  const Loaded loaded = LoadBytes(file, table);
   return {SaveStream(loaded.stream, loaded.form, table), loaded.warnings.any()};
 }
 
@@ -61,7 +60,7 @@ TEST_P(LoadSaveModel, SavedFileFollowsTheLoadingRules) {
     Harness h;
     h.Open(name, file);
     ASSERT_FALSE(h.ended()) << "seed " << seed << ", size " << size << ": " << h.exitMessage();
-    const Reference expected = Expected(file, seed % 2 ? 4 : 8);
+    const Reference expected = Expected(file);
     EXPECT_EQ(h.editor().lossOnLoad, expected.warned) << "seed " << seed << ", size " << size;
     if (!expected.warned) {
       ASSERT_TRUE(expected.saved == file) << "seed " << seed << ", size " << size;

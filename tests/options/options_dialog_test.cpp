@@ -8,10 +8,10 @@
 
 #include "console/attributes.h"
 #include "edit/tab_edits.h"
-#include "text/settings.h"
 #include "harness/harness.h"
 #include "harness/screen_check.h"
 #include "help/golden_screen.h"
+#include "text/settings.h"
 
 namespace zek::testing {
 namespace {
@@ -212,19 +212,17 @@ TEST(OptionsDialog, NewSettingsTakeEffect) {
   EXPECT_EQ(h.ReadFile("notes.txt"), "    a   b\n    c\n");
 }
 
-// The text keeps its tabs: the cursor's line shows them at the new stops at
-// once (the cursor stays on its character), the others when they are edited;
-// the saved file is the file.
-TEST(OptionsDialog, ANewTabWidthLaysOutTheCursorsLine) {
+// The text keeps its tabs: every line shows them at the new stops at once
+// (the cursor stays on its character); the saved file is the file.
+TEST(OptionsDialog, ANewTabWidthLaysOutEveryLineAtOnce) {
   Harness h;
   h.Open("notes.txt", "\tx\n\ty\n");
-  // A tab is passed like the spaces it shows, a column a step.
-  for (int i = 0; i < 8; ++i) h.Key("RIGHT");
-  h.Run();
+  // A tab is passed whole, in one step.
+  h.Key("RIGHT").Run();
   ASSERT_EQ(h.CursorCol(), 9);
   h.Keys({"SHIFT MAIN SCREEN", "RETURN", "RETURN", "RETURN", "4", "x"}).Run();
   EXPECT_EQ(h.RowTrimmed(1), "    x");
-  EXPECT_EQ(h.RowTrimmed(2), "        y");
+  EXPECT_EQ(h.RowTrimmed(2), "    y");
   EXPECT_EQ(h.CursorCol(), 5);
   EXPECT_EQ(h.Row(24).substr(0, 27), " Line: 1     Column: 5     ");
   EXPECT_EQ(TextRows(h), ExpectedTextRows(h.editor()));

@@ -59,13 +59,7 @@ const BlockPrintCase kBlockPrints[] = {
      "rst\r\nsecond\r\n"},
     {"the file's last line", {"first", "last"}, 2, 1, 2, 5, "last\r\n"},
     {"a one-line block of an empty line", {"first", "", "third"}, 2, 1, 2, 1, "\r\n"},
-    {"a tab goes out as a tab, its fillers not at all",
-     {"a\t\x02\x02\x02\x02\x02\x02\x02x"},
-     1,
-     1,
-     1,
-     11,
-     "a\tx\r\n"},
+    {"a tab goes out as a tab", {"a\tx"}, 1, 1, 1, 4, "a\tx\r\n"},
 };
 
 TEST(PrintBlock, SendsTheBlocksTextLineByLine) {

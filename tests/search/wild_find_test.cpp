@@ -57,12 +57,7 @@ const WildCase kWildCases[] = {
      {2, 1},
      {"SELECT", "SPACE", "SPACE", "B"},
      {2, 1}},
-    {"a run of spaces takes a tab",
-     {"a\t\x02\x02\x02\x02\x02\x02"
-      "c"},
-     {1, 1},
-     {"SELECT", "SPACE", "C"},
-     {1, 2}},
+    {"a run of spaces takes a tab", {"a\tc"}, {1, 1}, {"SELECT", "SPACE", "C"}, {1, 2}},
     {"SELECT SELECT Q is the first character not q",
      {"qQqQ!", "x"},
      {1, 1},

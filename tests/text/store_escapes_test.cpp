@@ -26,8 +26,8 @@ bool HoldsReservedByte(std::string_view stored) {
 }
 
 TEST(StoreEscapesTest, TheStoresOwnMarksAreReserved) {
-  for (std::uint8_t mark : {kLineEndMark, kRecordEnd, kDeletionMark, kStreamEndMark, kTabFiller,
-                            std::uint8_t{0x00}, std::uint8_t{0x03}}) {
+  for (std::uint8_t mark : {kLineEndMark, kRecordEnd, kDeletionMark, kStreamEndMark,
+                            std::uint8_t{0x00}, std::uint8_t{0x02}, std::uint8_t{0x03}}) {
     EXPECT_TRUE(IsReservedInStore(mark)) << static_cast<int>(mark);
   }
   EXPECT_FALSE(IsReservedInStore('a'));

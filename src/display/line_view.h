@@ -1,0 +1,59 @@
+#pragma once
+// Positions and columns of the cursor's line, and the rule of the horizontal
+// view. A position is a byte offset in a record on curCol's scale (kTextStart
+// is the first text byte); a column is a screen column of the line, counted
+// from 1 as hOffset counts them. A tab is one stored byte that takes the
+// columns to its next stop, so the two differ: every conversion goes through
+// text/columns.h here, each stored byte below the line end being one
+// character (ByteMode::kEightBit: a slot of the character table takes one
+// column), and every sum of hOffset and a screen width is ViewFor's.
+#include <string>
+
+#include "text/document.h"
+
+namespace zek {
+
+// The text of `record` from its first text byte up to position `end` (at
+// most its line end), as the column module reads a line.
+std::string LineTextBefore(const TextSegment& text, Offset record, Offset end);
+// The whole text of `record`, without its end bytes.
+std::string LineText(const TextSegment& text, Offset record);
+// The text of the cursor's line as the screen shows it, also while it is
+// open: the record up to the cursor, then in insert mode the line tail.
+std::string CursorLineText(const Document& document);
+
+// The column of the character at `position` of `record`; past the text,
+// the column after its last character.
+int ColumnAt(const Document& document, Offset record, Offset position);
+// The position of the character that covers `column` of `record`: before a
+// tab that covers it, never inside; the line end past the last column.
+Offset PositionAt(const Document& document, Offset record, int column);
+// The cursor's column, and its screen column in the view (81 just after
+// typing into screen column 80).
+int CursorColumn(const Document& document);
+int CursorScreenColumn(const Document& document);
+
+// The one rule of the horizontal view: hOffset is 1 plus a multiple of 30,
+// and text column c is shown when hOffset <= c <= hOffset + 79. The rules
+// below are the ways commands bring `column` into view from `hOffset`.
+enum class ViewRule {
+  kFollow,        // the least change of steps that shows the column
+  kFromStart,     // the first view from column 1 on that shows it
+  kJoin,          // DEL's join: unscrolled up to column 80, else the join point
+                  // between screen columns 50 and 79
+  kBackOnly,      // back only, as far as the column needs
+  kFollowBeyond,  // as kFollow, but the column just right of the view (the
+                  // cursor after typing into screen column 80) counts as shown
+  kEndOfText,     // BOTTOM OF FILE: as kFromStart, but the line end from screen
+                  // column 78 on opens the next view already
+  kTyped,         // typing: one step on once the cursor passes screen column 81
+  kTypedSpace     // TAB's spaces: one step on once it passes screen column 82
+};
+int ViewFor(int column, int hOffset, ViewRule rule);
+// The screen column of text column `column` in the view from `hOffset`.
+int ScreenColumnOf(int column, int hOffset);
+// The text column just right of the view, which a deletion brings into
+// screen column 80.
+int ColumnPastView(int hOffset);
+
+}  // namespace zek

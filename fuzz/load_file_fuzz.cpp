@@ -66,9 +66,10 @@ struct Reference {
   bool warned;
 };
 
-Reference ConvertersAlone(const std::string& file, std::size_t tabWidth) {
+// The tab width no longer shapes what is stored: a tab is one byte.
+Reference ConvertersAlone(const std::string& file) {
   CharTable table;
-  const testing::Loaded loaded = testing::LoadBytes(file, tabWidth, table);
+  const testing::Loaded loaded = testing::LoadBytes(file, table);
   return {testing::SaveStream(loaded.stream, loaded.form, table), loaded.warnings.any()};
 }
 
@@ -300,13 +301,11 @@ void RecipeRun(const NameChoice& choice, std::span<const std::uint8_t> input) {
         break;
       case KeyKind::kInsertMode:
         h.Key(key.name);
-        if (modelled) model.LeaveLine();
         model.insert = !model.insert;
         edits = false;
         break;
       case KeyKind::kMove:
         h.Key(key.name);
-        if (modelled) model.LeaveLine();
         edits = false;
         break;
       case KeyKind::kGoToLine: {
@@ -314,7 +313,6 @@ void RecipeRun(const NameChoice& choice, std::span<const std::uint8_t> input) {
         const std::size_t lines = modelled ? model.lines.size() : 1 + recipe.file.size() / 40;
         const std::string number = std::to_string(1 + (keys[step] * 7919u) % lines);
         h.Key("RESUME").Type(number).Key("RETURN");
-        if (modelled) model.LeaveLine();
         edits = false;
         break;
       }
@@ -322,7 +320,6 @@ void RecipeRun(const NameChoice& choice, std::span<const std::uint8_t> input) {
         // Only the first save of a text with unkept bytes asks.
         h.Key("EXIT");
         if (h.editor().lossOnLoad) h.Key("y");
-        if (modelled) model.LeaveLine();
         edits = false;
         break;
     }
@@ -358,8 +355,7 @@ void RecipeRun(const NameChoice& choice, std::span<const std::uint8_t> input) {
     h.Run();
     if (h.ended()) Fail("saving ended the program: " + h.exitMessage());
     CheckChainOf(h, "after saving");
-    const Reference expected =
-        ConvertersAlone(recipe.file, static_cast<std::size_t>(choice.tab_width));
+    const Reference expected = ConvertersAlone(recipe.file);
     const std::string saved = h.ReadFile(choice.name);
     if (saved != expected.saved) Fail("unedited: " + FirstDifference(saved, expected.saved));
   }
@@ -385,7 +381,7 @@ void Run(std::span<const std::uint8_t> input) {
   if (h.ended()) Fail("loading ended the program: " + h.exitMessage());
   CheckChainOf(h, "after loading");
 
-  const Reference expected = ConvertersAlone(file, static_cast<std::size_t>(choice.tab_width));
+  const Reference expected = ConvertersAlone(file);
   if (!expected.warned && expected.saved != file) Fail("a file without warning converts otherwise");
   if (h.editor().lossOnLoad != expected.warned) Fail("the warning differs from the converter's");
 

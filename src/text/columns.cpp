@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "text/word_delimiters.h"
+
 namespace zek {
 
 namespace {
@@ -40,19 +42,6 @@ constexpr std::uint8_t kPictographicBit = 0x40;
 constexpr std::uint8_t kWordBit = 0x80;
 
 constexpr std::uint8_t kTab = 0x09;
-
-// The editor's word delimiters below 80h; the line end and record end are
-// not among them, nor the control characters.
-constexpr std::uint8_t kWordDelimiterList[] = {0x20, 0x2E, 0x2C, 0x3E, 0x3C, 0x3B, 0x3A, 0x2F, 0x22,
-                                               0x27, 0x5C, 0x7C, 0x5D, 0x5B, 0x7B, 0x7D, 0x2D, 0x2B,
-                                               0x5F, 0x3D, 0x28, 0x29, 0x21, 0x40, 0x23, 0x24, 0x25,
-                                               0x5E, 0x26, 0x2A, 0x7E, 0x60, 0x00, 0x09, 0x02};
-
-constexpr std::array<bool, 128> kIsAsciiDelimiter = [] {
-  std::array<bool, 128> table{};
-  for (std::uint8_t b : kWordDelimiterList) table[b] = true;
-  return table;
-}();
 
 // DEC Multinational from A0h: the code point of each byte, 0 where the set
 // has no character. It is Latin-1 but for these positions.
@@ -375,7 +364,7 @@ std::size_t OffsetAtColumn(std::string_view line, std::size_t column, std::size_
 }
 
 bool IsWordChar(char32_t codePoint) {
-  if (codePoint < 0x80) return !kIsAsciiDelimiter[codePoint];
+  if (codePoint < 0x80) return !kIsWordDelimiter[codePoint];
   return (PropertiesOf(codePoint) & kWordBit) != 0;
 }
 

@@ -168,7 +168,7 @@ void RefuseForWantOfMemory(Editor& editor) {
     RestoreTerminalModes(editor, editor);
     ClearMessageRow(editor);
     ShowStatus(editor, editor);
-    FitViewToCursor(editor);
+    FitViewToCursor(editor, editor);
     Redisplay(editor, editor);
     PlaceCursor(editor, editor);
     // Row 24 was drawn anew, so the message is too; it stays until a key

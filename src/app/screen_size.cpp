@@ -10,6 +10,7 @@
 #include "console/control_strings.h"
 #include "display/redisplay.h"
 #include "display/screen_image.h"
+#include "display/status_line.h"
 #include "edit/open_line.h"
 
 namespace zek {
@@ -40,13 +41,12 @@ std::optional<ScreenGeometry> SizeAsked(const Platform& platform) {
   return ParseScreenSize(*value);
 }
 
-ScreenGeometry ScreenForHost(const Screen& screen, int rows, int /*columns*/) {
-  // The text area stays 80 columns wide on a wider host for now (the host
-  // shows the screen at its top left), so the screen does too: the
-  // terminal's own character insertions and deletions then push and pull
-  // the cells of the text area's width alone.
-  const int wanted = screen.sizeAsked ? std::min(rows, screen.sizeAsked->rows()) : rows;
-  return ScreenGeometry(ScreenGeometry::kMinColumns, wanted);
+ScreenGeometry ScreenForHost(const Screen& screen, int rows, int columns) {
+  // The screen takes the host's whole size, the text area every column of
+  // it; ZEKSIZE's size is kept on a larger host (shown at its top left).
+  if (!screen.sizeAsked) return ScreenGeometry(columns, rows);
+  return ScreenGeometry(std::min(columns, screen.sizeAsked->columns()),
+                        std::min(rows, screen.sizeAsked->rows()));
 }
 
 void ShowAtSize(Editor& editor, ScreenGeometry geometry) {
@@ -73,10 +73,18 @@ void ShowAtSize(Editor& editor, ScreenGeometry geometry) {
   for (int row = geometry.textRows(); row < old.textRows(); ++row) BlankRow(t, row);
   const int rule = geometry.ruleRow() - 1;
   BlankRow(t, rule);
-  for (int col = 0; col < kTextCols; ++col) t.SetGlyph(rule, col, SpecialGraphicsGlyph('q'));
+  for (int col = 0; col < geometry.columns(); ++col)
+    t.SetGlyph(rule, col, SpecialGraphicsGlyph('q'));
   const int statusRow = geometry.statusRow() - 1;
   BlankRow(t, statusRow);
-  for (std::size_t col = 0; col < status.size(); ++col) {
+  // On a screen of another width the file name and the insert indicator
+  // take other cells: they are drawn anew below, the rest of the row kept.
+  const bool statusMoves = geometry.columns() != old.columns() &&
+                           editor.rowMessageDrawn == nullptr && !editor.textAreaCovered;
+  const std::size_t kept = std::min<std::size_t>(
+      status.size(),
+      statusMoves ? kStatusFileColumn - 1 : static_cast<std::size_t>(geometry.columns()));
+  for (std::size_t col = 0; col < kept; ++col) {
     t.SetGlyph(statusRow, static_cast<int>(col), status[col].glyph);
     t.SetAttr(statusRow, static_cast<int>(col), status[col].attr);
   }
@@ -87,16 +95,24 @@ void ShowAtSize(Editor& editor, ScreenGeometry geometry) {
   // The cursor's line stays on the screen: on a shorter one it goes on the
   // last text row, the lines above it following.
   e.cursorRow = static_cast<std::uint16_t>(std::min<int>(e.cursorRow, geometry.textRows()));
+  // A narrower screen may no longer show the cursor's column.
+  FitViewToCursor(editor, editor);
   if (!editor.textAreaCovered) {
     if (e.lineOpen) CloseLine(editor, editor);
     c.ResetTextAttributes();
     Redisplay(editor, editor);
   }
+  if (statusMoves) ShowStatus(editor, editor);
   // A message area saved the text's cursor on the row it no longer has, or
-  // a fixed screen saved the prompt's on the old status row.
+  // a fixed screen saved the prompt's on the old status row; drawing the
+  // status saved a cursor of its own.
   const bool savedOnStatus = savedRow == oldStatus;
   const bool savedTextCursorMoved = savedRow == shownRow - 1 && shownRow != e.cursorRow;
-  if (savedOnStatus || savedTextCursorMoved) {
+  if (statusMoves && !savedOnStatus && !savedTextCursorMoved) {
+    c.MoveCursor(std::min(savedRow + 1, geometry.rows()),
+                 std::min(savedCol + 1, geometry.columns()));
+    c.PutString(vt::kSaveCursor);
+  } else if (savedOnStatus || savedTextCursorMoved) {
     c.MoveCursor(savedOnStatus ? geometry.statusRow() : e.cursorRow, savedCol + 1);
     c.PutString(vt::kSaveCursor);
   }

@@ -109,7 +109,8 @@ void StartUp(Editor& editor) {
   c.PutString(vt::kEraseScreen);
   c.MoveCursor(editor.ruleRow(), 1);
   c.PutString(vt::kNormal);
-  c.PutBytes("\x1b(0" + std::string(80, 'q') + "\x1b(B");
+  c.PutBytes("\x1b(0" + std::string(static_cast<std::size_t>(editor.textColumns()), 'q') +
+             "\x1b(B");
   c.PutString(vt::kHome);
   PaintBanner(editor);
   c.PutString(vt::kHome);
@@ -140,7 +141,7 @@ void StartUp(Editor& editor) {
   ClearMessageRow(editor);
   c.PutString(vt::kInsertOn);
   ShowStatus(editor, editor);
-  c.MoveCursor(editor.textRows(), kTextCols);
+  c.MoveCursor(editor.textRows(), editor.textColumns());
   c.PutString(vt::kEraseToCursor);
   c.PutString(vt::kHome);
   ShowLineColumn(editor, editor);
@@ -189,7 +190,7 @@ void KeepCursorLineWhole(Editor& editor) {
   if (redraw) {
     // Joined to its beginning, the line may put the cursor's character
     // elsewhere in the view, or out of it.
-    FitViewToCursor(editor);
+    FitViewToCursor(editor, editor);
     Redisplay(editor, editor);
     PlaceCursor(editor, editor);
   }

@@ -19,7 +19,7 @@ constexpr char kBlockWarning[] = "\x1b[1mWARNING:\x1b[0m The block has been un-d
 constexpr char kPressAnyKey[] = "\x1b[1mPress any key to continue.\x1b[0m$";
 
 void ClearTextArea(Editor& editor) {
-  editor.console.MoveCursor(editor.textRows(), kTextCols);
+  editor.console.MoveCursor(editor.textRows(), editor.textColumns());
   editor.console.PutString(vt::kEraseToCursor);
 }
 

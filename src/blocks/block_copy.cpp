@@ -133,7 +133,7 @@ void CopyBlock(Document& document, Screen& screen) {
   RecordsChanged(document);
 
   e.hOffset = static_cast<std::uint16_t>(
-      ViewFor(CursorColumn(document), e.hOffset, ViewRule::kFollowBeyond));
+      ViewFor(CursorColumn(document), e.hOffset, ViewRule::kFollowBeyond, screen.textColumns()));
   if (cursorInBlock) UndefineBlock(document, screen);
   CheckCapacity(document);
   Redisplay(document, screen);

@@ -74,10 +74,10 @@ void FitCursorColumn(Document& document, int column) {
   e.wantCol = CursorColumn(document) == column ? 0 : static_cast<Offset>(column);
 }
 
-void FitView(Document& document) {
+void FitView(Document& document, const Screen& screen) {
   EditState& e = document.edit;
-  e.hOffset =
-      static_cast<std::uint16_t>(ViewFor(CursorColumn(document), e.hOffset, ViewRule::kBackOnly));
+  e.hOffset = static_cast<std::uint16_t>(
+      ViewFor(CursorColumn(document), e.hOffset, ViewRule::kBackOnly, screen.textColumns()));
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ void RemoveBlock(Document& document, Screen& screen) {
     if (!RemoveEveryLineInMemory(document, screen, lines)) screen.console.Beep();
     FitCursorColumn(document, column);
     FitCursorRow(document);
-    FitView(document);
+    FitView(document, screen);
     Redisplay(document, screen);
     PlaceCursor(document, screen);
     return;
@@ -131,7 +131,7 @@ void RemoveBlock(Document& document, Screen& screen) {
 
   UndefineBlock(document, screen);
   FitCursorRow(document);
-  FitView(document);
+  FitView(document, screen);
   Redisplay(document, screen);
   PlaceCursor(document, screen);
 }

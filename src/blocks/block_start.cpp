@@ -53,7 +53,8 @@ void GoToBlockStart(Document& document, Screen& screen) {
   e.curLine = document.block.blockBeginLine;
   e.curCol = document.block.blockBeginCol;
   e.wantCol = 0;
-  e.hOffset = static_cast<std::uint16_t>(ViewFor(CursorColumn(document), 1, ViewRule::kFromStart));
+  e.hOffset = static_cast<std::uint16_t>(
+      ViewFor(CursorColumn(document), 1, ViewRule::kFromStart, screen.textColumns()));
   // Lines in the before file count as present: they come in to be shown.
   // The begin line is shown on the row above the middle (11 of 22) unless
   // the top of the file is closer.

@@ -31,7 +31,7 @@ void ShowDoHelp(Document& document, Screen& screen) {
   Console& c = screen.console;
   CloseMessageArea(document, screen);
   c.PutString(vt::kNormal);
-  c.MoveCursor(screen.textRows(), kTextCols);
+  c.MoveCursor(screen.textRows(), screen.textColumns());
   c.PutString(vt::kEraseToCursor);
   screen.textAreaCovered = true;
   c.MoveCursor(3, 5);

@@ -111,7 +111,8 @@ void HighlightBlock(Document& document, Screen& screen) {
       // Every cell of each block character in view, a tab's blanks too.
       const std::string shown = LineText(text, line);
       for (const VisibleChar& cell :
-           VisibleChars(shown, static_cast<std::size_t>(h - 1), kTextCols,
+           VisibleChars(shown, static_cast<std::size_t>(h - 1),
+                        static_cast<std::size_t>(screen.textColumns()),
                         static_cast<std::size_t>(TabWidthInForce(document)), ByteMode::kEightBit)) {
         const int p = static_cast<int>(cell.offset) + kTextStart;
         if (p < from || p > to) continue;

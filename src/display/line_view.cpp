@@ -10,7 +10,6 @@
 namespace zek {
 namespace {
 
-constexpr int kViewWidth = kTextCols;
 constexpr ByteMode kStoreMode = ByteMode::kEightBit;
 
 std::size_t Width(const Document& document) {
@@ -77,41 +76,40 @@ int CursorScreenColumn(const Document& document) {
   return ScreenColumnOf(CursorColumn(document), document.edit.hOffset);
 }
 
-int ViewFor(int column, int hOffset, ViewRule rule) {
+int ViewFor(int column, int hOffset, ViewRule rule, int width) {
   int h = hOffset;
   switch (rule) {
     case ViewRule::kFollow:
       while (column < h && h > kViewStep) h -= kViewStep;
-      while (column > h + kViewWidth - 1) h += kViewStep;
+      while (column > h + width - 1) h += kViewStep;
       return h;
     case ViewRule::kFromStart:
       h = 1;
-      while (column > h + kViewWidth - 1) h += kViewStep;
+      while (column > h + width - 1) h += kViewStep;
       return h;
     case ViewRule::kEndOfText:
       h = 1;
-      while (column + 3 > h + kViewWidth - 1) h += kViewStep;
+      while (column + 3 > h + width - 1) h += kViewStep;
       return h;
     case ViewRule::kJoin:
       h = 1;
-      while (column > kViewWidth && column >= h + kViewWidth - 1) h += kViewStep;
+      while (column > width && column >= h + width - 1) h += kViewStep;
       return h;
     case ViewRule::kFollowBeyond:
-      while (column > h + kViewWidth) h += kViewStep;
+      while (column > h + width) h += kViewStep;
       while (column < h && h > kViewStep) h -= kViewStep;
       return h;
     case ViewRule::kBackOnly:
       while (column < h && h > kViewStep) h -= kViewStep;
       return h;
-    case ViewRule::kTyped: return ScreenColumnOf(column, h) > kViewWidth + 1 ? h + kViewStep : h;
-    case ViewRule::kTypedSpace:
-      return ScreenColumnOf(column, h) > kViewWidth + 2 ? h + kViewStep : h;
+    case ViewRule::kTyped: return ScreenColumnOf(column, h) > width + 1 ? h + kViewStep : h;
+    case ViewRule::kTypedSpace: return ScreenColumnOf(column, h) > width + 2 ? h + kViewStep : h;
   }
   return h;
 }
 
 int ScreenColumnOf(int column, int hOffset) { return column - hOffset + 1; }
 
-int ColumnPastView(int hOffset) { return hOffset + kViewWidth; }
+int ColumnPastView(int hOffset, int width) { return hOffset + width; }
 
 }  // namespace zek

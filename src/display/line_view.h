@@ -28,32 +28,34 @@ int ColumnAt(const Document& document, Offset record, Offset position);
 // The position of the character that covers `column` of `record`: before a
 // tab that covers it, never inside; the line end past the last column.
 Offset PositionAt(const Document& document, Offset record, int column);
-// The cursor's column, and its screen column in the view (81 just after
-// typing into screen column 80).
+// The cursor's column, and its screen column in the view (one past the
+// last column just after typing into the last column).
 int CursorColumn(const Document& document);
 int CursorScreenColumn(const Document& document);
 
 // The one rule of the horizontal view: hOffset is 1 plus a multiple of 30,
-// and text column c is shown when hOffset <= c <= hOffset + 79. The rules
-// below are the ways commands bring `column` into view from `hOffset`.
+// and text column c is shown when hOffset <= c <= hOffset + width - 1, the
+// width being the text area's (the screen's columns, W below; 80 on the
+// classic screen). The rules below are the ways commands bring `column` into
+// view from `hOffset`.
 enum class ViewRule {
   kFollow,        // the least change of steps that shows the column
   kFromStart,     // the first view from column 1 on that shows it
-  kJoin,          // DEL's join: unscrolled up to column 80, else the join point
-                  // between screen columns 50 and 79
+  kJoin,          // DEL's join: unscrolled up to column W, else the join point
+                  // between screen columns W - 30 and W - 1
   kBackOnly,      // back only, as far as the column needs
   kFollowBeyond,  // as kFollow, but the column just right of the view (the
-                  // cursor after typing into screen column 80) counts as shown
+                  // cursor after typing into screen column W) counts as shown
   kEndOfText,     // BOTTOM OF FILE: as kFromStart, but the line end from screen
-                  // column 78 on opens the next view already
-  kTyped,         // typing: one step on once the cursor passes screen column 81
-  kTypedSpace     // TAB's spaces: one step on once it passes screen column 82
+                  // column W - 2 on opens the next view already
+  kTyped,         // typing: one step on once the cursor passes screen column W + 1
+  kTypedSpace     // TAB's spaces: one step on once it passes screen column W + 2
 };
-int ViewFor(int column, int hOffset, ViewRule rule);
+int ViewFor(int column, int hOffset, ViewRule rule, int width);
 // The screen column of text column `column` in the view from `hOffset`.
 int ScreenColumnOf(int column, int hOffset);
-// The text column just right of the view, which a deletion brings into
-// screen column 80.
-int ColumnPastView(int hOffset);
+// The text column just right of the view `width` columns wide, which a
+// deletion brings into its last screen column.
+int ColumnPastView(int hOffset, int width);
 
 }  // namespace zek

@@ -99,9 +99,9 @@ void EchoTextByte(Screen& screen, std::uint8_t byte) {
 void DrawLineText(Document& document, Screen& screen, Offset record) {
   const std::string line = LineText(document.text, record);
   const auto tabWidth = static_cast<std::size_t>(TabWidthInForce(document));
-  for (const VisibleChar& shown :
-       VisibleChars(line, static_cast<std::size_t>(document.edit.hOffset - 1), kTextCols, tabWidth,
-                    ByteMode::kEightBit)) {
+  for (const VisibleChar& shown : VisibleChars(
+           line, static_cast<std::size_t>(document.edit.hOffset - 1),
+           static_cast<std::size_t>(screen.textColumns()), tabWidth, ByteMode::kEightBit)) {
     const auto byte = static_cast<std::uint8_t>(line[shown.offset]);
     // A tab's blanks, as many as it shows in the view.
     for (std::size_t i = 0; i < (shown.isTab ? shown.columns : 1); ++i) EchoTextByte(screen, byte);

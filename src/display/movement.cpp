@@ -78,9 +78,9 @@ void PrevLineEnd(Document& document, Screen& screen) {
   e.wantCol = 0;
   if (e.cursorRow > 1) {
     --e.cursorRow;
-    if (FitViewToCursor(document)) Redisplay(document, screen);
+    if (FitViewToCursor(document, screen)) Redisplay(document, screen);
     PlaceCursor(document, screen);
-  } else if (FitViewToCursor(document)) {
+  } else if (FitViewToCursor(document, screen)) {
     Redisplay(document, screen);
     PlaceCursor(document, screen);
   } else {

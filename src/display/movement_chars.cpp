@@ -45,7 +45,7 @@ std::optional<Offset> PrevWordEnd(const Document& document) {
 
 // The cursor has moved along its line; the view follows it if it must.
 void ShowCursorOnLine(Document& document, Screen& screen) {
-  if (FitViewToCursor(document)) Redisplay(document, screen);
+  if (FitViewToCursor(document, screen)) Redisplay(document, screen);
   PlaceCursor(document, screen);
 }
 
@@ -75,10 +75,11 @@ void CharRight(Document& document, Screen& screen) {
   const int before = CursorColumn(document);
   ++e.curCol;
   const int after = CursorColumn(document);
-  if (ScreenColumnOf(after, e.hOffset) > movement::kViewWidth) {
-    e.hOffset = static_cast<std::uint16_t>(ViewFor(after, e.hOffset, ViewRule::kFollow));
+  if (ScreenColumnOf(after, e.hOffset) > screen.textColumns()) {
+    e.hOffset = static_cast<std::uint16_t>(
+        ViewFor(after, e.hOffset, ViewRule::kFollow, screen.textColumns()));
     Redisplay(document, screen);
-    PlaceCursor(document, screen);  // column 51, or 52 when it came from beyond column 80
+    PlaceCursor(document, screen);  // 30 columns back, one more from beyond the last
   } else if (after != before + 1) {
     PlaceCursor(document, screen);  // over a tab's columns
   } else {
@@ -96,12 +97,12 @@ void CharLeft(Document& document, Screen& screen) {
   const int before = CursorColumn(document);
   --e.curCol;
   const int after = CursorColumn(document);
-  if (FitViewToCursor(document)) {
+  if (FitViewToCursor(document, screen)) {
     Redisplay(document, screen);
     PlaceCursor(document, screen);  // column 30 after a step from column 1
-  } else if (after != before - 1 || ScreenColumnOf(after, e.hOffset) >= movement::kViewWidth) {
+  } else if (after != before - 1 || ScreenColumnOf(after, e.hOffset) >= screen.textColumns()) {
     // Over a tab's columns; or from beyond the last column, where the
-    // terminal's cursor already stands on column 80, so a move left would
+    // terminal's cursor already stands on the last column, so a move left would
     // leave it one column short.
     PlaceCursor(document, screen);
   } else {

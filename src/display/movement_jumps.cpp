@@ -20,7 +20,7 @@ namespace {
 constexpr char kGoToPrompt[] = "\x1b[1mGo to what line? \x1b[0m$";
 void ShowNewScreen(Document& document, Screen& screen, Offset goal) {
   movement::ApplyColumnRule(document, goal);
-  FitViewToCursor(document);
+  FitViewToCursor(document, screen);
   Redisplay(document, screen);
   PlaceCursor(document, screen);
 }
@@ -116,8 +116,8 @@ void BottomOfFile(Document& document, Screen& screen) {
   OneBusyMessage busy(document);
   BringLineIn(document, kLastLine);
   e.curCol = movement::CurrentLineEnd(document);
-  e.hOffset =
-      static_cast<std::uint16_t>(ViewFor(CursorColumn(document), e.hOffset, ViewRule::kEndOfText));
+  e.hOffset = static_cast<std::uint16_t>(
+      ViewFor(CursorColumn(document), e.hOffset, ViewRule::kEndOfText, screen.textColumns()));
   e.cursorRow = RowAfterJump(document, screen);
   e.wantCol = 0;
   ShowJumpScreen(document, screen, busy);

@@ -17,7 +17,7 @@ void DrawNewTopRow(Document& document, Screen& screen) {
   Console& c = screen.console;
   c.PutChar(vt::kReverseIndexByte);
   c.PutChar(vt::kCarriageReturn);
-  if (FitViewToCursor(document)) {
+  if (FitViewToCursor(document, screen)) {
     Redisplay(document, screen);
     PlaceCursor(document, screen);
     return;
@@ -29,7 +29,7 @@ void DrawNewTopRow(Document& document, Screen& screen) {
 
 void DrawNewBottomRow(Document& document, Screen& screen) {
   screen.console.PutChar(vt::kNextLine);
-  if (FitViewToCursor(document)) {
+  if (FitViewToCursor(document, screen)) {
     Redisplay(document, screen);
     PlaceCursor(document, screen);
     return;
@@ -59,7 +59,7 @@ void LineUp(Document& document, Screen& screen) {
   movement::ApplyColumnRule(document, goal);
   if (e.cursorRow > 1) {
     --e.cursorRow;
-    if (FitViewToCursor(document)) Redisplay(document, screen);
+    if (FitViewToCursor(document, screen)) Redisplay(document, screen);
     PlaceCursor(document, screen);
   } else {
     DrawNewTopRow(document, screen);
@@ -79,7 +79,7 @@ void LineDown(Document& document, Screen& screen) {
   movement::ApplyColumnRule(document, goal);
   if (e.cursorRow < screen.textRows()) {
     ++e.cursorRow;
-    if (FitViewToCursor(document)) Redisplay(document, screen);
+    if (FitViewToCursor(document, screen)) Redisplay(document, screen);
     PlaceCursor(document, screen);
   } else {
     DrawNewBottomRow(document, screen);
@@ -102,7 +102,7 @@ void TopOfScreen(Document& document, Screen& screen) {
   e.cursorRow = 1;
   movement::ApplyColumnRule(document, goal);
   // A short walk means row 1 did not show the line reached.
-  if (FitViewToCursor(document) || steps < wanted) Redisplay(document, screen);
+  if (FitViewToCursor(document, screen) || steps < wanted) Redisplay(document, screen);
   PlaceCursor(document, screen);
 }
 
@@ -121,7 +121,7 @@ void BottomOfScreen(Document& document, Screen& screen) {
     ++e.cursorRow;
   }
   movement::ApplyColumnRule(document, goal);
-  if (FitViewToCursor(document)) Redisplay(document, screen);
+  if (FitViewToCursor(document, screen)) Redisplay(document, screen);
   PlaceCursor(document, screen);
 }
 

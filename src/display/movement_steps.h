@@ -12,7 +12,6 @@ namespace zek::movement {
 
 // The cursor's moves get past lines longer than the window holds.
 inline constexpr LineWalker::LongLines kPassThrough = LineWalker::LongLines::kPassThrough;
-inline constexpr int kViewWidth = 80;
 
 // The line end of a record as a position inside it, on curCol's scale.
 inline Offset LineEndPos(const TextSegment& text, Offset line) {

@@ -42,9 +42,9 @@ LayoutStart FindLayoutStart(const Document& document) {
 }
 
 // One row from a line's text bytes: text column hOffset in screen column
-// 1, up to the line end or 80 cells. A tab shows as blanks to its stop.
-void LayOutRow(std::span<std::uint8_t, kTextCols> row, std::span<const std::uint8_t> line,
-               int hOffset, std::size_t tabWidth) {
+// 1, up to the line end or the row's cells. A tab shows as blanks to its stop.
+void LayOutRow(std::span<std::uint8_t> row, std::span<const std::uint8_t> line, int hOffset,
+               std::size_t tabWidth) {
   const std::string_view text(reinterpret_cast<const char*>(line.data()), line.size());
   for (const VisibleChar& shown : VisibleChars(text, static_cast<std::size_t>(hOffset - 1),
                                                row.size(), tabWidth, ByteMode::kEightBit)) {
@@ -72,7 +72,7 @@ struct Layout {
 
 // Lays the rows out from memory.
 Layout LayOut(const Document& document, ScreenImage& image) {
-  for (auto& row : image) row.fill(0);
+  for (auto& row : image) std::fill(row.begin(), row.end(), std::uint8_t{0});
   const TextSegment& text = document.text;
   const int h = document.edit.hOffset;
   const int rows = static_cast<int>(image.size());
@@ -107,7 +107,7 @@ bool LayOutBelowWindow(Document& document, ScreenImage& image, const Layout& lay
   const auto tabWidth = static_cast<std::size_t>(TabWidthInForce(document));
   const auto rows = static_cast<std::size_t>(std::max(textRows - fromRow, 0));
   // Bytes enough for the view's columns: every byte takes one at least.
-  const auto width = static_cast<std::size_t>(h - 1 + kTextCols);
+  const auto width = static_cast<std::size_t>(h - 1) + image.front().size();
   std::vector<std::uint8_t> rest;
   const auto lines =
       PeekLinesAfterWindow(document, rows, width, layout.cutRow >= 0 ? &rest : nullptr);
@@ -121,7 +121,8 @@ bool LayOutBelowWindow(Document& document, ScreenImage& image, const Layout& lay
       whole.push_back(text.byte(at));
     }
     whole.insert(whole.end(), rest.begin(), rest.end());
-    image[static_cast<std::size_t>(layout.cutRow)].fill(0);
+    ImageRow& cut = image[static_cast<std::size_t>(layout.cutRow)];
+    std::fill(cut.begin(), cut.end(), std::uint8_t{0});
     LayOutRow(image[static_cast<std::size_t>(layout.cutRow)], whole, h, tabWidth);
   }
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -151,7 +152,9 @@ void BringScreenIn(Document& document, int textRows) {
 void Redisplay(Document& document, Screen& screen) {
   const int textRows = screen.textRows();
   BringScreenIn(document, textRows);
-  ScreenImage image(static_cast<std::size_t>(textRows));
+  const int columns = screen.textColumns();
+  ScreenImage image(static_cast<std::size_t>(textRows),
+                    ImageRow(static_cast<std::size_t>(columns)));
   const Layout layout = LayOut(document, image);
   const bool rowsBelowEmpty = LayOutBelowWindow(document, image, layout);
   screen.screenShort = layout.rowsAboveEmpty || rowsBelowEmpty;
@@ -160,7 +163,8 @@ void Redisplay(Document& document, Screen& screen) {
   Terminal& t = screen.console.terminal();
   for (int row = 0; row < textRows; ++row) {
     const ImageRow& cells = image[static_cast<std::size_t>(row)];
-    for (int col = 0; col < kTextCols; ++col) t.SetGlyph(row, col, cells[col]);
+    for (int col = 0; col < columns; ++col)
+      t.SetGlyph(row, col, cells[static_cast<std::size_t>(col)]);
   }
   HighlightBlock(document, screen);
 }
@@ -169,11 +173,12 @@ void RedisplayCursorRow(Document& document, Screen& screen) {
   const EditState& e = document.edit;
   const int row = e.cursorRow - 1;
   if (row < 0 || row >= screen.textRows()) return;
-  std::array<std::uint8_t, kTextCols> glyphs{};
+  const int columns = screen.textColumns();
+  ImageRow glyphs(static_cast<std::size_t>(columns));
   LayOutRow(glyphs, Bytes(CursorLineText(document)), e.hOffset,
             static_cast<std::size_t>(TabWidthInForce(document)));
   Terminal& t = screen.console.terminal();
-  for (int col = 0; col < kTextCols; ++col)
+  for (int col = 0; col < columns; ++col)
     t.SetGlyph(row, col, glyphs[static_cast<std::size_t>(col)]);
   HighlightBlock(document, screen);
 }
@@ -182,9 +187,9 @@ void PlaceCursor(Document& document, Screen& screen) {
   screen.console.MoveCursor(document.edit.cursorRow, CursorScreenColumn(document));
 }
 
-bool FitViewToCursor(Document& document) {
+bool FitViewToCursor(Document& document, const Screen& screen) {
   EditState& e = document.edit;
-  const int h = ViewFor(CursorColumn(document), e.hOffset, ViewRule::kFollow);
+  const int h = ViewFor(CursorColumn(document), e.hOffset, ViewRule::kFollow, screen.textColumns());
   const bool moved = h != e.hOffset;
   e.hOffset = static_cast<std::uint16_t>(h);
   return moved;

@@ -23,9 +23,9 @@ void HighlightBlock(Document& document, Screen& screen);
 void MarkEmptyBlockLine(Document& document, Screen& screen);
 // The cursor to row cursorRow, at its screen column (display/line_view.h).
 void PlaceCursor(Document& document, Screen& screen);
-// Shifts the view in steps of 30 until the cursor's column is in it; true
-// when the view moved (the caller redraws).
-bool FitViewToCursor(Document& document);
+// Shifts the view in steps of 30 until the cursor's column is in it (the
+// screen's width); true when the view moved (the caller redraws).
+bool FitViewToCursor(Document& document, const Screen& screen);
 // The terminal's rendition for the block: reverse while the cursor is inside
 // it, normal otherwise; reverseOn says which is in force.
 void SetBlockRendition(Document& document, Screen& screen, bool reverse);

@@ -28,6 +28,8 @@ struct Screen {
 
   // The places of the screen at its size now (the console's geometry).
   int textRows() const { return console.geometry().textRows(); }
+  // The text area takes every column: 1 to this one.
+  int textColumns() const { return console.geometry().columns(); }
   int ruleRow() const { return console.geometry().ruleRow(); }
   int statusRow() const { return console.geometry().statusRow(); }
   int middleRow() const { return console.geometry().middleRow(); }

@@ -1,7 +1,6 @@
 #pragma once
-// The text area as glyph codes, a row of 80 cells for each text row of the
-// screen, as Redisplay lays it out.
-#include <array>
+// The text area as glyph codes, a row of the screen's width in cells for
+// each text row, as Redisplay lays it out.
 #include <cstdint>
 #include <vector>
 
@@ -9,11 +8,10 @@
 
 namespace zek {
 
-inline constexpr int kTextCols = 80;
 // The view moves sideways by this many columns.
 inline constexpr int kViewStep = 30;
 
-using ImageRow = std::array<std::uint8_t, kTextCols>;
+using ImageRow = std::vector<std::uint8_t>;
 using ScreenImage = std::vector<ImageRow>;
 
 // Glyph code of a stored text byte, as the echo puts it on the screen too:

@@ -66,13 +66,14 @@ void ShowStatus(Document& document, Screen& screen) {
   Console& c = screen.console;
   c.PutString(vt::kSaveCursor);
   c.PutString(vt::kNormal);
-  c.MoveCursor(screen.statusRow(), 39);
+  c.MoveCursor(screen.statusRow(), kStatusFileColumn);
   c.PutString("\x1b[1mFile: \x1b[0m$");
   // A name cut to its field keeps a blank before the insert indicator, so
   // the two never read as one; a name that fits is shown as it is.
-  const bool cut = DisplayableName(document.fileName).size() > kStatusNameCells;
-  c.PutBytes(NameInCells(document.fileName, kStatusNameCells - (cut ? 1 : 0)));
-  c.MoveCursor(screen.statusRow(), 70);
+  const std::size_t nameCells = StatusNameCells(screen.textColumns());
+  const bool cut = DisplayableName(document.fileName).size() > nameCells;
+  c.PutBytes(NameInCells(document.fileName, nameCells - (cut ? 1 : 0)));
+  c.MoveCursor(screen.statusRow(), InsertIndicatorColumn(screen.textColumns()));
   if (document.edit.insertMode) {
     c.PutString("\x1b[7m\x1b[1mInsert ON\x1b[m $");
   } else {
@@ -183,7 +184,7 @@ Answer AskYesNo(Screen& screen, const YesNoRules& rules) {
 void ShowMessageAndWait(Document& document, Screen& screen, std::string_view message) {
   Console& c = screen.console;
   c.PutString(vt::kNormal);
-  c.MoveCursor(screen.textRows(), kTextCols);
+  c.MoveCursor(screen.textRows(), screen.textColumns());
   c.PutString(vt::kEraseToCursor);
   screen.textAreaCovered = true;
   c.MoveCursor(kMessageRow, kMessageColumn);

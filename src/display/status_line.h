@@ -14,9 +14,17 @@ struct Screen;
 
 void ClearMessageRow(Screen& screen);
 void ShowStatus(Document& document, Screen& screen);
-// The file name's cells on row 24: from column 45 up to the insert indicator
-// at column 70.
-inline constexpr std::size_t kStatusNameCells = 25;
+// The status row's fields right of the line and column display: "File: " at
+// column 39, the name from column 45, the insert indicator in the row's last
+// ten cells (column 70 of 80). The name takes the room between, so a wider
+// screen shows more of it (25 cells at 80 columns).
+inline constexpr int kStatusFileColumn = 39;
+inline constexpr int kStatusNameColumn = kStatusFileColumn + 6;
+inline constexpr int kInsertIndicatorCells = 10;
+constexpr int InsertIndicatorColumn(int columns) { return columns - kInsertIndicatorCells; }
+constexpr std::size_t StatusNameCells(int columns) {
+  return static_cast<std::size_t>(InsertIndicatorColumn(columns) - kStatusNameColumn);
+}
 // A file name as row 24 shows it in `cells` cells: displayable, and when
 // longer, "..." and the name's end (the end tells files apart), so what
 // follows it on the row is never written over.

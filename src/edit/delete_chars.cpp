@@ -63,7 +63,8 @@ void JoinToPrevious(Document& document, Screen& screen) {
   const bool endsHere = b.blockEnded && b.blockEndLine == e.curLine;
   JoinRecords(document, text.prevLink(e.curLine), e.curLine);
   if (endsHere) b.blockEndCol = static_cast<Offset>(text.lineEnd(e.curLine) - e.curLine);
-  e.hOffset = static_cast<std::uint16_t>(ViewFor(CursorColumn(document), 1, ViewRule::kJoin));
+  e.hOffset = static_cast<std::uint16_t>(
+      ViewFor(CursorColumn(document), 1, ViewRule::kJoin, screen.textColumns()));
   if (e.cursorRow > 1) --e.cursorRow;
   Redisplay(document, screen);
   PlaceCursor(document, screen);
@@ -102,7 +103,7 @@ void JoinNext(Document& document, Screen& screen) {
     DropEndMark(document, screen);
   }
   JoinRecords(document, e.curLine, text.nextLink(e.curLine));
-  FitViewToCursor(document);
+  FitViewToCursor(document, screen);
   Redisplay(document, screen);
   PlaceCursor(document, screen);
   CheckCapacity(document);
@@ -111,7 +112,7 @@ void JoinNext(Document& document, Screen& screen) {
 // After bytes of the cursor's line went: the row drawn again when the tabs
 // moved or the view must shift, else only the block's cells.
 void ShowLineAfterRemoval(Document& document, Screen& screen, bool redraw) {
-  if (FitViewToCursor(document)) {
+  if (FitViewToCursor(document, screen)) {
     Redisplay(document, screen);
   } else if (redraw) {
     RedisplayCursorRow(document, screen);
@@ -154,8 +155,8 @@ void DeleteBack(Document& document, Screen& screen) {
     return;
   }
   if (s != 1) {
-    // Beyond the last column the terminal's cursor already stands on 80.
-    if (s != 81) c.PutChar(vt::kBackspace);
+    // Beyond the last column the terminal's cursor already stands on it.
+    if (s != screen.textColumns() + 1) c.PutChar(vt::kBackspace);
     c.PutString(vt::kDeleteChar);
     RefillLastColumn(document, screen);
     e.curCol = from;
@@ -166,7 +167,7 @@ void DeleteBack(Document& document, Screen& screen) {
   // The character lies just left of the view: the view goes back by 30.
   e.curCol = from;
   RemoveBytes(document, from, 1);
-  FitViewToCursor(document);
+  FitViewToCursor(document, screen);
   Redisplay(document, screen);
   PlaceCursor(document, screen);
 }
@@ -190,7 +191,7 @@ void RemoveChar(Document& document, Screen& screen) {
     return;
   }
   // Beyond the last column the removed character is not on the screen.
-  if (ScreenColumn(document) <= 80) {
+  if (ScreenColumn(document) <= screen.textColumns()) {
     c.PutString(vt::kDeleteChar);
     RefillLastColumn(document, screen);
   }
@@ -222,11 +223,11 @@ void RemoveWord(Document& document, Screen& screen) {
     return;
   }
   // Beyond the last column what went was not on the screen; else the rest
-  // of the row is drawn again, up to screen column 80.
-  if (ScreenColumn(document) > 80) return;
+  // of the row is drawn again, up to the last screen column.
+  if (ScreenColumn(document) > screen.textColumns()) return;
   c.PutString(vt::kSaveCursor);
   c.PutString(vt::kEraseLineRight);
-  const int room = 81 - ScreenColumn(document);
+  const int room = screen.textColumns() + 1 - ScreenColumn(document);
   Offset at = At(e.curLine, e.curCol);
   for (int shown = 0; shown < room && !IsEndByte(text.byte(at)); ++shown, ++at) {
     EchoTextByte(screen, text.byte(at));

@@ -84,7 +84,7 @@ void EraseAll(Document& document, Screen& screen) {
   e.textChanged = true;
   EmptyTempFiles(document);
   c.PutString(vt::kNormal);
-  c.MoveCursor(screen.textRows(), kTextCols);
+  c.MoveCursor(screen.textRows(), screen.textColumns());
   c.PutString(vt::kEraseToCursor);
   c.MoveCursor(1, 1);
   MakeEmptyText(document);

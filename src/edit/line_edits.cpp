@@ -97,16 +97,17 @@ bool RemoveBytes(Document& document, Offset from, Offset count) {
 void RefillLastColumn(Document& document, Screen& screen) {
   const EditState& e = document.edit;
   const TextSegment& text = document.text;
-  // The character shown just right of screen column 80 (a line with a tab
-  // after the cursor is drawn anew instead).
-  const int beyond = PositionAt(document, e.curLine, ColumnPastView(e.hOffset));
+  // The character shown just right of the last screen column (a line with a
+  // tab after the cursor is drawn anew instead).
+  const int lastColumn = screen.textColumns();
+  const int beyond = PositionAt(document, e.curLine, ColumnPastView(e.hOffset, lastColumn));
   if (beyond < e.curCol || beyond >= static_cast<int>(TextSegment::kSize)) return;
   for (int at = e.curCol; at <= beyond; ++at) {
     if (IsEndByte(text.byte(At(e.curLine, static_cast<std::size_t>(at))))) return;
   }
   Console& c = screen.console;
   c.PutString(vt::kSaveCursor);
-  c.MoveCursor(e.cursorRow, 80);
+  c.MoveCursor(e.cursorRow, lastColumn);
   EchoTextByte(screen, text.byte(At(e.curLine, static_cast<std::size_t>(beyond))));
   c.PutString(vt::kRestoreCursor);
 }

@@ -162,8 +162,9 @@ void DrawLineTail(Document& document, Screen& screen) {
   // The tail begins the line (at column 1, the view unscrolled): a tab takes
   // the blanks to its stop from there.
   const auto tabWidth = static_cast<std::size_t>(TabWidthInForce(document));
+  const auto columnsShown = static_cast<std::size_t>(screen.textColumns());
   std::size_t shown = 0;
-  for (std::size_t i = 0; i < tail.size() && shown < kTextCols; ++i) {
+  for (std::size_t i = 0; i < tail.size() && shown < columnsShown; ++i) {
     std::uint8_t byte = tail[i];
     if (byte == kRecordEnd || byte == kLineEndMark || byte == 0) break;
     if (i == line.beginMarkAt && !reverse && document.block.blockEnded) {
@@ -171,7 +172,7 @@ void DrawLineTail(Document& document, Screen& screen) {
       reverse = true;
     }
     const std::size_t columns = byte == chr::kTab ? tabWidth - shown % tabWidth : 1;
-    for (std::size_t n = 0; n < columns && shown < kTextCols; ++n, ++shown) {
+    for (std::size_t n = 0; n < columns && shown < columnsShown; ++n, ++shown) {
       EchoTextByte(screen, byte);
     }
     if (i == line.endMarkAt && reverse) {

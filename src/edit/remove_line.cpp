@@ -102,7 +102,7 @@ void RemoveLine(Document& document, Screen& screen) {
   const Offset next = text.nextLink(e.curLine);
 
   if (prev == kNoPrev && next == kNoNext) {
-    c.MoveCursor(screen.textRows(), kTextCols);
+    c.MoveCursor(screen.textRows(), screen.textColumns());
     c.PutString(vt::kEraseToCursor);
     c.PutString(vt::kHome);
     UndefineBlock(document, screen);
@@ -159,7 +159,8 @@ void RemoveLine(Document& document, Screen& screen) {
   if (IsPrevRecord(prev)) text.setNextLink(prev, next);
   e.curLine = next;
   e.curCol = PositionAt(document, next, column);
-  const int h = ViewFor(CursorColumn(document), e.hOffset, ViewRule::kBackOnly);
+  const int h =
+      ViewFor(CursorColumn(document), e.hOffset, ViewRule::kBackOnly, screen.textColumns());
   const bool redraw = h != e.hOffset;
   e.hOffset = static_cast<std::uint16_t>(h);
   ClampMarks(document);

@@ -99,7 +99,7 @@ bool RestHoldsTab(const Document& document) {
 // else a row whose tabs moved is drawn anew.
 void FollowTyping(Document& document, Screen& screen, ViewRule rule, bool redraw) {
   EditState& e = document.edit;
-  if (ViewFor(CursorColumn(document), e.hOffset, rule) != e.hOffset) {
+  if (ViewFor(CursorColumn(document), e.hOffset, rule, screen.textColumns()) != e.hOffset) {
     ScrollViewRight(document, screen);
   } else if (redraw) {
     RedisplayCursorRow(document, screen);
@@ -198,7 +198,7 @@ void TypeReturn(Document& document, Screen& screen) {
     Redisplay(document, screen);
     if (open && !e.lineOpen && e.insertMode) CarryTailMarksAgain(document);
   }
-  if (e.insertMode && CursorScreenColumn(document) <= kTextCols) {
+  if (e.insertMode && CursorScreenColumn(document) <= screen.textColumns()) {
     PlaceCursor(document, screen);
     c.PutString(vt::kEraseLineRight);
   }
@@ -348,7 +348,7 @@ void AutoIndent(Document& document, Screen& screen) {
       e.curCol = static_cast<Offset>(e.curCol + 1);
     }
   }
-  if (FitViewToCursor(document)) Redisplay(document, screen);
+  if (FitViewToCursor(document, screen)) Redisplay(document, screen);
   PlaceCursor(document, screen);
   BlockMarks& b = document.block;
   if (b.blockBegun && b.blockEnded) {

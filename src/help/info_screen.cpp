@@ -11,7 +11,7 @@
 namespace zek {
 
 void ClearTextArea(Screen& screen) {
-  screen.console.MoveCursor(screen.textRows(), kTextCols);
+  screen.console.MoveCursor(screen.textRows(), screen.textColumns());
   screen.console.PutString(vt::kEraseToCursor);
   screen.textAreaCovered = true;
 }

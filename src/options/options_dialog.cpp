@@ -106,7 +106,7 @@ void OptionsDialog(Document& document, Screen& screen) {
   }
 
   // Every tab takes its new columns at once; the cursor's column with them.
-  if (TabWidthInForce(document) != widthBefore) FitViewToCursor(document);
+  if (TabWidthInForce(document) != widthBefore) FitViewToCursor(document, screen);
   ClearTextArea(screen);
   if (document.edit.insertMode) c.PutString(vt::kInsertOn);
   Redisplay(document, screen);

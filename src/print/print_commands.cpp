@@ -53,12 +53,14 @@ bool GoesOn(PieceRead read) { return read != PieceRead::kStopped; }
 
 void PrintScreen(Document& document, Screen& screen, MacroTable& macros, Platform& platform) {
   // The rows are read before the busy message covers anything.
-  // The text area's rows and the rule, 80 columns each.
+  // The text area's rows and the rule, as wide as the screen.
   const Terminal& shown = screen.console.terminal();
-  std::vector<std::array<std::uint8_t, ScreenGeometry::kMinColumns>> rows(
-      static_cast<std::size_t>(screen.ruleRow()));
+  const int columns = screen.textColumns();
+  std::vector<std::vector<std::uint8_t>> rows(
+      static_cast<std::size_t>(screen.ruleRow()),
+      std::vector<std::uint8_t>(static_cast<std::size_t>(columns)));
   for (int row = 0; row < screen.ruleRow(); ++row) {
-    for (int col = 0; col < ScreenGeometry::kMinColumns; ++col)
+    for (int col = 0; col < columns; ++col)
       rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = shown.At(row, col).glyph;
   }
   PrintJob job(document, screen, macros, platform);

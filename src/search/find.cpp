@@ -19,8 +19,6 @@ namespace {
 
 constexpr char kSearching[] = "\x1b[1m\x1b[5mSearching. . .\x1b[0m$";
 
-constexpr int kViewWidth = 80;
-
 Offset PositionOf(std::uint64_t column) {
   return static_cast<Offset>(std::min<std::uint64_t>(kTextStart + column - 1, 0xFFFF));
 }
@@ -101,7 +99,7 @@ FindOutcome RunSearch(Document& document, Screen& screen, SearchState& search,
     s.searchLine = document.edit.lineNumber;
     s.matchLength = found->chars;
     if (s.helpShown) {
-      c.MoveCursor(screen.textRows(), kViewWidth);
+      c.MoveCursor(screen.textRows(), screen.textColumns());
       c.PutString(vt::kEraseToCursor);
       c.MoveCursor(screen.statusRow(), 37);
     }
@@ -113,7 +111,7 @@ FindOutcome RunSearch(Document& document, Screen& screen, SearchState& search,
   }
   CloseMessageArea(document, screen);
   if (s.helpShown) {
-    c.MoveCursor(screen.textRows(), kViewWidth);
+    c.MoveCursor(screen.textRows(), screen.textColumns());
     c.PutString(vt::kEraseToCursor);
     Redisplay(document, screen);
   }
@@ -163,7 +161,8 @@ void ShowMatch(Document& document, Screen& screen) {
     e.cursorRow = static_cast<std::uint16_t>(1 + above);
   }
   // The view 1 + 30k, the smallest k that shows the match's column.
-  e.hOffset = static_cast<std::uint16_t>(ViewFor(CursorColumn(document), 1, ViewRule::kFromStart));
+  e.hOffset = static_cast<std::uint16_t>(
+      ViewFor(CursorColumn(document), 1, ViewRule::kFromStart, screen.textColumns()));
   Redisplay(document, screen);
 }
 

@@ -62,7 +62,7 @@ struct ReplaceKind {
 
 enum class Decision { kReplace, kSkip, kCancel };
 
-// The match at the cursor highlighted (never beyond column 80) and the
+// The match at the cursor highlighted (never beyond the last column) and the
 // question asked, when confirmation is on.
 Decision ConfirmReplace(Document& document, Screen& screen, bool confirm, std::uint32_t chars) {
   if (!confirm) return Decision::kReplace;
@@ -73,7 +73,8 @@ Decision ConfirmReplace(Document& document, Screen& screen, bool confirm, std::u
   const std::string line = LineText(document.text, e.curLine);
   const std::size_t first = e.curCol - kTextStart;
   for (const VisibleChar& cell :
-       VisibleChars(line, static_cast<std::size_t>(e.hOffset - 1), kTextCols,
+       VisibleChars(line, static_cast<std::size_t>(e.hOffset - 1),
+                    static_cast<std::size_t>(screen.textColumns()),
                     static_cast<std::size_t>(TabWidthInForce(document)), ByteMode::kEightBit)) {
     if (cell.offset < first || cell.offset >= first + chars) continue;
     for (std::size_t i = 0; i < cell.columns; ++i) {
@@ -87,7 +88,7 @@ Decision ConfirmReplace(Document& document, Screen& screen, bool confirm, std::u
       ColumnAt(document, e.curLine, static_cast<Offset>(kTextStart + line.size()));
   for (std::size_t i = onLine; i < chars; ++i) {
     const int col = ScreenColumnOf(endColumn + static_cast<int>(i - onLine), e.hOffset);
-    if (col > kTextCols) break;
+    if (col > screen.textColumns()) break;
     if (col >= 1) c.WriteAttributes(e.cursorRow, col, 1, &kAttrEmphasis);
   }
   c.CursorOn();
@@ -105,7 +106,7 @@ Decision ConfirmReplace(Document& document, Screen& screen, bool confirm, std::u
 
 void RebuildTextAreaAfterHelp(Document& document, Screen& screen, SearchState& search) {
   if (!search.helpShown) return;
-  screen.console.MoveCursor(screen.textRows(), kTextCols);
+  screen.console.MoveCursor(screen.textRows(), screen.textColumns());
   screen.console.PutString(vt::kEraseToCursor);
   Redisplay(document, screen);
 }
@@ -195,7 +196,7 @@ void RunReplace(Document& document, Screen& screen, SearchState& search, const R
     }
     // The cursor behind a replacement may stand beyond the view: typing
     // must find it inside.
-    if (FitViewToCursor(document)) Redisplay(document, screen);
+    if (FitViewToCursor(document, screen)) Redisplay(document, screen);
     PlaceCursor(document, screen);
     CheckCapacity(document);
   }

@@ -291,7 +291,7 @@ void EndWithoutSearch(Document& document, Screen& screen, SearchState& search) {
   Console& c = screen.console;
   CloseMessageArea(document, screen);
   if (search.helpShown) {
-    c.MoveCursor(screen.textRows(), kTextCols);
+    c.MoveCursor(screen.textRows(), screen.textColumns());
     c.PutString(vt::kEraseToCursor);
     Redisplay(document, screen);
   }

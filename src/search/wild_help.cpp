@@ -36,7 +36,7 @@ std::span<const WildHelpEntry> WildCardHelpEntries() { return kEntries; }
 void ShowWildCardHelp(Screen& screen) {
   Console& c = screen.console;
   c.PutString(vt::kSaveCursor);
-  c.MoveCursor(screen.textRows(), kTextCols);
+  c.MoveCursor(screen.textRows(), screen.textColumns());
   c.PutString(vt::kEraseToCursor);
   screen.textAreaCovered = true;
   c.MoveCursor(1, 5);

@@ -39,7 +39,7 @@ std::vector<std::string> Interpreters(const Platform& platform) {
 }
 
 void ClearTextArea(Console& c) {
-  c.MoveCursor(c.geometry().textRows(), kTextCols);
+  c.MoveCursor(c.geometry().textRows(), c.geometry().columns());
   c.PutString(vt::kEraseToCursor);
 }
 
@@ -82,7 +82,8 @@ void Repaint(Document& document, Screen& screen) {
   Console& c = screen.console;
   ClearTextArea(c);
   c.MoveCursor(screen.ruleRow(), 1);
-  c.PutBytes("\x1b(0" + std::string(80, 'q') + "\x1b(B");
+  c.PutBytes("\x1b(0" + std::string(static_cast<std::size_t>(screen.textColumns()), 'q') +
+             "\x1b(B");
   c.SetTextRegion();
   c.PutString(vt::kWrapOff);
   if (document.edit.insertMode) c.PutString(vt::kInsertOn);

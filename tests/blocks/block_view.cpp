@@ -94,7 +94,9 @@ std::optional<std::string> MarkViolation(const Editor& editor) {
 
 std::vector<std::string> ExpectedReverseCells(const Editor& editor) {
   const int textRows = editor.textRows();
-  std::vector<std::string> rows(static_cast<std::size_t>(textRows), std::string(kTextCols, '.'));
+  const int width = editor.textColumns();
+  std::vector<std::string> rows(static_cast<std::size_t>(textRows),
+                                std::string(static_cast<std::size_t>(width), '.'));
   const BlockMarks& b = editor.block;
   if (!b.blockBegun || !b.blockEnded) return rows;
   const TextSegment& text = editor.text;
@@ -129,7 +131,7 @@ std::vector<std::string> ExpectedReverseCells(const Editor& editor) {
       } else {
         for (int p = from; p <= to; ++p) {
           const int col = p - 2 - e.hOffset;
-          if (col >= 1 && col <= kTextCols) rows[row][col - 1] = '#';
+          if (col >= 1 && col <= width) rows[row][col - 1] = '#';
         }
       }
     }
@@ -143,9 +145,11 @@ std::vector<std::string> ExpectedReverseCells(const Editor& editor) {
 
 std::vector<std::string> ReverseCells(const Harness& h) {
   const int textRows = h.geometry().textRows();
-  std::vector<std::string> rows(static_cast<std::size_t>(textRows), std::string(kTextCols, '.'));
+  const int width = h.geometry().columns();
+  std::vector<std::string> rows(static_cast<std::size_t>(textRows),
+                                std::string(static_cast<std::size_t>(width), '.'));
   for (int row = 1; row <= textRows; ++row) {
-    for (int col = 1; col <= kTextCols; ++col) {
+    for (int col = 1; col <= width; ++col) {
       if (h.Attr(row, col) == kAttrReverse) rows[row - 1][col - 1] = '#';
     }
   }

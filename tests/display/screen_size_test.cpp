@@ -192,7 +192,7 @@ TEST(ScreenSize, AResizeDrawsTheScreenAtTheNewSize) {
       looked = true;
       const ScreenGeometry& g = at.geometry();
       EXPECT_EQ(g.rows(), c.to.rows);
-      EXPECT_EQ(g.columns(), 80);
+      EXPECT_EQ(g.columns(), c.to.columns);
       EXPECT_EQ(at.editor().edit.cursorRow, c.cursorRow);
       EXPECT_EQ(at.editor().edit.lineNumber, static_cast<LineNumber>(c.lineNumber));
       EXPECT_EQ(at.CursorRow(), c.cursorRow);

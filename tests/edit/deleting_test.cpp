@@ -567,7 +567,7 @@ class Seams : public ::testing::Test {
     e.edit.curCol = first ? kTextStart : static_cast<Offset>(e.text.lineEnd(line) - line);
     e.edit.cursorRow = first ? 1 : 22;
     e.edit.hOffset = 1;
-    FitViewToCursor(e);
+    FitViewToCursor(e, e);
     Redisplay(e, e);
     PlaceCursor(e, e);
   }

@@ -184,11 +184,12 @@ std::optional<std::string> Violation(Harness& h, int step) {
   if (ScreenLinesInMemory(e)) {
     if (auto screen = TextAreaMismatch(h.editor())) return "screen: " + *screen;
   }
-  // Beyond column 80 (right after typing into it) the terminal's cursor
-  // stays on the screen's last column; anything further out is a cursor
-  // outside the view.
+  // Beyond the last column (right after typing into it) the terminal's
+  // cursor stays on the screen's last column; anything further out is a
+  // cursor outside the view.
+  const int width = h.geometry().columns();
   const int screenCol = CursorScreenColumn(h.editor());
-  if (screenCol < 1 || screenCol > 81)
+  if (screenCol < 1 || screenCol > width + 1)
     return "cursor outside the view, column " + std::to_string(screenCol);
   int wantCol = std::min(screenCol, h.geometry().columns());
   if (h.CursorRow() != e.edit.cursorRow || h.CursorCol() != wantCol) {
@@ -220,7 +221,7 @@ std::optional<std::string> Violation(Harness& h, int step) {
   if (e.edit.cursorRow > e.edit.lineNumber) return "the screen's top line does not exist";
   if ((e.edit.hOffset - 1) % 30 != 0) return "view offset not a step of 30";
   const int column = CursorColumn(h.editor());
-  if (!e.edit.lineOpen && (column < e.edit.hOffset || column > e.edit.hOffset + 80))
+  if (!e.edit.lineOpen && (column < e.edit.hOffset || column > e.edit.hOffset + width))
     return "cursor outside the view";
   return std::nullopt;
 }

@@ -11,7 +11,7 @@ namespace zek::testing {
 
 namespace {
 
-using Row = std::array<std::uint8_t, kTextCols>;
+using Row = std::vector<std::uint8_t>;
 
 // The screen's top line, found from the cursor's as a redisplay finds it.
 Offset TopLine(const Editor& editor) {
@@ -40,11 +40,11 @@ std::string Columns(std::string_view text, std::size_t tabWidth) {
   return out;
 }
 
-// The glyphs of a line's text shown from text column `hOffset`.
-Row RowOf(std::string_view text, int hOffset) {
-  Row row;
-  row.fill(0);
-  for (std::size_t c = hOffset - 1u, col = 0; c < text.size() && col < kTextCols; ++c, ++col) {
+// The glyphs of a line's text shown from text column `hOffset` on a row
+// `width` columns wide.
+Row RowOf(std::string_view text, int hOffset, int width) {
+  Row row(static_cast<std::size_t>(width), 0);
+  for (std::size_t c = hOffset - 1u, col = 0; c < text.size() && col < row.size(); ++c, ++col) {
     row[col] = TextGlyph(static_cast<std::uint8_t>(text[c]));
   }
   return row;
@@ -55,10 +55,12 @@ std::vector<Row> ExpectedGlyphs(const Editor& editor) {
   const TextSegment& text = editor.text;
   Offset line = TopLine(editor);
   const int textRows = editor.textRows();
-  std::vector<Row> rows(static_cast<std::size_t>(textRows));
-  for (Row& row : rows) row.fill(0);
+  const int width = editor.textColumns();
+  std::vector<Row> rows(static_cast<std::size_t>(textRows),
+                        Row(static_cast<std::size_t>(width), 0));
   for (int row = 0; row < textRows; ++row) {
-    rows[row] = RowOf(Columns(LineText(editor, line), TabWidthOf(editor)), editor.edit.hOffset);
+    rows[row] =
+        RowOf(Columns(LineText(editor, line), TabWidthOf(editor)), editor.edit.hOffset, width);
     Offset next = text.nextLink(line);
     if (!IsNextRecord(next)) break;
     line = next;
@@ -77,7 +79,8 @@ std::string RowString(const Row& glyphs) {
 char32_t Look(std::uint8_t glyph) { return GlyphCodePoint(glyph).value_or(U' '); }
 
 bool SameLook(const Row& a, const Row& b) {
-  for (int col = 0; col < kTextCols; ++col) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t col = 0; col < a.size(); ++col) {
     if (a[col] != b[col] && Look(a[col]) != Look(b[col])) return false;
   }
   return true;
@@ -102,13 +105,13 @@ bool ShowsLineFromACut(const Row& drawn, std::string_view line, std::size_t last
   };
   if (shown.empty()) {
     for (std::size_t at = first; at <= last; ++at) {
-      if (restBlank(at, at + kTextCols)) return true;
+      if (restBlank(at, at + drawn.size())) return true;
     }
     return false;
   }
   for (std::size_t at = looks.find(shown, first); at != std::u32string::npos && at <= last;
        at = looks.find(shown, at + 1)) {
-    if (restBlank(at + shown.size(), at + kTextCols)) return true;
+    if (restBlank(at + shown.size(), at + drawn.size())) return true;
   }
   return false;
 }
@@ -131,8 +134,9 @@ std::optional<std::string> TextAreaMismatch(Editor& editor) {
   const Terminal& t = editor.console.terminal();
   const Offset top = TopLine(editor);
   for (int row = 0; row < editor.textRows(); ++row) {
-    Row drawn{};
-    for (int col = 0; col < kTextCols; ++col) drawn[col] = t.At(row, col).glyph;
+    Row drawn(static_cast<std::size_t>(editor.textColumns()), 0);
+    for (int col = 0; col < editor.textColumns(); ++col)
+      drawn[static_cast<std::size_t>(col)] = t.At(row, col).glyph;
     if (SameLook(drawn, expected[row])) continue;
     if (row == 0 && editor.text.prevLink(top) == kPrevPagedOut) {
       const std::string beginning = BeforeFileLineBeginning(editor);
@@ -142,8 +146,8 @@ std::optional<std::string> TextAreaMismatch(Editor& editor) {
         continue;
       }
       return Difference(row, drawn, expected[row]) + " (the part after the seam) or its line '" +
-             RowString(RowOf(line, editor.edit.hOffset)) + "' from a cut at or before byte " +
-             std::to_string(beginning.size());
+             RowString(RowOf(line, editor.edit.hOffset, editor.textColumns())) +
+             "' from a cut at or before byte " + std::to_string(beginning.size());
     }
     return Difference(row, drawn, expected[row]);
   }

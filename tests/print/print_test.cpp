@@ -195,7 +195,8 @@ TEST(PrintScreen, SendsTheLeadInAndRowsOneToTwentyThree) {
       << "the status row is not printed";
 }
 
-// On a taller screen every text row is printed, then the rule.
+// On a larger screen every text row is printed, each as wide as the
+// screen, then the rule.
 TEST(PrintScreen, PrintsEveryTextRowOfATallerScreen) {
   Harness h(kPrinterFile);
   h.HostSize(100, 30);
@@ -214,7 +215,7 @@ TEST(PrintScreen, PrintsEveryTextRowOfATallerScreen) {
   EXPECT_EQ(rows[1], "row 1");
   EXPECT_EQ(rows[28], "row 28");
   std::string rule;
-  for (int col = 0; col < 80; ++col) rule += "\xE2\x94\x80";
+  for (int col = 0; col < 100; ++col) rule += "\xE2\x94\x80";
   EXPECT_EQ(rows[29], rule);
 }
 

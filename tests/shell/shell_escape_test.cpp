@@ -123,8 +123,8 @@ TEST(ShellEscape, TheInterpreterGetsTheTextRowsOfATallerScreen) {
   const std::string sent = h.TakeTranscript();
   EXPECT_EQ(h.platform().childRegionRows, std::vector<int>{28});
   EXPECT_NE(sent.find("\x1b[30;68f\x1b[7m\x1b[1mZEK Active"), std::string::npos);
-  EXPECT_NE(sent.find("\x1b[28;80f\x1b[1J"), std::string::npos);
-  EXPECT_NE(sent.find("\x1b[29;01f\x1b(0" + std::string(80, 'q') + "\x1b(B\x11\x1b[1;28r"),
+  EXPECT_NE(sent.find("\x1b[28;100f\x1b[1J"), std::string::npos);
+  EXPECT_NE(sent.find("\x1b[29;01f\x1b(0" + std::string(100, 'q') + "\x1b(B\x11\x1b[1;28r"),
             std::string::npos);
   EXPECT_EQ(h.RowTrimmed(1), "some text");
   EXPECT_EQ(h.Glyph(29, 1), SpecialGraphicsGlyph('q'));

@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 editor_gone() { ! pgrep -f "$ZEK sig.txt" >/dev/null; }
 repainted_larger() {
   screen | sed -n '1p' | grep -qx 'hello' &&
-    [ "$(screen | sed -n '29p' | sed 's/ *$//')" = "$(printf '\u2500%.0s' $(seq 80))" ]
+    [ "$(screen | sed -n '29p' | sed 's/ *$//')" = "$(printf '\u2500%.0s' $(seq 100))" ]
 }
 
 restored() {
@@ -29,7 +29,8 @@ run_and_signal() {  # run_and_signal SIGNAL EXPECTED-STATUS
 
 start_shell 80 24
 
-# A resize repaints at the new size: the rule on row 29 of 30.
+# A resize repaints at the new size: the rule on row 29 of 30, across all
+# 100 columns.
 tm send-keys -t e2e "clear; '$ZEK' sig.txt; echo EXIT=\$?" Enter
 wait_for 'Insert ON'
 tm send-keys -t e2e -l "hello"
@@ -37,7 +38,7 @@ wait_for '^hello'
 tm resize-window -t e2e -x 100 -y 30
 wait_until "the screen repainted at 100x30" repainted_larger
 check "resize keeps the text" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '1p' | grep -qx 'hello'"
-check "resize puts the rule on row 29" bash -c "[ \"\$(tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '29p' | sed 's/ *\$//')\" = \"$(printf '\u2500%.0s' $(seq 80))\" ]"
+check "resize puts the rule on row 29" bash -c "[ \"\$(tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '29p' | sed 's/ *\$//')\" = \"$(printf '\u2500%.0s' $(seq 100))\" ]"
 check "resize puts the status on row 30" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '30p' | grep -q 'Insert ON'"
 check "the rows between are empty text rows" bash -c "[ -z \"\$(tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '2,28p' | tr -d ' \n')\" ]"
 

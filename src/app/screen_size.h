@@ -16,8 +16,8 @@ struct Screen;
 std::optional<ScreenGeometry> SizeAsked(const Platform& platform);
 
 // The screen for a host of `rows` and `columns` (at least 80 x 24): the
-// host's rows, or no more than ZEKSIZE asks for, and 80 columns (the text
-// area's width, whatever the host's).
+// host's size, or no more than ZEKSIZE asks for in either direction; the
+// text area takes every column of it.
 ScreenGeometry ScreenForHost(const Screen& screen, int rows, int columns);
 
 // The screen at another size, drawn again before the next key: the text

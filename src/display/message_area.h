@@ -48,7 +48,7 @@ void ShowStartupWarning(Document& document, Screen& screen, const char* message)
 void ShowStartupWarning(Document& document, Screen& screen, const char* message,
                         std::string_view name, const char* messageEnd);
 
-// Sends what the view shows of the line of `record`, at most 80 columns,
+// Sends what the view shows of the line of `record`, at most the screen's width,
 // stopping at the line end; each byte is shown as Redisplay shows it
 // (console/charsets.h TextLookFor), a tab as blanks to its stop.
 void DrawLineText(Document& document, Screen& screen, Offset record);

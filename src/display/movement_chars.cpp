@@ -71,7 +71,7 @@ void CharRight(Document& document, Screen& screen) {
     return;
   }
   // Past the last column the view shifts (from beyond it, after typing
-  // into column 80, too: the terminal's cursor cannot go further right).
+  // into the last column, too: the terminal's cursor cannot go further right).
   const int before = CursorColumn(document);
   ++e.curCol;
   const int after = CursorColumn(document);

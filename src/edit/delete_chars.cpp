@@ -21,7 +21,7 @@ using namespace edit;
 
 Offset At(Offset record, Offset col) { return static_cast<Offset>(record + col); }
 
-// The screen column of the cursor: 81 just after typing into column 80.
+// The screen column of the cursor: one past the last just after typing into it.
 int ScreenColumn(const Document& document) { return CursorScreenColumn(document); }
 
 // Room at bufTop for joining `first` and its successor, with both lines

@@ -40,7 +40,7 @@ bool RemoveBytes(Document& document, Offset from, Offset count);
 // text byte to its record end; the bytes left behind are zeroed.
 void SqueezeLine(Document& document);
 
-// After "\e[1P" has shifted the cursor's row left: screen column 80 gets the
+// After "\e[1P" has shifted the cursor's row left: the last screen column gets the
 // character that stood just right of the view, when the line has one.
 void RefillLastColumn(Document& document, Screen& screen);
 

@@ -149,7 +149,7 @@ bool CurrentRecordIsLast(const Document& document) {
 }
 
 // Sends the text of the line tail the way DrawLineText draws a line: up to
-// its line end, at most 80 columns.
+// its line end, at most the screen's width.
 
 void DrawLineTail(Document& document, Screen& screen) {
   const LineTail& line = document.lineTail;

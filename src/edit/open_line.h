@@ -46,7 +46,7 @@ void CloseLine(Document& document, Screen& screen, CapacityCheck check = Capacit
 // The length of what waits in the line tail.
 std::size_t TailLength(const Document& document);
 // Sends the text of the line tail the way DrawLineText draws a line: up to
-// its line end, at most 80 characters.
+// its line end, at most the screen's width.
 void DrawLineTail(Document& document, Screen& screen);
 // Whether the current record is the last one of the segment, so that it may
 // grow in place.

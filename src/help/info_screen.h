@@ -12,7 +12,7 @@ struct Document;
 struct Screen;
 class Console;
 
-// The whole text area erased: the cursor to its last row, column 80, and
+// The whole text area erased: the cursor to its last row and column, and
 // "erase to the cursor". The cursor stays there.
 void ClearTextArea(Screen& screen);
 

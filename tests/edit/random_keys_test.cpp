@@ -226,41 +226,6 @@ std::optional<std::string> Violation(Harness& h, int step) {
   return std::nullopt;
 }
 
-// The text rows' cells as they stand.
-std::vector<Cell> TextAreaCells(Harness& h) {
-  std::vector<Cell> cells;
-  const Terminal& t = h.editor().console.terminal();
-  for (int row = 0; row < h.geometry().textRows(); ++row) {
-    for (const Cell& cell : t.RowAt(row)) cells.push_back(cell);
-  }
-  return cells;
-}
-
-// Whether the text area, drawn key by key, looks as a fresh redisplay of
-// the same state draws it (a blank and a space alike). Only while every line
-// shown is in memory and no line is open (a redisplay then shows just what
-// the records say); the redisplay changes nothing else then. Attributes are
-// left out: the cells typed in the block's rendition and the one reverse
-// cell of an empty block line are drawn key by key in ways a redisplay
-// does not repeat, at every size.
-std::optional<std::string> FreshRedisplayMismatch(Harness& h) {
-  Editor& e = h.editor();
-  if (e.edit.lineOpen || !ScreenLinesInMemory(e)) return std::nullopt;
-  const std::vector<Cell> drawn = TextAreaCells(h);
-  Redisplay(e, e);
-  PlaceCursor(e, e);
-  const std::vector<Cell> fresh = TextAreaCells(h);
-  const auto columns = static_cast<std::size_t>(h.geometry().columns());
-  const auto look = [](std::uint8_t glyph) { return GlyphCodePoint(glyph).value_or(U' '); };
-  for (std::size_t i = 0; i < drawn.size() && i < fresh.size(); ++i) {
-    if (drawn[i].glyph != fresh[i].glyph && look(drawn[i].glyph) != look(fresh[i].glyph)) {
-      return "row " + std::to_string(i / columns + 1) + ", column " +
-             std::to_string(i % columns + 1) + " differs from a fresh redisplay";
-    }
-  }
-  return std::nullopt;
-}
-
 // The sizes a run at another size goes through now and then when it
 // resizes: growing, shrinking and back to where it began.
 const std::pair<int, int> kResizes[] = {{150, 45}, {90, 26}, {80, 24}, {100, 30}, {132, 43}};
@@ -339,7 +304,7 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps,
     ASSERT_FALSE(violation) << "seed " << seed << ", step " << step << ": " << *violation
                             << "\nlast keys:" << history;
     if (run.freshRedisplay) {
-      auto stale = FreshRedisplayMismatch(h);
+      auto stale = FreshRedisplayMismatch(h.editor());
       ASSERT_FALSE(stale) << "seed " << seed << ", step " << step << ": " << *stale
                           << "\nlast keys:" << history;
     }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "console/charsets.h"
+#include "display/redisplay.h"
 #include "display/screen_image.h"
 #include "harness/records.h"
 #include "harness/temp_file_bytes.h"
@@ -170,6 +171,36 @@ bool ScreenLinesInMemory(const Editor& editor) {
     line = next;
   }
   return text.nextLink(line) != kNextPagedOut;
+}
+
+namespace {
+
+// The text rows' cells as they stand.
+std::vector<Cell> TextAreaCells(const Editor& editor) {
+  std::vector<Cell> cells;
+  const Terminal& t = editor.console.terminal();
+  for (int row = 0; row < editor.textRows(); ++row) {
+    for (const Cell& cell : t.RowAt(row)) cells.push_back(cell);
+  }
+  return cells;
+}
+
+}  // namespace
+
+std::optional<std::string> FreshRedisplayMismatch(Editor& editor) {
+  if (editor.edit.lineOpen || !ScreenLinesInMemory(editor)) return std::nullopt;
+  const std::vector<Cell> drawn = TextAreaCells(editor);
+  Redisplay(editor, editor);
+  PlaceCursor(editor, editor);
+  const std::vector<Cell> fresh = TextAreaCells(editor);
+  const auto columns = static_cast<std::size_t>(editor.textColumns());
+  for (std::size_t i = 0; i < drawn.size() && i < fresh.size(); ++i) {
+    if (drawn[i].glyph != fresh[i].glyph && Look(drawn[i].glyph) != Look(fresh[i].glyph)) {
+      return "row " + std::to_string(i / columns + 1) + ", column " +
+             std::to_string(i % columns + 1) + " differs from a fresh redisplay";
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace zek::testing

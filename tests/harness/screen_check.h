@@ -32,4 +32,13 @@ std::optional<std::string> TextAreaMismatch(Editor& editor);
 // file's end or are all filled), so that the check above applies.
 bool ScreenLinesInMemory(const Editor& editor);
 
+// Whether the text area, drawn key by key, looks as a fresh redisplay of
+// the same state draws it (a blank and a space alike): the first cell that
+// differs. Only while every line shown is in memory and no line is open (a
+// redisplay then shows just what the records say); the redisplay changes
+// nothing else then. Attributes are left out: the cells typed in the
+// block's rendition and the one reverse cell of an empty block line are
+// drawn key by key in ways a redisplay does not repeat, at every size.
+std::optional<std::string> FreshRedisplayMismatch(Editor& editor);
+
 }  // namespace zek::testing

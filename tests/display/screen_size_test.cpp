@@ -286,25 +286,30 @@ TEST(ScreenSize, AFixedScreenKeepsItsPlaceAtTheTopLeft) {
 }
 
 TEST(ScreenSize, ZeksizeKeepsTheScreenItAsksFor) {
-  // The rows on a host of 43 rows, then of 45; a value that names no
-  // usable size is ignored.
+  // The rows and columns on a host of 132 x 43, then of 150 x 45; a value
+  // that names no usable size is ignored.
   const struct {
     const char* value;
     int rows;
     int rowsLater;
-  } kValues[] = {{"80x24", 24, 24},
-                 {"100X30", 30, 30},
-                 {"80x60", 43, 45},
-                 {"80x20", 43, 45},
-                 {"tall", 43, 45}};
+    int columns;
+    int columnsLater;
+  } kValues[] = {{"80x24", 24, 24, 80, 80},
+                 {"100X30", 30, 30, 100, 100},
+                 {"80x60", 43, 45, 80, 80},
+                 {"140x60", 43, 45, 132, 140},
+                 {"80x20", 43, 45, 132, 150},
+                 {"tall", 43, 45, 132, 150}};
   for (const auto& v : kValues) {
     SCOPED_TRACE(v.value);
     Harness h(std::map<std::string, std::string>{{"ZEKSIZE", v.value}});
     h.HostSize(132, 43);
     h.WriteFile("F.TXT", NumberedLines());
     int rows = 0;
+    int columns = 0;
     h.Checkpoint([&](Harness& at) {
       rows = at.geometry().rows();
+      columns = at.geometry().columns();
       EXPECT_EQ(at.Row(rows - 1).substr(0, 3), "\u2500");
       EXPECT_EQ(at.RowTrimmed(rows - 2), LineName(rows - 2));
     });
@@ -312,6 +317,8 @@ TEST(ScreenSize, ZeksizeKeepsTheScreenItAsksFor) {
     h.Start("F.TXT");
     EXPECT_EQ(rows, v.rows);
     EXPECT_EQ(h.geometry().rows(), v.rowsLater);
+    EXPECT_EQ(columns, v.columns);
+    EXPECT_EQ(h.geometry().columns(), v.columnsLater);
   }
 }
 

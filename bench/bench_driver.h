@@ -42,9 +42,13 @@ class NullPlatform : public Platform {
   void SaveBreakState() override {}
   void DisableBreak() override {}
   void RestoreBreakState() override {}
+  std::pair<int, int> HostSize() const override { return hostSize; }
   [[noreturn]] void EndProcess(int code, const std::string& message) override {
     throw ProgramEnded{code, message};
   }
+
+  // The host's rows and columns, as the terminal reports them.
+  std::pair<int, int> hostSize{24, 80};
 };
 
 }  // namespace zek::bench

@@ -4,7 +4,8 @@
 // the text area's bottom and at its top); then the real editor on a
 // 1 MB file: the bytes of each scrolled line (DOWN on row 22, UP on row 1,
 // CTRL DOWN's ten lines in one flush), of a page (PREV/NEXT SCREEN) and of a
-// view shifted sideways, beside the visible text that came in. When tmux is
+// view shifted sideways, beside the visible text that came in, and of a
+// typed character, at 80 x 24 and at 200 x 60. When tmux is
 // installed the editor's program and, if installed, vim are measured the same
 // way in tmux (80 x 24, the bytes the program wrote to its pane).
 //
@@ -150,8 +151,9 @@ struct Editing {
   std::unique_ptr<zek::FileService> files = zek::MakePosixFileService();
   std::unique_ptr<zek::Editor> editor;
 
-  explicit Editing(const std::string& name) {
-    screen.SetSize(24, 80);
+  Editing(const std::string& name, ScreenGeometry g) {
+    platform.hostSize = {g.rows(), g.columns()};
+    screen.SetSize(g.rows(), g.columns());
     editor = std::make_unique<zek::Editor>(platform, console, *files);
     editor->startupName = name;
     zek::StartUp(*editor);
@@ -193,27 +195,36 @@ void PrintFigures(const char* what, const Figures& f) {
               f.worstOver);
 }
 
-void MeasureEditor(const std::string& name) {
+void MeasureEditor(const std::string& name, ScreenGeometry g) {
   using namespace zek::key;
-  std::printf("\n%-44s %8s %8s %8s %8s\n", "the editor in process, 1 MB", "B/line", "text", "over",
-              "worst");
+  const int last = g.textRows();
+  const std::string size = std::to_string(g.columns()) + "x" + std::to_string(g.rows());
+  std::printf("\n%-44s %8s %8s %8s %8s\n", ("the editor in process, 1 MB, " + size).c_str(),
+              "B/line", "text", "over", "worst");
   {
-    Editing e(name);
+    Editing e(name, g);
+    Figures typed;
+    for (int n = 0; n < 20; ++n) typed.Add(e.Key(zek::KeyCode::Character('x')), 1, 1);
+    PrintFigures("a character typed mid-row (per character)", typed);
+  }
+  {
+    Editing e(name, g);
     Figures down;
     e.Key(kDown.withShift());
     for (int n = 0; n < 40; ++n) {
       const std::size_t bytes = e.Key(kDown);
-      down.Add(bytes, e.Text(22), 1);
+      down.Add(bytes, e.Text(last), 1);
     }
-    PrintFigures("DOWN on row 22, one key per flush", down);
+    PrintFigures(("DOWN on row " + std::to_string(last) + ", one key per flush").c_str(), down);
     Figures ten;
     for (int n = 0; n < 6; ++n) {
       const std::size_t bytes = e.Key(kDown.withCtrl());
       std::size_t text = 0;
-      for (int row = 13; row <= 22; ++row) text += e.Text(row);
+      for (int row = last - 9; row <= last; ++row) text += e.Text(row);
       ten.Add(bytes, text, 10);
     }
-    PrintFigures("CTRL DOWN on row 22, ten lines in one flush", ten);
+    PrintFigures(("CTRL DOWN on row " + std::to_string(last) + ", ten lines in one flush").c_str(),
+                 ten);
     Figures up;
     e.Key(kUp.withShift());
     for (int n = 0; n < 40; ++n) {
@@ -225,14 +236,15 @@ void MeasureEditor(const std::string& name) {
     for (zek::KeyCode key : {kNextScreen, kNextScreen, kPrevScreen, kNextScreen, kPrevScreen}) {
       const std::size_t bytes = e.Key(key);
       std::size_t text = 0;
-      for (int row = 1; row <= 22; ++row) text += e.Text(row);
-      pages.Add(bytes, text, 22);
+      for (int row = 1; row <= last; ++row) text += e.Text(row);
+      pages.Add(bytes, text, static_cast<std::size_t>(last));
     }
     PrintFigures("PREV/NEXT SCREEN (per row of the page)", pages);
   }
   {
-    Editing e(name);
-    for (int n = 0; n < 79; ++n) e.Key(zek::key::kRight);
+    Editing e(name, g);
+    const auto width = static_cast<std::size_t>(g.columns());
+    for (std::size_t n = 0; n + 1 < width; ++n) e.Key(zek::key::kRight);
     Figures shifts;
     for (int n = 0; n < 6; ++n) {
       const bool right = n % 2 == 0;
@@ -240,11 +252,13 @@ void MeasureEditor(const std::string& name) {
       std::size_t bytes = 0;
       while (e.editor->edit.hOffset == before) bytes = e.Key(right ? kRight : kLeft);
       std::size_t text = 0;
-      for (int row = 1; row <= 22; ++row) {
+      // The 30 columns that came in: on the right after a shift right.
+      for (int row = 1; row <= last; ++row) {
         const std::size_t visible = e.Text(row);
-        text += right ? (visible > 50 ? visible - 50 : 0) : std::min<std::size_t>(visible, 30);
+        text += right ? (visible > width - 30 ? visible - (width - 30) : 0)
+                      : std::min<std::size_t>(visible, 30);
       }
-      shifts.Add(bytes, text, 22);
+      shifts.Add(bytes, text, static_cast<std::size_t>(last));
     }
     PrintFigures("RIGHT/LEFT view shift by 30 (per row)", shifts);
   }
@@ -440,7 +454,8 @@ int main(int argc, char** argv) {
   std::ofstream(dir + "/text.txt") << MixedText();
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(dir);
-  MeasureEditor("text.txt");
+  for (const ScreenGeometry g : {ScreenGeometry::Classic(), ScreenGeometry(200, 60)})
+    MeasureEditor("text.txt", g);
   if (tmux && Installed("tmux")) {
     MeasureInTmux(dir, zek);
   } else {

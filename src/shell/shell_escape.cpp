@@ -22,9 +22,11 @@
 namespace zek {
 namespace {
 
-// Where the marker and the way back stand on the status row.
-constexpr int kActiveColumn = 68;
-constexpr int kHowToReturnColumn = 46;
+// Where the marker and the way back stand on the status row: as far from
+// its right end as at 80 columns (columns 68 and 46 there), where the
+// insert indicator stands otherwise.
+constexpr int kActiveFromEnd = 12;
+constexpr int kHowToReturnFromEnd = 34;
 
 // The interpreters tried, in order.
 std::vector<std::string> Interpreters(const Platform& platform) {
@@ -49,9 +51,9 @@ void HandOverScreen(Screen& screen) {
   Console& c = screen.console;
   ClearMessageRow(screen);
   c.PutString(vt::kNormal);
-  c.MoveCursor(screen.statusRow(), kHowToReturnColumn);
+  c.MoveCursor(screen.statusRow(), screen.textColumns() - kHowToReturnFromEnd);
   c.PutString(shell_message::kHowToReturn);
-  c.MoveCursor(screen.statusRow(), kActiveColumn);
+  c.MoveCursor(screen.statusRow(), screen.textColumns() - kActiveFromEnd);
   c.PutString(shell_message::kActive);
   ClearTextArea(c);
   c.PutString(vt::kHome);

@@ -14,9 +14,11 @@ laid_out() {  # laid_out ROWS COLUMNS: the rule and the status row on the last t
   status="$(row "$1" | sed 's/ *$//')"
   row_is $(($1 - 1)) "$(rule "$2")" && [[ "$status" == *"Insert ON" ]] && [ ${#status} -eq $(($2 - 2)) ]
 }
-# Line 32 is longer than the widest screen here.
+# Line 32 is longer than the widest screen here; W is typed into its
+# column 101, beyond the classic screen's last column.
 long="line 32 $(printf 'abcdefghij%.0s' $(seq 20))"
-long_shown() { row_is "$1" "${long:0:$2}"; }  # long_shown ROW COLUMNS
+typed_long="${long:0:100}W${long:100}"
+long_shown() { row_is "$1" "${typed_long:0:$2}"; }  # long_shown ROW COLUMNS
 
 start_shell 80 24
 {
@@ -37,13 +39,21 @@ tm resize-window -t e2e -x 150 -y 45
 wait_until "the screen laid out at 150x45" laid_out 45 150
 check "150x45: 43 text rows, line 52 on row 43" row_is 43 "line 52"
 check "150x45: the cursor's line on its row" row_is 22 "line 31"
-check "150x45: the long line across all 150 columns" long_shown 23 150
+check "150x45: the long line across all 150 columns" row_is 23 "${long:0:150}"
 tm send-keys -t e2e -l "B"
 wait_until "B typed on line 31" row_is 22 "lBine 31"
+# Typing at column 101 of the long line: no shift of the view.
+tm send-keys -t e2e Down
+for _ in $(seq 98); do tm send-keys -t e2e Right; done
+tm send-keys -t e2e -l "W"
+wait_until "W typed in column 101" long_shown 23 150
+check "150x45: the view did not move" row_is 22 "lBine 31"
+# Back to column 3, where B left the cursor.
+tm send-keys -t e2e S-Left Right Right
 
 # Down to line 41 on row 32, then a screen of 24 text rows: the cursor's
 # line goes on its last row.
-for _ in $(seq 10); do tm send-keys -t e2e Down; done
+for _ in $(seq 9); do tm send-keys -t e2e Down; done
 wait_until "line 41 on row 32" row_is 32 "line 41"
 tm resize-window -t e2e -x 90 -y 26
 wait_until "the screen laid out at 90x26" laid_out 26 90
@@ -75,7 +85,7 @@ wait_for 'EXIT=0'
   echo "Aline 1"
   for n in $(seq 2 30); do echo "line $n"; done
   echo "lBine 31"
-  echo "$long"
+  echo "$typed_long"
   for n in $(seq 33 40); do echo "line $n"; done
   echo "liCDne 41"
   for n in $(seq 42 100); do echo "line $n"; done

@@ -111,8 +111,9 @@ TEST(ShellEscape, TheInterpreterGetsRowsOneToTwentyTwo) {
   EXPECT_EQ(h.RowTrimmed(1), "some text");
 }
 
-// On a taller screen the interpreter gets the text area's rows, the marker
-// stands on the last row, and the rule comes back on the row above it.
+// On a larger screen the interpreter gets the text area's rows, the marker
+// stands on the last row as far from its end as at 80 columns, and the rule
+// comes back on the row above it, across every column.
 TEST(ShellEscape, TheInterpreterGetsTheTextRowsOfATallerScreen) {
   Harness h;
   h.HostSize(100, 30);
@@ -122,7 +123,7 @@ TEST(ShellEscape, TheInterpreterGetsTheTextRowsOfATallerScreen) {
   h.Start("F.TXT");
   const std::string sent = h.TakeTranscript();
   EXPECT_EQ(h.platform().childRegionRows, std::vector<int>{28});
-  EXPECT_NE(sent.find("\x1b[30;68f\x1b[7m\x1b[1mZEK Active"), std::string::npos);
+  EXPECT_NE(sent.find("\x1b[30;88f\x1b[7m\x1b[1mZEK Active"), std::string::npos);
   EXPECT_NE(sent.find("\x1b[28;100f\x1b[1J"), std::string::npos);
   EXPECT_NE(sent.find("\x1b[29;01f\x1b(0" + std::string(100, 'q') + "\x1b(B\x11\x1b[1;28r"),
             std::string::npos);

@@ -267,6 +267,40 @@ TEST(ScreenWidth, TheStatusRowGivesTheFileNameTheRoomOfTheRow) {
   }
 }
 
+// A resize to another width draws the status row's fields in their new
+// cells, none left behind in the old ones; the line and column display
+// stays as it was.
+TEST(ScreenWidth, AResizeMovesTheStatusRowsFields) {
+  const std::string name = "a-name-of-forty-characters-nnnnnnnnn.TXT";
+  const Size steps[] = {{200, 60}, {90, 26}, {80, 24}};
+  Harness h;
+  h.HostSize(80, 24);
+  h.WriteFile(name, "text\r\n");
+  int looked = 0;
+  for (const Size& size : steps) {
+    h.Resize(size.columns, size.rows).Checkpoint([&, size](Harness& at) {
+      SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+      ++looked;
+      const std::size_t width = static_cast<std::size_t>(size.columns);
+      std::string expected(width, ' ');
+      auto place = [&](std::size_t column, std::string_view text) {
+        expected.replace(column - 1, text.size(), text);
+      };
+      place(2, "Line: 1     Column: 1");
+      place(39, "File: ");
+      const std::size_t room = width - 10 - 45;
+      place(45, name.size() <= room ? name : "..." + name.substr(name.size() - (room - 4)));
+      place(width - 10, "Insert ON");
+      EXPECT_EQ(at.Row(size.rows), expected);
+      EXPECT_TRUE(AttrReverse(at.Attr(size.rows, size.columns - 10)));
+      EXPECT_FALSE(AttrReverse(at.Attr(size.rows, size.columns - 11)));
+    });
+    h.Key("LEFT");
+  }
+  h.Start(name);
+  EXPECT_EQ(looked, 3);
+}
+
 // The view's rule at each width W: RIGHT, typing and DEL's join all step by
 // 30 columns from W, and at 80 columns they are the classic ones.
 TEST(ScreenWidth, TheViewRulesFollowTheWidth) {

@@ -155,6 +155,18 @@ const WidthCase kCases[] = {
            1, 11, [](std::vector<std::string>& lines, const Shape&) {
                          lines[0].erase(10, 1); }};
      }},
+    {"DEL at column 1 joins with the join point between screen columns W - 30 and W - 1",
+     [](Harness& h, const Shape&) {
+       h.Keys({"DOWN", "DEL"});
+     },
+     [](const Shape& s) {
+       // The join point is column W + 41 of the joined line.
+       return Expected{
+           1, 1, 1, 61, s.width + 41 - 60, [](std::vector<std::string>& lines, const Shape&) {
+             lines[0] += lines[1];
+             lines.erase(lines.begin() + 1);
+           }};
+     }},
     {"SHIFT REMOVE refills the bottom row",
      [](Harness& h, const Shape&) {
        h.Keys({"DOWN", "SHIFT REMOVE"});

@@ -308,22 +308,8 @@ void HostScreen::ForgetReclaimed(const ClusterPool::Reclaimed& reclaimed) {
     for (HostCell& cell : cells) {
       if (cell.cluster == kNoCluster || cell.isContinuation()) continue;
       const auto id = static_cast<std::uint16_t>(cell.cluster & ~kWideCluster);
-      if (all || (id < freed.size() && freed[id])) cell = Stale(cell);
+      if (all || (id < freed.size() && freed[id])) cell.cluster = kStale;
     }
-  }
-}
-
-// After a sideways shift of the host's cells: a wide character without its
-// second half, or a second half without its first, shows whatever the host
-// made of it.
-void HostScreen::MarkBrokenWide(int row) {
-  Row& cells = shadow_.cells[row];
-  const int width = cols();
-  for (int col = 0; col < width; ++col) {
-    const bool lostSecond =
-        cells[col].isWide() && (col + 1 >= width || !cells[col + 1].isContinuation());
-    const bool lostFirst = cells[col].isContinuation() && (col == 0 || !cells[col - 1].isWide());
-    if (lostSecond || lostFirst) cells[col] = Stale(cells[col]);
   }
 }
 
@@ -543,8 +529,6 @@ void HostScreen::FollowShiftedCells(const Terminal& terminal, int row) {
     while (from < width && cells[from] == HostCell{}) ++from;
     return from;
   };
-  // The shift would split a wide character.
-  if (first < width && (want[first].isContinuation() || have[first].isContinuation())) return;
   const int haveAnchor = firstShown(have, first);
   const int wantAnchor = firstShown(want, first);
   auto pairAt = [width](const Row& a, int atA, const Row& b, int atB) {
@@ -590,7 +574,6 @@ void HostScreen::ShiftChars(int row, int col, int count, bool insert) {
     std::copy(cells.begin() + col + count, cells.end(), cells.begin() + col);
     std::fill(cells.end() - count, cells.end(), HostCell{});
   }
-  MarkBrokenWide(row);
 }
 
 void HostScreen::DrawRow(const Terminal& terminal, int row) {
@@ -619,11 +602,14 @@ void HostScreen::DrawRow(const Terminal& terminal, int row) {
   for (int col = tail; col < width; ++col) tailChanges += cells[col] == HostCell{} ? 0 : 1;
   const bool eraseTail = tailChanges >= kEraseTailMinCells;
   const int drawEnd = eraseTail ? tail : width;
-  ForceWideNeighbours(row, drawEnd, width);
 
   for (int col = 0; col < drawEnd; ++col) {
     const HostCell& want = wanted_[row][col];
-    // A second half is drawn with its first.
+    // A second half is drawn with its first. The emulator never holds half
+    // a wide character and the shadow follows the host's cells whole, so
+    // where the host shows a wide character that is written over in either
+    // half, both halves differ from what is wanted and both are drawn (the
+    // host's blanking of the other half is drawn over).
     if (want == cells[col] || want.isContinuation()) continue;
     MoveTo(row, col);
     SetSgr(want.sgr);
@@ -634,12 +620,8 @@ void HostScreen::DrawRow(const Terminal& terminal, int row) {
       out_ += glyph_text_[want.glyph];
     }
     const int span = wide ? 2 : 1;
-    // Written over the first half of a wide character, the host blanks its
-    // second half.
-    const bool brokeNext = cells[col + span - 1].isWide() && col + span < width;
     cells[col] = want;
     if (wide) cells[col + 1] = wanted_[row][col + 1];
-    if (brokeNext) cells[col + span] = Stale(cells[col + span]);
     // At the row's last column the host cursor stays or goes on, as the
     // host's width and the line's size decide: better not to guess.
     if (col + span - 1 >= width - 1) {
@@ -653,22 +635,6 @@ void HostScreen::DrawRow(const Terminal& terminal, int row) {
     SetSgr(0);
     out_ += "\x1b[K";
     std::fill(cells.begin() + tail, cells.begin() + width, HostCell{});
-  }
-}
-
-// Written over the second half of a wide character, the host blanks its
-// first half: a cell whose right neighbour is drawn over such a half (or is
-// to become one, which only its first half draws) is drawn again too, from
-// the right so that this carries on through a row of them.
-void HostScreen::ForceWideNeighbours(int row, int drawEnd, int width) {
-  Row& have = shadow_.cells[row];
-  const Row& want = wanted_[row];
-  bool rightWritten = false;  // the cell to the right is written over half a wide one
-  for (int col = width - 1; col >= 0; --col) {
-    const bool differs = col < drawEnd ? !(want[col] == have[col]) : !(have[col] == HostCell{});
-    if (rightWritten && !differs) have[col] = Stale(have[col]);
-    const bool written = rightWritten || differs;
-    rightWritten = written && (have[col].isContinuation() || want[col].isContinuation());
   }
 }
 

@@ -70,9 +70,8 @@ class HostScreen {
   // A cell as the host shows it: the glyph code whose text was sent (blanks
   // and codes that look alike folded into one) and the SGR flags; or, on a
   // UTF-8 host, the emulator's cluster (a cluster id, kContinuation). The
-  // shadow marks a cell whose look is not known (its cluster id was
-  // reclaimed, a wide character was broken on the host) as stale, keeping
-  // the wide flag: a stale cell matches nothing, so it is drawn again.
+  // shadow marks a cell whose cluster id was reclaimed (and may mean other
+  // text now) as stale: it matches nothing, so it is drawn again.
   struct HostCell {
     std::uint8_t glyph = ' ';
     std::uint8_t sgr = 0;
@@ -83,12 +82,8 @@ class HostScreen {
     bool isContinuation() const { return cluster == kContinuation; }
     friend bool operator==(const HostCell&, const HostCell&) = default;
   };
-  // Above any id of the cluster pool, also with the wide flag.
+  // Above any id of the cluster pool.
   static constexpr std::uint16_t kStale = 0x7FFE;
-  static HostCell Stale(HostCell cell) {
-    cell.cluster = static_cast<std::uint16_t>(kStale | (cell.isWide() ? kWideCluster : 0));
-    return cell;
-  }
   using Row = std::vector<HostCell>;
   struct Shadow {
     std::vector<Row> cells;
@@ -120,8 +115,6 @@ class HostScreen {
   void FollowShiftedCells(const Terminal& terminal, int row);
   void ShiftChars(int row, int col, int count, bool insert);
   void ForgetReclaimed(const ClusterPool::Reclaimed& reclaimed);
-  void MarkBrokenWide(int row);
-  void ForceWideNeighbours(int row, int drawEnd, int width);
   void DrawRow(const Terminal& terminal, int row);
   void SetSgr(std::uint8_t sgr);
   void MoveTo(int row, int col);

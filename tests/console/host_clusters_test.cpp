@@ -391,6 +391,27 @@ struct Rig {
   HostScreen host;
 };
 
+// Every wide character of the emulator whole: its first cell followed by
+// its second, and no second cell without its first.
+testing::AssertionResult WideCharactersWhole(const Terminal& t) {
+  const int cols = t.geometry().columns();
+  for (int row = 0; row < t.geometry().rows(); ++row) {
+    for (int col = 0; col < cols; ++col) {
+      const Cell& cell = t.At(row, col);
+      if (cell.isWide() && (col + 1 == cols || !t.At(row, col + 1).isContinuation())) {
+        return testing::AssertionFailure() << "a first half alone at " << row << "," << col;
+      }
+      if (cell.isContinuation() && (col == 0 || !t.At(row, col - 1).isWide())) {
+        return testing::AssertionFailure() << "a second half alone at " << row << "," << col;
+      }
+      if (cell.holdsCluster() && t.ClusterText(cell).empty()) {
+        return testing::AssertionFailure() << "a cluster without text at " << row << "," << col;
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
 struct Character {
   std::string_view utf8;
   int width;
@@ -487,7 +508,7 @@ TEST(HostClusters, RandomOutputShowsOnTheHost) {
           const std::string at =
               "\x1b[" + std::to_string(1 + pick(24)) + ";" + std::to_string(1 + pick(80)) + "H";
           const std::string count = std::to_string(1 + pick(5));
-          switch (pick(14)) {
+          switch (pick(15)) {
             case 0: rig.terminal.Put(at); break;
             case 1: rig.terminal.Put("\x1b[" + count + "@"); break;
             case 2: rig.terminal.Put("\x1b[" + count + "P"); break;
@@ -503,6 +524,14 @@ TEST(HostClusters, RandomOutputShowsOnTheHost) {
             case 10:
               rig.terminal.SetGlyph(pick(24), pick(80), static_cast<std::uint8_t>('A' + pick(26)));
               break;
+            case 13:
+              // Wider for a moment: a wide character at the old edge is cut.
+              rig.terminal.Resize(ScreenGeometry(100, 24));
+              rig.terminal.Put("\x1b[" + std::to_string(1 + pick(24)) + ";80H");
+              rig.terminal.PrintText(ch.utf8, ch.width);
+              rig.terminal.Resize(ScreenGeometry::Classic());
+              rig.terminal.Put("\x1b[1;22r\x1b[?7l");
+              break;
             case 11:
               rig.terminal.SetAttr(pick(24), pick(80), pick(2) ? kAttrReverse : kAttrNormal);
               break;
@@ -512,6 +541,7 @@ TEST(HostClusters, RandomOutputShowsOnTheHost) {
                 rig.terminal.PrintText(next.utf8, next.width);
               }
           }
+          ASSERT_TRUE(WideCharactersWhole(rig.terminal)) << "frame " << frame;
         }
         rig.Flush();
         ASSERT_TRUE(rig.ShowsTerminal()) << "frame " << frame << (utf8 ? "" : ", ASCII host");

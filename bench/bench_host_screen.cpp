@@ -36,6 +36,7 @@
 #include "console/key_code.h"
 #include "console/terminal.h"
 #include "platform/file_service.h"
+#include "script_words.h"
 #include "text/temp_files.h"
 
 namespace {
@@ -71,6 +72,49 @@ void Redisplay(Terminal& terminal, int page) {
       terminal.SetAttr(row, col, zek::kAttrNormal);
     }
   }
+}
+
+// A row of Chinese text for page `page`: its characters (UTF-8) one after
+// the other, each with its width, filling the row to nine tenths.
+struct Shown {
+  std::string_view utf8;
+  int width;
+};
+std::vector<Shown> ChineseRow(int page, int row, int width) {
+  std::vector<Shown> shown;
+  int used = 0;
+  for (std::size_t i = static_cast<std::size_t>(page * 5 + row * 3); used < width * 9 / 10; ++i) {
+    const std::string_view word =
+        zek::bench::kChineseWords[i % std::size(zek::bench::kChineseWords)];
+    // Each word is ASCII or three-byte characters, all of them wide.
+    for (std::size_t at = 0; at < word.size() && used + 2 <= width;) {
+      const bool ascii = static_cast<unsigned char>(word[at]) < 0x80;
+      const std::size_t length = ascii ? 1 : 3;
+      shown.push_back({word.substr(at, length), ascii ? 1 : 2});
+      used += ascii ? 1 : 2;
+      at += length;
+    }
+  }
+  return shown;
+}
+
+// Chinese text in every row of the text area, written directly.
+void RedisplayChinese(Terminal& terminal, int page) {
+  const ScreenGeometry& g = terminal.geometry();
+  for (int row = 0; row < g.textRows(); ++row) {
+    int col = 0;
+    for (const Shown& c : ChineseRow(page, row, g.columns())) {
+      terminal.SetText(row, col, c.utf8, c.width);
+      col += c.width;
+    }
+    for (; col < g.columns(); ++col) terminal.SetGlyph(row, col, ' ');
+  }
+}
+
+std::size_t ChineseRowBytes(int page, int row, int width) {
+  std::size_t bytes = 0;
+  for (const Shown& c : ChineseRow(page, row, width)) bytes += c.utf8.size();
+  return bytes;
 }
 
 // The editor's screen: the text area as region, the rule, the status row,
@@ -446,6 +490,52 @@ int main(int argc, char** argv) {
     std::printf("\n%-52s %10s\n", ("redisplay + flush, " + size).c_str(), "us/iter");
     std::printf("%-52s %10.2f\n", "unchanged text", unchangedUs);
     std::printf("%-52s %10.2f\n\n", "changed text (alternating pages)", changedUs);
+  }
+
+  {
+    // A screen of Chinese text: wide characters sent as UTF-8, once each.
+    const ScreenGeometry g = ScreenGeometry::Classic();
+    const int last = g.textRows();
+    auto chinese = [](Terminal& t) { RedisplayChinese(t, 0); };
+    const std::size_t drawn = Rig(g).Cost(chinese);
+    const std::size_t drawnText = [&] {
+      std::size_t bytes = 0;
+      for (int row = 0; row < last; ++row) bytes += ChineseRowBytes(0, row, g.columns());
+      return bytes;
+    }();
+    auto onChinese = [&](auto change) {
+      Rig rig(g);
+      rig.Cost(chinese);
+      return rig.Cost(change);
+    };
+    // Typed before the ninth character of row 11, as the editor puts the
+    // cursor on a character's first cell.
+    int typedCol = 0;
+    for (int i = 0; i < 8; ++i) typedCol += ChineseRow(0, 10, g.columns())[i].width;
+    const std::size_t typed = onChinese([typedCol](Terminal& t) {
+      t.Put(At(11, typedCol + 1) + "\x1b[4h");
+      t.PrintText("\xE5\xAD\x97", 2);
+      t.Put("\x1b[4l");
+    });
+    const std::size_t scrolled = onChinese([last](Terminal& t) {
+      t.Put(At(last, 1) + "\x85\x1b[K");
+      int col = 0;
+      for (const Shown& c : ChineseRow(7, last - 1, t.geometry().columns())) {
+        t.SetText(last - 1, col, c.utf8, c.width);
+        col += c.width;
+      }
+    });
+    const std::size_t unchanged = onChinese(chinese);
+    std::printf("%-52s %10s\n", "case, 80x24, Chinese text", "bytes");
+    std::printf("%-52s %10zu\n", "the text area drawn on a blank screen", drawn);
+    std::printf("%-52s %10zu\n", "  (its text)", drawnText);
+    std::printf("%-52s %10zu\n", "wide character typed mid-row in insert mode", typed);
+    std::printf("%-52s %10zu\n",
+                ("one-line scroll at row " + std::to_string(last) + " plus the new row").c_str(),
+                scrolled);
+    std::printf("%-52s %10zu\n", "  (the new row's text)",
+                ChineseRowBytes(7, last - 1, g.columns()));
+    std::printf("%-52s %10zu\n\n", "full redisplay, unchanged text", unchanged);
   }
 
   std::string pattern = std::filesystem::temp_directory_path().string() + "/zek-screen-XXXXXX";

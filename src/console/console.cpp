@@ -19,6 +19,11 @@ void Console::PutGlyph(std::uint8_t glyph) {
   if (keep_transcript_) transcript_ += ' ';
 }
 
+void Console::PutText(std::string_view utf8, int width) {
+  terminal_.PrintText(utf8, width);
+  if (keep_transcript_) transcript_ += utf8;
+}
+
 void Console::PutString(std::string_view text) {
   for (char c : text) {
     if (c == '$') break;

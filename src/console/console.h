@@ -43,6 +43,10 @@ class Console {
   // character. For the slots of the character table, which no output byte
   // can print; the transcript records a space in its place.
   void PutGlyph(std::uint8_t glyph);
+  // Puts a character of any script (one grapheme cluster as UTF-8, `width`
+  // columns wide) on the screen as printed text would be
+  // (Terminal::PrintText); the transcript records its bytes.
+  void PutText(std::string_view utf8, int width);
   // ESC [ rr ; cc f, both as two digits (three from 100 on).
   void MoveCursor(int row, int col);
   void Beep() { PutChar(0x07); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -89,6 +90,7 @@ std::uint64_t RowKey(const Cells& cells) {
   for (const auto& cell : cells) {
     key = (key ^ cell.glyph) * 0x100000001B3ull;
     key = (key ^ cell.sgr) * 0x100000001B3ull;
+    key = (key ^ cell.cluster) * 0x100000001B3ull;
   }
   return key;
 }
@@ -226,6 +228,7 @@ void HostScreen::Flush(Terminal& terminal) {
   if (table_ != nullptr && table_->slotsTaken() != slots_shown_) ShowSlotsAsTable();
   Terminal::Changes changes = terminal.TakeChanges();
   TakeWantedCells(terminal);
+  if (valid_) ForgetReclaimed(changes.reclaimed);
   if (!valid_) {
     StartOver(terminal);
     valid_ = true;
@@ -261,12 +264,52 @@ void HostScreen::Flush(Terminal& terminal) {
   writer_(out_);
 }
 
+// A character of the cluster pool is sent as its UTF-8 bytes, once for both
+// cells of a wide one, which shows in the first cell's rendition; a host
+// whose locale is not UTF-8 shows a "?" in each column instead.
 void HostScreen::TakeWantedCells(const Terminal& terminal) {
   for (int row = 0; row < rows(); ++row) {
     const std::span<const Cell> cells = terminal.RowAt(row);
     Row& wanted = wanted_[row];
     const std::size_t count = std::min(cells.size(), wanted.size());
-    for (std::size_t col = 0; col < count; ++col) wanted[col] = Seen(cells[col]);
+    for (std::size_t col = 0; col < count; ++col) {
+      const Cell& cell = cells[col];
+      if (cell.cluster == kNoCluster) {
+        wanted[col] = Seen(cell);
+        continue;
+      }
+      const std::uint8_t sgr =
+          cell.isContinuation() && col > 0 ? wanted[col - 1].sgr : SgrFlags(cell.attr);
+      if (utf8_) {
+        wanted[col] = HostCell{0, sgr, cell.cluster};
+      } else {
+        wanted[col] = HostCell{static_cast<std::uint8_t>(kStandInAscii), sgr};
+      }
+    }
+  }
+}
+
+// The cells the host shows for cluster ids that now mean other text.
+void HostScreen::ForgetReclaimed(const ClusterPool::Reclaimed& reclaimed) {
+  if (!reclaimed.all && reclaimed.ids.empty()) return;
+  std::vector<bool> freed;
+  bool all = reclaimed.all;
+  if (!all) {
+    try {
+      freed.assign(ClusterPool::kCapacity + 1, false);
+      for (std::uint16_t id : reclaimed.ids) {
+        if (id < freed.size()) freed[id] = true;
+      }
+    } catch (const std::bad_alloc&) {
+      all = true;
+    }
+  }
+  for (Row& cells : shadow_.cells) {
+    for (HostCell& cell : cells) {
+      if (cell.cluster == kNoCluster || cell.isContinuation()) continue;
+      const auto id = static_cast<std::uint16_t>(cell.cluster & ~kWideCluster);
+      if (all || (id < freed.size() && freed[id])) cell.cluster = kStale;
+    }
   }
 }
 
@@ -561,18 +604,30 @@ void HostScreen::DrawRow(const Terminal& terminal, int row) {
   const int drawEnd = eraseTail ? tail : width;
 
   for (int col = 0; col < drawEnd; ++col) {
-    HostCell want = wanted_[row][col];
-    if (want == cells[col]) continue;
+    const HostCell& want = wanted_[row][col];
+    // A second half is drawn with its first. The emulator never holds half
+    // a wide character and the shadow follows the host's cells whole, so
+    // where the host shows a wide character that is written over in either
+    // half, both halves differ from what is wanted and both are drawn (the
+    // host's blanking of the other half is drawn over).
+    if (want == cells[col] || want.isContinuation()) continue;
     MoveTo(row, col);
     SetSgr(want.sgr);
-    out_ += glyph_text_[want.glyph];
+    const bool wide = want.isWide() && col + 1 < width;
+    if (want.cluster != kNoCluster) {
+      out_ += terminal.ClusterText(want.cluster);
+    } else {
+      out_ += glyph_text_[want.glyph];
+    }
+    const int span = wide ? 2 : 1;
     cells[col] = want;
+    if (wide) cells[col + 1] = wanted_[row][col + 1];
     // At the row's last column the host cursor stays or goes on, as the
     // host's width and the line's size decide: better not to guess.
-    if (col == width - 1) {
+    if (col + span - 1 >= width - 1) {
       shadow_.cursor_known = false;
     } else {
-      shadow_.cursor_col = col + 1;
+      shadow_.cursor_col = col + span;
     }
   }
   if (eraseTail) {
@@ -728,7 +783,7 @@ int HostScreen::RewriteCost(int row, int from, int to, int limit) const {
   int cost = 0;
   for (int col = from; col < to; ++col) {
     const HostCell& cell = shadow_.cells[row][col];
-    if (cell.sgr != shadow_.sgr) return kNoWay;
+    if (cell.sgr != shadow_.sgr || cell.cluster != kNoCluster) return kNoWay;
     cost += static_cast<int>(glyph_text_[cell.glyph].size());
     if (cost >= limit) return kNoWay;
   }

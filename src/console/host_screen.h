@@ -68,12 +68,22 @@ class HostScreen {
   bool valid_ = false;  // the shadow below matches the host
   std::size_t bytes_sent_ = 0;
   // A cell as the host shows it: the glyph code whose text was sent (blanks
-  // and codes that look alike folded into one) and the SGR flags.
+  // and codes that look alike folded into one) and the SGR flags; or, on a
+  // UTF-8 host, the emulator's cluster (a cluster id, kContinuation). The
+  // shadow marks a cell whose cluster id was reclaimed (and may mean other
+  // text now) as stale: it matches nothing, so it is drawn again.
   struct HostCell {
     std::uint8_t glyph = ' ';
     std::uint8_t sgr = 0;
+    std::uint16_t cluster = kNoCluster;
+    bool isWide() const {
+      return cluster != kNoCluster && cluster != kContinuation && (cluster & kWideCluster) != 0;
+    }
+    bool isContinuation() const { return cluster == kContinuation; }
     friend bool operator==(const HostCell&, const HostCell&) = default;
   };
+  // Above any id of the cluster pool.
+  static constexpr std::uint16_t kStale = 0x7FFE;
   using Row = std::vector<HostCell>;
   struct Shadow {
     std::vector<Row> cells;
@@ -104,6 +114,7 @@ class HostScreen {
   void ScrollRegion(int top, int bottom, int count, bool up);
   void FollowShiftedCells(const Terminal& terminal, int row);
   void ShiftChars(int row, int col, int count, bool insert);
+  void ForgetReclaimed(const ClusterPool::Reclaimed& reclaimed);
   void DrawRow(const Terminal& terminal, int row);
   void SetSgr(std::uint8_t sgr);
   void MoveTo(int row, int col);

@@ -84,7 +84,12 @@ void Terminal::Resize(ScreenGeometry geometry) {
   const std::size_t keptCols = std::min(newCols, RowLength());
   for (std::size_t row = 0; row < keptRows; ++row) {
     const Cell* from = cells_.data() + row * RowLength();
-    std::copy(from, from + keptCols, cells.data() + row * newCols);
+    Cell* to = cells.data() + row * newCols;
+    std::copy(from, from + keptCols, to);
+    // A wide character whose second half is cut off becomes a blank.
+    if (keptCols < RowLength() && from[keptCols].isContinuation()) {
+      to[keptCols - 1] = Cell{' ', to[keptCols - 1].attr};
+    }
     lineSizes[row] = line_size_[row];
   }
   for (std::size_t col = 0; col < newCols; ++col) {
@@ -118,12 +123,20 @@ bool Terminal::specialGraphics() const { return g_special_[shift_]; }
 Terminal::Changes Terminal::TakeChanges() {
   Changes taken = std::move(changes_);
   changes_ = Changes{};
+  taken.reclaimed = clusters_.TakeReclaimed();
   return taken;
+}
+
+std::string Terminal::TextAt(int row, int col, const CharTable* table) const {
+  const Cell& cell = At(row, col);
+  if (cell.isContinuation()) return {};
+  if (cell.holdsCluster()) return std::string(ClusterText(cell));
+  return ShownGlyphUtf8(cell.glyph, table);
 }
 
 std::string Terminal::RowText(int row, const CharTable* table) const {
   std::string text;
-  for (int col = 0; col < cols(); ++col) text += ShownGlyphUtf8(At(row, col).glyph, table);
+  for (int col = 0; col < cols(); ++col) text += TextAt(row, col, table);
   return text;
 }
 
@@ -375,12 +388,140 @@ void Terminal::PrintGlyph(std::uint8_t glyph) {
   }
   const int margin = RightMargin(cursor_row_);
   if (insert_mode_) InsertCells(cursor_row_, cursor_col_, 1);
+  Unwiden(cursor_row_, cursor_col_);
   RowCells(cursor_row_)[cursor_col_] = Cell{glyph, rendition_};
   if (cursor_col_ < margin) {
     ++cursor_col_;
   } else {
     wrap_pending_ = auto_wrap_;
   }
+}
+
+void Terminal::PrintText(std::string_view utf8, int width) {
+  Placed placed = Place(utf8, width);
+  if (wrap_pending_) {
+    if (auto_wrap_) NextLine();
+    wrap_pending_ = false;
+  }
+  int margin = RightMargin(cursor_row_);
+  if (placed.width == 2 && cursor_col_ >= margin) {
+    // No room for the second half: xterm goes on at the next line, or
+    // prints nothing without auto-wrap.
+    if (!auto_wrap_) return;
+    NextLine();
+    margin = RightMargin(cursor_row_);
+    if (cursor_col_ >= margin) return;  // a line a column wide
+  }
+  placed.cell.attr = rendition_;
+  if (insert_mode_) InsertCells(cursor_row_, cursor_col_, placed.width);
+  WriteCells(cursor_row_, cursor_col_, placed);
+  if (cursor_col_ + placed.width <= margin) {
+    cursor_col_ += placed.width;
+  } else {
+    cursor_col_ = margin;
+    wrap_pending_ = auto_wrap_;
+  }
+}
+
+void Terminal::SetText(int row, int col, std::string_view utf8, int width) {
+  const Cell* cell = CellAt(row, col);
+  if (cell == nullptr) return;
+  Placed placed = Place(utf8, width);
+  if (col + placed.width > cols()) return;
+  placed.cell.attr = cell->attr;
+  WriteCells(row, col, placed);
+}
+
+namespace {
+
+// Whether `utf8` is valid UTF-8 without control characters (C0, DEL, C1):
+// its bytes then go to the host as they are and cannot act there.
+bool IsPrintableUtf8(std::string_view utf8) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    const std::uint8_t lead = bytes[at];
+    if (lead < 0x80) {
+      if (lead < 0x20 || lead == 0x7F) return false;
+      ++at;
+      continue;
+    }
+    const std::size_t length = Utf8SequenceLength(lead);
+    if (length == 0 || at + length > utf8.size()) return false;
+    for (std::size_t i = 1; i < length; ++i) {
+      if (!IsUtf8Continuation(lead, i, bytes[at + i])) return false;
+    }
+    // U+0080..U+009F, the C1 controls, are C2 80..C2 9F.
+    if (lead == 0xC2 && bytes[at + 1] < 0xA0) return false;
+    at += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+Terminal::Placed Terminal::Place(std::string_view utf8, int width) {
+  width = std::clamp(width, 1, 2);
+  const Cell standIn{kStandInGlyph, kAttrNormal};
+  if (utf8.empty() || utf8.size() > ClusterPool::kMaxBytes || !IsPrintableUtf8(utf8)) {
+    return {standIn, width};
+  }
+  // A plain ASCII character is a glyph code of its own.
+  if (width == 1 && utf8.size() == 1) return {Cell{static_cast<std::uint8_t>(utf8[0])}, 1};
+  const std::uint16_t id = Intern(utf8);
+  if (id == ClusterPool::kNone) return {standIn, width};
+  const auto cluster = static_cast<std::uint16_t>(width == 2 ? id | kWideCluster : id);
+  return {Cell{0, kAttrNormal, cluster}, width};
+}
+
+std::uint16_t Terminal::Intern(std::string_view utf8) {
+  if (const std::uint16_t id = clusters_.Find(utf8); id != ClusterPool::kNone) return id;
+  if (clusters_.full()) ReclaimClusters();
+  return clusters_.Add(utf8);
+}
+
+void Terminal::ReclaimClusters() {
+  ++misses_since_reclaim_;
+  if (freed_at_last_reclaim_ < kReclaimInterval && misses_since_reclaim_ < kReclaimInterval) {
+    return;
+  }
+  std::vector<bool> inUse;
+  try {
+    inUse.assign(ClusterPool::kCapacity + 1, false);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  for (const Cell& cell : cells_) {
+    if (cell.holdsCluster()) inUse[cell.clusterId()] = true;
+  }
+  const std::size_t before = clusters_.size();
+  clusters_.KeepOnly(inUse);
+  freed_at_last_reclaim_ = before - clusters_.size();
+  misses_since_reclaim_ = 0;
+}
+
+void Terminal::WriteCells(int row, int col, const Placed& placed) {
+  Cell* cells = RowCells(row);
+  if (placed.cell.isWide()) {
+    SplitAt(row, col);
+    SplitAt(row, col + 2);
+    cells[col] = placed.cell;
+    cells[col + 1] = Cell{0, placed.cell.attr, kContinuation};
+    return;
+  }
+  // A narrow character, or the stand-in of a wide one in each of its columns.
+  for (int i = 0; i < placed.width; ++i) {
+    Unwiden(row, col + i);
+    cells[col + i] = placed.cell;
+  }
+}
+
+void Terminal::SplitAt(int row, int col) {
+  if (col <= 0 || col >= cols()) return;
+  Cell* cells = RowCells(row);
+  if (!cells[col].isContinuation()) return;
+  cells[col - 1] = Cell{' ', cells[col - 1].attr};
+  cells[col] = Cell{' ', cells[col].attr};
 }
 
 // Below the region the cursor moves on to the last row and stays there.
@@ -515,6 +656,9 @@ void Terminal::EraseCells(int row, int fromCol, int toCol) {
   if (row < 0 || row >= rows()) return;
   fromCol = std::max(fromCol, 0);
   toCol = std::min(toCol, cols() - 1);
+  if (fromCol > toCol) return;
+  SplitAt(row, fromCol);
+  SplitAt(row, toCol + 1);
   Cell* cells = RowCells(row);
   for (int col = fromCol; col <= toCol; ++col) cells[col] = kBlank;
 }
@@ -569,6 +713,10 @@ void Terminal::ScrollDown(int top, int bottom, int count) {
 // line: its right half is blank, so only blanks move in or out there.
 void Terminal::InsertCells(int row, int col, int count) {
   count = std::min(count, cols() - col);
+  SplitAt(row, col);
+  // The character that is pushed to the last column from the middle of a
+  // wide one loses its second half.
+  SplitAt(row, cols() - count);
   Cell* const begin = RowCells(row);
   Cell* const end = begin + cols();
   std::copy_backward(begin + col, end - count, end);
@@ -578,6 +726,8 @@ void Terminal::InsertCells(int row, int col, int count) {
 
 void Terminal::DeleteCells(int row, int col, int count) {
   count = std::min(count, cols() - col);
+  SplitAt(row, col);
+  SplitAt(row, col + count);
   Cell* const begin = RowCells(row);
   Cell* const end = begin + cols();
   std::copy(begin + col + count, end, begin + col);

@@ -6,7 +6,12 @@
 // origin), the scrolling region, the G0/G1 character sets, the double-height
 // line marks and the current rendition. Its cells are the row memory that the
 // editor also writes directly (redisplay, attributes, the status row) and that
-// screen printing reads.
+// screen printing reads. Besides the glyph codes of its character sets a cell
+// may hold any character (a grapheme cluster, as UTF-8) one or two columns
+// wide, kept in a bounded pool; a wide one takes two cells, the second its
+// continuation. As on xterm, writing over either half of a wide character
+// blanks the other half, and a wide character that an operation splits (or
+// the right edge cuts) becomes blanks.
 //
 // It reports what happened since the host renderer last looked: the line
 // operations (scrolls of a region, characters inserted or deleted in a row)
@@ -21,13 +26,29 @@
 
 #include "console/attributes.h"
 #include "console/char_table.h"
+#include "console/cluster_pool.h"
 #include "console/screen_geometry.h"
 
 namespace zek {
 
+// The `cluster` of a cell: kNoCluster shows its glyph; else the id of a
+// character in the terminal's cluster pool, with kWideCluster set in the
+// first cell of a character two columns wide, whose second cell is
+// kContinuation.
+inline constexpr std::uint16_t kNoCluster = 0;
+inline constexpr std::uint16_t kWideCluster = 0x8000;
+inline constexpr std::uint16_t kContinuation = 0xFFFF;
+
 struct Cell {
   std::uint8_t glyph = 0;  // see console/charsets.h; 00h is a blank cell
   std::uint8_t attr = kAttrNormal;
+  std::uint16_t cluster = kNoCluster;  // a cluster cell's glyph is 00h
+  constexpr bool holdsCluster() const { return cluster != kNoCluster && cluster != kContinuation; }
+  constexpr bool isWide() const { return holdsCluster() && (cluster & kWideCluster) != 0; }
+  constexpr bool isContinuation() const { return cluster == kContinuation; }
+  constexpr std::uint16_t clusterId() const {
+    return holdsCluster() ? static_cast<std::uint16_t>(cluster & ~kWideCluster) : kNoCluster;
+  }
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
@@ -90,6 +111,15 @@ class Terminal {
   // printed byte. For the codes no output byte can print (the slots of the
   // character table in the C1 range), which the parser would act on.
   void PrintGlyph(std::uint8_t glyph);
+  // A character given as UTF-8 (one grapheme cluster) taking `width`
+  // columns (1 or 2; others count as the nearer), printed as a glyph is,
+  // the cursor advancing `width` cells. A wide character with no room
+  // before the right margin wraps to the next line first (auto-wrap on) or
+  // is not printed (auto-wrap off), as on xterm. Text that is no valid
+  // UTF-8, holds a control character, is longer than a cell can hold
+  // (ClusterPool::kMaxBytes) or finds the pool full shows as `width`
+  // stand-in glyphs.
+  void PrintText(std::string_view utf8, int width);
 
   // Cells, 0-based, inside the geometry; a cell outside it reads as blank.
   const Cell& At(int row, int col) const {
@@ -104,11 +134,33 @@ class Terminal {
   // Direct writes of the row memory: no control string, the cursor stays.
   // Writes outside the screen are dropped.
   void SetGlyph(int row, int col, std::uint8_t glyph) {
-    if (Cell* cell = CellAt(row, col)) cell->glyph = glyph;
+    Cell* cell = CellAt(row, col);
+    if (cell == nullptr) return;
+    if (cell->cluster != kNoCluster) {
+      Unwiden(row, col);
+      cell->cluster = kNoCluster;
+    }
+    cell->glyph = glyph;
   }
+  // A character as PrintText takes it, written at (row, col) in the
+  // current attribute of the cell; a wide one needs the column after it
+  // too, and is dropped at the last column.
+  void SetText(int row, int col, std::string_view utf8, int width);
   void SetAttr(int row, int col, std::uint8_t attr) {
     if (Cell* cell = CellAt(row, col)) cell->attr = attr;
   }
+  // A cell's character as UTF-8: a cluster's own bytes, "" for the second
+  // cell of a wide character, a glyph's character as a UTF-8 host shows it
+  // (slots through `table`; blanks as a space).
+  std::string TextAt(int row, int col, const CharTable* table = nullptr) const;
+  // The UTF-8 bytes of a cell holding a cluster (or of a cell's `cluster`
+  // field); empty for any other.
+  std::string_view ClusterText(const Cell& cell) const { return clusters_.Text(cell.clusterId()); }
+  std::string_view ClusterText(std::uint16_t cluster) const {
+    return ClusterText(Cell{0, kAttrNormal, cluster});
+  }
+  // Clusters held in the pool, for tests of its bound.
+  std::size_t clustersHeld() const { return clusters_.size(); }
   LineSize lineSize(int row) const {
     if (row < 0 || row >= rows()) return LineSize::kSingle;
     return line_size_[static_cast<std::size_t>(row)];
@@ -136,6 +188,9 @@ class Terminal {
     std::vector<LineOp> ops;
     bool overflowed = false;  // more than kMaxOps: compare everything instead
     int bells = 0;
+    // Cluster ids freed (and perhaps handed out again for other text): a
+    // copy of the cells holding them no longer knows what they show.
+    ClusterPool::Reclaimed reclaimed;
   };
   Changes TakeChanges();
 
@@ -166,6 +221,26 @@ class Terminal {
 
   // Actions.
   void Print(std::uint8_t byte);
+  // The cell a character becomes, its width settled (1 or 2); a stand-in
+  // glyph when the text cannot be kept.
+  struct Placed {
+    Cell cell;
+    int width;
+  };
+  Placed Place(std::string_view utf8, int width);
+  std::uint16_t Intern(std::string_view utf8);
+  void ReclaimClusters();
+  // Writes a placed character at (row, col), which must have room for it.
+  void WriteCells(int row, int col, const Placed& placed);
+  // Breaks a wide character that spans the boundary before `col` (its
+  // halves at col - 1 and col): both halves become blanks.
+  void SplitAt(int row, int col);
+  // Before a narrow write into (row, col): the other half of a wide
+  // character there becomes a blank.
+  void Unwiden(int row, int col) {
+    SplitAt(row, col);
+    SplitAt(row, col + 1);
+  }
   void Index();
   void ReverseIndex();
   void NextLine();
@@ -242,6 +317,13 @@ class Terminal {
   std::uint8_t intermediate_ = 0;
 
   Changes changes_;
+  ClusterPool clusters_;
+  // A full pool is searched for ids no cell holds after a search that freed
+  // many or after many misses since: a screen full of distinct characters
+  // is not searched for every new one.
+  static constexpr std::size_t kReclaimInterval = 256;
+  std::size_t freed_at_last_reclaim_ = kReclaimInterval;
+  std::size_t misses_since_reclaim_ = 0;
 };
 
 }  // namespace zek

@@ -34,8 +34,16 @@ constexpr std::uint8_t kRuleGlyph = SpecialGraphicsGlyph('q');
 constexpr std::string_view kRuleUtf8 = "\xE2\x94\x80";  // U+2500
 constexpr std::string_view kRuleOther = "-";
 
-// The bytes a cell of the screen prints as.
-std::string PrinterBytesOfGlyph(std::uint8_t glyph, TextEncoding encoding) {
+// The bytes a cell of the screen prints as. A character beyond the glyph
+// codes prints as its UTF-8 bytes in a UTF-8 text (once for a wide one), as
+// a "?" in each of its columns in any other.
+std::string PrinterBytesOfCell(const Terminal& shown, int row, int col, TextEncoding encoding) {
+  const Cell& cell = shown.At(row, col);
+  if (cell.cluster != kNoCluster) {
+    if (encoding != TextEncoding::kUtf8) return "?";
+    return shown.TextAt(row, col);
+  }
+  const std::uint8_t glyph = cell.glyph;
   if (glyph == kRuleGlyph) {
     return std::string(encoding == TextEncoding::kUtf8 ? kRuleUtf8 : kRuleOther);
   }
@@ -56,21 +64,18 @@ void PrintScreen(Document& document, Screen& screen, MacroTable& macros, Platfor
   // The text area's rows and the rule, as wide as the screen.
   const Terminal& shown = screen.console.terminal();
   const int columns = screen.textColumns();
-  std::vector<std::vector<std::uint8_t>> rows(
-      static_cast<std::size_t>(screen.ruleRow()),
-      std::vector<std::uint8_t>(static_cast<std::size_t>(columns)));
+  std::vector<std::string> rows(static_cast<std::size_t>(screen.ruleRow()));
   for (int row = 0; row < screen.ruleRow(); ++row) {
     for (int col = 0; col < columns; ++col)
-      rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = shown.At(row, col).glyph;
+      rows[static_cast<std::size_t>(row)] +=
+          PrinterBytesOfCell(shown, row, col, document.form.encoding);
   }
   PrintJob job(document, screen, macros, platform);
   if (!job.ready()) return;
   if (PrintLineEnd(job) == PrintGo::kStop) return;
-  for (const auto& row : rows) {
-    for (std::uint8_t glyph : row) {
-      for (char byte : PrinterBytesOfGlyph(glyph, document.form.encoding)) {
-        if (job.PrintChar(static_cast<std::uint8_t>(byte)) == PrintGo::kStop) return;
-      }
+  for (const std::string& row : rows) {
+    for (char byte : row) {
+      if (job.PrintChar(static_cast<std::uint8_t>(byte)) == PrintGo::kStop) return;
     }
     if (PrintLineEnd(job) == PrintGo::kStop) return;
   }

@@ -65,7 +65,9 @@ echo "starts with ${high} KB, not with ${low} KB"
 start_limited "$low"
 started && { echo "started with ${low} KB after all"; exit 1; }
 check "too little to start: status 1" ended_with 1
-check "too little to start: the message" grep -qx 'zek: SORRY! Not enough memory to start.' "$WORK/err"
+# Which allocation of the start finds the limit depends on where the heap
+# has to grow: most give start-up's message, the swap segment its own.
+check "too little to start: the message" grep -qxE 'zek: SORRY! Not enough memory( to start)?\.' "$WORK/err"
 check "too little to start: no file left behind" [ "$(files_now "$DIR")" = "big.txt " ]
 check "too little to start: the terminal restored" restored
 

@@ -255,6 +255,33 @@ TEST(PrintScreen, TheRulePrintsAsALineInTheTextsEncoding) {
   }
 }
 
+// A character beyond the glyph codes on the screen prints as its UTF-8 in a
+// UTF-8 text, once for a wide one; as a "?" per column in any other.
+TEST(PrintScreen, CharactersOfOtherScriptsPrintInTheTextsEncoding) {
+  struct ScriptCase {
+    TextEncoding encoding;
+    std::string row;
+  };
+  const ScriptCase cases[] = {
+      {TextEncoding::kUtf8,
+       "ab\xE4\xB8\xAD"
+       "e\xCC\x81"
+       "c"},
+      {TextEncoding::kEightBit, "ab???c"},
+  };
+  for (const ScriptCase& c : cases) {
+    Harness h(kPrinterFile);
+    h.Start();
+    h.editor().form.encoding = c.encoding;
+    ShowText(h.editor(), {"abxxxc"});
+    h.terminal().SetText(0, 2, "\xE4\xB8\xAD", 2);
+    h.terminal().SetText(0, 4, "e\xCC\x81", 1);
+    h.Key("PRINT SCREEN").Run();
+    EXPECT_EQ(Printed(h).substr(0, c.row.size() + 4), "\r\n" + c.row + "\r\n")
+        << (c.encoding == TextEncoding::kUtf8 ? "UTF-8" : "8-bit");
+  }
+}
+
 // Prints with the key (DO: the block) and answers the message with a key.
 void PrintFailsOnce(const char* printer, const char* key) {
   Harness h(std::map<std::string, std::string>{{"ZEKPRN", printer}});

@@ -51,6 +51,27 @@ TEST(FileNameEntry, KeysOfTheEntry) {
   }
 }
 
+// A name in any script: the text is saved under it in the directory.
+TEST(FileNameEntry, ATextIsSavedUnderACyrillicName) {
+  Harness h;
+  h.Open("OLD.TXT", "text\n");
+  h.Key("MAIN SCREEN").TypeText("\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.txt").Key("RETURN");
+  h.Key("EXIT").Run();
+  EXPECT_EQ(h.editor().fileName, "\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.txt");
+  EXPECT_EQ(h.ReadFile("\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.txt"), "text\n");
+}
+
+// A character that would pass the sixty bytes is refused whole.
+TEST(FileNameEntry, ACharacterThatDoesNotFitIsRefusedWhole) {
+  Harness h;
+  h.Open("OLD.TXT", "text\n");
+  h.TakeTranscript();
+  h.Key("MAIN SCREEN").Type(std::string(58, 'n')).TypeText("\xe4\xb8\xad").Key("x").Key("RETURN");
+  h.Run();
+  EXPECT_EQ(h.editor().fileName, std::string(58, 'n') + "x");
+  EXPECT_EQ(Bells(h.TakeTranscript()), 1);
+}
+
 TEST(FileNameEntry, SixtyCharactersAtMost) {
   Harness h;
   h.Open("OLD.TXT", "text\n");

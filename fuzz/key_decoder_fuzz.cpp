@@ -55,8 +55,7 @@ void CheckEvent(const KeyEvent& event, std::array<std::uint8_t, kMaxUtf8Length>&
   const KeyCode code = event.code;
   constexpr std::uint8_t kPasteStates = KeyCode::kPastedState | KeyCode::kPasteBeginsState;
   const KeyCode unmarked = code.isUtf8Byte() ? code.withoutStates(KeyCode::kUtf8ByteState) : code;
-  if (unmarked.states() != 0 &&
-      (!unmarked.pasted() || (unmarked.states() & ~kPasteStates) != 0)) {
+  if (unmarked.states() != 0 && (!unmarked.pasted() || (unmarked.states() & ~kPasteStates) != 0)) {
     Fail("a keyboard state from the decoder", code);
   }
   if (owed > 0 && !code.continuesCharacter()) Fail("a character cut short", code);

@@ -88,9 +88,10 @@ std::size_t CharacterAtCursorLength(const Document& document) {
 // Overwrite mode: the `replaced` stored bytes at the cursor make way for
 // `length` new ones. The rest of the line moves with its end bytes and the
 // block marks on it; bytes it leaves at the end become free space again.
-// The caller has made sure that the growth fits (FitsAtTop).
-void MakeWayInOverwrite(Document& document, std::size_t replaced, std::size_t length) {
-  if (replaced == length) return;
+// False, with nothing moved, when the segment has no room for the growth
+// (FitsAtTop, which the caller asks first, leaves room).
+bool MakeWayInOverwrite(Document& document, std::size_t replaced, std::size_t length) {
+  if (replaced == length) return true;
   EditState& e = document.edit;
   TextSegment& text = document.text;
   const std::size_t room = TextSegment::kSize - e.curLine;
@@ -100,9 +101,10 @@ void MakeWayInOverwrite(Document& document, std::size_t replaced, std::size_t le
   if (end < room && text.byte(At(e.curLine, end)) == kLineEndMark) ++end;
   if (end < room && text.byte(At(e.curLine, end)) == kRecordEnd) ++end;
   std::string rest;
-  for (std::size_t p = from; p < end; ++p) rest.push_back(static_cast<char>(text.byte(At(e.curLine, p))));
+  for (std::size_t p = from; p < end; ++p)
+    rest.push_back(static_cast<char>(text.byte(At(e.curLine, p))));
   const std::size_t to = e.curCol + length;
-  if (to + rest.size() > room) return;
+  if (to + rest.size() > room) return false;
   for (std::size_t i = 0; i < rest.size(); ++i)
     text.setByte(At(e.curLine, to + i), static_cast<std::uint8_t>(rest[i]));
   for (std::size_t p = to + rest.size(); p < end; ++p) text.setByte(At(e.curLine, p), 0);
@@ -115,6 +117,7 @@ void MakeWayInOverwrite(Document& document, std::size_t replaced, std::size_t le
   };
   follow(b.blockBeginLine, b.blockBeginCol);
   follow(b.blockEndLine, b.blockEndCol);
+  return true;
 }
 
 // The stored bytes of a typed character from 80h, none when this text
@@ -565,7 +568,10 @@ void TypeBeyondAscii(Document& document, Screen& screen, KeyCode key) {
     RefuseKey(document, screen, kLineFull);
     return;
   }
-  if (!e.insertMode) MakeWayInOverwrite(document, replaced, stored.size());
+  if (!e.insertMode && !MakeWayInOverwrite(document, replaced, stored.size())) {
+    RefuseKey(document, screen, kLineFull);
+    return;
+  }
   for (const char b : stored) {
     document.text.setByte(At(e.curLine, e.curCol), static_cast<std::uint8_t>(b));
     e.curCol = static_cast<Offset>(e.curCol + 1);

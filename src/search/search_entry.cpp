@@ -101,7 +101,8 @@ std::size_t Length(const SearchText& buffer) { return SearchLength(buffer); }
 std::string EnteredBytes(const TypedCharacter& typed, bool utf8) {
   if (!typed.valid) return {};
   if (utf8) return typed.utf8;
-  if (const auto byte = MultinationalByte(typed.codePoint)) return std::string(1, static_cast<char>(*byte));
+  if (const auto byte = MultinationalByte(typed.codePoint))
+    return std::string(1, static_cast<char>(*byte));
   return {};
 }
 

@@ -469,11 +469,11 @@ const Utf8Case kUtf8Cases[] = {
     {"DEC Multinational stays one key", "\xc3\xa9\xd0\xb6",
      Then({K(std::uint8_t{0xE9})}, Utf8Keys("\xd0\xb6"))},
     {"a sequence cut by the pause is dropped whole", "\xe2\x82", {kUnknown}, true},
-    {"a sequence cut by a letter: the letter stays", "\xe2\x82"
-                                                     "a",
+    {"a sequence cut by a letter: the letter stays",
+     "\xe2\x82"
+     "a",
      {kUnknown, K('a')}},
-    {"a sequence cut by another lead", "\xf0\x9f\xd0\xb6",
-     Then({kUnknown}, Utf8Keys("\xd0\xb6"))},
+    {"a sequence cut by another lead", "\xf0\x9f\xd0\xb6", Then({kUnknown}, Utf8Keys("\xd0\xb6"))},
     {"a stray continuation byte", "\xb6", {kUnknown}},
     {"an over-long form", "\xc0\xaf", {kUnknown, kUnknown}},
     {"a surrogate", "\xed\xa0\x80", {kUnknown, kUnknown, kUnknown}},

@@ -118,8 +118,8 @@ TEST(LastCharacterLength, CountsTheLastCharactersBytes) {
   EXPECT_EQ(LastCharacterLength("ab"), 1u);
   EXPECT_EQ(LastCharacterLength("a\xd0\xb6"), 2u);
   EXPECT_EQ(LastCharacterLength("\xf0\x9f\x98\x80"), 4u);
-  EXPECT_EQ(LastCharacterLength("a\xb6"), 1u);          // a stray continuing byte
-  EXPECT_EQ(LastCharacterLength("\xe4\xb8"), 1u);       // a cut character
+  EXPECT_EQ(LastCharacterLength("a\xb6"), 1u);     // a stray continuing byte
+  EXPECT_EQ(LastCharacterLength("\xe4\xb8"), 1u);  // a cut character
   EXPECT_EQ(LastCharacterLength("\x80\x80\x80\x80"), 1u);
 }
 

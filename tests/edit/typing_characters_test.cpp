@@ -22,13 +22,13 @@ namespace zek::testing {
 namespace {
 
 // The characters the cases type, by name.
-const std::string kZhe = "\xd0\xb6";                  // ж, two bytes
-const std::string kMiddle = "\xe4\xb8\xad";           // 中, three bytes, two columns
-const std::string kAcute = "\xcc\x81";                // U+0301, combining, no column
-const std::string kGrin = "\xf0\x9f\x98\x80";         // 😀, four bytes, two columns
-const std::string kEAcute = "\xc3\xa9";               // é, which DEC Multinational holds
-const std::string kKha = "\xd1\x85";                  // х, whose second byte is 85h
-const std::string kGermanSharpS = "\xe1\xba\x9e";     // ẞ, which DEC lacks
+const std::string kZhe = "\xd0\xb6";               // ж, two bytes
+const std::string kMiddle = "\xe4\xb8\xad";        // 中, three bytes, two columns
+const std::string kAcute = "\xcc\x81";             // U+0301, combining, no column
+const std::string kGrin = "\xf0\x9f\x98\x80";      // 😀, four bytes, two columns
+const std::string kEAcute = "\xc3\xa9";            // é, which DEC Multinational holds
+const std::string kKha = "\xd1\x85";               // х, whose second byte is 85h
+const std::string kGermanSharpS = "\xe1\xba\x9e";  // ẞ, which DEC lacks
 
 struct CharCase {
   const char* what;
@@ -36,9 +36,9 @@ struct CharCase {
   std::string line;  // the text's own bytes
   int col;           // where the cursor starts, a byte of the line from 1
   bool insert;
-  std::string typed;    // UTF-8, as the keyboard sends it (Harness::TypeText)
-  std::string after;    // the line's own bytes afterwards
-  int colAfter;         // the cursor's byte afterwards
+  std::string typed;  // UTF-8, as the keyboard sends it (Harness::TypeText)
+  std::string after;  // the line's own bytes afterwards
+  int colAfter;       // the cursor's byte afterwards
   int bells;
 };
 
@@ -57,21 +57,25 @@ const CharCase kCharCases[] = {
     {"overwrite an ASCII letter with ж", kUtf8, "abc", 2, false, kZhe, "a" + kZhe + "c", 4, 0},
     {"overwrite ж with an ASCII letter", kUtf8, "a" + kZhe + "c", 2, false, "x", "axc", 3, 0},
     {"overwrite ж with 中", kUtf8, "a" + kZhe + "c", 2, false, kMiddle, "a" + kMiddle + "c", 5, 0},
-    {"overwrite 中 with an emoji", kUtf8, "a" + kMiddle + "c", 2, false, kGrin,
-     "a" + kGrin + "c", 6, 0},
-    {"overwrite an emoji with ж", kUtf8, "a" + kGrin + "c", 2, false, kZhe, "a" + kZhe + "c", 4,
-     0},
+    {"overwrite 中 with an emoji", kUtf8, "a" + kMiddle + "c", 2, false, kGrin, "a" + kGrin + "c",
+     6, 0},
+    {"overwrite an emoji with ж", kUtf8, "a" + kGrin + "c", 2, false, kZhe, "a" + kZhe + "c", 4, 0},
     {"overwrite a tab with ж", kUtf8, "a\tb", 2, false, kZhe, "a" + kZhe + "b", 4, 0},
     {"overwrite a letter and its mark whole", kUtf8, "ae" + kAcute + "c", 2, false, "x", "axc", 3,
      0},
     {"overwrite: a combining mark joins the letter before", kUtf8, "abc", 2, false, kAcute,
      "a" + kAcute + "bc", 4, 0},
-    {"overwrite at the end of the line appends", kUtf8, "ab", 3, false, kGrin, "ab" + kGrin, 7,
-     0},
+    {"overwrite at the end of the line appends", kUtf8, "ab", 3, false, kGrin, "ab" + kGrin, 7, 0},
     {"overwrite several in a row", kUtf8, "abcd", 1, false, kZhe + kMiddle + "x",
      kZhe + kMiddle + "xd", 7, 0},
-    {"8-bit: é goes in as its DEC byte", kEightBit, "ab", 2, true, kEAcute, "a\xe9" "b", 3, 0},
-    {"8-bit: overwrite with é", kEightBit, "abc", 2, false, kEAcute, "a\xe9" "c", 3, 0},
+    {"8-bit: é goes in as its DEC byte", kEightBit, "ab", 2, true, kEAcute,
+     "a\xe9"
+     "b",
+     3, 0},
+    {"8-bit: overwrite with é", kEightBit, "abc", 2, false, kEAcute,
+     "a\xe9"
+     "c",
+     3, 0},
     {"8-bit: ж is refused", kEightBit, "ab", 2, true, kZhe, "ab", 2, 1},
     {"8-bit: ẞ is refused in overwrite", kEightBit, "ab", 1, false, kGermanSharpS, "ab", 1, 1},
 };
@@ -110,13 +114,13 @@ TEST(TypingCharacters, OverwriteKeepsTheBlockMarksOnTheirCharacters) {
     std::string line;
     std::string typed;
     std::string after;
-    int beginCol, endCol;            // the d and the line's end
+    int beginCol, endCol;  // the d and the line's end
     int beginColAfter, endColAfter;
   } const cases[] = {
       {"longer", "a" + kZhe + "cd", kGrin, "a" + kGrin + "cd", 5, 6, 7, 8},
       {"shorter", "a" + kGrin + "cd", kZhe, "a" + kZhe + "cd", 7, 8, 5, 6},
-      {"a mark inside the replaced character goes to its end", "a" + kGrin + "cd", "x",
-       "axcd", 3, 8, 3, 5},
+      {"a mark inside the replaced character goes to its end", "a" + kGrin + "cd", "x", "axcd", 3,
+       8, 3, 5},
   };
   for (const MarkCase& c : cases) {
     SCOPED_TRACE(c.what);

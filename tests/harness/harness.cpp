@@ -13,9 +13,9 @@
 #include <stdexcept>
 
 #include "app/lifecycle.h"
+#include "app/startup.h"
 #include "console/char_table.h"
 #include "console/character_keys.h"
-#include "app/startup.h"
 
 namespace zek::testing {
 namespace {
@@ -289,10 +289,9 @@ Harness& Harness::TypeText(std::string_view utf8) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
   for (std::size_t at = 0; at < utf8.size();) {
     const std::size_t length = Utf8SequenceLength(bytes[at]);
-    const auto codePoint =
-        length > 0 && at + length <= utf8.size()
-            ? DecodeUtf8(std::span<const std::uint8_t>(bytes + at, length))
-            : std::nullopt;
+    const auto codePoint = length > 0 && at + length <= utf8.size()
+                               ? DecodeUtf8(std::span<const std::uint8_t>(bytes + at, length))
+                               : std::nullopt;
     if (!codePoint) {
       keys_.Push(KeyCode::Character(bytes[at]));
       ++at;

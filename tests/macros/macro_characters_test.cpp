@@ -97,8 +97,7 @@ TEST(MacroCharacters, ACharacterComesBackFromTheMacroFileAfterARestart) {
 // key with the first further state and a function key; it loads word for
 // word and plays as before.
 TEST(MacroCharacters, AnOlderMacroFileLoadsTheSameWords) {
-  const std::vector<std::uint16_t> words = {0x0063, 0x00E9, 0x0020, 0x0861,
-                                            0x012D, 0x0062, 0x0000};
+  const std::vector<std::uint16_t> words = {0x0063, 0x00E9, 0x0020, 0x0861, 0x012D, 0x0062, 0x0000};
   std::string file(kMacroFileSize, '\0');
   for (std::size_t i = 0; i < words.size(); ++i) {
     file[2 * i] = static_cast<char>(words[i] & 0xFF);

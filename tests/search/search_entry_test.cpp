@@ -138,7 +138,9 @@ TEST_F(SearchTest, AnEightBitTextTakesDecLettersOnly) {
   h.editor().form.encoding = TextEncoding::kEightBit;
   Queue({"FIND", "\xe9", "\xd0\xb6", "a"});
   h.Checkpoint([](Harness& h) {
-    EXPECT_EQ(Stored(h.editor().search.findText), "\xe9" "a");
+    EXPECT_EQ(Stored(h.editor().search.findText),
+              "\xe9"
+              "a");
     EXPECT_EQ(Bells(h.TakeTranscript()), 1);
   });
   Queue({"RETURN"});

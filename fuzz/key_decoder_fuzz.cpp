@@ -10,11 +10,11 @@
 // pause after the piece, bit 6 for one before it. The pieces repeat until the
 // host bytes are used up.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,20 +35,15 @@ constexpr std::size_t kMaxPieceCount = 16;
   std::abort();
 }
 
-// The slots of a UTF-8 text, as the editor gives them to the keyboard.
-class TableSlots final : public CharacterSlots {
- public:
-  std::optional<std::uint8_t> SlotFor(char32_t codePoint) override {
-    return table.SlotForCodePoint(codePoint);
-  }
-  CharTable table;
-};
-
-// A character key is ASCII, a DEC Multinational character the editor can
-// store or a slot the table has handed out; a function key is one the
-// keyboard has. Either may carry SHIFT and CTRL; the one further keyboard
-// state is a pasted character's (the first of a paste with a second one).
-void CheckEvent(const KeyEvent& event, const CharTable& table) {
+// A character key is ASCII, a DEC Multinational character, or a byte of the
+// UTF-8 form of any other character, marked as such; a function key is one
+// the keyboard has. Either may carry SHIFT and CTRL; the further keyboard
+// states are a pasted character's (the first of a paste with a second one)
+// and a UTF-8 byte's mark. The bytes of one character come together: a lead,
+// then as many continuing bytes as it says, valid UTF-8 of a character DEC
+// Multinational lacks. `owed` counts the continuing bytes still to come.
+void CheckEvent(const KeyEvent& event, std::array<std::uint8_t, kMaxUtf8Length>& utf8,
+                std::size_t& owed) {
   switch (event.kind) {
     case KeyEvent::Kind::kUnknown:
     case KeyEvent::Kind::kRefused:
@@ -59,33 +54,56 @@ void CheckEvent(const KeyEvent& event, const CharTable& table) {
   }
   const KeyCode code = event.code;
   constexpr std::uint8_t kPasteStates = KeyCode::kPastedState | KeyCode::kPasteBeginsState;
-  if (code.states() != 0 && (!code.pasted() || (code.states() & ~kPasteStates) != 0)) {
+  const KeyCode unmarked = code.isUtf8Byte() ? code.withoutStates(KeyCode::kUtf8ByteState) : code;
+  if (unmarked.states() != 0 && (!unmarked.pasted() || (unmarked.states() & ~kPasteStates) != 0)) {
     Fail("a keyboard state from the decoder", code);
   }
+  if (owed > 0 && !code.continuesCharacter()) Fail("a character cut short", code);
   if (code.isFunction()) {
     if (KeyName(code).empty()) Fail("a function key that the keyboard lacks", code);
     return;
   }
   const std::uint8_t character = code.low();
-  if (character >= 0x80 && !(character >= 0xA1 && GlyphCodePoint(character).has_value()) &&
-      table.Original(character).empty()) {
-    Fail("a character outside ASCII, DEC Multinational and the slots handed out", code);
+  if (code.beginsCharacter()) {
+    const std::size_t length = Utf8SequenceLength(character);
+    if (length < 2) Fail("a lead that begins no character", code);
+    utf8 = {character};
+    owed = length - 1;
+    return;
+  }
+  if (code.continuesCharacter()) {
+    if (owed == 0) Fail("a continuing byte without its lead", code);
+    if (code.shift() || code.ctrl()) Fail("modifiers on a continuing byte", code);
+    const std::size_t length = Utf8SequenceLength(utf8[0]);
+    utf8[length - owed] = character;
+    if (--owed == 0) {
+      const auto codePoint = DecodeUtf8(std::span<const std::uint8_t>(utf8.data(), length));
+      if (!codePoint) Fail("bytes that are no UTF-8 character", code);
+      if (MultinationalByte(*codePoint)) Fail("a DEC Multinational letter in UTF-8 form", code);
+    }
+    return;
+  }
+  if (character >= 0x80 && !(character >= 0xA1 && GlyphCodePoint(character).has_value())) {
+    Fail("a character key outside ASCII and DEC Multinational", code);
   }
 }
 
-std::vector<KeyEvent> Drain(KeyDecoder& decoder, const CharTable& table) {
+std::vector<KeyEvent> Drain(KeyDecoder& decoder) {
   std::vector<KeyEvent> events;
+  std::array<std::uint8_t, kMaxUtf8Length> utf8{};
+  std::size_t owed = 0;
   while (decoder.HasEvent()) {
     events.push_back(decoder.PopEvent());
-    CheckEvent(events.back(), table);
+    CheckEvent(events.back(), utf8, owed);
   }
+  // The keys of a character are queued at once.
+  if (owed > 0) Fail("a character whose bytes did not all come at once");
   return events;
 }
 
-void Pause(KeyDecoder& decoder, const CharTable& table, std::vector<KeyEvent>& events,
-           std::size_t& unanswered_bytes) {
+void Pause(KeyDecoder& decoder, std::vector<KeyEvent>& events, std::size_t& unanswered_bytes) {
   decoder.Idle();
-  std::vector<KeyEvent> more = Drain(decoder, table);
+  std::vector<KeyEvent> more = Drain(decoder);
   // Every byte waiting becomes at most one event.
   if (more.size() > unanswered_bytes) Fail("a pause made more events than bytes waited");
   if (decoder.awaitingMore() && !decoder.pasting()) Fail("bytes still wait after a pause");
@@ -102,23 +120,17 @@ void Run(std::span<const std::uint8_t> input) {
   const std::span<const std::uint8_t> bytes = input.subspan(1 + piece_count);
   const std::string_view host(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 
-  // Each decoder has a table of its own: the same events hand out the same
-  // slots.
-  TableSlots slots;
   KeyDecoder decoder;
-  decoder.UseSlots(&slots);
   std::vector<KeyEvent> events;
   // The same bytes, each stretch between two pauses arriving in one read.
-  TableSlots whole_slots;
   KeyDecoder whole;
-  whole.UseSlots(&whole_slots);
   std::vector<KeyEvent> whole_events;
   std::size_t stretch_begin = 0;
   auto pause_both = [&](std::size_t at, std::size_t& unanswered) {
-    Pause(decoder, slots.table, events, unanswered);
+    Pause(decoder, events, unanswered);
     whole.Feed(host.substr(stretch_begin, at - stretch_begin));
     whole.Idle();
-    std::vector<KeyEvent> more = Drain(whole, whole_slots.table);
+    std::vector<KeyEvent> more = Drain(whole);
     whole_events.insert(whole_events.end(), more.begin(), more.end());
     stretch_begin = at;
   };
@@ -132,7 +144,7 @@ void Run(std::span<const std::uint8_t> input) {
     decoder.Feed(host.substr(at, length));
     at += length;
     unanswered += length;
-    std::vector<KeyEvent> more = Drain(decoder, slots.table);
+    std::vector<KeyEvent> more = Drain(decoder);
     // No byte is answered twice: the events so far never outnumber the bytes.
     if (more.size() > unanswered) Fail("more events than bytes fed");
     unanswered -= more.size();

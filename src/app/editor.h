@@ -15,12 +15,11 @@
 
 #include "app/editor_keys.h"
 #include "app/store_host.h"
-#include "app/typed_slots.h"
 #include "blocks/disk_buffers.h"
-#include "files/save_blocks.h"
-#include "files/startup_place.h"
 #include "console/console.h"
 #include "display/screen.h"
+#include "files/save_blocks.h"
+#include "files/startup_place.h"
 #include "macros/macro_table.h"
 #include "platform/file_service.h"
 #include "platform/platform.h"
@@ -50,8 +49,6 @@ struct Editor : Document, Screen, StartupPlace {
   EditorStoreHost storeHost;
   // The keys the screen reads: the playing macro's, else the keyboard's.
   EditorKeys keys;
-  // Gives the keyboard the slots of typed characters (start-up wires it).
-  TypedSlots typedSlots{*this};
   // The strings, directions and settings of search and replace.
   SearchState search;
   // The four disk buffers' open files.

@@ -92,7 +92,6 @@ void StartUp(Editor& editor) {
 
   editor.platform.SaveBreakState();
   editor.platform.DisableBreak();
-  c.UseCharacterSlots(&editor.typedSlots);
   // What the ends of a failed allocation need, before anything else is
   // made: the emergency copy's blocks and the cushion.
   ReserveSaveBlocks(editor.saveReserve);

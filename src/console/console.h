@@ -88,7 +88,6 @@ class Console {
   bool BreakTyped();
   static constexpr std::size_t kHeldKeys = 64;
   // Where typed characters without a DEC Multinational byte find theirs.
-  void UseCharacterSlots(CharacterSlots* slots) { keys_.UseCharacterSlots(slots); }
 
   // Brings the host terminal in line with the emulated one.
   void Flush() { host_.Flush(terminal_); }

@@ -8,6 +8,18 @@
 //   bits 11-15 further keyboard states, which each reader keeps or drops as it
 //              needs
 // The parts are reached by name; only this type knows where they lie.
+//
+// A character from 80h travels in one of two ways. One that DEC Multinational
+// holds is one character key, its DEC byte (as COMPOSE makes it and as every
+// macro file has always held it). Any other comes as its UTF-8 bytes, two to
+// four character keys in a row, each marked with kUtf8ByteState (bit 13): a
+// key code has room for a byte, not for a code point, and the UTF-8 bytes
+// say by themselves how many follow. The mark keeps every reader that looks
+// at low() from taking such a byte for a command, a control character or a
+// DEC letter; the keyboard never set bit 13 before, so a macro file written
+// earlier holds no such key and plays as it always has. ReadCharacter
+// (display/prompt_key.h) reads the keys of one character back as one, and
+// ReadKey drops a continuation key that comes without its lead.
 #include <cstdint>
 #include <string_view>
 
@@ -31,6 +43,8 @@ class KeyCode {
   // the end of one paste is known at the start of the next.
   static constexpr std::uint8_t kPastedState = 0x02;
   static constexpr std::uint8_t kPasteBeginsState = 0x10;
+  // A byte of the UTF-8 form of a character DEC Multinational lacks (bit 13).
+  static constexpr std::uint8_t kUtf8ByteState = 0x04;
 
   // The NUL character key.
   constexpr KeyCode() = default;
@@ -39,6 +53,10 @@ class KeyCode {
   // code and comes back unchanged from word().
   static constexpr KeyCode FromWord(Word word) { return KeyCode(word); }
   static constexpr KeyCode Character(std::uint8_t character) { return KeyCode(character); }
+  // One of the keys of a character from 80h that DEC Multinational lacks.
+  static constexpr KeyCode Utf8Byte(std::uint8_t byte) {
+    return KeyCode(static_cast<Word>(byte | (kUtf8ByteState << kStateShift)));
+  }
   static constexpr KeyCode Function(std::uint8_t number) {
     return KeyCode(static_cast<Word>(kFunctionBit | number));
   }
@@ -58,6 +76,11 @@ class KeyCode {
   // A character key of a paste (a function key is never pasted).
   constexpr bool pasted() const { return !isFunction() && (states() & kPastedState) != 0; }
   constexpr bool beginsPaste() const { return pasted() && (states() & kPasteBeginsState) != 0; }
+  // A key of a character's UTF-8 form: its lead, which begins the character,
+  // or one of the bytes that continue it.
+  constexpr bool isUtf8Byte() const { return !isFunction() && (states() & kUtf8ByteState) != 0; }
+  constexpr bool beginsCharacter() const { return isUtf8Byte() && low() >= 0xC0; }
+  constexpr bool continuesCharacter() const { return isUtf8Byte() && low() < 0xC0; }
 
   constexpr KeyCode withShift() const { return KeyCode(static_cast<Word>(word_ | kShiftBit)); }
   constexpr KeyCode withCtrl() const { return KeyCode(static_cast<Word>(word_ | kCtrlBit)); }

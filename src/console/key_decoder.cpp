@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "console/char_table.h"
-#include "console/charsets.h"
+#include "console/character_keys.h"
 
 namespace zek {
 namespace {
@@ -183,9 +183,9 @@ struct Item {
   KeyEvent event;
   std::optional<Modifiers> keypadPrefix{};
   PasteMarker pasteMarker = PasteMarker::kNone;
-  // A character DEC Multinational lacks, refused unless the editor gives it
-  // a slot; `event.code` holds the modifiers meanwhile.
-  std::optional<char32_t> wantsSlot{};
+  // A character that travels as several keys (key_code.h): all of them, and
+  // `event` is unused.
+  CharacterKeys characterKeys{};
 };
 
 struct Scan {
@@ -197,7 +197,6 @@ constexpr Scan kIncomplete{};
 
 Item KeyItem(KeyCode code) { return {KeyEvent{KeyEvent::Kind::kKey, code}}; }
 Item UnknownItem() { return {KeyEvent{KeyEvent::Kind::kUnknown, KeyCode()}}; }
-Item RefusedItem() { return {KeyEvent{KeyEvent::Kind::kRefused, KeyCode()}}; }
 Item KeypadPrefixItem(Modifiers held) { return {KeyEvent{KeyEvent::Kind::kKey, KeyCode()}, held}; }
 Item PasteMarkerItem(PasteMarker marker) {
   return {KeyEvent{KeyEvent::Kind::kKey, KeyCode()}, std::nullopt, marker};
@@ -301,12 +300,10 @@ Item CodePointItem(std::int32_t codePoint, Modifiers held) {
   if (codePoint >= kBeyondUnicode || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
     return UnknownItem();
   }
-  if (const auto byte = MultinationalByte(static_cast<char32_t>(codePoint))) {
-    return KeyItem(KeyCode::Character(*byte).with(held));
-  }
-  Item item = RefusedItem();
-  item.event.code = KeyCode().with(held);
-  item.wantsSlot = static_cast<char32_t>(codePoint);
+  const CharacterKeys keys = KeysOfCharacter(static_cast<char32_t>(codePoint), held);
+  if (keys.count == 1) return KeyItem(keys.keys[0]);
+  Item item = KeyItem(KeyCode());
+  item.characterKeys = keys;
   return item;
 }
 
@@ -561,16 +558,16 @@ void KeyDecoder::Decode(bool idle) {
       keypadPrefix_ = item.keypadPrefix;
       continue;
     }
-    KeyEvent event = item.event;
-    if (item.wantsSlot) {
-      const auto slot = slots_ != nullptr ? slots_->SlotFor(*item.wantsSlot) : std::nullopt;
-      event = slot ? KeyItem(KeyCode::Character(*slot).with(item.event.code.modifiers())).event
-                   : RefusedItem().event;
-    }
-    if (pasting_) {
-      DeliverPasted(event);
-    } else {
-      Deliver(event);
+    const bool several = item.characterKeys.count > 1;
+    const std::size_t count = several ? item.characterKeys.count : 1;
+    for (std::size_t k = 0; k < count; ++k) {
+      const KeyEvent event =
+          several ? KeyEvent{KeyEvent::Kind::kKey, item.characterKeys.keys[k]} : item.event;
+      if (pasting_) {
+        DeliverPasted(event);
+      } else {
+        Deliver(event);
+      }
     }
   }
   pending_.erase(0, done);

@@ -12,6 +12,10 @@
 // break, CR, LF or CR LF, is one RETURN. The bytes are decoded as they come,
 // so a paste of any length holds only the few bytes of an end marker or a
 // UTF-8 character that may still be coming.
+//
+// A character from 80h comes as its DEC Multinational byte when that set
+// holds it, else as its UTF-8 bytes, one key each (key_code.h); every key of
+// one character is queued at once.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -20,7 +24,6 @@
 #include <string_view>
 #include <vector>
 
-#include "console/character_slots.h"
 #include "console/key_code.h"
 
 namespace zek {
@@ -29,7 +32,7 @@ struct KeyEvent {
   enum class Kind : std::uint8_t {
     kKey,      // `code` holds the key
     kUnknown,  // a sequence or byte that names no key; dropped
-    kRefused,  // a character the editor cannot store (no DEC equivalent, no slot): beep
+    kRefused,  // a key to answer with the bell (the decoder makes none now)
   };
   Kind kind = Kind::kKey;
   KeyCode code;
@@ -49,10 +52,6 @@ HostKeyNames HostKeysFor(KeyCode key);
 
 class KeyDecoder {
  public:
-  // Characters without a DEC Multinational byte become the slot these
-  // give them; null (the start) refuses them.
-  void UseSlots(CharacterSlots* slots) { slots_ = slots; }
-
   // Host bytes, in any pieces; complete keys become events.
   void Feed(std::string_view bytes);
 
@@ -88,7 +87,6 @@ class KeyDecoder {
   // - , . or RETURN, becomes that keypad key with these modifiers. It
   // waits for the user, not for bytes, so Idle leaves it alone.
   std::optional<Modifiers> keypadPrefix_;
-  CharacterSlots* slots_ = nullptr;
   // Between the paste's start and end markers.
   bool pasting_ = false;
   bool pasteFirstKey_ = false;     // the next pasted key begins the paste

@@ -1,7 +1,6 @@
 #pragma once
 // Where keys come from: the host terminal through the key decoder, or a test
 // script.
-#include "console/character_slots.h"
 #include "console/key_code.h"
 
 namespace zek {
@@ -20,9 +19,6 @@ class KeyInput {
   // Waits for input. May return kNothing when a signal woke it, so that the
   // console can look at what the signal asked for.
   virtual Event Wait() = 0;
-  // Typed characters without a DEC Multinational byte take their slots
-  // from here; a source that delivers key codes has no use for it.
-  virtual void UseCharacterSlots(CharacterSlots* /*slots*/) {}
 };
 
 }  // namespace zek

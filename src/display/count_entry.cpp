@@ -32,8 +32,16 @@ CountEntry ReadCount(Screen& screen, std::span<char> field) {
   field[0] = '1';
   std::size_t typed = 0;
   for (;;) {
+    const KeyCode read = ReadPromptKey(screen);
+    if (read.beginsCharacter()) {
+      // No digit: the character is taken whole, so that none of its bytes
+      // is left to pass for a key of its own.
+      ReadCharacter(screen, read);
+      c.Beep();
+      continue;
+    }
     // SHIFT and CTRL make no difference here.
-    const KeyCode key = ReadPromptKey(screen).bare();
+    const KeyCode key = read.bare();
     if (key == key::kReturn) return CountEntry::kFinished;
     if (key == key::kBreak) return CountEntry::kCancelled;
     if (key == key::kDelete) {

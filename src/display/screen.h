@@ -59,9 +59,31 @@ struct Screen {
   // Cells of row 24 the line and column display took when last drawn: a
   // line number of more than six digits widens it.
   std::size_t lineColumnCells = 26;
+
+  // A key read while a character's keys were read back (ReadCharacter) that
+  // was not one of them: the next read takes it.
+  std::optional<KeyCode> keyGivenBack;
 };
 
-// The next key: from the playing macro, else from the keyboard.
-inline KeyCode ReadKey(Screen& screen) { return screen.keys.NextKey(); }
+// The next key as it came: the one given back, else from the playing macro,
+// else from the keyboard.
+inline KeyCode NextKeyAsItCame(Screen& screen) {
+  if (screen.keyGivenBack) {
+    const KeyCode key = *screen.keyGivenBack;
+    screen.keyGivenBack.reset();
+    return key;
+  }
+  return screen.keys.NextKey();
+}
+
+// The next key. A byte that continues a character reaches a reader only
+// when the character's lead went to a reader that did not read it whole
+// (one that waits for any key): the rest of that character is dropped.
+inline KeyCode ReadKey(Screen& screen) {
+  for (;;) {
+    const KeyCode key = NextKeyAsItCame(screen);
+    if (!key.continuesCharacter()) return key;
+  }
+}
 
 }  // namespace zek

@@ -1,19 +1,26 @@
 #include "edit/typing.h"
 
+#include <string>
+
+#include "console/char_table.h"
+#include "console/charsets.h"
 #include "console/control_strings.h"
 #include "display/line_view.h"
 #include "display/message_area.h"
+#include "display/prompt_key.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/screen_image.h"
 #include "edit/delete_chars.h"
 #include "edit/open_line.h"
 #include "edit/tab_edits.h"
+#include "text/columns.h"
 #include "text/document.h"
 #include "text/file_form.h"
 #include "text/line_store.h"
 #include "text/line_walker.h"
 #include "text/paging.h"
+#include "text/store_escapes.h"
 
 namespace zek {
 namespace {
@@ -45,19 +52,87 @@ bool IsComposeReserved(std::uint8_t b) {
   return b == 0xA0 || b == 0xFF || (b > 0xA0 && CharTable::IsSlot(b));
 }
 
-// What may be stored from the keyboard: never the bytes that structure the
-// records (00h to 03h, 85h, FFh), nor other controls the terminal would act
-// on when the text is echoed; BS, LF, FF and ESC are text and show as symbols.
-// Of 80h-9Fh only the slots the character table has handed out are
-// characters.
-bool IsStorable(const Document& document, std::uint8_t b) {
+// What an ASCII key may store: never the bytes that structure the records
+// (00h to 03h), nor other controls the terminal would act on when the text
+// is echoed; BS, LF, FF and ESC are text and show as symbols.
+bool IsStorable(std::uint8_t b) {
   if (b < 0x20) return b == 0x08 || b == 0x0A || b == 0x0C || b == 0x1B;
-  if (b == 0x7F) return false;
-  if (b >= 0x80 && b < 0xA0) return !document.charTable.Original(b).empty();
-  return b != 0xFF;
+  return b != 0x7F;
 }
 
 Offset At(Offset record, Offset col) { return static_cast<Offset>(record + col); }
+Offset At(Offset record, std::size_t col) { return static_cast<Offset>(record + col); }
+
+ByteMode ModeOf(const Document& document) {
+  return document.form.encoding == TextEncoding::kUtf8 ? ByteMode::kUtf8 : ByteMode::kEightBit;
+}
+
+// The longest character overwrite looks at: a cluster of more stored bytes
+// (a base under hundreds of marks) is replaced in pieces of this length.
+constexpr std::size_t kLongestReplaced = 1024;
+
+// Overwrite mode: the stored bytes of the character under the cursor, 0 at
+// the end of the line.
+std::size_t CharacterAtCursorLength(const Document& document) {
+  const EditState& e = document.edit;
+  std::string rest;
+  for (std::size_t p = e.curCol;
+       e.curLine + p < TextSegment::kSize && rest.size() < kLongestReplaced; ++p) {
+    const std::uint8_t b = document.text.byte(At(e.curLine, p));
+    if (IsEndByte(b)) break;
+    rest.push_back(static_cast<char>(b));
+  }
+  return NextBoundary(rest, 0, ModeOf(document));
+}
+
+// Overwrite mode: the `replaced` stored bytes at the cursor make way for
+// `length` new ones. The rest of the line moves with its end bytes and the
+// block marks on it; bytes it leaves at the end become free space again.
+// False, with nothing moved, when the segment has no room for the growth
+// (FitsAtTop, which the caller asks first, leaves room).
+bool MakeWayInOverwrite(Document& document, std::size_t replaced, std::size_t length) {
+  if (replaced == length) return true;
+  EditState& e = document.edit;
+  TextSegment& text = document.text;
+  const std::size_t room = TextSegment::kSize - e.curLine;
+  const std::size_t from = e.curCol + replaced;
+  std::size_t end = from;
+  while (end < room && !IsEndByte(text.byte(At(e.curLine, end)))) ++end;
+  if (end < room && text.byte(At(e.curLine, end)) == kLineEndMark) ++end;
+  if (end < room && text.byte(At(e.curLine, end)) == kRecordEnd) ++end;
+  std::string rest;
+  for (std::size_t p = from; p < end; ++p)
+    rest.push_back(static_cast<char>(text.byte(At(e.curLine, p))));
+  const std::size_t to = e.curCol + length;
+  if (to + rest.size() > room) return false;
+  for (std::size_t i = 0; i < rest.size(); ++i)
+    text.setByte(At(e.curLine, to + i), static_cast<std::uint8_t>(rest[i]));
+  for (std::size_t p = to + rest.size(); p < end; ++p) text.setByte(At(e.curLine, p), 0);
+  // A mark after the replaced character moves with the rest; one inside it
+  // goes to the end of the new one.
+  BlockMarks& b = document.block;
+  const auto follow = [&](Offset line, Offset& col) {
+    if (line != e.curLine || col == kMarkInTail || col <= e.curCol) return;
+    col = col >= from ? static_cast<Offset>(col - replaced + length) : static_cast<Offset>(to);
+  };
+  follow(b.blockBeginLine, b.blockBeginCol);
+  follow(b.blockEndLine, b.blockEndCol);
+  return true;
+}
+
+// The stored bytes of a typed character from 80h, none when this text
+// cannot keep it: a UTF-8 text keeps every character as its UTF-8 bytes, an
+// 8-bit text only those DEC Multinational holds, as their bytes.
+std::string StoredFormOf(const Document& document, const TypedCharacter& typed) {
+  std::string bytes;
+  if (!typed.valid) return bytes;
+  if (document.form.encoding == TextEncoding::kUtf8) return EscapeForStore(typed.utf8);
+  if (const auto byte = MultinationalByte(typed.codePoint)) {
+    bytes.push_back(static_cast<char>(*byte));
+    return EscapeForStore(bytes);
+  }
+  return bytes;
+}
 
 void ScrollViewRight(Document& document, Screen& screen) {
   EditState& e = document.edit;
@@ -106,6 +181,8 @@ void FollowTyping(Document& document, Screen& screen, ViewRule rule, bool redraw
     PlaceCursor(document, screen);
   }
 }
+
+void TypeBeyondAscii(Document& document, Screen& screen, KeyCode key);
 
 // TAB types spaces up to the next tab stop (a real tab where the text is
 // indented with tabs, TabKeyTypesTab); SHIFT TAB a real tab, one byte that
@@ -366,6 +443,8 @@ void RowDown(Document& document, const Screen& screen) {
 }
 
 void TypeChar(Document& document, Screen& screen, KeyCode key) {
+  // A byte that continues a character whose lead went elsewhere.
+  if (key.continuesCharacter()) return;
   EditState& e = document.edit;
   Console& c = screen.console;
   std::uint8_t ch = key.low();
@@ -400,6 +479,10 @@ void TypeChar(Document& document, Screen& screen, KeyCode key) {
     DeleteBack(document, screen);
     return;
   }
+  if (key.isUtf8Byte() || ch >= 0x80) {
+    TypeBeyondAscii(document, screen, key);
+    return;
+  }
   if (key.ctrlAlone()) {
     // CTRL with a character key stores nothing, but the line is opened.
     if (!e.lineOpen && OpenLine(document, screen)) e.lineOpen = true;
@@ -410,7 +493,7 @@ void TypeChar(Document& document, Screen& screen, KeyCode key) {
     c.Beep();
     return;
   }
-  if (ch != chr::kTab && !IsStorable(document, ch)) {
+  if (ch != chr::kTab && !IsStorable(ch)) {
     c.Beep();
     return;
   }
@@ -433,13 +516,71 @@ void TypeChar(Document& document, Screen& screen, KeyCode key) {
   }
 
   if (ch == chr::kLineFeed && key.shift()) ch = chr::kFormFeed;
-  const bool redraw = RestHoldsTab(document);
+  bool redraw = RestHoldsTab(document);
+  // Overwrite replaces the whole character under the cursor: one of several
+  // bytes (a wide one among them) takes the rest of the line with it.
+  if (!e.insertMode) {
+    const std::size_t replaced = CharacterAtCursorLength(document);
+    if (replaced > 1) {
+      MakeWayInOverwrite(document, replaced, 1);
+      redraw = true;
+    }
+  }
   document.text.setByte(At(e.curLine, e.curCol), ch);
   e.curCol = static_cast<Offset>(e.curCol + 1);
   e.bufTop = static_cast<Offset>(e.bufTop + 1);
   EchoTextByte(screen, ch);
   FollowTyping(document, screen, ViewRule::kTyped, redraw);
 }
+
+namespace {
+
+// A character from 80h: a DEC Multinational letter's key, or the lead of a
+// UTF-8 form whose other keys follow. It goes in as the text keeps it; the
+// row is drawn again from its record, since the character may take more
+// bytes than cells, or two cells, or join the one before it.
+void TypeBeyondAscii(Document& document, Screen& screen, KeyCode key) {
+  EditState& e = document.edit;
+  const TypedCharacter typed = ReadCharacter(screen, key);
+  if (key.withoutStates(KeyCode::kUtf8ByteState).ctrlAlone()) {
+    // CTRL with a character key stores nothing, but the line is opened.
+    if (!e.lineOpen && OpenLine(document, screen)) e.lineOpen = true;
+    return;
+  }
+  const std::string stored = StoredFormOf(document, typed);
+  if (stored.empty()) {
+    screen.console.Beep();
+    return;
+  }
+  if (!e.lineOpen) {
+    if (!OpenLine(document, screen)) {
+      RefuseKey(document, screen, kLineFull);
+      return;
+    }
+    e.lineOpen = true;
+  }
+  // A combining mark or other zero-width character joins the character
+  // before it, in overwrite mode too; any other replaces the one under the
+  // cursor there.
+  const bool joins = ModeOf(document) == ByteMode::kUtf8 && DisplayWidth(typed.codePoint) == 0;
+  const std::size_t replaced = e.insertMode || joins ? 0 : CharacterAtCursorLength(document);
+  if (!FitsAtTop(document, stored.size())) {
+    RefuseKey(document, screen, kLineFull);
+    return;
+  }
+  if (!e.insertMode && !MakeWayInOverwrite(document, replaced, stored.size())) {
+    RefuseKey(document, screen, kLineFull);
+    return;
+  }
+  for (const char b : stored) {
+    document.text.setByte(At(e.curLine, e.curCol), static_cast<std::uint8_t>(b));
+    e.curCol = static_cast<Offset>(e.curCol + 1);
+  }
+  e.bufTop = static_cast<Offset>(e.bufTop + stored.size());
+  FollowTyping(document, screen, ViewRule::kTyped, true);
+}
+
+}  // namespace
 
 void ComposeCharacter(Document& document, Screen& screen) {
   Console& c = screen.console;

@@ -13,10 +13,16 @@
 namespace zek {
 namespace {
 
-// The first further keyboard state is dropped; the third and fourth (bits
-// 13 and 14) make a key no character of a name.
+// The first further keyboard state is dropped; the fourth (bit 14), and the
+// third (bit 13) on anything but a byte of a character (key_code.h), make a
+// key no character of a name.
 constexpr std::uint8_t kIgnoredState = KeyCode::kFirstState;
 constexpr std::uint8_t kRefusedStates = 0x0C;
+
+bool IsRefused(KeyCode key) {
+  const KeyCode states = key.isUtf8Byte() ? key.withoutStates(KeyCode::kUtf8ByteState) : key;
+  return key.isFunction() || key.ctrl() || (states.states() & kRefusedStates) != 0;
+}
 
 // How a control character of the name is echoed: the glyph of its symbol.
 std::string_view EchoOf(std::uint8_t ch) {
@@ -35,16 +41,27 @@ bool ReadFileName(Screen& screen, std::string& name, std::size_t maxLength) {
   name.clear();
   for (;;) {
     const KeyCode key = ReadPromptKey(screen).withoutStates(kIgnoredState);
-    if (key.isFunction() || key.ctrl() || (key.states() & kRefusedStates) != 0) {
+    if (IsRefused(key)) {
       if (key.withoutStates() == key::kBreak) return false;
       c.Beep();
       continue;
     }
     const std::uint8_t ch = key.low();
+    if (key.isUtf8Byte() || ch > chr::kDelete) {
+      // A name is UTF-8, whatever the text: the character goes in whole.
+      const TypedCharacter typed = ReadCharacter(screen, key);
+      if (!typed.valid || name.size() + typed.utf8.size() > maxLength) {
+        c.Beep();
+        continue;
+      }
+      name += typed.utf8;
+      EchoEnteredCharacter(screen, typed);
+      continue;
+    }
     if (ch == chr::kReturn) return true;
-    if (ch >= chr::kDelete) {
+    if (ch == chr::kDelete) {
       if (name.empty()) continue;
-      name.pop_back();
+      name.resize(name.size() - LastCharacterLength(name));
       c.PutChar(vt::kBackspace);
       c.PutChar(' ');
       c.PutChar(vt::kBackspace);

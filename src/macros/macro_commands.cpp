@@ -2,6 +2,7 @@
 
 #include "console/control_strings.h"
 #include "display/message_area.h"
+#include "display/prompt_key.h"
 #include "display/screen.h"
 #include "display/status_line.h"
 #include "files/startup_place.h"
@@ -82,10 +83,29 @@ void RecordMacro(Screen& screen, MacroTable& macros, int slot) {
   Console& c = screen.console;
   for (;;) {
     const KeyCode key = ReadKey(screen);
+    if (key.beginsCharacter()) {
+      // A character's keys go in all together or not at all, so that a
+      // macro never holds half of one.
+      const TypedCharacter typed = ReadCharacter(screen, key);
+      const auto count = static_cast<int>(typed.keyCount);
+      if (!typed.valid || recorded + count > MacroTable::kKeysPerSlot) {
+        c.Beep();
+        continue;
+      }
+      for (int k = 0; k < count; ++k) macros.words[start + recorded++] = typed.keys[k];
+      EchoEnteredCharacter(screen, typed);
+      continue;
+    }
     if (key.low() == chr::kDelete) {
       if (recorded == 0) continue;
-      --recorded;
-      macros.words[start + recorded] = KeyCode();
+      // The last key goes, and with a byte that continues a character, the
+      // whole character back to its lead: one cell of the echo.
+      KeyCode removed;
+      do {
+        --recorded;
+        removed = macros.words[start + recorded];
+        macros.words[start + recorded] = KeyCode();
+      } while (recorded > 0 && removed.continuesCharacter());
       c.PutChar(vt::kBackspace);
       c.PutString(vt::kDeleteChar);
       continue;

@@ -58,7 +58,6 @@ class TerminalSession final : public Platform, public KeyInput {
   // KeyInput
   Event Poll() override;
   Event Wait() override;
-  void UseCharacterSlots(CharacterSlots* slots) override { decoder_.UseSlots(slots); }
 
  private:
   Event NextEvent();

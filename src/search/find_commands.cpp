@@ -35,8 +35,8 @@ void FindString(Document& document, Screen& screen, SearchState& search) {
   c.PutString(vt::kWrapOn);
   DrawPrompt(screen, PromptKind::kSearch, s.findBackward);
   s.findText.fill(0);
-  const EntryResult entry =
-      ReadSearchString(screen, PromptKind::kSearch, s.findText, s.findBackward);
+  const EntryResult entry = ReadSearchString(screen, PromptKind::kSearch, s.findText,
+                                             s.findBackward, document.form.encoding);
   c.PutString(vt::kWrapOff);
   if (entry.cancelled || entry.length == 0) {
     // A cancelled string is no string to find again.

@@ -118,9 +118,9 @@ void RunReplace(Document& document, Screen& screen, SearchState& search, const R
   DrawPrompt(screen, PromptKind::kSearch, kind.backward);
   SearchText& searched = kind.wild ? s.pattern : s.findText;
   searched.fill(0);
-  const EntryResult entry =
-      kind.wild ? ReadPattern(screen, search, searched)
-                : ReadSearchString(screen, PromptKind::kSearch, searched, kind.backward);
+  const EntryResult entry = kind.wild ? ReadPattern(screen, search, searched)
+                                      : ReadSearchString(screen, PromptKind::kSearch, searched,
+                                                         kind.backward, document.form.encoding);
   if (entry.cancelled || entry.length == 0) {
     searched.fill(0);
     EndWithoutSearch(document, screen, search);
@@ -128,8 +128,8 @@ void RunReplace(Document& document, Screen& screen, SearchState& search, const R
   }
   ChangePrompt(screen, PromptText(PromptKind::kReplacement, kind.backward));
   kind.replacement.fill(0);
-  const EntryResult replacement =
-      ReadSearchString(screen, PromptKind::kReplacement, kind.replacement, kind.backward);
+  const EntryResult replacement = ReadSearchString(
+      screen, PromptKind::kReplacement, kind.replacement, kind.backward, document.form.encoding);
   if (replacement.cancelled) {
     kind.replacement.fill(0);
     EndWithoutSearch(document, screen, search);

@@ -1,5 +1,9 @@
 #include "search/search_entry.h"
 
+#include <string>
+#include <string_view>
+
+#include "console/charsets.h"
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/prompt_key.h"
@@ -91,6 +95,17 @@ bool EchoStringChar(Screen& screen, std::uint8_t c) {
 
 std::size_t Length(const SearchText& buffer) { return SearchLength(buffer); }
 
+// The bytes a character from 80h adds to a plain string: its UTF-8 bytes
+// for a UTF-8 text, its DEC Multinational byte for an 8-bit one; none when
+// the text could not hold it.
+std::string EnteredBytes(const TypedCharacter& typed, bool utf8) {
+  if (!typed.valid) return {};
+  if (utf8) return typed.utf8;
+  if (const auto byte = MultinationalByte(typed.codePoint))
+    return std::string(1, static_cast<char>(*byte));
+  return {};
+}
+
 // A pattern takes BS, LF, FF (as SHIFT LF) and ESC among the controls.
 bool RefusedInPattern(std::uint8_t c) {
   const bool shownControl = c == chr::kEscape || c == chr::kBackspace || c == chr::kLineFeed;
@@ -125,11 +140,15 @@ KeyCode EntryKey(KeyCode key) { return key.withoutStates(KeyCode::kFirstState); 
 
 bool IsCommandKey(KeyCode key) {
   constexpr std::uint8_t kCommandStates = 0x04 | 0x08;  // 2000h, 4000h
-  return key.isFunction() || key.ctrl() || (key.states() & kCommandStates) != 0;
+  // Bit 13 on a character key marks a byte of a character (key_code.h).
+  const KeyCode states = key.isUtf8Byte() ? key.withoutStates(KeyCode::kUtf8ByteState) : key;
+  return key.isFunction() || key.ctrl() || (states.states() & kCommandStates) != 0;
 }
 
-EntryResult ReadSearchString(Screen& screen, PromptKind kind, SearchText& buffer, bool& backward) {
+EntryResult ReadSearchString(Screen& screen, PromptKind kind, SearchText& buffer, bool& backward,
+                             TextEncoding encoding) {
   Console& c = screen.console;
+  const bool utf8 = encoding == TextEncoding::kUtf8;
   std::size_t length = Length(buffer);
   for (;;) {
     const KeyCode key = EntryKey(ReadPromptKey(screen));
@@ -144,10 +163,22 @@ EntryResult ReadSearchString(Screen& screen, PromptKind kind, SearchText& buffer
       continue;
     }
     const std::uint8_t ch = key.low();
+    if (key.isUtf8Byte() || ch >= 0x80) {
+      const TypedCharacter typed = ReadCharacter(screen, key);
+      const std::string bytes = EnteredBytes(typed, utf8);
+      if (bytes.empty() || length + bytes.size() > kSearchCapacity) {
+        c.Beep();
+        continue;
+      }
+      for (const char b : bytes) buffer[length++] = static_cast<std::uint8_t>(b);
+      EchoEnteredCharacter(screen, typed);
+      continue;
+    }
     if (ch == chr::kReturn) return {false, length};
     if (ch == chr::kDelete) {
       if (length > 0) {
-        buffer[--length] = 0;
+        const std::string_view held(reinterpret_cast<const char*>(buffer.data()), length);
+        for (std::size_t n = utf8 ? LastCharacterLength(held) : 1; n > 0; --n) buffer[--length] = 0;
         RemoveLastCell(screen);
       }
       continue;
@@ -212,6 +243,13 @@ EntryResult ReadPattern(Screen& screen, SearchState& search, SearchText& buffer)
       } else {
         c.Beep();
       }
+      continue;
+    }
+    // A pattern's bytes from 80h are its element codes: a character that
+    // travels as UTF-8 has no place in it, as a literal or an operand.
+    if (key.isUtf8Byte()) {
+      selectPending = exceptPending = false;
+      c.Beep();
       continue;
     }
     const bool anyPending = selectPending || exceptPending;

@@ -8,6 +8,7 @@
 
 #include "console/key_code.h"
 #include "search/search_state.h"
+#include "text/file_form.h"
 
 namespace zek {
 
@@ -38,9 +39,13 @@ struct EntryResult {
 // A plain string, or a replacement, into `buffer` (cleared by the caller):
 // up to 200 characters; the arrows set `backward` and redraw the prompt
 // of `kind`; BREAK cancels, RETURN finishes. TAB is refused; DEL removes
-// the last character; characters from 80h (those of the store beyond
-// ASCII, as the keyboard delivers them) are taken as they are.
-EntryResult ReadSearchString(Screen& screen, PromptKind kind, SearchText& buffer, bool& backward);
+// the last character. The string is kept as the text's own bytes, so that
+// the search can take its stored form (AppendForStore): a character from
+// 80h as its UTF-8 bytes in a UTF-8 text, as its DEC Multinational byte in
+// an 8-bit text, which refuses any other; a character is taken whole or not
+// at all.
+EntryResult ReadSearchString(Screen& screen, PromptKind kind, SearchText& buffer, bool& backward,
+                             TextEncoding encoding);
 // A wild-card pattern into `buffer` (cleared by the caller), with the
 // SELECT prefixes; HELP shows the wild-card help screen.
 EntryResult ReadPattern(Screen& screen, SearchState& search, SearchText& buffer);

@@ -205,7 +205,6 @@ const Case kCases[] = {
     {"back tab with parameters", Esc("[1;2Z"), {kUnknown}},
     {"SHIFT+CTRL a", Esc("[27;6;97~"), {ShiftCtrl('a')}},
     {"CTRL e-acute", Esc("[27;5;233~"), {Ctrl(std::uint8_t{0xE9})}},
-    {"CTRL euro", Esc("[27;5;8364~"), {kRefused}},
     {"character past Unicode", Esc("[27;5;1114112~"), {kUnknown}},
     {"Alt h is HELP", Esc("[27;3;104~"), {K(key::kHelp)}},
     {"Alt+SHIFT H is SHIFT HELP", Esc("[27;4;72~"), {Shift(key::kHelp)}},
@@ -241,9 +240,6 @@ const Case kCases[] = {
     {"e-acute", "\xc3\xa9", {K(std::uint8_t{0xE9})}},
     {"y-diaeresis", "\xc3\xbf", {K(std::uint8_t{0xFD})}},
     {"OE ligature", "\xc5\x92", {K(std::uint8_t{0xD7})}},
-    {"no-break space has no DEC form", "\xc2\xa0", {kRefused}},
-    {"euro refused", "\xe2\x82\xac", {kRefused}},
-    {"emoji refused", "\xf0\x9f\x98\x80", {kRefused}},
     {"stray continuation byte",
      "\x80"
      "a",
@@ -434,83 +430,97 @@ TEST(KeyDecoderTest, DecodesEveryCaseWholeAndByteByByte) {
   }
 }
 
-// The editor's side of the slots, as core gives it: a character table, and
-// whether the text is UTF-8.
-class TableSlots final : public CharacterSlots {
- public:
-  std::optional<std::uint8_t> SlotFor(char32_t codePoint) override {
-    if (!utf8) return std::nullopt;
-    return table.SlotForCodePoint(codePoint);
+// The keys of a character DEC Multinational lacks: its UTF-8 bytes, each
+// marked, the modifiers on the first; pasted, every key carries the paste's
+// state and the first also the one that begins it.
+std::vector<KeyEvent> Utf8Keys(std::string_view bytes, Modifiers held = {},
+                               std::uint8_t states = 0) {
+  std::vector<KeyEvent> keys;
+  for (const char b : bytes) {
+    KeyCode key = KeyCode::Utf8Byte(static_cast<std::uint8_t>(b)).withStates(states);
+    if (keys.empty()) key = key.with(held);
+    keys.push_back(K(key));
+    states &= static_cast<std::uint8_t>(~KeyCode::kPasteBeginsState);
   }
-  CharTable table;
-  bool utf8 = true;
-};
+  return keys;
+}
 
-struct SlotCase {
+std::vector<KeyEvent> Then(std::vector<KeyEvent> first, const std::vector<KeyEvent>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+struct Utf8Case {
   const char* name;
   std::string bytes;
   std::vector<KeyEvent> expected;
+  bool idle = false;  // the bytes are followed by a pause
 };
 
-// Slots are handed out in order from 80h, the same character always the same.
-const SlotCase kSlotCases[] = {
-    {"euro is a slot", "\xe2\x82\xac", {K(std::uint8_t{0x80})}},
-    {"the same character keeps its slot",
-     "\xe2\x82\xac\xe2\x82\xac",
-     {K(std::uint8_t{0x80}), K(std::uint8_t{0x80})}},
-    {"a second character takes the next",
-     "\xe2\x82\xac\xe2\x98\x83",
-     {K(std::uint8_t{0x80}), K(std::uint8_t{0x81})}},
-    {"a four-byte character", "\xf0\x9f\x98\x80", {K(std::uint8_t{0x80})}},
-    {"no-break space has no DEC form", "\xc2\xa0", {K(std::uint8_t{0x80})}},
-    {"DEC Multinational takes no slot",
-     "\xc3\xa9\xe2\x82\xac",
-     {K(std::uint8_t{0xE9}), K(std::uint8_t{0x80})}},
-    {"CTRL euro keeps CTRL", Esc("[27;5;8364~"), {Ctrl(std::uint8_t{0x80})}},
-    {"CSI u SHIFT snowman", Esc("[9731;2u"), {Shift(std::uint8_t{0x80})}},
-    {"Alt with a character is still no key", Esc("\xe2\x82\xac"), {kUnknown}},
-    {"broken UTF-8 takes no slot",
+constexpr std::uint8_t kPasteBegins = KeyCode::kPastedState | KeyCode::kPasteBeginsState;
+
+const Utf8Case kUtf8Cases[] = {
+    {"two bytes: Cyrillic zhe", "\xd0\xb6", Utf8Keys("\xd0\xb6")},
+    {"two bytes: no-break space, which DEC lacks", "\xc2\xa0", Utf8Keys("\xc2\xa0")},
+    {"a combining acute", "e\xcc\x81", Then({K('e')}, Utf8Keys("\xcc\x81"))},
+    {"three bytes: euro", "\xe2\x82\xac", Utf8Keys("\xe2\x82\xac")},
+    {"three bytes: a wide CJK character", "\xe4\xb8\xad", Utf8Keys("\xe4\xb8\xad")},
+    {"four bytes: an emoji", "\xf0\x9f\x98\x80", Utf8Keys("\xf0\x9f\x98\x80")},
+    {"DEC Multinational stays one key", "\xc3\xa9\xd0\xb6",
+     Then({K(std::uint8_t{0xE9})}, Utf8Keys("\xd0\xb6"))},
+    {"a sequence cut by the pause is dropped whole", "\xe2\x82", {kUnknown}, true},
+    {"a sequence cut by a letter: the letter stays",
      "\xe2\x82"
      "a",
      {kUnknown, K('a')}},
+    {"a sequence cut by another lead", "\xf0\x9f\xd0\xb6", Then({kUnknown}, Utf8Keys("\xd0\xb6"))},
+    {"a stray continuation byte", "\xb6", {kUnknown}},
+    {"an over-long form", "\xc0\xaf", {kUnknown, kUnknown}},
+    {"a surrogate", "\xed\xa0\x80", {kUnknown, kUnknown, kUnknown}},
+    {"past U+10FFFF", "\xf4\x90\x80\x80", {kUnknown, kUnknown, kUnknown, kUnknown}},
+    {"bytes that begin nothing", "\xff\xfe", {kUnknown, kUnknown}},
+    {"CTRL euro: CTRL on the lead", Esc("[27;5;8364~"),
+     Utf8Keys("\xe2\x82\xac", Modifiers{.ctrl = true})},
+    {"CSI u SHIFT snowman", Esc("[9731;2u"), Utf8Keys("\xe2\x98\x83", Modifiers{.shift = true})},
+    {"a code point past Unicode in CSI u", Esc("[1114112u"), {kUnknown}},
+    {"Alt with a character is still no key", Esc("\xe2\x82\xac"), {kUnknown}},
+    {"pasted", Pasted("\xd0\xb6\xe4\xb8\xad!"),
+     Then(Then(Utf8Keys("\xd0\xb6", {}, kPasteBegins),
+               Utf8Keys("\xe4\xb8\xad", {}, KeyCode::kPastedState)),
+          {P('!')})},
+    {"pasted after ASCII", Pasted("a\xf0\x9f\x98\x80"),
+     Then({PB('a')}, Utf8Keys("\xf0\x9f\x98\x80", {}, KeyCode::kPastedState))},
 };
 
-TEST(KeyDecoderTest, CharactersOutsideDecMultinationalBecomeSlots) {
-  for (const SlotCase& c : kSlotCases) {
+TEST(KeyDecoderTest, CharactersOutsideDecMultinationalComeAsTheirUtf8Bytes) {
+  for (const Utf8Case& c : kUtf8Cases) {
     SCOPED_TRACE(c.name);
     for (const bool byteByByte : {false, true}) {
-      TableSlots slots;
       KeyDecoder decoder;
-      decoder.UseSlots(&slots);
       if (byteByByte) {
         for (const char byte : c.bytes) decoder.Feed(std::string_view(&byte, 1));
       } else {
         decoder.Feed(c.bytes);
       }
+      if (c.idle) decoder.Idle();
       const std::vector<KeyEvent> events = Drain(decoder);
       EXPECT_TRUE(events == c.expected)
           << "got " << Describe(events) << ", want " << Describe(c.expected);
+      EXPECT_FALSE(decoder.awaitingMore());
     }
   }
 }
 
-TEST(KeyDecoderTest, WithoutASlotTheCharacterIsRefused) {
-  TableSlots slots;
+// Every key of a character is queued at once: no reader ever waits for the
+// rest of one.
+TEST(KeyDecoderTest, TheKeysOfACharacterComeTogether) {
   KeyDecoder decoder;
-  decoder.UseSlots(&slots);
-  slots.utf8 = false;  // an 8-bit text gives no character back from a slot
-  decoder.Feed("\xe2\x82\xac");
-  EXPECT_TRUE(Drain(decoder) == std::vector<KeyEvent>{kRefused});
-  EXPECT_EQ(slots.table.slotsTaken(), 0u);
-  slots.utf8 = true;
-  for (char32_t cp = 0x4E00; slots.table.slotsTaken() < CharTable::kSlotBytes.size(); ++cp) {
-    ASSERT_TRUE(slots.table.SlotForCodePoint(cp));
-  }
-  decoder.Feed("\xe2\x82\xac" + Esc("[27;5;8364~") + "a");
-  EXPECT_TRUE(Drain(decoder) == (std::vector<KeyEvent>{kRefused, kRefused, K('a')}));
-  // One the table already holds still has its slot.
-  decoder.Feed("\xe4\xb8\x80");  // U+4E00, the first taken
-  EXPECT_TRUE(Drain(decoder) == std::vector<KeyEvent>{K(std::uint8_t{0x80})});
+  decoder.Feed("\xf0\x9f");
+  EXPECT_FALSE(decoder.HasEvent());
+  decoder.Feed("\x98");
+  EXPECT_FALSE(decoder.HasEvent());
+  decoder.Feed("\x80");
+  EXPECT_EQ(decoder.eventCount(), 4u);
 }
 
 TEST(KeyDecoderTest, PartialSequenceWaitsForItsEnd) {

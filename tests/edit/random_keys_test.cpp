@@ -136,9 +136,19 @@ std::string PasteRun(Harness& h, std::mt19937& pastes) {
   return shown;
 }
 
-// Characters the terminal's sets lack: typed in a UTF-8 text, each arrives as
-// the slot the character table gives it.
-const char32_t kSlotCharacters[] = {U'\u20AC', U'\u2603', U'\U0001F600'};
+// Characters beyond ASCII, as the keyboard sends them: a DEC Multinational
+// letter as one key, the others as the keys of their UTF-8 bytes; wide ones,
+// a combining mark and one whose second byte is the line end mark's value
+// among them.
+const char* const kWiderCharacters[] = {
+    "\xc3\xa9",          // é
+    "\xd0\xb6",          // ж
+    "\xd1\x85",          // х
+    "\xcc\x81",          // combining acute
+    "\xe2\x82\xac",      // €
+    "\xe4\xb8\xad",      // 中
+    "\xf0\x9f\x98\x80",  // 😀
+};
 
 // Forty lines: empty, short and longer than the screen; with `longLines`
 // also some of several KB.
@@ -352,13 +362,8 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps,
       key = kErases[random() % std::size(kErases)];
       h.Key(key);
     } else if (pick < 2) {
-      const char32_t character = kSlotCharacters[random() % std::size(kSlotCharacters)];
-      const auto slot = h.editor().charTable.SlotForCodePoint(character);
-      ASSERT_TRUE(slot) << "seed " << seed;
-      char name[16];
-      std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
-      key = name;
-      h.Code(KeyCode::Character(*slot));
+      key = kWiderCharacters[random() % std::size(kWiderCharacters)];
+      h.TypeText(key);
     } else if (pick < 4) {
       const auto& command = kSearchCommands[random() % std::size(kSearchCommands)];
       for (const std::string_view name : command)

@@ -2,7 +2,6 @@
 // after the moves and edits over them; and the typing of slots.
 #include <gtest/gtest.h>
 
-#include "app/typed_slots.h"
 #include "display/line_view.h"
 #include "display/redisplay.h"
 #include "display/status_line.h"
@@ -259,44 +258,6 @@ TEST(TabColumns, ATabWidthChangeLaysEveryLineOutAtOnce) {
   EXPECT_EQ(h.RowTrimmed(1), "a   b");
   EXPECT_EQ(h.RowTrimmed(2), "    c");
   EXPECT_EQ(Lines(e), (std::vector<std::string>{"a\tb", "\tc"}));
-}
-
-TEST(SlotTyping, ASlotInUseIsStoredAndSavedBackAsItsCharacter) {
-  Harness h;
-  Prepare(h, {{"ab"}, 1, 3});
-  const auto euro = h.editor().charTable.SlotForCodePoint(U'\u20AC');
-  ASSERT_TRUE(euro);
-  h.Code(KeyCode::Character(*euro)).Key("BREAK").Run();
-  EXPECT_EQ(Lines(h.editor()),
-            (std::vector<std::string>{"ab" + std::string(1, static_cast<char>(*euro))}));
-  ExpectConsistent(h);
-}
-
-TEST(SlotTyping, AFreeSlotByteIsRefused) {
-  Harness h;
-  Prepare(h, {{"ab"}, 1, 3});
-  h.TakeTranscript();
-  h.Code(KeyCode::Character(CharTable::kSlotBytes[0])).Run();
-  EXPECT_EQ(Bells(h.TakeTranscript()), 1);
-  EXPECT_EQ(CursorLine(h.editor()), "ab");
-}
-
-TEST(SlotTyping, TheKeyboardGetsSlotsOnlyForAUtf8TextWithRoomInTheTable) {
-  Harness h;
-  h.Start();
-  Editor& e = h.editor();
-  TypedSlots& slots = e.typedSlots;
-  const auto euro = slots.SlotFor(U'\u20AC');
-  ASSERT_TRUE(euro);
-  EXPECT_EQ(slots.SlotFor(U'\u20AC'), euro);  // the same character, the same slot
-  e.form.encoding = TextEncoding::kEightBit;
-  EXPECT_FALSE(slots.SlotFor(U'\u2603'));
-  e.form.encoding = TextEncoding::kUtf8;
-  for (char32_t c = 0x4E00; e.charTable.slotsTaken() < CharTable::kSlotBytes.size(); ++c) {
-    ASSERT_TRUE(slots.SlotFor(c));
-  }
-  EXPECT_FALSE(slots.SlotFor(U'\u2603'));
-  EXPECT_EQ(slots.SlotFor(U'\u20AC'), euro);
 }
 
 }  // namespace

@@ -166,8 +166,9 @@ const Case kCases[] = {
      3,
      2},
     {"auto-indent off", {{"    four"}, 1, 9}, {"RETURN", "x"}, {"    four", "x"}, 2, 2},
-    {"compose e", {}, {"COMPOSE", "e"}, {"\xe5"}, 2, 1},
-    {"compose SHIFT A", {}, {"COMPOSE", "A"}, {"\xc1"}, 2, 1},
+    // A UTF-8 text keeps the composed letter as its UTF-8 bytes.
+    {"compose e", {}, {"COMPOSE", "e"}, {"\xc3\xa5"}, 3, 1},
+    {"compose SHIFT A", {}, {"COMPOSE", "A"}, {"\xc3\x81"}, 3, 1},
     {"compose space is refused", {}, {"COMPOSE", "SPACE"}, {""}, 1, 1},
     {"compose dollar is refused", {}, {"COMPOSE", "$"}, {""}, 1, 1},
     {"compose DEL is refused", {}, {"COMPOSE", "DEL"}, {""}, 1, 1},

@@ -212,25 +212,26 @@ TEST(FileForms, AFileTheStoreHoldsWholeShowsNoWarning) {
 
 // A text begun empty takes the form of new texts: LF, UTF-8, no Ctrl-Z and
 // a line end after the last line, or CR LF and a final Ctrl-Z where ZEKEOL
-// asks for it. A typed é is kept as UTF-8.
+// asks for it. (Typed characters beyond ASCII are saved byte for byte in
+// tests/edit/typing_characters_test.cpp.)
 TEST(FileForms, ANewTextTakesTheFormOfNewTexts) {
   struct Case {
     const char* what;
     std::map<std::string, std::string> env;
     std::string saved;
   } const cases[] = {
-      {"no ZEKEOL", {}, "caf\xc3\xa9\nx\n"},
-      {"ZEKEOL=CRLF", {{"ZEKEOL", "CRLF"}}, "caf\xc3\xa9\r\nx\x1a"},
-      {"ZEKEOL=crlf", {{"ZEKEOL", "crlf"}}, "caf\xc3\xa9\r\nx\x1a"},
-      {"ZEKEOL=LF", {{"ZEKEOL", "LF"}}, "caf\xc3\xa9\nx\n"},
-      {"ZEKEOL of something else", {{"ZEKEOL", "unix"}}, "caf\xc3\xa9\nx\n"},
+      {"no ZEKEOL", {}, "cafe\nx\n"},
+      {"ZEKEOL=CRLF", {{"ZEKEOL", "CRLF"}}, "cafe\r\nx\x1a"},
+      {"ZEKEOL=crlf", {{"ZEKEOL", "crlf"}}, "cafe\r\nx\x1a"},
+      {"ZEKEOL=LF", {{"ZEKEOL", "LF"}}, "cafe\nx\n"},
+      {"ZEKEOL of something else", {{"ZEKEOL", "unix"}}, "cafe\nx\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Harness h(c.env);
     h.Start("NEW.TXT");
     EXPECT_TRUE(h.editor().edit.nothingLoaded);
-    h.Type("caf").Code(KeyCode::Character(0xE9)).Key("RETURN").Type("x").Key("EXIT").Run();
+    h.Type("cafe").Key("RETURN").Type("x").Key("EXIT").Run();
     ASSERT_FALSE(h.ended()) << h.exitMessage();
     EXPECT_EQ(h.ReadFile("NEW.TXT"), c.saved);
   }

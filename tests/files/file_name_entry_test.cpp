@@ -28,7 +28,12 @@ TEST(FileNameEntry, KeysOfTheEntry) {
       {"letters", {"N", "E", "W", ".", "T"}, "NEW.T", 0},
       {"the rubout key takes the last character back", {"A", "B", "DEL", "C"}, "AC", 0},
       {"the rubout key on an empty field does nothing", {"DEL", "DEL", "X"}, "X", 0},
-      {"an extended character counts as the rubout key", {"A", "B", "\xe9"}, "A", 0},
+      // A name is UTF-8: every character goes in whole, and the rubout key
+      // takes a whole one back.
+      {"a DEC Multinational letter is kept as UTF-8", {"A", "B", "\xe9"}, "AB\xc3\xa9", 0},
+      {"Cyrillic", {"\xd1\x84", "\xd0\xb0", "."}, "\xd1\x84\xd0\xb0.", 0},
+      {"the rubout key takes a whole character", {"A", "\xe4\xb8\xad", "DEL", "B"}, "AB", 0},
+      {"the rubout key takes an emoji whole", {"\xf0\x9f\x98\x80", "DEL"}, "OLD.TXT", 0},
       {"TAB beeps and is not kept", {"A", "TAB", "B"}, "AB", 1},
       {"a function key beeps", {"A", "UP", "B"}, "AB", 1},
       {"a CTRL key beeps", {"A", "CTRL A", "B"}, "AB", 1},
@@ -44,6 +49,27 @@ TEST(FileNameEntry, KeysOfTheEntry) {
     EXPECT_EQ(h.editor().fileName, c.name);
     EXPECT_EQ(Bells(h.TakeTranscript()), c.bells);
   }
+}
+
+// A name in any script: the text is saved under it in the directory.
+TEST(FileNameEntry, ATextIsSavedUnderACyrillicName) {
+  Harness h;
+  h.Open("OLD.TXT", "text\n");
+  h.Key("MAIN SCREEN").TypeText("\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.txt").Key("RETURN");
+  h.Key("EXIT").Run();
+  EXPECT_EQ(h.editor().fileName, "\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.txt");
+  EXPECT_EQ(h.ReadFile("\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb.txt"), "text\n");
+}
+
+// A character that would pass the sixty bytes is refused whole.
+TEST(FileNameEntry, ACharacterThatDoesNotFitIsRefusedWhole) {
+  Harness h;
+  h.Open("OLD.TXT", "text\n");
+  h.TakeTranscript();
+  h.Key("MAIN SCREEN").Type(std::string(58, 'n')).TypeText("\xe4\xb8\xad").Key("x").Key("RETURN");
+  h.Run();
+  EXPECT_EQ(h.editor().fileName, std::string(58, 'n') + "x");
+  EXPECT_EQ(Bells(h.TakeTranscript()), 1);
 }
 
 TEST(FileNameEntry, SixtyCharactersAtMost) {

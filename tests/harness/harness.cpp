@@ -14,6 +14,8 @@
 
 #include "app/lifecycle.h"
 #include "app/startup.h"
+#include "console/char_table.h"
+#include "console/character_keys.h"
 
 namespace zek::testing {
 namespace {
@@ -274,7 +276,31 @@ Harness& Harness::Resize(int columns, int rows) {
 }
 
 Harness& Harness::Key(std::string_view name) {
+  // A name that is one character from 80h in UTF-8 is typed as that character.
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(name.data());
+  if (name.size() > 1 && DecodeUtf8(std::span<const std::uint8_t>(bytes, name.size()))) {
+    return TypeText(name);
+  }
   keys_.Push(KeyByName(name));
+  return *this;
+}
+
+Harness& Harness::TypeText(std::string_view utf8) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::size_t length = Utf8SequenceLength(bytes[at]);
+    const auto codePoint = length > 0 && at + length <= utf8.size()
+                               ? DecodeUtf8(std::span<const std::uint8_t>(bytes + at, length))
+                               : std::nullopt;
+    if (!codePoint) {
+      keys_.Push(KeyCode::Character(bytes[at]));
+      ++at;
+      continue;
+    }
+    const CharacterKeys keys = KeysOfCharacter(*codePoint);
+    for (std::size_t k = 0; k < keys.count; ++k) keys_.Push(keys.keys[k]);
+    at += length;
+  }
   return *this;
 }
 

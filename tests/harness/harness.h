@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -151,8 +152,13 @@ class Harness {
   Harness& Keys(std::initializer_list<std::string_view> names);
   Harness& Keys(const std::vector<std::string_view>& names);
   Harness& Code(KeyCode code);
-  // Each character of the text as a character key.
+  // Each byte of the text as a character key.
   Harness& Type(std::string_view text);
+  // The text read as UTF-8, each character as the keyboard sends it: ASCII
+  // and DEC Multinational letters as one key, any other as the keys of its
+  // UTF-8 form (console/character_keys.h); a byte that is part of no valid
+  // character as one key.
+  Harness& TypeText(std::string_view utf8);
   // Calls `look` with the harness when the editor comes to this point of
   // the script and looks for its next key; `look` may add keys for the
   // command that is waiting, but may not run the editor itself.

@@ -216,6 +216,9 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
       DefineBlockNearCursor(h, random);
       history += " [block]";
     }
+    // Characters beyond ASCII are typed as several stored bytes, which this
+    // model's one cell per stored byte cannot follow: the random-key test
+    // and the typing tests type them.
     const int pick = static_cast<int>(random() % 100);
     const EditState& e = h.editor().edit;
     bool edits = false;
@@ -225,16 +228,6 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
       name = erase.key;
       h.Key(name);
       (model.*erase.edit)();
-      edits = true;
-    } else if (linuxFile && pick < 4) {
-      // é has a byte of the terminal's set, the euro sign a slot.
-      const bool euro = pick < 2;
-      name = euro ? "U+20AC" : "U+00E9";
-      const auto stored = euro ? h.editor().charTable.SlotForCodePoint(U'\u20AC')
-                               : std::optional<std::uint8_t>(0xE9);
-      ASSERT_TRUE(stored) << "seed " << run.seed;
-      h.Code(KeyCode::Character(*stored));
-      model.Type(euro ? "\xE2\x82\xAC" : "\xC3\xA9");
       edits = true;
     } else if (pick < 40) {
       char c = static_cast<char>('a' + random() % 26);

@@ -29,6 +29,14 @@ const EntryCase kStringCases[] = {
     {"function and keypad keys beep", {"a", "F17", "KEYPAD 5", "CTRL a", "b"}, "ab", 3},
     {"SHIFT arrows are no direction keys", {"SHIFT UP", "SHIFT LEFT", "a"}, "a", 2},
     {"arrows change the direction only", {"UP", "a", "DOWN", "b"}, "ab"},
+    // A UTF-8 text (the fixture's) holds its characters as their UTF-8
+    // bytes, and the string the same.
+    {"characters of any script as their UTF-8 bytes",
+     {"\xd0\xb6", "\xe4\xb8\xad", "\xf0\x9f\x98\x80"},
+     "\xd0\xb6\xe4\xb8\xad\xf0\x9f\x98\x80"},
+    {"a DEC Multinational key as the letter's UTF-8 bytes", {"\xe9"}, "\xc3\xa9"},
+    {"DEL takes a whole character back", {"a", "\xf0\x9f\x98\x80", "DEL", "b"}, "ab"},
+    {"DEL takes a combining mark alone", {"e", "\xcc\x81", "DEL"}, "e"},
 };
 
 class StringEntry : public SearchTest, public ::testing::WithParamInterface<EntryCase> {};
@@ -78,6 +86,8 @@ const EntryCase kPatternCases[] = {
     {"LF, and SHIFT LF as form feed", {"LF", "SHIFT LF", "BS", "SHIFT ESC"}, "\x0a\x0c\x08\x1b"},
     {"other function keys beep", {"F17", "REMOVE", "a"}, "A", 2},
     {"arrows change the direction only", {"UP", "a", "DOWN", "b"}, "AB"},
+    {"a character of UTF-8 form is refused whole", {"a", "\xd0\xb6", "b"}, "AB", 1},
+    {"and is no operand", {"SELECT", "SELECT", "\xd0\xb6", "b"}, "B", 1},
 };
 
 class PatternEntry : public SearchTest, public ::testing::WithParamInterface<EntryCase> {};
@@ -106,6 +116,35 @@ TEST_F(SearchTest, AStringHoldsTwoHundredCharacters) {
   Queue({"DEL", "RETURN"});
   h.Run();
   EXPECT_EQ(Stored(h.editor().search.findText), std::string(199, 'q')) << "DEL took the 200th";
+}
+
+// A character is taken whole or not at all.
+TEST_F(SearchTest, ACharacterThatWouldPassTwoHundredBytesIsRefused) {
+  Show({"text"}, {1, 1});
+  Queue(std::vector<std::string_view>{"FIND"} + Typed(std::string(199, 'q')) +
+        std::vector<std::string_view>{"\xd0\xb6", "z"});
+  h.Checkpoint([](Harness& h) {
+    EXPECT_EQ(Stored(h.editor().search.findText), std::string(199, 'q') + "z");
+    EXPECT_EQ(Bells(h.TakeTranscript()), 1);
+  });
+  Queue({"RETURN"});
+  h.Run();
+}
+
+// An 8-bit text holds DEC Multinational bytes: the string takes a letter as
+// its byte and refuses a character the set lacks.
+TEST_F(SearchTest, AnEightBitTextTakesDecLettersOnly) {
+  Show({"text"}, {1, 1});
+  h.editor().form.encoding = TextEncoding::kEightBit;
+  Queue({"FIND", "\xe9", "\xd0\xb6", "a"});
+  h.Checkpoint([](Harness& h) {
+    EXPECT_EQ(Stored(h.editor().search.findText),
+              "\xe9"
+              "a");
+    EXPECT_EQ(Bells(h.TakeTranscript()), 1);
+  });
+  Queue({"RETURN"});
+  h.Run();
 }
 
 TEST_F(SearchTest, APatternHoldsTwoHundredBytesAnExceptionTwo) {

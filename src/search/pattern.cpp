@@ -150,9 +150,10 @@ std::optional<TextChar> CharAt(std::span<const std::uint8_t> text, std::size_t p
   while (viewEnd < most && !IsLineBreak(text[viewEnd])) ++viewEnd;
   const std::string_view view(reinterpret_cast<const char*>(text.data() + p), viewEnd - p);
   c.end = p + NextStoredBoundary(view, 0, mode);
-  if (c.end == viewEnd && viewEnd == limit && viewEnd < p + kLongestCharacter) {
-    return std::nullopt;
-  }
+  // Cut by the limit, the view must hold the whole code point after the
+  // character (at most four bytes), or the character may go on.
+  const bool cut = viewEnd == limit && viewEnd < p + kLongestCharacter;
+  if (cut && c.end + 4 > viewEnd) return std::nullopt;
   const int escaped = EscapedByteAt(view, 0);
   if (escaped >= 0) c.seen = static_cast<std::uint8_t>(escaped);
   c.single = escaped >= 0 || c.end == p + 1;

@@ -145,6 +145,14 @@ std::optional<TextChar> CharAt(std::span<const std::uint8_t> text, std::size_t p
     c.word = IsWordChar(raw);
     return c;
   }
+  if (!utf8 && raw != kStoreEscape) {
+    // Every byte is a character of its own, of DEC Multinational.
+    const char byte = static_cast<char>(raw);
+    c.end = p + 1;
+    c.single = true;
+    c.word = IsWordCharAt(std::string_view(&byte, 1), 0, mode);
+    return c;
+  }
   std::size_t viewEnd = p;
   const std::size_t most = std::min(limit, p + kLongestCharacter);
   while (viewEnd < most && !IsLineBreak(text[viewEnd])) ++viewEnd;

@@ -40,8 +40,9 @@ bool IsAlpha(std::uint8_t t) { return IsUpper(t) || IsLower(t); }
 // letter of a capital.
 bool SameLetter(std::uint8_t c, std::uint8_t t) { return t == c || (IsUpper(c) && t == c + 0x20); }
 
-// The bytes a character that begins with an ASCII byte can take beyond it:
-// a combining mark, a joiner.
+// Whether the byte after an ASCII byte may begin a code point that joins
+// it into one character (a combining mark, a joiner): not an escape, the
+// stand-in for 85h or a line break, which begin characters of their own.
 bool MayJoinAnAsciiByte(std::uint8_t next) {
   return next >= 0x80 && next != kStoreEscape && next != kLineEndMarkStandIn && !IsLineBreak(next);
 }

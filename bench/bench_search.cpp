@@ -28,6 +28,7 @@
 #include "platform/file_service.h"
 #include "search/find.h"
 #include "search/pattern.h"
+#include "text/stored_chars.h"
 #include "text/temp_files.h"
 
 namespace {
@@ -131,7 +132,8 @@ int main(int argc, char** argv) {
     // Plain: the scan alone, then the command.
     std::memcpy(s.findText.data(), "ZQXJ", 5);
     Clock::time_point start = Clock::now();
-    const auto plain = zek::LocateMatch(*editor, zek::PlainQuery(s), false);
+    const auto plain =
+        zek::LocateMatch(*editor, zek::PlainQuery(s, zek::TextByteMode(*editor)), false);
     const double plainScan = MillisSince(start);
     const double plainCommand =
         press({zek::key::kFind, ch('Z'), ch('Q'), ch('X'), ch('J'), zek::key::kReturn});
@@ -143,7 +145,8 @@ int main(int argc, char** argv) {
     const std::uint8_t pattern[] = {'Z', 'Q', zek::element::kDigit, 'X', 0};
     std::memcpy(s.pattern.data(), pattern, sizeof pattern);
     start = Clock::now();
-    const auto wild = zek::LocateMatch(*editor, zek::WildQuery(s), false);
+    const auto wild =
+        zek::LocateMatch(*editor, zek::WildQuery(s, zek::TextByteMode(*editor)), false);
     const double wildScan = MillisSince(start);
     const double wildCommand = press({zek::key::kAddtnlOptions, ch('z'), ch('q'), zek::key::kSelect,
                                       ch('1'), ch('x'), zek::key::kReturn});

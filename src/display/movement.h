@@ -32,9 +32,6 @@ void StartOfLine(Document& document, Screen& screen);
 void WordRight(Document& document, Screen& screen);
 void WordLeft(Document& document, Screen& screen);
 
-// Whether a stored byte separates words (CTRL LEFT, CTRL RIGHT, CTRL REMOVE).
-bool IsWordDelimiterByte(std::uint8_t byte);
-
 // RESUME: asks for a line number and goes there.
 void GoToLine(Document& document, Screen& screen);
 

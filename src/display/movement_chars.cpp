@@ -1,6 +1,7 @@
 // Moves along the line: by character, by word, and to the line's ends.
-#include <array>
+#include <algorithm>
 #include <optional>
+#include <string>
 
 #include "console/control_strings.h"
 #include "display/line_view.h"
@@ -8,37 +9,56 @@
 #include "display/movement_steps.h"
 #include "display/redisplay.h"
 #include "text/line_walker.h"
-#include "text/word_delimiters.h"
+#include "text/stored_chars.h"
 
 namespace zek {
 
 namespace {
 
-bool IsWordDelimiter(const Document& document, Offset pos) {
-  return kIsWordDelimiter[document.text.byte(static_cast<Offset>(document.edit.curLine + pos))];
-}
+// The cursor's line as the word rule reads it: its characters, each a
+// letter or digit of any script (a word character) or not.
+struct WordLine {
+  explicit WordLine(const Document& document)
+      : text(LineText(document.text, document.edit.curLine)),
+        mode(TextByteMode(document)),
+        cursor(static_cast<std::size_t>(document.edit.curCol - kTextStart)) {}
+  bool IsWord(std::size_t at) const { return IsStoredWordCharAt(text, at, mode); }
+  std::size_t Next(std::size_t at) const { return NextStoredBoundary(text, at, mode); }
+  std::size_t Prev(std::size_t at) const { return PrevStoredBoundary(text, at, mode); }
+  static Offset Position(std::size_t at) { return static_cast<Offset>(kTextStart + at); }
 
-// The first character of the next word on the current line: a character
-// that is no delimiter, right after one. None when the line ends first.
+  std::string text;
+  ByteMode mode;
+  std::size_t cursor;
+};
+
+// The first character of the next word on the current line: a word
+// character right after one that is not. None when the line ends first.
 std::optional<Offset> NextWordStart(const Document& document) {
-  const Offset end = movement::CurrentLineEnd(document);
-  Offset p = static_cast<Offset>(document.edit.curCol + 1);
-  while (p < end) {
-    if (!IsWordDelimiter(document, p) && IsWordDelimiter(document, static_cast<Offset>(p - 1))) {
-      return p;
-    }
-    ++p;
+  const WordLine line(document);
+  const std::size_t size = line.text.size();
+  if (line.cursor >= size) return std::nullopt;
+  bool afterWord = line.IsWord(line.cursor);
+  // Each step passes a character: as many steps as bytes at most.
+  for (std::size_t p = line.Next(line.cursor), n = 0; p < size && n < size; p = line.Next(p), ++n) {
+    const bool word = line.IsWord(p);
+    if (word && !afterWord) return WordLine::Position(p);
+    afterWord = word;
   }
   return std::nullopt;
 }
 
-// The last character of the previous word: a character that is no
-// delimiter, followed by one. None when the line begins first.
+// The last character of the previous word: a word character followed by
+// one that is not (the line end is neither). None when the line begins
+// first.
 std::optional<Offset> PrevWordEnd(const Document& document) {
-  for (Offset p = static_cast<Offset>(document.edit.curCol - 1); p >= kTextStart; --p) {
-    if (!IsWordDelimiter(document, p) && IsWordDelimiter(document, static_cast<Offset>(p + 1))) {
-      return p;
-    }
+  const WordLine line(document);
+  const std::size_t size = line.text.size();
+  std::size_t next = std::min(line.cursor, size);
+  for (std::size_t n = 0; next > 0 && n < size; ++n) {
+    const std::size_t p = line.Prev(next);
+    if (line.IsWord(p) && next < size && !line.IsWord(next)) return WordLine::Position(p);
+    next = p;
   }
   return std::nullopt;
 }
@@ -50,8 +70,6 @@ void ShowCursorOnLine(Document& document, Screen& screen) {
 }
 
 }  // namespace
-
-bool IsWordDelimiterByte(std::uint8_t byte) { return kIsWordDelimiter[byte]; }
 
 void CharRight(Document& document, Screen& screen) {
   EditState& e = document.edit;

@@ -2,6 +2,8 @@
 // cursor's line, and the joins at the line's two ends.
 #include "edit/delete_chars.h"
 
+#include <string>
+
 #include "console/control_strings.h"
 #include "display/line_view.h"
 #include "display/message_area.h"
@@ -13,6 +15,7 @@
 #include "text/document.h"
 #include "text/file_form.h"
 #include "text/paging.h"
+#include "text/stored_chars.h"
 
 namespace zek {
 namespace {
@@ -205,17 +208,21 @@ void RemoveWord(Document& document, Screen& screen) {
   Console& c = screen.console;
   if (!BeginEdit(document, screen)) return;
   RecordsChanged(document);
-  // Leading delimiters, then one word; the delimiter after it stays.
-  Offset end = e.curCol;
+  // Leading characters that are no word characters, then one word (of
+  // letters and digits of any script, character by character); the
+  // character after it stays.
+  const std::string line = LineText(text, e.curLine);
+  const ByteMode mode = TextByteMode(document);
+  const std::size_t cursor = e.curCol - kTextStart;
+  std::size_t end = cursor;
   bool inWord = false;
-  for (std::size_t n = 0; n < TextSegment::kSize; ++n, ++end) {
-    const std::uint8_t b = text.byte(At(e.curLine, end));
-    if (IsEndByte(b)) break;
-    const bool delimiter = IsWordDelimiterByte(b);
-    if (delimiter && inWord) break;
-    if (!delimiter) inWord = true;
+  for (std::size_t n = 0; end < line.size() && n < line.size(); ++n) {
+    const bool word = IsStoredWordCharAt(line, end, mode);
+    if (!word && inWord) break;
+    if (word) inWord = true;
+    end = NextStoredBoundary(line, end, mode);
   }
-  const auto count = static_cast<Offset>(end - e.curCol);
+  const auto count = static_cast<Offset>(end > cursor ? end - cursor : 0);
   if (count == 0) return;
   if (RemoveBytes(document, e.curCol, count)) {
     RedisplayCursorRow(document, screen);

@@ -1,6 +1,8 @@
 #include "search/find.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "console/break_watch.h"
 #include "console/control_strings.h"
@@ -13,6 +15,8 @@
 #include "text/bulk_move.h"
 #include "text/document.h"
 #include "text/line_walker.h"
+#include "text/store_escapes.h"
+#include "text/stored_chars.h"
 
 namespace zek {
 namespace {
@@ -30,10 +34,12 @@ std::optional<FoundText> LocateForward(Document& document, const SearchQuery& qu
   const std::uint64_t cursor = e.curCol - kTextStart;
   std::uint64_t first = cursor + 1;
   // On the last character of the text, a plain search begins at the cursor.
-  if (query.kind == SearchQuery::Kind::kPlain && text.byte(e.curLine + e.curCol) != kRecordEnd &&
-      text.byte(static_cast<Offset>(e.curLine + e.curCol + 1)) == kRecordEnd &&
-      !text.hasLineEndMark(e.curLine) && text.nextLink(e.curLine) == kNoNext) {
-    first = cursor;
+  if (query.kind == SearchQuery::Kind::kPlain && !text.hasLineEndMark(e.curLine) &&
+      text.nextLink(e.curLine) == kNoNext) {
+    const std::string line = LineText(text, e.curLine);
+    if (cursor < line.size() && NextStoredBoundary(line, cursor, query.mode) == line.size()) {
+      first = cursor;
+    }
   }
   StreamScan scan(query, StreamScan::Goal::kFirst, first);
   scan.WatchForBreak(watch);
@@ -41,7 +47,7 @@ std::optional<FoundText> LocateForward(Document& document, const SearchQuery& qu
   scan.Finish();
   if (!scan.match()) return std::nullopt;
   const StreamMatch& m = *scan.match();
-  return FoundText{static_cast<LineNumber>(e.lineNumber + m.lineEnds), m.column, m.chars};
+  return FoundText{static_cast<LineNumber>(e.lineNumber + m.lineEnds), m.column, m.chars, m.length};
 }
 
 // Line by line back through memory, the rightmost match of a line first;
@@ -61,7 +67,10 @@ std::optional<FoundText> LocateBackward(Document& document, const SearchQuery& q
     FeedFrom(document, line, scan);
     scan.Finish();
     if (scan.stopped()) return std::nullopt;
-    if (scan.match()) return FoundText{number, scan.match()->column, scan.match()->chars};
+    if (scan.match()) {
+      const StreamMatch& m = *scan.match();
+      return FoundText{number, m.column, m.chars, m.length};
+    }
     if (!IsPrevRecord(prev)) return std::nullopt;
     line = prev;
     --number;
@@ -78,7 +87,7 @@ std::optional<FoundText> LocateBackward(Document& document, const SearchQuery& q
   scan.Finish();
   if (!scan.match()) return std::nullopt;
   const StreamMatch& m = *scan.match();
-  return FoundText{static_cast<LineNumber>(1 + m.lineEnds), m.column, m.chars};
+  return FoundText{static_cast<LineNumber>(1 + m.lineEnds), m.column, m.chars, m.length};
 }
 
 FindOutcome RunSearch(Document& document, Screen& screen, SearchState& search,
@@ -97,7 +106,7 @@ FindOutcome RunSearch(Document& document, Screen& screen, SearchState& search,
   if (found) {
     const bool reached = BringMatchLineIn(document, found->line, found->column);
     s.searchLine = document.edit.lineNumber;
-    s.matchLength = found->chars;
+    s.matchLength = found->length;
     if (s.helpShown) {
       c.MoveCursor(screen.textRows(), screen.textColumns());
       c.PutString(vt::kEraseToCursor);
@@ -122,12 +131,18 @@ FindOutcome RunSearch(Document& document, Screen& screen, SearchState& search,
 
 }  // namespace
 
-SearchQuery PlainQuery(const SearchState& search) {
-  return {SearchQuery::Kind::kPlain, {search.findText.data(), SearchLength(search.findText)}};
+SearchQuery PlainQuery(const SearchState& search, ByteMode mode) {
+  // The string as typed, its bytes as the text's own; the text holds them
+  // in the store's form.
+  const std::string_view typed(reinterpret_cast<const char*>(search.findText.data()),
+                               SearchLength(search.findText));
+  const std::string stored = EscapeForStore(typed);
+  return {SearchQuery::Kind::kPlain, {stored.begin(), stored.end()}, mode};
 }
 
-SearchQuery WildQuery(const SearchState& search) {
-  return {SearchQuery::Kind::kWild, {search.pattern.data(), SearchLength(search.pattern)}};
+SearchQuery WildQuery(const SearchState& search, ByteMode mode) {
+  const std::uint8_t* pattern = search.pattern.data();
+  return {SearchQuery::Kind::kWild, {pattern, pattern + SearchLength(search.pattern)}, mode};
 }
 
 std::optional<FoundText> LocateMatch(Document& document, const SearchQuery& query, bool backward,
@@ -167,11 +182,13 @@ void ShowMatch(Document& document, Screen& screen) {
 }
 
 FindOutcome DoFind(Document& document, Screen& screen, SearchState& search, BreakWatch& watch) {
-  return RunSearch(document, screen, search, PlainQuery(search), search.findBackward, watch);
+  return RunSearch(document, screen, search, PlainQuery(search, TextByteMode(document)),
+                   search.findBackward, watch);
 }
 
 FindOutcome DoWildFind(Document& document, Screen& screen, SearchState& search, BreakWatch& watch) {
-  return RunSearch(document, screen, search, WildQuery(search), search.wildBackward, watch);
+  return RunSearch(document, screen, search, WildQuery(search, TextByteMode(document)),
+                   search.wildBackward, watch);
 }
 
 }  // namespace zek

@@ -15,14 +15,18 @@ struct Screen;
 struct SearchState;
 class BreakWatch;
 
-// The plain string and the wild-card pattern of the search state.
-SearchQuery PlainQuery(const SearchState& search);
-SearchQuery WildQuery(const SearchState& search);
+// The plain string of the search state in the store's form, and the
+// wild-card pattern, for a text whose bytes from 80h are read in `mode`.
+SearchQuery PlainQuery(const SearchState& search, ByteMode mode);
+SearchQuery WildQuery(const SearchState& search, ByteMode mode);
 
 struct FoundText {
   LineNumber line = 1;
   std::uint64_t column = 1;  // of the match's first character, from 1
   std::uint32_t chars = 0;   // characters the match covers
+  // The positions it covers: stored bytes, a line end one (what a replace
+  // takes away).
+  std::uint32_t length = 0;
 };
 
 // The next match from the cursor in the direction given, in the whole text,

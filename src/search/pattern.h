@@ -7,14 +7,19 @@
 // lone 01h (the record end of the last line) or 1Ah (the end mark of a
 // temporary file), and nothing follows that.
 //
-// A tab is 09h followed by its fillers 02h, one byte a column; a search sees
-// each of those bytes as the space the user sees in its column. A plain
-// string compares byte for byte otherwise, capitals and small letters apart;
-// a wild-card pattern is a row of elements, literals matching either case
-// of a letter.
+// The text is in the store's form (text/store_escapes.h): a line's own
+// bytes, an escape and its code for the bytes the store keeps for itself.
+// A search sees a tab as the blank the user sees. A plain string, in the
+// same form, compares byte for byte, capitals and small letters apart; a
+// wild-card pattern is a row of elements, literals matching either case of
+// an ASCII letter. Either matches whole characters only: a match begins and
+// ends on character boundaries, and each element covers one character.
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
+
+#include "text/columns.h"
 
 namespace zek {
 
@@ -42,12 +47,19 @@ inline constexpr std::uint8_t kExceptLineEnd = 0x85;
 // across the blocks of a temporary file stays bounded.
 inline constexpr std::size_t kMaxMatchSpan = 0x10000;
 
+// The bytes before a place that a search looks at to tell whether a
+// character begins there. Only a run of this many bytes without an ASCII
+// character, of flags, joined emoji or combining marks, could be misjudged.
+inline constexpr std::size_t kEdgeContext = 64;
+
 struct SearchQuery {
   enum class Kind { kPlain, kWild };
   Kind kind = Kind::kPlain;
-  // The string or the encoded pattern, without its terminating zero; not
-  // empty.
-  std::span<const std::uint8_t> bytes;
+  // The string in the store's form, or the encoded pattern, without its
+  // terminating zero; not empty.
+  std::vector<std::uint8_t> bytes;
+  // How the text's bytes from 80h are read.
+  ByteMode mode = ByteMode::kUtf8;
 };
 
 struct MatchAttempt {
@@ -55,14 +67,19 @@ struct MatchAttempt {
   Outcome outcome = Outcome::kNoMatch;
   std::size_t end = 0;      // index after the last byte covered
   std::uint32_t chars = 0;  // characters covered, a line end counting as one
+  // The positions covered as a line counts them: stored bytes, a line end
+  // one.
+  std::uint32_t length = 0;
   // Bytes of the text looked at, at least one: the cost of the attempt.
   std::size_t examined = 1;
 };
 
-// Tests the query at `at` of `text`, a stretch of the stream. kNeedMore:
-// the text ran out before the attempt was decided (more of the stream
-// follows).
-MatchAttempt MatchAt(const SearchQuery& query, std::span<const std::uint8_t> text, std::size_t at);
+// Tests the query at `at` of `text`, a stretch of the stream, which
+// `before` (up to kEdgeContext bytes) directly precedes; text before `at`
+// counts too. kNeedMore: the text ran out before the attempt was decided
+// (more of the stream follows).
+MatchAttempt MatchAt(const SearchQuery& query, std::span<const std::uint8_t> text, std::size_t at,
+                     std::span<const std::uint8_t> before = {});
 
 // Whether the byte at `at` is a place a match may begin: not the 01h that
 // completes a line end. `before` is the byte before it (0 when none).

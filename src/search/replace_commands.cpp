@@ -3,6 +3,8 @@
 #include "search/replace_commands.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "console/attributes.h"
 #include "console/break_watch.h"
@@ -21,6 +23,7 @@
 #include "search/search_state.h"
 #include "text/columns.h"
 #include "text/document.h"
+#include "text/store_escapes.h"
 
 namespace zek {
 namespace {
@@ -64,7 +67,7 @@ enum class Decision { kReplace, kSkip, kCancel };
 
 // The match at the cursor highlighted (never beyond the last column) and the
 // question asked, when confirmation is on.
-Decision ConfirmReplace(Document& document, Screen& screen, bool confirm, std::uint32_t chars) {
+Decision ConfirmReplace(Document& document, Screen& screen, bool confirm, std::uint32_t length) {
   if (!confirm) return Decision::kReplace;
   Console& c = screen.console;
   const EditState& e = document.edit;
@@ -76,7 +79,7 @@ Decision ConfirmReplace(Document& document, Screen& screen, bool confirm, std::u
        VisibleChars(line, static_cast<std::size_t>(e.hOffset - 1),
                     static_cast<std::size_t>(screen.textColumns()),
                     static_cast<std::size_t>(TabWidthInForce(document)), ByteMode::kEightBit)) {
-    if (cell.offset < first || cell.offset >= first + chars) continue;
+    if (cell.offset < first || cell.offset >= first + length) continue;
     for (std::size_t i = 0; i < cell.columns; ++i) {
       c.WriteAttributes(e.cursorRow, static_cast<int>(cell.viewColumn + i) + 1, 1, &kAttrEmphasis);
     }
@@ -86,7 +89,7 @@ Decision ConfirmReplace(Document& document, Screen& screen, bool confirm, std::u
   const std::size_t onLine = line.size() > first ? line.size() - first : 0;
   const int endColumn =
       ColumnAt(document, e.curLine, static_cast<Offset>(kTextStart + line.size()));
-  for (std::size_t i = onLine; i < chars; ++i) {
+  for (std::size_t i = onLine; i < length; ++i) {
     const int col = ScreenColumnOf(endColumn + static_cast<int>(i - onLine), e.hOffset);
     if (col > screen.textColumns()) break;
     if (col >= 1) c.WriteAttributes(e.cursorRow, col, 1, &kAttrEmphasis);
@@ -159,7 +162,11 @@ void RunReplace(Document& document, Screen& screen, SearchState& search, const R
   if (answer == Answer::kYes) kind.confirm = true;
   if (answer == Answer::kNo) kind.confirm = false;
 
-  const std::span<const std::uint8_t> with(kind.replacement.data(), SearchLength(kind.replacement));
+  // The replacement goes into the text in the store's form.
+  const std::string stored = EscapeForStore(std::string_view(
+      reinterpret_cast<const char*>(kind.replacement.data()), SearchLength(kind.replacement)));
+  const std::span<const std::uint8_t> with(reinterpret_cast<const std::uint8_t*>(stored.data()),
+                                           stored.size());
   // Many passes take a while: BREAK ends the replace between two of them or
   // in the middle of a search, keeping the replacements made.
   BreakWatch watch(screen.console);
@@ -176,9 +183,8 @@ void RunReplace(Document& document, Screen& screen, SearchState& search, const R
       PlaceCursor(document, screen);
       return;
     }
-    const std::uint32_t chars =
-        kind.wild ? s.matchLength : static_cast<std::uint32_t>(SearchLength(s.findText));
-    const Decision decision = ConfirmReplace(document, screen, kind.confirm, chars);
+    const std::uint32_t length = s.matchLength;
+    const Decision decision = ConfirmReplace(document, screen, kind.confirm, length);
     if (decision == Decision::kCancel) {
       ClearMessageRow(screen);
       RebuildTextAreaAfterHelp(document, screen, search);
@@ -188,7 +194,7 @@ void RunReplace(Document& document, Screen& screen, SearchState& search, const R
       return;
     }
     if (decision == Decision::kSkip) continue;
-    if (ReplaceAtCursor(document, chars, with) == ReplaceOutcome::kTooLong) {
+    if (ReplaceAtCursor(document, length, with) == ReplaceOutcome::kTooLong) {
       ClearMessageRow(screen);
       ShowStatus(document, screen);
       ShowMessageAndWait(document, screen, kLineTooLong);

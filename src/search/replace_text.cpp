@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "console/key_code.h"
@@ -10,6 +11,7 @@
 #include "text/file_form.h"
 #include "text/line_walker.h"
 #include "text/paging.h"
+#include "text/stored_chars.h"
 
 namespace zek {
 namespace {
@@ -27,12 +29,12 @@ struct Reach {
   Offset endPos = kTextStart;
 };
 
-std::optional<Reach> Measure(Document& document, std::uint32_t chars) {
+std::optional<Reach> Measure(Document& document, std::uint32_t length) {
   const TextSegment& text = document.text;
   LineWalker walk(document, document.edit.curLine);
   Reach reach;
   Offset at = document.edit.curCol;
-  std::uint32_t left = chars;
+  std::uint32_t left = length;
   for (;;) {
     const Offset line = walk.line();
     const Offset lineEnd = LineEndPos(text, line);
@@ -90,12 +92,12 @@ bool MakeRoomFor(Document& document, std::size_t need) {
 
 }  // namespace
 
-ReplaceOutcome ReplaceAtCursor(Document& document, std::uint32_t chars,
+ReplaceOutcome ReplaceAtCursor(Document& document, std::uint32_t length,
                                std::span<const std::uint8_t> replacement) {
   TextSegment& text = document.text;
   EditState& e = document.edit;
   if (CurrentLineIsCut(document)) return ReplaceOutcome::kTooLong;
-  const std::optional<Reach> reach = Measure(document, chars);
+  const std::optional<Reach> reach = Measure(document, length);
   if (!reach) return ReplaceOutcome::kTooLong;
   std::vector<Offset> lines = LinesInMemory(document, reach->joins);
   if (lines.empty()) return ReplaceOutcome::kTooLong;
@@ -161,8 +163,16 @@ ReplaceOutcome ReplaceAtCursor(Document& document, std::uint32_t chars,
     b.blockEndLine = record;
     b.blockEndCol = newLineEnd;
   }
+  // A replacement that ends with a base the text after it puts a mark on,
+  // or a mark after nothing it can join: the cursor goes on to the end of
+  // the character.
+  const std::string_view newLine(reinterpret_cast<const char*>(joined.data()), joined.size());
+  const std::size_t after = afterReplacement - kTextStart;
+  const ByteMode mode = TextByteMode(document);
   e.curLine = record;
-  e.curCol = afterReplacement;
+  e.curCol = IsStoredBoundary(newLine, after, mode)
+                 ? afterReplacement
+                 : static_cast<Offset>(kTextStart + NextStoredBoundary(newLine, after, mode));
   return ReplaceOutcome::kReplaced;
 }
 

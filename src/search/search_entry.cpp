@@ -75,10 +75,12 @@ bool NeverText(std::uint8_t c) {
   return c == 0 || c == kRecordEnd || c == kLineEndMark || c == kDeletionMark;
 }
 
-// The echo of a character of a plain string; false when it is refused.
+// The echo of a character of a plain string; false when it is refused. A
+// string holds the text's own bytes, which the search puts into the store's
+// form: 85h is a byte of UTF-8 characters (Cyrillic "х" is D1h 85h).
 bool EchoStringChar(Screen& screen, std::uint8_t c) {
   Console& console = screen.console;
-  if (c == chr::kTab || NeverText(c)) return false;
+  if (c == chr::kTab || (NeverText(c) && c != kLineEndMark)) return false;
   if (c == chr::kEscape) {
     console.PutString(kDiamond);
   } else if (c == chr::kBackspace) {

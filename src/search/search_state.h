@@ -29,7 +29,7 @@ struct SearchState {
   bool confirmReplace = true;    // the plain replace asks before each replacement
   // 0 while a plain search runs, 1 while a wild-card one does.
   std::uint8_t searchMode = 0;
-  // Characters of the text the wild-card match at the cursor covers.
+  // What the match at the cursor covers: stored bytes, a line end one.
   std::uint32_t matchLength = 0;
   // The wild-card help screen stands over the text area in this command.
   bool helpShown = false;

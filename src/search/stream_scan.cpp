@@ -78,6 +78,14 @@ void StreamScan::CountTo(std::span<const std::uint8_t> buffer, std::uint64_t bas
   frontier_ = to;
 }
 
+void StreamScan::KeepBefore(std::span<const std::uint8_t> buffer, std::size_t upTo) {
+  const std::size_t fromBuffer = std::min(upTo, kEdgeContext);
+  const std::size_t kept = std::min(before_.size(), kEdgeContext - fromBuffer);
+  before_.erase(before_.begin(), before_.end() - static_cast<std::ptrdiff_t>(kept));
+  before_.insert(before_.end(), buffer.begin() + static_cast<std::ptrdiff_t>(upTo - fromBuffer),
+                 buffer.begin() + static_cast<std::ptrdiff_t>(upTo));
+}
+
 void StreamScan::Process(std::span<const std::uint8_t> buffer, std::uint64_t base, bool final) {
   const std::uint64_t bufferEnd = base + buffer.size();
   // Candidates of this buffer: [first, stop).
@@ -91,24 +99,25 @@ void StreamScan::Process(std::span<const std::uint8_t> buffer, std::uint64_t bas
     // Bytes passed over count as steps too: a long quick scan looks as well.
     if (StopAfter(std::min(at, stop) - from)) return;
     if (at >= stop) break;
-    const std::uint8_t before = at > 0 ? buffer[at - 1] : lastByte_;
+    const std::uint8_t before = at > 0 ? buffer[at - 1] : before_.empty() ? 0 : before_.back();
     if (!IsCandidate(buffer[at], before)) {
       ++at;
       continue;
     }
-    const MatchAttempt attempt = MatchAt(query_, buffer, at);
+    const MatchAttempt attempt = MatchAt(query_, buffer, at, before_);
     if (StopAfter(attempt.examined)) return;
     if (attempt.outcome == MatchAttempt::Outcome::kNeedMore && !final) {
       // Decided only by the text that follows: keep it from here on.
       CountTo(buffer, base, base + at);
-      lastByte_ = before;
+      KeepBefore(buffer, at);
       carryBase_ = base + at;
       carry_.assign(buffer.begin() + static_cast<std::ptrdiff_t>(at), buffer.end());
       return;
     }
     if (attempt.outcome == MatchAttempt::Outcome::kMatch) {
       CountTo(buffer, base, base + at);
-      match_ = StreamMatch{base + at, lineEnds_, base + at - lineStart_ + 1, attempt.chars};
+      match_ = StreamMatch{base + at, lineEnds_, base + at - lineStart_ + 1, attempt.chars,
+                           attempt.length};
       if (goal_ == Goal::kFirst) {
         decided_ = true;
         return;
@@ -117,7 +126,7 @@ void StreamScan::Process(std::span<const std::uint8_t> buffer, std::uint64_t bas
     ++at;
   }
   CountTo(buffer, base, bufferEnd);
-  lastByte_ = buffer.empty() ? lastByte_ : buffer.back();
+  KeepBefore(buffer, buffer.size());
   carry_.clear();
   if (bufferEnd >= end_) decided_ = true;
 }

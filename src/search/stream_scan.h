@@ -21,6 +21,7 @@ struct StreamMatch {
   std::uint64_t lineEnds = 0;  // line ends before it in the stream fed
   std::uint64_t column = 1;    // in its line, from 1; the stream's start counts as a line start
   std::uint32_t chars = 0;     // characters it covers
+  std::uint32_t length = 0;    // positions it covers: stored bytes, a line end one
 };
 
 class StreamScan {
@@ -55,6 +56,9 @@ class StreamScan {
  private:
   void Process(std::span<const std::uint8_t> buffer, std::uint64_t base, bool final);
   void CountTo(std::span<const std::uint8_t> buffer, std::uint64_t base, std::uint64_t to);
+  // The bytes before index `upTo` of the buffer become those before the
+  // next buffer.
+  void KeepBefore(std::span<const std::uint8_t> buffer, std::size_t upTo);
   // `steps` of work done; true when BREAK has stopped the scan.
   bool StopAfter(std::uint64_t steps);
 
@@ -71,7 +75,9 @@ class StreamScan {
   // The tail of the stream an attempt still needs, from carryBase_ on.
   std::vector<std::uint8_t> carry_;
   std::uint64_t carryBase_ = 0;
-  std::uint8_t lastByte_ = 0;  // the byte before the buffer being scanned
+  // Up to kEdgeContext bytes of the stream right before the buffer being
+  // scanned, which tell whether a character begins at its first bytes.
+  std::vector<std::uint8_t> before_;
 
   // Line ends before frontier_, and where the line at frontier_ began.
   std::uint64_t frontier_ = 0;

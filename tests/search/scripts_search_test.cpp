@@ -41,12 +41,13 @@ class ScriptSearch : public SearchTest {
     for (const std::string& line : c.text) stored.push_back(EscapeForStore(line));
     Show(stored, {c.start.line, ColumnOf(c.start)});
   }
-  // The keys of a case: names, and "=text" for each byte of the text typed.
+  // The keys of a case: names, and "=text" for a text typed as the keyboard
+  // sends it (each character of a UTF-8 text as its keys).
   void PressKeys(const std::string& command, const std::vector<std::string>& keys) {
     h.Key(command);
     for (const std::string& key : keys) {
       if (key.starts_with("=")) {
-        h.Type(std::string_view(key).substr(1));
+        h.TypeText(std::string_view(key).substr(1));
       } else {
         h.Key(key);
       }

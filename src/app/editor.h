@@ -36,10 +36,7 @@ struct Editor : Document, Screen, StartupPlace {
     host = &storeHost;
     temp.ownFiles = &platform;
     buffers.service = &files;
-    // The screen shows each slot as the character this run's table holds.
-    console.host().SetCharTable(&charTable);
   }
-  ~Editor() { console.host().SetCharTable(nullptr); }
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 
@@ -51,7 +48,7 @@ struct Editor : Document, Screen, StartupPlace {
   // The keys the screen reads: the playing macro's, else the keyboard's.
   EditorKeys keys;
   // Gives the keyboard the slots of typed characters (start-up wires it).
-  TypedSlots typedSlots{*this};
+  TypedSlots typedSlots;
   // The strings, directions and settings of search and replace.
   SearchState search;
   // The four disk buffers' open files.

@@ -1,12 +1,10 @@
 #include "app/typed_slots.h"
 
-#include "app/editor.h"
-
 namespace zek {
 
-std::optional<std::uint8_t> TypedSlots::SlotFor(char32_t codePoint) {
-  if (editor_.form.encoding != TextEncoding::kUtf8) return std::nullopt;
-  return editor_.charTable.SlotForCodePoint(codePoint);
-}
+// No slots are handed out any more: the store keeps a text's own bytes, and
+// typing a character outside DEC Multinational waits for typing to store
+// its UTF-8 bytes.
+std::optional<std::uint8_t> TypedSlots::SlotFor(char32_t) { return std::nullopt; }
 
 }  // namespace zek

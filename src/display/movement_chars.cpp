@@ -25,7 +25,9 @@ std::optional<Offset> NextWordStart(const Document& document) {
   Offset p = static_cast<Offset>(document.edit.curCol + 1);
   while (p < end) {
     if (!IsWordDelimiter(document, p) && IsWordDelimiter(document, static_cast<Offset>(p - 1))) {
-      return p;
+      // A mark that joins the character before it begins no word of its own.
+      const Offset start = CharStartPosition(document, p);
+      if (start == p) return p;
     }
     ++p;
   }
@@ -37,7 +39,8 @@ std::optional<Offset> NextWordStart(const Document& document) {
 std::optional<Offset> PrevWordEnd(const Document& document) {
   for (Offset p = static_cast<Offset>(document.edit.curCol - 1); p >= kTextStart; --p) {
     if (!IsWordDelimiter(document, p) && IsWordDelimiter(document, static_cast<Offset>(p + 1))) {
-      return p;
+      // The cursor stands at the start of that last character.
+      return CharStartPosition(document, p);
     }
   }
   return std::nullopt;
@@ -73,7 +76,7 @@ void CharRight(Document& document, Screen& screen) {
   // Past the last column the view shifts (from beyond it, after typing
   // into column 80, too: the terminal's cursor cannot go further right).
   const int before = CursorColumn(document);
-  ++e.curCol;
+  e.curCol = NextCharPosition(document, e.curCol);
   const int after = CursorColumn(document);
   if (ScreenColumnOf(after, e.hOffset) > movement::kViewWidth) {
     e.hOffset = static_cast<std::uint16_t>(ViewFor(after, e.hOffset, ViewRule::kFollow));
@@ -94,7 +97,7 @@ void CharLeft(Document& document, Screen& screen) {
     return;
   }
   const int before = CursorColumn(document);
-  --e.curCol;
+  e.curCol = PrevCharPosition(document, e.curCol);
   const int after = CursorColumn(document);
   if (FitViewToCursor(document)) {
     Redisplay(document, screen);

@@ -2,6 +2,10 @@
 // cursor's line, and the joins at the line's two ends.
 #include "edit/delete_chars.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "console/control_strings.h"
 #include "display/line_view.h"
 #include "display/message_area.h"
@@ -10,9 +14,11 @@
 #include "display/screen.h"
 #include "edit/line_edits.h"
 #include "edit/open_line.h"
+#include "text/columns.h"
 #include "text/document.h"
 #include "text/file_form.h"
 #include "text/paging.h"
+#include "text/store_escapes.h"
 
 namespace zek {
 namespace {
@@ -20,6 +26,19 @@ namespace {
 using namespace edit;
 
 Offset At(Offset record, Offset col) { return static_cast<Offset>(record + col); }
+
+// Whether the character of these stored bytes is a word delimiter: one of
+// the delimiter bytes, alone or kept in the store's escape (NUL, 02h).
+bool IsDelimiterChar(std::string_view character) {
+  const auto first = static_cast<std::uint8_t>(character.empty() ? 0 : character[0]);
+  if (character.size() == 1) return IsWordDelimiterByte(first);
+  if (character.size() == 2 && first == kStoreEscape) {
+    const std::optional<std::uint8_t> escaped =
+        EscapedByte(static_cast<std::uint8_t>(character[1]));
+    return escaped && IsWordDelimiterByte(*escaped);
+  }
+  return false;
+}
 
 // The screen column of the cursor: 81 just after typing into column 80.
 int ScreenColumn(const Document& document) { return CursorScreenColumn(document); }
@@ -143,13 +162,15 @@ void DeleteBack(Document& document, Screen& screen) {
     return;
   }
   const int s = ScreenColumn(document);
-  // A tab is one byte, the character before the cursor whatever its width.
-  const auto from = static_cast<Offset>(e.curCol - 1);
-  if (TabFrom(document, from)) {
-    // A tab goes, or one after the gap takes other columns now: the row
-    // is drawn anew (the view goes back when the cursor left it).
+  // The character before the cursor goes whole, whatever its bytes.
+  const Offset from = PrevCharPosition(document, e.curCol);
+  const auto count = static_cast<Offset>(e.curCol - from);
+  if (ColumnsShiftFrom(document, from)) {
+    // A tab goes, or one after the gap takes other columns now, or a
+    // character of several bytes: the row is drawn anew (the view goes back
+    // when the cursor left it).
     e.curCol = from;
-    RemoveBytes(document, from, 1);
+    RemoveBytes(document, from, count);
     ShowLineAfterRemoval(document, screen, true);
     return;
   }
@@ -159,13 +180,13 @@ void DeleteBack(Document& document, Screen& screen) {
     c.PutString(vt::kDeleteChar);
     RefillLastColumn(document, screen);
     e.curCol = from;
-    RemoveBytes(document, from, 1);
+    RemoveBytes(document, from, count);
     ShowBlock(document, screen);
     return;
   }
   // The character lies just left of the view: the view goes back by 30.
   e.curCol = from;
-  RemoveBytes(document, from, 1);
+  RemoveBytes(document, from, count);
   FitViewToCursor(document);
   Redisplay(document, screen);
   PlaceCursor(document, screen);
@@ -183,9 +204,12 @@ void RemoveChar(Document& document, Screen& screen) {
     JoinNext(document, screen);
     return;
   }
-  if (TabFrom(document, e.curCol)) {
-    // A tab goes whole, or one after it takes other columns now.
-    RemoveBytes(document, e.curCol, 1);
+  // The character at the cursor goes whole, whatever its bytes.
+  const auto count = static_cast<Offset>(NextCharPosition(document, e.curCol) - e.curCol);
+  if (ColumnsShiftFrom(document, e.curCol)) {
+    // A tab goes whole, or one after it takes other columns now, or a
+    // character of several bytes.
+    RemoveBytes(document, e.curCol, count);
     ShowLineAfterRemoval(document, screen, true);
     return;
   }
@@ -194,7 +218,7 @@ void RemoveChar(Document& document, Screen& screen) {
     c.PutString(vt::kDeleteChar);
     RefillLastColumn(document, screen);
   }
-  RemoveBytes(document, e.curCol, 1);
+  RemoveBytes(document, e.curCol, count);
   ShowBlock(document, screen);
 }
 
@@ -204,16 +228,20 @@ void RemoveWord(Document& document, Screen& screen) {
   Console& c = screen.console;
   if (!BeginEdit(document, screen)) return;
   RecordsChanged(document);
-  // Leading delimiters, then one word; the delimiter after it stays.
-  Offset end = e.curCol;
+  // Leading delimiters, then one word; the delimiter after it stays. The
+  // walk goes by whole characters, so that none is cut.
+  const std::string line = LineText(text, e.curLine);
+  const ByteMode mode = ByteModeOf(document.form);
+  std::size_t offset = e.curCol - kTextStart;
   bool inWord = false;
-  for (std::size_t n = 0; n < TextSegment::kSize; ++n, ++end) {
-    const std::uint8_t b = text.byte(At(e.curLine, end));
-    if (IsEndByte(b)) break;
-    const bool delimiter = IsWordDelimiterByte(b);
+  while (offset < line.size()) {
+    const std::size_t next = NextBoundary(line, offset, mode);
+    const bool delimiter = IsDelimiterChar(std::string_view(line).substr(offset, next - offset));
     if (delimiter && inWord) break;
     if (!delimiter) inWord = true;
+    offset = next;
   }
+  const auto end = static_cast<Offset>(kTextStart + offset);
   const auto count = static_cast<Offset>(end - e.curCol);
   if (count == 0) return;
   if (RemoveBytes(document, e.curCol, count)) {

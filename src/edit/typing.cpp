@@ -40,21 +40,26 @@ bool DropsRestOfPaste(Document& document, Screen& screen, KeyCode key) {
 }
 
 // The 15 positions of the extended set that hold no character: A0h, FFh and
-// the empty positions that serve as slots of the character table.
+// the positions DEC Multinational leaves empty.
 bool IsComposeReserved(std::uint8_t b) {
-  return b == 0xA0 || b == 0xFF || (b > 0xA0 && CharTable::IsSlot(b));
+  constexpr std::uint8_t kEmpty[] = {0xA0, 0xA4, 0xA6, 0xAC, 0xAD, 0xAE, 0xAF, 0xB4,
+                                     0xB8, 0xBE, 0xD0, 0xDE, 0xF0, 0xFE, 0xFF};
+  for (const std::uint8_t empty : kEmpty) {
+    if (b == empty) return true;
+  }
+  return false;
 }
 
 // What may be stored from the keyboard: never the bytes that structure the
 // records (00h to 03h, 85h, FFh), nor other controls the terminal would act
 // on when the text is echoed; BS, LF, FF and ESC are text and show as symbols.
-// Of 80h-9Fh only the slots the character table has handed out are
-// characters.
-bool IsStorable(const Document& document, std::uint8_t b) {
+// Nor the C1 range, nor the two bytes the store keeps only as escapes
+// (C1h stands for 85h there, FEh begins an escape).
+bool IsStorable(const Document&, std::uint8_t b) {
   if (b < 0x20) return b == 0x08 || b == 0x0A || b == 0x0C || b == 0x1B;
   if (b == 0x7F) return false;
-  if (b >= 0x80 && b < 0xA0) return !document.charTable.Original(b).empty();
-  return b != 0xFF;
+  if (b >= 0x80 && b < 0xA0) return false;
+  return b != 0xFF && b != 0xC1 && b != 0xFE;
 }
 
 Offset At(Offset record, Offset col) { return static_cast<Offset>(record + col); }

@@ -40,7 +40,7 @@ PrintJob::PrintJob(Document& document, Screen& screen, MacroTable& macros, Platf
       macros_(macros),
       platform_(platform),
       printer_(OpenPrinter(ChoosePrinter(platform))),
-      converter_(PrinterForm(document.form), document.charTable) {
+      converter_(PrinterForm(document.form)) {
   if (!ready()) {
     ShowMessageAndWait(document, screen, kUnreachable);
     return;

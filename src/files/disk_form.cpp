@@ -52,9 +52,9 @@ SaveConverter::Converted SaveConverter::ConvertInto(std::span<const std::uint8_t
   const std::uint8_t* in = stream.data();
   const std::uint8_t* const inEnd = in + stream.size();
   std::uint8_t* o = out.data();
-  // Every step writes at most kOutputSlack bytes (a word of stored bytes at
-  // up to two file bytes each), so it may start while that much room is
-  // left.
+  // Every step writes at most kOutputSlack bytes (a damaged escape's byte,
+  // then a word of stored bytes at up to two file bytes each), so it may
+  // start while that much room is left.
   std::uint8_t* const roomEnd = out.data() + (out.size() - kOutputSlack);
   // Each stored byte's file bytes go out as a whole entry, and only its
   // length counts: no branch on what the byte is.
@@ -73,8 +73,9 @@ SaveConverter::Converted SaveConverter::ConvertInto(std::span<const std::uint8_t
         ++in;
         continue;
       }
+      // Falls through to the byte, in the same step, so that every step
+      // with room takes a byte.
       *o++ = kStoreEscape;
-      continue;
     }
     if (inEnd - in >= 8) {
       std::uint64_t word;

@@ -1,7 +1,5 @@
 #include "files/load_convert.h"
 
-#include <cstring>
-
 #include "files/byte_runs.h"
 #include "text/store_escapes.h"
 
@@ -119,26 +117,8 @@ bool LoadConverter::Settled() const {
 
 std::size_t LoadConverter::PlainRun(std::span<const std::uint8_t> bytes) const {
   if (!encoding_) return PlainRunLength(bytes, PlainBytes{kPlainOpen, true});
-  // A word with none of the four high bytes the store escapes is all plain
-  // but for its controls, which the table looks at.
-  using namespace byte_runs;
-  std::size_t n = 0;
-  while (n + 8 <= bytes.size()) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + n, sizeof word);
-    const std::uint64_t marks = BytesBelow(word, 0x20) | BytesEqual(word, 0x85) |
-                                BytesEqual(word, 0xC1) | BytesEqual(word, 0xFE) |
-                                BytesEqual(word, 0xFF);
-    if (marks == 0) {
-      n += 8;
-      continue;
-    }
-    n += FirstMarked(marks);
-    if (!kPlainDecided[bytes[n]]) return n;
-    ++n;
-  }
-  while (n < bytes.size() && kPlainDecided[bytes[n]]) ++n;
-  return n;
+  // The four high bytes the store does not keep as themselves.
+  return PlainRunLength(bytes, PlainBytes{kPlainDecided, false, {0x85, 0xC1, 0xFE, 0xFF}});
 }
 
 void LoadConverter::Finish(LoadSink& sink) {

@@ -24,8 +24,10 @@
 #include "harness/screen_check.h"
 #include "harness/temp_file_bytes.h"
 #include "harness/text_builder.h"
+#include "text/columns.h"
 #include "text/line_store.h"
 #include "text/paging.h"
+#include "text/store_escapes.h"
 
 namespace zek::testing {
 namespace {
@@ -136,9 +138,9 @@ std::string PasteRun(Harness& h, std::mt19937& pastes) {
   return shown;
 }
 
-// Characters the terminal's sets lack: typed in a UTF-8 text, each arrives as
-// the slot the character table gives it.
-const char32_t kSlotCharacters[] = {U'\u20AC', U'\u2603', U'\U0001F600'};
+// Letters of DEC Multinational, typed as the keyboard hands them over into
+// an 8-bit text: a byte of its own.
+const std::uint8_t kLatinLetters[] = {0xE9, 0xF6, 0xD7};
 
 // Forty lines: empty, short and longer than the screen; with `longLines`
 // also some of several KB.
@@ -222,6 +224,11 @@ std::optional<std::string> Violation(Harness& h, int step) {
   const int column = CursorColumn(h.editor());
   if (!e.edit.lineOpen && (column < e.edit.hOffset || column > e.edit.hOffset + 80))
     return "cursor outside the view";
+  // The cursor never stands inside a character.
+  if (!e.edit.lineOpen && e.edit.curCol >= kTextStart &&
+      !IsBoundary(LineText(e, e.edit.curLine), e.edit.curCol - kTextStart, ByteModeOf(e.form))) {
+    return "the cursor stands inside a character, at " + std::to_string(e.edit.curCol);
+  }
   return std::nullopt;
 }
 
@@ -385,14 +392,12 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps,
     if (pick == 99 && random() % 3 == 0) {
       key = kErases[random() % std::size(kErases)];
       h.Key(key);
-    } else if (pick < 2) {
-      const char32_t character = kSlotCharacters[random() % std::size(kSlotCharacters)];
-      const auto slot = h.editor().charTable.SlotForCodePoint(character);
-      ASSERT_TRUE(slot) << "seed " << seed;
+    } else if (pick < 2 && h.editor().form.encoding == TextEncoding::kEightBit) {
+      const std::uint8_t letter = kLatinLetters[random() % std::size(kLatinLetters)];
       char name[16];
-      std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
+      std::snprintf(name, sizeof name, "%02Xh", static_cast<unsigned>(letter));
       key = name;
-      h.Code(KeyCode::Character(*slot));
+      h.Code(KeyCode::Character(letter));
     } else if (pick < 4) {
       const auto& command = kSearchCommands[random() % std::size(kSearchCommands)];
       for (const std::string_view name : command)
@@ -445,6 +450,39 @@ void AmongTabs(unsigned seed) {
   ShowText(h.editor(), lines);
   PressRandomKeys(h, random, seed, 3000, seed % 2 == 0);
 }
+
+// Lines of many scripts in a UTF-8 text, in the store's form: characters of
+// two to four bytes (85h among them, stored C1h), wide ones, combining
+// marks, the store's escapes. DEL, REMOVE, CTRL REMOVE, the transposes and
+// the moves step over whole characters, and the screen stays true.
+void AmongScripts(unsigned seed, const ScreenRun& run) {
+  std::mt19937 random(seed + 6000);
+  static const char* const kWords[] = {
+      "\xd1\x85\xd0\xbe\xd1\x80\xd0\xbe\xd1\x88\xd0\xbe",  // хорошо
+      "\xe4\xbd\xa0\xe5\xa5\xbd",                                // 你好
+      "e\xcc\x81t\xc3\xa9",                                       // combining acute, é
+      "\xf0\x9f\x98\x80",                                        // an emoji
+      "\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82",
+      "a\x00b\x01\xff\xfe\xc1",                                   // escaped bytes
+      "plain",
+  };
+  std::vector<std::string> lines;
+  for (const std::string& plain : StartingText(random)) {
+    std::string line;
+    for (const char c : plain) {
+      line += c;
+      if (c == ' ' && random() % 2 == 0) line += kWords[random() % std::size(kWords)];
+    }
+    lines.push_back(EscapeForStore(line));
+  }
+  Harness h;
+  h.HostSize(run.columns, run.rows);
+  h.Start();
+  h.editor().settings.tabWidth.Set(8);
+  ShowText(h.editor(), lines);
+  PressRandomKeys(h, random, seed, 3000, seed % 2 == 0, run);
+}
+void AmongScripts(unsigned seed) { AmongScripts(seed, {}); }
 
 // The same over a text larger than the window, so that the screen is kept
 // up to date while text comes and goes through the temporary files.
@@ -573,6 +611,10 @@ TEST_P(RandomKeys, KeepTheInvariantsThroughTheWindowWhileResized) {
   ThroughTheWindow(GetParam(), {.columns = 132, .rows = 43, .resizes = true});
 }
 TEST_P(RandomKeys, KeepTheInvariantsAmongTabs) { AmongTabs(GetParam()); }
+TEST_P(RandomKeys, KeepTheInvariantsAmongScripts) { AmongScripts(GetParam()); }
+TEST_P(RandomKeys, KeepTheInvariantsAmongScriptsAt132x43) {
+  AmongScripts(GetParam(), {.columns = 132, .rows = 43, .freshRedisplay = true});
+}
 TEST_P(RandomKeys, KeepTheInvariantsThroughTheWindow) { ThroughTheWindow(GetParam()); }
 TEST_P(RandomKeys, KeepTheInvariantsWithTabsThroughTheWindow) { TabsThroughTheWindow(GetParam()); }
 TEST_P(RandomKeys, KeepTheInvariantsWithLongLines) { WithLongLines(GetParam()); }

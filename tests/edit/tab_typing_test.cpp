@@ -261,42 +261,19 @@ TEST(TabColumns, ATabWidthChangeLaysEveryLineOutAtOnce) {
   EXPECT_EQ(Lines(e), (std::vector<std::string>{"a\tb", "\tc"}));
 }
 
-TEST(SlotTyping, ASlotInUseIsStoredAndSavedBackAsItsCharacter) {
-  Harness h;
-  Prepare(h, {{"ab"}, 1, 3});
-  const auto euro = h.editor().charTable.SlotForCodePoint(U'\u20AC');
-  ASSERT_TRUE(euro);
-  h.Code(KeyCode::Character(*euro)).Key("BREAK").Run();
-  EXPECT_EQ(Lines(h.editor()),
-            (std::vector<std::string>{"ab" + std::string(1, static_cast<char>(*euro))}));
-  ExpectConsistent(h);
-}
-
-TEST(SlotTyping, AFreeSlotByteIsRefused) {
+TEST(SlotTyping, AC1ByteIsRefused) {
   Harness h;
   Prepare(h, {{"ab"}, 1, 3});
   h.TakeTranscript();
-  h.Code(KeyCode::Character(CharTable::kSlotBytes[0])).Run();
+  h.Code(KeyCode::Character(0x80)).Run();
   EXPECT_EQ(Bells(h.TakeTranscript()), 1);
   EXPECT_EQ(CursorLine(h.editor()), "ab");
 }
 
-TEST(SlotTyping, TheKeyboardGetsSlotsOnlyForAUtf8TextWithRoomInTheTable) {
+TEST(SlotTyping, TheKeyboardGetsNoSlots) {
   Harness h;
   h.Start();
-  Editor& e = h.editor();
-  TypedSlots& slots = e.typedSlots;
-  const auto euro = slots.SlotFor(U'\u20AC');
-  ASSERT_TRUE(euro);
-  EXPECT_EQ(slots.SlotFor(U'\u20AC'), euro);  // the same character, the same slot
-  e.form.encoding = TextEncoding::kEightBit;
-  EXPECT_FALSE(slots.SlotFor(U'\u2603'));
-  e.form.encoding = TextEncoding::kUtf8;
-  for (char32_t c = 0x4E00; e.charTable.slotsTaken() < CharTable::kSlotBytes.size(); ++c) {
-    ASSERT_TRUE(slots.SlotFor(c));
-  }
-  EXPECT_FALSE(slots.SlotFor(U'\u2603'));
-  EXPECT_EQ(slots.SlotFor(U'\u20AC'), euro);
+  EXPECT_FALSE(h.editor().typedSlots.SlotFor(U'\u20AC'));
 }
 
 }  // namespace

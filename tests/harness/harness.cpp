@@ -344,7 +344,7 @@ const std::string& Harness::exitMessage() const {
 }
 
 std::string Harness::Row(int row) const {
-  return console_->terminal().RowText(row - 1, &editor_->charTable);
+  return console_->terminal().RowText(row - 1);
 }
 
 std::string Harness::RowTrimmed(int row) const {

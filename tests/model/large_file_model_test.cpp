@@ -21,7 +21,9 @@
 #include "harness/screen_check.h"
 #include "harness/temp_file_bytes.h"
 #include "harness/text_model.h"
+#include "text/columns.h"
 #include "text/line_store.h"
+#include "text/store_escapes.h"
 
 namespace zek::testing {
 namespace {
@@ -86,18 +88,31 @@ std::string GenerateLinuxFile(std::mt19937& random, std::size_t size, bool final
   return out;
 }
 
-// The editor's line as the model's cells: each stored byte one cell, as
-// saving writes it.
+// The editor's line as the model's cells: each character of the stored
+// bytes one cell, as saving writes it.
 ModelLine EditorCells(const Editor& editor, Offset record) {
-  SaveConverter converter(editor.form, editor.charTable);
+  const std::string line = LineText(editor, record);
+  const ByteMode mode = ByteModeOf(editor.form);
   ModelLine cells;
-  for (const char c : LineText(editor, record)) {
-    std::vector<std::uint8_t> out;
-    const std::uint8_t stored = static_cast<std::uint8_t>(c);
-    converter.Convert(std::span<const std::uint8_t>(&stored, 1), out);
-    cells.emplace_back(out.begin(), out.end());
+  for (std::size_t at = 0; at < line.size();) {
+    const std::size_t next = NextBoundary(line, at, mode);
+    cells.push_back(UnescapeFromStore(std::string_view(line).substr(at, next - at)));
+    at = next;
   }
   return cells;
+}
+
+// The cursor's place as the model counts it: the characters before it, from 1.
+int CharacterColumn(const Editor& editor) {
+  const std::string line = LineText(editor, editor.edit.curLine);
+  const std::size_t offset = editor.edit.curCol - kTextStart;
+  int characters = 1;
+  std::size_t at = 0;
+  for (; at < offset && at < line.size(); ++characters) {
+    at = NextBoundary(line, at, ByteModeOf(editor.form));
+  }
+  // Past the text (a line being filled) a byte a character.
+  return characters + static_cast<int>(offset > at ? offset - at : 0);
 }
 
 std::string Shown(const ModelLine& line) {
@@ -226,16 +241,6 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
       h.Key(name);
       (model.*erase.edit)();
       edits = true;
-    } else if (linuxFile && pick < 4) {
-      // é has a byte of the terminal's set, the euro sign a slot.
-      const bool euro = pick < 2;
-      name = euro ? "U+20AC" : "U+00E9";
-      const auto stored = euro ? h.editor().charTable.SlotForCodePoint(U'\u20AC')
-                               : std::optional<std::uint8_t>(0xE9);
-      ASSERT_TRUE(stored) << "seed " << run.seed;
-      h.Code(KeyCode::Character(*stored));
-      model.Type(euro ? "\xE2\x82\xAC" : "\xC3\xA9");
-      edits = true;
     } else if (pick < 40) {
       char c = static_cast<char>('a' + random() % 26);
       name = std::string(1, c);
@@ -338,10 +343,10 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
     if (auto marks = MarksOutsideTheirLines(h.editor())) FAIL() << where(step) << ": " << *marks;
     if (edits) {
       ASSERT_EQ(e.lineNumber, model.line + 1) << where(step);
-      ASSERT_EQ(e.curCol - 3, model.col) << where(step);
+      ASSERT_EQ(CharacterColumn(h.editor()), model.col) << where(step);
     } else {
       model.line = static_cast<int>(e.lineNumber) - 1;
-      model.col = e.curCol - 3;
+      model.col = CharacterColumn(h.editor());
       ASSERT_LT(model.line, static_cast<int>(model.lines.size())) << where(step);
       ASSERT_LE(model.col - 1, static_cast<int>(model.lines[model.line].size())) << where(step);
     }

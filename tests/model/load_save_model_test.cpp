@@ -21,9 +21,8 @@ struct Reference {
   bool warned;
 };
 Reference Expected(const std::string& file) {
-  CharTable table;
-  const Loaded loaded = LoadBytes(file, table);
-  return {SaveStream(loaded.stream, loaded.form, table), loaded.warnings.any()};
+  const Loaded loaded = LoadBytes(file);
+  return {SaveStream(loaded.stream, loaded.form), loaded.warnings.any()};
 }
 
 // Any bytes, with a Ctrl-Z only where `endEarly` asks for one somewhere in

@@ -3,13 +3,18 @@
 // and the room that typing and splitting need there.
 #include "edit/open_line.h"
 
+#include <string>
+#include <string_view>
+
 #include "console/control_strings.h"
 #include "console/key_code.h"
+#include "display/char_cells.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/screen_image.h"
 #include "edit/tab_edits.h"
+#include "text/columns.h"
 #include "text/document.h"
 #include "text/line_store.h"
 #include "text/line_walker.h"
@@ -160,21 +165,25 @@ void DrawLineTail(Document& document, Screen& screen) {
   bool reverse = document.block.reverseOn;
   const bool marked = line.beginMarkAt != LineTail::kNoMark || line.endMarkAt != LineTail::kNoMark;
   // The tail begins the line (at column 1, the view unscrolled): a tab takes
-  // the blanks to its stop from there.
-  const auto tabWidth = static_cast<std::size_t>(TabWidthInForce(document));
-  std::size_t shown = 0;
-  for (std::size_t i = 0; i < tail.size() && shown < kTextCols; ++i) {
-    std::uint8_t byte = tail[i];
+  // the blanks to its stop from there. Each character is drawn whole.
+  std::string text;
+  for (const std::uint8_t byte : tail) {
     if (byte == kRecordEnd || byte == kLineEndMark || byte == 0) break;
-    if (i == line.beginMarkAt && !reverse && document.block.blockEnded) {
+    text.push_back(static_cast<char>(byte));
+  }
+  const ByteMode mode = ByteModeOf(document.form);
+  const auto tabWidth = static_cast<std::size_t>(TabWidthInForce(document));
+  const auto holds = [](const VisibleChar& shown, std::size_t at) {
+    return at >= shown.offset && at < shown.offset + shown.length;
+  };
+  for (const VisibleChar& shown : VisibleChars(text, 0, kTextCols, tabWidth, mode)) {
+    if (holds(shown, line.beginMarkAt) && !reverse && document.block.blockEnded) {
       c.PutString(vt::kReverse);
       reverse = true;
     }
-    const std::size_t columns = byte == chr::kTab ? tabWidth - shown % tabWidth : 1;
-    for (std::size_t n = 0; n < columns && shown < kTextCols; ++n, ++shown) {
-      EchoTextByte(screen, byte);
-    }
-    if (i == line.endMarkAt && reverse) {
+    const TextLook look = CellLook(std::string_view(text).substr(shown.offset, shown.length), mode);
+    for (std::size_t n = 0; n < shown.columns; ++n) EchoLook(screen, look);
+    if (holds(shown, line.endMarkAt) && reverse) {
       c.PutString(vt::kNormal);
       reverse = false;
     }

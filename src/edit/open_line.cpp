@@ -3,7 +3,7 @@
 // and the room that typing and splitting need there.
 #include "edit/open_line.h"
 
-#include <string>
+#include <algorithm>
 #include <string_view>
 
 #include "console/control_strings.h"
@@ -165,28 +165,36 @@ void DrawLineTail(Document& document, Screen& screen) {
   bool reverse = document.block.reverseOn;
   const bool marked = line.beginMarkAt != LineTail::kNoMark || line.endMarkAt != LineTail::kNoMark;
   // The tail begins the line (at column 1, the view unscrolled): a tab takes
-  // the blanks to its stop from there. Each character is drawn whole.
-  std::string text;
-  for (const std::uint8_t byte : tail) {
-    if (byte == kRecordEnd || byte == kLineEndMark || byte == 0) break;
-    text.push_back(static_cast<char>(byte));
+  // the blanks to its stop from there. Each character is drawn whole; the
+  // walk reads the tail where it is, as it runs inside edits that must not
+  // fail for want of memory.
+  std::size_t length = 0;
+  while (length < tail.size() && tail[length] != kRecordEnd && tail[length] != kLineEndMark &&
+         tail[length] != 0) {
+    ++length;
   }
+  const std::string_view text(reinterpret_cast<const char*>(tail.data()), length);
   const ByteMode mode = ByteModeOf(document.form);
   const auto tabWidth = static_cast<std::size_t>(TabWidthInForce(document));
-  const auto holds = [](const VisibleChar& shown, std::size_t at) {
-    return at >= shown.offset && at < shown.offset + shown.length;
-  };
-  for (const VisibleChar& shown : VisibleChars(text, 0, kTextCols, tabWidth, mode)) {
-    if (holds(shown, line.beginMarkAt) && !reverse && document.block.blockEnded) {
+  constexpr auto kColumns = static_cast<std::size_t>(kTextCols);
+  std::size_t column = 0;
+  for (std::size_t at = 0; at < text.size() && column < kColumns;) {
+    const std::size_t next = NextBoundary(text, at, mode);
+    const auto holds = [&](std::size_t mark) { return mark >= at && mark < next; };
+    if (holds(line.beginMarkAt) && !reverse && document.block.blockEnded) {
       c.PutString(vt::kReverse);
       reverse = true;
     }
-    const TextLook look = CellLook(std::string_view(text).substr(shown.offset, shown.length), mode);
-    for (std::size_t n = 0; n < shown.columns; ++n) EchoLook(screen, look);
-    if (holds(shown, line.endMarkAt) && reverse) {
+    const std::size_t columns =
+        std::min(CharWidth(text, at, column, tabWidth, mode), kColumns - column);
+    const TextLook look = CellLook(text.substr(at, next - at), mode);
+    for (std::size_t n = 0; n < columns; ++n) EchoLook(screen, look);
+    if (holds(line.endMarkAt) && reverse) {
       c.PutString(vt::kNormal);
       reverse = false;
     }
+    column += columns;
+    at = next;
   }
   if (marked && reverse != document.block.reverseOn)
     c.PutString(document.block.reverseOn ? vt::kReverse : vt::kNormal);

@@ -257,10 +257,15 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
       h.Key(name);
       model.Tab();
       edits = true;
-    } else if (pick < 52) {
+    } else if (pick < 52 && !linuxFile) {
+      // Typing over a character of several bytes is typing's own step,
+      // still to come: the UTF-8 texts are typed into in insert mode.
       name = "INSERT";
       h.Key(name);
       model.insert = !model.insert;
+    } else if (pick < 52) {
+      name = "LEFT";
+      h.Key(name);
     } else if (pick < 65) {
       struct Deleting {
         const char* key;

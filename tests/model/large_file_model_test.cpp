@@ -57,13 +57,17 @@ const char* const kUtf8Characters[] = {
     "\xE2\x80\x9D",      // right double quotation mark
     "\xE2\x82\xAC",      // euro sign
     "\xF0\x9F\x98\x80",  // grinning face
+    "\xD1\x85",          // Cyrillic kha, stored D1h C1h
+    // Bytes the store keeps in its escapes, and 85h alone: in a UTF-8 text
+    // each a byte of no character.
+    "\x00", "\x01", "\x02", "\x03", "\xFF", "\xFE", "\xC1", "\x85",
 };
 
 // An LF file of mixed line lengths with tabs at line starts and inside the
-// lines, and UTF-8 text.
+// lines, and UTF-8 text (its first character from 80h makes it so).
 std::string GenerateLinuxFile(std::mt19937& random, std::size_t size, bool finalLineEnd) {
   static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789 .,;:-()";
-  std::string out;
+  std::string out = "\xC3\xA9 ";
   while (out.size() < size) {
     int kind = static_cast<int>(random() % 20);
     std::size_t length = kind < 3    ? 0

@@ -110,9 +110,9 @@ void HighlightBlock(Document& document, Screen& screen) {
       if (isEnd && b.blockEndCol < to) to = b.blockEndCol;
       // Every cell of each block character in view, a tab's blanks too.
       const std::string shown = LineText(text, line);
-      for (const VisibleChar& cell :
-           VisibleChars(shown, static_cast<std::size_t>(h - 1), kTextCols,
-                        static_cast<std::size_t>(TabWidthInForce(document)), ByteModeOf(document.form))) {
+      for (const VisibleChar& cell : VisibleChars(
+               shown, static_cast<std::size_t>(h - 1), kTextCols,
+               static_cast<std::size_t>(TabWidthInForce(document)), ByteModeOf(document.form))) {
         const int p = static_cast<int>(cell.offset) + kTextStart;
         if (p < from || p > to) continue;
         for (std::size_t i = 0; i < cell.columns; ++i) {

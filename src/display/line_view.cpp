@@ -58,7 +58,9 @@ int ColumnAt(const Document& document, Offset record, Offset position) {
   // a byte there.
   const std::size_t past =
       position > kTextStart + before.size() ? position - kTextStart - before.size() : 0;
-  return static_cast<int>(ColumnOf(before, before.size(), Width(document), ByteModeOf(document.form)) + past) + 1;
+  return static_cast<int>(
+             ColumnOf(before, before.size(), Width(document), ByteModeOf(document.form)) + past) +
+         1;
 }
 
 Offset PositionAt(const Document& document, Offset record, int column) {

@@ -102,9 +102,8 @@ void DrawLineText(Document& document, Screen& screen, Offset record) {
   const std::string line = LineText(document.text, record);
   const auto tabWidth = static_cast<std::size_t>(TabWidthInForce(document));
   const ByteMode mode = ByteModeOf(document.form);
-  for (const VisibleChar& shown :
-       VisibleChars(line, static_cast<std::size_t>(document.edit.hOffset - 1), kTextCols, tabWidth,
-                    mode)) {
+  for (const VisibleChar& shown : VisibleChars(
+           line, static_cast<std::size_t>(document.edit.hOffset - 1), kTextCols, tabWidth, mode)) {
     const TextLook look = CellLook(std::string_view(line).substr(shown.offset, shown.length), mode);
     // Each of its columns in the view: a tab's blanks, a wide character's
     // stand-ins.

@@ -47,8 +47,8 @@ LayoutStart FindLayoutStart(const Document& document) {
 void LayOutRow(std::span<std::uint8_t, kTextCols> row, std::span<const std::uint8_t> line,
                int hOffset, std::size_t tabWidth, ByteMode mode) {
   const std::string_view text(reinterpret_cast<const char*>(line.data()), line.size());
-  for (const VisibleChar& shown : VisibleChars(text, static_cast<std::size_t>(hOffset - 1),
-                                               row.size(), tabWidth, mode)) {
+  for (const VisibleChar& shown :
+       VisibleChars(text, static_cast<std::size_t>(hOffset - 1), row.size(), tabWidth, mode)) {
     const std::uint8_t glyph = CellLook(text.substr(shown.offset, shown.length), mode).glyph;
     for (std::size_t i = 0; i < shown.columns && shown.viewColumn + i < row.size(); ++i) {
       row[shown.viewColumn + i] = glyph;

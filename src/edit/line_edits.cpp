@@ -113,8 +113,8 @@ void RefillLastColumn(Document& document, Screen& screen) {
   Console& c = screen.console;
   c.PutString(vt::kSaveCursor);
   c.MoveCursor(e.cursorRow, 80);
-  EchoLook(screen, CellLook(std::string_view(line).substr(start, end - start),
-                            ByteModeOf(document.form)));
+  EchoLook(screen,
+           CellLook(std::string_view(line).substr(start, end - start), ByteModeOf(document.form)));
   c.PutString(vt::kRestoreCursor);
 }
 

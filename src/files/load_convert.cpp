@@ -8,11 +8,11 @@ namespace {
 
 // What a byte is, before the form has a say.
 enum class ByteKind : std::uint8_t {
-  kKept,  // stored as itself or in its escape, whatever the form
-  kLf,    // 0Ah
-  kCr,    // 0Dh
-  kCtrlZ, // 1Ah
-  kHigh,  // 80h..FFh: the first one decides the encoding
+  kKept,   // stored as itself or in its escape, whatever the form
+  kLf,     // 0Ah
+  kCr,     // 0Dh
+  kCtrlZ,  // 1Ah
+  kHigh,   // 80h..FFh: the first one decides the encoding
 };
 
 constexpr std::array<ByteKind, 256> MakeByteKinds() {

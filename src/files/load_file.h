@@ -38,7 +38,8 @@ inline constexpr char kNotRegularMessage[] =
 // Ctrl-Z, the first bytes of a UTF-8 character) comes out with it.
 inline constexpr std::size_t kLoadBlock = 128;
 inline constexpr std::size_t kMaxStoredPerByte = 6;
-inline constexpr std::size_t kMaxBlockGrowth = kLoadBlock * kMaxStoredPerByte + kMaxHeldBytes * kMaxStoredPerTextByte;
+inline constexpr std::size_t kMaxBlockGrowth =
+    kLoadBlock * kMaxStoredPerByte + kMaxHeldBytes * kMaxStoredPerTextByte;
 
 // The remainder's holding area is written out once a block leaves more than
 // 60000 bytes in the swap segment, or 4096 or more in the chunk buffer (while

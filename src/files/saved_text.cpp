@@ -56,7 +56,7 @@ SaveResult SavePiece(Document& document, BufferedWriter& out, const SaveBlocks& 
 }  // namespace
 
 SaveResult SaveBeforeText(Document& document, BufferedWriter& out, const SaveBlocks& blocks,
-                      SaveConverter& converter) {
+                          SaveConverter& converter) {
   return SavePiece(document, out, blocks, converter, ReadBeforeText);
 }
 
@@ -69,7 +69,7 @@ SaveResult SaveWindowText(Document& document, BufferedWriter& out, const SaveBlo
 }
 
 SaveResult SaveAfterText(Document& document, BufferedWriter& out, const SaveBlocks& blocks,
-                      SaveConverter& converter) {
+                         SaveConverter& converter) {
   return SavePiece(document, out, blocks, converter, ReadAfterText);
 }
 

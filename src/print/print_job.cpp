@@ -4,12 +4,11 @@
 
 #include "console/control_strings.h"
 #include "display/message_area.h"
-#include "display/status_line.h"
 #include "display/screen.h"
+#include "display/status_line.h"
 #include "macros/macro_table.h"
 #include "platform/platform.h"
 #include "text/document.h"
-#include "macros/macro_table.h"
 
 namespace zek {
 namespace {

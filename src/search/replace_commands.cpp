@@ -72,9 +72,9 @@ Decision ConfirmReplace(Document& document, Screen& screen, bool confirm, std::u
   // One cell per column of each character of the match in view.
   const std::string line = LineText(document.text, e.curLine);
   const std::size_t first = e.curCol - kTextStart;
-  for (const VisibleChar& cell :
-       VisibleChars(line, static_cast<std::size_t>(e.hOffset - 1), kTextCols,
-                    static_cast<std::size_t>(TabWidthInForce(document)), ByteModeOf(document.form))) {
+  for (const VisibleChar& cell : VisibleChars(
+           line, static_cast<std::size_t>(e.hOffset - 1), kTextCols,
+           static_cast<std::size_t>(TabWidthInForce(document)), ByteModeOf(document.form))) {
     if (cell.offset < first || cell.offset >= first + chars) continue;
     for (std::size_t i = 0; i < cell.columns; ++i) {
       c.WriteAttributes(e.cursorRow, static_cast<int>(cell.viewColumn + i) + 1, 1, &kAttrEmphasis);

@@ -14,9 +14,9 @@
 #include "display/message_area.h"
 #include "harness/failing_file_service.h"
 #include "harness/harness.h"
-#include "text/store_escapes.h"
 #include "harness/records.h"
 #include "text/line_store.h"
+#include "text/store_escapes.h"
 
 namespace zek::testing {
 namespace {

@@ -73,7 +73,11 @@ TEST_F(RedisplayTest, ExtendedCharactersShowAsThemselves) {
 // in each of its columns, and so does a byte of no character; an 8-bit
 // text's bytes are themselves.
 TEST_F(RedisplayTest, OtherCharactersShowStandIns) {
-  Show({"a\xe4\xb8\xad" "b\xd1\xc1" "c\xe9" "d"});
+  Show(
+      {"a\xe4\xb8\xad"
+       "b\xd1\xc1"
+       "c\xe9"
+       "d"});
   EXPECT_EQ(h.RowTrimmed(1), "a\ufffd\ufffdb\ufffdc\ufffdd");
   h.editor().form.encoding = TextEncoding::kEightBit;
   Show({"caf\xe9 \xc6"});

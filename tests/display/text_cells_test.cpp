@@ -169,8 +169,7 @@ TEST_F(TextCellsTest, HostShowsDecCharactersAndStandInsOfALine) {
   Editor& e = h.editor();
   const std::string line =
       "caf\xC3\xA9 \xE2\x82\xAC\xE4\xB8\xAD\xD1\xC1!";  // café €中х!, х stored D1h C1h
-  const std::string expected =
-      "caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD!";
+  const std::string expected = "caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD!";
   SetLines(e, {line});
   Redisplay(e, e);
   EXPECT_EQ(h.RowTrimmed(1), "caf\u00e9 \ufffd\ufffd\ufffd\ufffd!");
@@ -212,8 +211,13 @@ TEST_P(TextCellsPropertyTest, RedisplayRowsEqualDrawnRows) {
         if (rng() % 8 == 0) {
           line += '\x09';
         } else if (rng() % 6 == 0) {
-          static const char* const kStored[] = {"\xE4\xB8\xAD", "\xD1\xC1", "\xFE@",
-                                                "\xFE" "D", "e\xCC\x81", "\xF0\x9F\x98\x80"};
+          static const char* const kStored[] = {"\xE4\xB8\xAD",
+                                                "\xD1\xC1",
+                                                "\xFE@",
+                                                "\xFE"
+                                                "D",
+                                                "e\xCC\x81",
+                                                "\xF0\x9F\x98\x80"};
           line += kStored[rng() % std::size(kStored)];
         } else {
           line += static_cast<char>(bytes[rng() % bytes.size()]);

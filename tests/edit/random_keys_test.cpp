@@ -45,11 +45,10 @@ const char* const kKeys[] = {
 // The keys of kKeys that type no character: moves, deletions, the
 // transposes and RETURN's split.
 const char* const kNonTypingKeys[] = {
-    "RETURN",      "UP",           "DOWN",        "LEFT",         "RIGHT",
-    "SHIFT UP",    "SHIFT DOWN",   "SHIFT LEFT",  "SHIFT RIGHT",  "CTRL UP",
-    "CTRL DOWN",   "CTRL LEFT",    "CTRL RIGHT",  "PREV SCREEN",  "NEXT SCREEN",
-    "DEL",         "REMOVE",       "SHIFT REMOVE", "CTRL REMOVE", "DEL",
-    "REMOVE",      "CTRL COMPOSE", "SHIFT COMPOSE",
+    "RETURN",      "UP",          "DOWN",        "LEFT",         "RIGHT",         "SHIFT UP",
+    "SHIFT DOWN",  "SHIFT LEFT",  "SHIFT RIGHT", "CTRL UP",      "CTRL DOWN",     "CTRL LEFT",
+    "CTRL RIGHT",  "PREV SCREEN", "NEXT SCREEN", "DEL",          "REMOVE",        "SHIFT REMOVE",
+    "CTRL REMOVE", "DEL",         "REMOVE",      "CTRL COMPOSE", "SHIFT COMPOSE",
 };
 
 // Whole visits to the screens over the text area (help pages, the key
@@ -478,11 +477,11 @@ void AmongScripts(unsigned seed, const ScreenRun& run) {
   std::mt19937 random(seed + 6000);
   static const char* const kWords[] = {
       "\xd1\x85\xd0\xbe\xd1\x80\xd0\xbe\xd1\x88\xd0\xbe",  // хорошо
-      "\xe4\xbd\xa0\xe5\xa5\xbd",                                // 你好
-      "e\xcc\x81t\xc3\xa9",                                       // combining acute, é
-      "\xf0\x9f\x98\x80",                                        // an emoji
+      "\xe4\xbd\xa0\xe5\xa5\xbd",                          // 你好
+      "e\xcc\x81t\xc3\xa9",                                // combining acute, é
+      "\xf0\x9f\x98\x80",                                  // an emoji
       "\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82",
-      "a\x00b\x01\xff\xfe\xc1",                                   // escaped bytes
+      "a\x00b\x01\xff\xfe\xc1",  // escaped bytes
       "plain",
   };
   std::vector<std::string> lines;
@@ -632,8 +631,7 @@ TEST_P(RandomKeys, KeepTheInvariantsThroughTheWindowWhileResized) {
 TEST_P(RandomKeys, KeepTheInvariantsAmongTabs) { AmongTabs(GetParam()); }
 TEST_P(RandomKeys, KeepTheInvariantsAmongScripts) { AmongScripts(GetParam()); }
 TEST_P(RandomKeys, KeepTheInvariantsAmongScriptsAt132x43) {
-  AmongScripts(GetParam(),
-               {.columns = 132, .rows = 43, .freshRedisplay = true, .noTyping = true});
+  AmongScripts(GetParam(), {.columns = 132, .rows = 43, .freshRedisplay = true, .noTyping = true});
 }
 TEST_P(RandomKeys, KeepTheInvariantsThroughTheWindow) { ThroughTheWindow(GetParam()); }
 TEST_P(RandomKeys, KeepTheInvariantsWithTabsThroughTheWindow) { TabsThroughTheWindow(GetParam()); }

@@ -47,9 +47,20 @@ const Case kCases[] = {
     {"a tab as itself", "a\tb\x1a", kLfUtf8, "a\tb"},
     {"UTF-8 as itself", "\xc3\xa9\xe2\x82\xac", kLfUtf8, "\xc3\xa9\xe2\x82\xac"},
     {"C1h is 85h", "\xd1\xc1", kLfUtf8, "\xd1\x85"},
-    {"escapes give their bytes", "\xfe@\xfe" "A\xfe" "B\xfe" "C\xfeZ\xfe" "D\xfeN\xfe" "E", kLfUtf8,
-     "\x00\x01\x02\x03\x1a\xff\xc1\xfe"s},
-    {"a damaged escape is itself", "\xfe" "a\xfe\x1a", kLfUtf8, "\xfe" "a\xfe"},
+    {"escapes give their bytes",
+     "\xfe@\xfe"
+     "A\xfe"
+     "B\xfe"
+     "C\xfeZ\xfe"
+     "D\xfeN\xfe"
+     "E",
+     kLfUtf8, "\x00\x01\x02\x03\x1a\xff\xc1\xfe"s},
+    {"a damaged escape is itself",
+     "\xfe"
+     "a\xfe\x1a",
+     kLfUtf8,
+     "\xfe"
+     "a\xfe"},
     {"8-bit bytes as themselves", "\xe9\xf7\x80\x9f", kLfEightBit, "\xe9\xf7\x80\x9f"},
     {"an 8-bit tab as itself", "\t\xe9\x85\x01\x1a", kLfEightBit, "\t\xe9\n"},
     {"controls as themselves", "\r\n\x08\x1b\x7f\x1a", kLfUtf8, "\r\n\x08\x1b\x7f"},
@@ -90,7 +101,8 @@ TEST(SaveConvert, AnEscapeCutBetweenTwoPiecesComesOutWhole) {
   std::vector<std::uint8_t> out;
   EXPECT_TRUE(convert.Convert(Bytes("a\xfe"), out));
   EXPECT_TRUE(convert.Convert(Bytes("Zb"), out));
-  EXPECT_EQ(Hex(std::string(out.begin(), out.end())), Hex("a\x1a" "b"));
+  EXPECT_EQ(Hex(std::string(out.begin(), out.end())), Hex("a\x1a"
+                                                          "b"));
 }
 
 TEST(SaveConvert, EveryByteReadsBackAsItself) {

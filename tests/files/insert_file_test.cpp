@@ -71,8 +71,8 @@ const InsertCase kCases[] = {
      "\u20ac \u00e9 \U0001F600\ncaf\u00e9\n"},
     {"Latin-1 into a UTF-8 text: the bytes kept as they are", "T.TXT", "caf\u00e9\n", 2, 1,
      "\xe9\xa4\n", "caf\u00e9\n\xe9\xa4\n"},
-    {"UTF-8 into 8-bit: the bytes kept as they are", "T.TXT", "caf\xe9\n", 2, 1,
-     "\u20ac\x85\n", "caf\xe9\n\u20ac\x85\n"},
+    {"UTF-8 into 8-bit: the bytes kept as they are", "T.TXT", "caf\xe9\n", 2, 1, "\u20ac\x85\n",
+     "caf\xe9\n\u20ac\x85\n"},
     {"8-bit into 8-bit", "T.TXT", "caf\xe9\n", 2, 1, "\xe8\xa4\n", "caf\xe9\n\xe8\xa4\n"},
 };
 
@@ -128,7 +128,9 @@ TEST(InsertFile, ByteChangesAreToldOnRow24) {
 }
 
 TEST(InsertFile, EveryOtherByteGoesInAsItIsAndNothingIsTold) {
-  const std::string kKept[] = {"\u20ac\n", "a\0b\x01\xff\xfe\xc1\x85\n"s, "a\x1a" "b\n"};
+  const std::string kKept[] = {"\u20ac\n", "a\0b\x01\xff\xfe\xc1\x85\n"s,
+                               "a\x1a"
+                               "b\n"};
   for (const std::string& inserted : kKept) {
     Harness h;
     h.WriteFile("IN.TXT", inserted);

@@ -39,14 +39,26 @@ const StoredCase kStoredCases[] = {
      "a\x85\x01"
      "b\nc\x1a"},
     {"a lone CR before the first line end", "a\rb", "a\rb\x1a"},
-    {"a UTF-8 text is its own bytes", "\xc3\xa9\xc5\x93\xe2\x82\xac", "\xc3\xa9\xc5\x93\xe2\x82\xac\x1a"},
+    {"a UTF-8 text is its own bytes", "\xc3\xa9\xc5\x93\xe2\x82\xac",
+     "\xc3\xa9\xc5\x93\xe2\x82\xac\x1a"},
     {"85h inside a UTF-8 character is C1h", "\xd1\x85", "\xd1\xc1\x1a"},
-    {"an invalid byte of a UTF-8 text is kept", "\xc3\xa9\xff\xc0", "\xc3\xa9\xfe" "D\xc0\x1a"},
+    {"an invalid byte of a UTF-8 text is kept", "\xc3\xa9\xff\xc0",
+     "\xc3\xa9\xfe"
+     "D\xc0\x1a"},
     {"a broken sequence is kept", "\xc3\xa9\xe2\x82x", "\xc3\xa9\xe2\x82x\x1a"},
-    {"the store's own bytes take escapes", "\x01\x02\x03", "\xfe" "A\xfe" "B\xfe" "C\x1a"},
-    {"the escape and C1h take escapes", "\xfe\xc1", "\xfe" "E\xfe" "N\x1a"},
+    {"the store's own bytes take escapes", "\x01\x02\x03",
+     "\xfe"
+     "A\xfe"
+     "B\xfe"
+     "C\x1a"},
+    {"the escape and C1h take escapes", "\xfe\xc1",
+     "\xfe"
+     "E\xfe"
+     "N\x1a"},
     {"8-bit bytes are themselves", "\xe9x\x80\x9f", "\xe9x\x80\x9f\x1a"},
-    {"85h and FFh of 8-bit text are kept", "\xe9\x85\xff", "\xe9\xc1\xfe" "D\x1a"},
+    {"85h and FFh of 8-bit text are kept", "\xe9\x85\xff",
+     "\xe9\xc1\xfe"
+     "D\x1a"},
     {"a NUL is kept", "a\0b"s, "a\xfe@b\x1a"},
     {"controls are themselves", "\x08\x0c\x1b\x7f", "\x08\x0c\x1b\x7f\x1a"},
     {"a final Ctrl-Z is not stored", "a\n\x1a", "a\x85\x01\x1a"},

@@ -60,7 +60,14 @@ const char* const kUtf8Characters[] = {
     "\xD1\x85",          // Cyrillic kha, stored D1h C1h
     // Bytes the store keeps in its escapes, and 85h alone: in a UTF-8 text
     // each a byte of no character.
-    "\x00", "\x01", "\x02", "\x03", "\xFF", "\xFE", "\xC1", "\x85",
+    "\x00",
+    "\x01",
+    "\x02",
+    "\x03",
+    "\xFF",
+    "\xFE",
+    "\xC1",
+    "\x85",
 };
 
 // An LF file of mixed line lengths with tabs at line starts and inside the

@@ -82,13 +82,17 @@ INSTANTIATE_TEST_SUITE_P(Seeds, LoadSaveModel, ::testing::Values(1u, 2u, 3u, 4u)
 
 // Words of many scripts, 85h among their bytes (Cyrillic "х" is D1h 85h).
 const char* const kScriptWords[] = {
-    "\xd1\x85\xd0\xbe\xd1\x80\xd0\xbe\xd1\x88\xd0\xbe", "\xe4\xbd\xa0\xe5\xa5\xbd",
-    "\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82",        "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7",
-    "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd",                  "e\xcc\x81",
+    "\xd1\x85\xd0\xbe\xd1\x80\xd0\xbe\xd1\x88\xd0\xbe",
+    "\xe4\xbd\xa0\xe5\xa5\xbd",
+    "\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82",
+    "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7",
+    "\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd",
+    "e\xcc\x81",
     "\xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8\xe0\xa5\x8d\xe0\xa4\xa4\xe0\xa5\x87",
 };
 // The bytes the store keeps in escapes, and 85h.
-const char kEscapedBytes[] = {'\x00', '\x01', '\x02', '\x03', '\x1a', '\x85', '\xc1', '\xfe', '\xff'};
+const char kEscapedBytes[] = {'\x00', '\x01', '\x02', '\x03', '\x1a',
+                              '\x85', '\xc1', '\xfe', '\xff'};
 
 // A file of one of the kinds the store must give back byte for byte: quite
 // random bytes; UTF-8 of many scripts with tabs; a mix of every line end,
@@ -137,8 +141,8 @@ TEST_P(LoadSaveModel, EveryByteComesBack) {
   for (int kind = 0; kind < 3; ++kind) {
     for (std::size_t size : {1u, 129u, 70000u, 300000u}) {
       const std::string file = MixedFile(random, size, kind);
-      SCOPED_TRACE(::testing::Message() << "seed " << seed << ", kind " << kind << ", size "
-                                        << size);
+      SCOPED_TRACE(::testing::Message()
+                   << "seed " << seed << ", kind " << kind << ", size " << size);
       Harness h;
       h.Open("F.TXT", file);
       ASSERT_FALSE(h.ended()) << h.exitMessage();

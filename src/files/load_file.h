@@ -1,8 +1,8 @@
 #pragma once
 // Loading the file named on the command line: its bytes through the load
 // converter into line records, and what does not fit into the after file as
-// a text stream. The file's form and the characters it needs slots for go to
-// the editor, so that saving writes the file back as it was read.
+// a text stream. The file's form goes to the editor, so that saving writes
+// the file back as it was read.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

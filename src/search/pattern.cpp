@@ -37,7 +37,7 @@ bool SameLetter(std::uint8_t c, std::uint8_t t) { return t == c || (IsUpper(c) &
 
 // The class tests, by (code - 80h) / 2; kExcept and kSpaceRun are tested
 // apart. Extended characters are those from 80h: the line end mark, and the
-// characters the store keeps in the slots of its character table.
+// bytes of the characters from 80h (a UTF-8 character's every byte).
 using ClassTest = bool (*)(std::uint8_t);
 constexpr ClassTest kClassTests[] = {
     [](std::uint8_t t) { return t != kLineEndMark && t != kRecordEnd; },  // kAny

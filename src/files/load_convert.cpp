@@ -30,7 +30,7 @@ constexpr std::array<ByteKind, 256> kByteKinds = MakeByteKinds();
 // The bytes copied as they are once the encoding is known: all but the line
 // ends, the Ctrl-Z and the bytes the store keeps in escapes; and while it is
 // open, none from 80h either.
-constexpr std::array<bool, 256> MakePlainBytes(bool highsPlain) {
+std::array<bool, 256> MakePlainBytes(bool highsPlain) {
   std::array<bool, 256> plain{};
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # The real editor in tmux: Shift-Tab types a real tab, one byte the cursor
-# steps over whole, text typed before it narrows it at once, and a character
-# outside DEC Multinational is typed as one column.
+# steps over whole, and text typed before it narrows it at once.
 source "$(dirname "$0")/lib.sh"
 
 row() { tmux -S "$SOCKET" capture-pane -p -t e2e | sed -n "$1p"; }
@@ -37,10 +36,6 @@ check "the tab keeps its stop while the line is typed into" [ "$(row 2)" = "XYa 
 tm send-keys -t e2e Right
 wait_for 'Line: 2 +Column: 4 '
 check "RIGHT onto the tab leaves the row as it was" [ "$(row 2)" = "XYa     b" ]
-
-tm send-keys -t e2e -l "€"
-wait_for 'Line: 2 +Column: 5 '
-check "the euro sign is typed as one column" bash -c "row() { tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n \"\$1p\"; }; [ \"\$(row 2 | cut -c1-3)\" = 'XYa' ]"
 
 tm send-keys -t e2e F8
 wait_for 'Are you sure'

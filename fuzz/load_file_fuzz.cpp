@@ -68,9 +68,8 @@ struct Reference {
 
 // The tab width no longer shapes what is stored: a tab is one byte.
 Reference ConvertersAlone(const std::string& file) {
-  CharTable table;
-  const testing::Loaded loaded = testing::LoadBytes(file, table);
-  return {testing::SaveStream(loaded.stream, loaded.form, table), loaded.warnings.any()};
+  const testing::Loaded loaded = testing::LoadBytes(file);
+  return {testing::SaveStream(loaded.stream, loaded.form), loaded.warnings.any()};
 }
 
 std::string Repeated(std::string_view body, std::size_t size) {
@@ -170,7 +169,10 @@ Recipe BuildRecipe(std::span<const std::uint8_t> pieces) {
         AppendWords(recipe.file, lcg, length, PieceKind::kPlain);
         recipe.modelled = false;
         continue;
-      case PieceKind::kEightBit: recipe.modelled = false; break;
+      // The model counts a character a cursor step by the byte: the text
+      // must be one byte a character for it.
+      case PieceKind::kEightBit:
+      case PieceKind::kUtf8: recipe.modelled = false; break;
       default: break;
     }
     for (std::size_t n = 0; n < lines && recipe.file.size() < kRecipeLimit; ++n) {

@@ -35,10 +35,7 @@ struct Editor : Document, Screen, StartupPlace {
     host = &storeHost;
     temp.ownFiles = &platform;
     buffers.service = &files;
-    // The screen shows each slot as the character this run's table holds.
-    console.host().SetCharTable(&charTable);
   }
-  ~Editor() { console.host().SetCharTable(nullptr); }
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 

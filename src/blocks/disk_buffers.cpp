@@ -139,7 +139,10 @@ std::vector<std::uint8_t> BlockInFileForm(const Document& document) {
     at = std::size_t{line} + kTextStart;
   }
   std::vector<std::uint8_t> bytes;
-  SaveConverter converter(document.form, document.charTable);
+  // The end mark closes the block, so that nothing the converter holds
+  // stays in it.
+  stream.push_back(kStreamEndMark);
+  SaveConverter converter(document.form);
   converter.Convert(stream, bytes);
   return bytes;
 }

@@ -113,7 +113,7 @@ void HighlightBlock(Document& document, Screen& screen) {
       for (const VisibleChar& cell :
            VisibleChars(shown, static_cast<std::size_t>(h - 1),
                         static_cast<std::size_t>(screen.textColumns()),
-                        static_cast<std::size_t>(TabWidthInForce(document)), ByteMode::kEightBit)) {
+                        static_cast<std::size_t>(TabWidthInForce(document)), ByteModeOf(document.form))) {
         const int p = static_cast<int>(cell.offset) + kTextStart;
         if (p < from || p > to) continue;
         for (std::size_t i = 0; i < cell.columns; ++i) {

@@ -10,7 +10,7 @@
 namespace zek {
 namespace {
 
-constexpr ByteMode kStoreMode = ByteMode::kEightBit;
+
 
 std::size_t Width(const Document& document) {
   return static_cast<std::size_t>(TabWidthInForce(document));
@@ -58,14 +58,41 @@ int ColumnAt(const Document& document, Offset record, Offset position) {
   // a byte there.
   const std::size_t past =
       position > kTextStart + before.size() ? position - kTextStart - before.size() : 0;
-  return static_cast<int>(ColumnOf(before, before.size(), Width(document), kStoreMode) + past) + 1;
+  return static_cast<int>(
+             ColumnOf(before, before.size(), Width(document), ByteModeOf(document.form)) + past) +
+         1;
 }
 
 Offset PositionAt(const Document& document, Offset record, int column) {
   const std::string line = LineText(document.text, record);
   const std::size_t at = OffsetAtColumn(line, column < 1 ? 0 : static_cast<std::size_t>(column - 1),
-                                        Width(document), kStoreMode);
+                                        Width(document), ByteModeOf(document.form));
   return static_cast<Offset>(kTextStart + at);
+}
+
+namespace {
+
+// A record position as an offset into the line's text, and back.
+std::size_t LineOffset(Offset position) {
+  return position > kTextStart ? static_cast<std::size_t>(position - kTextStart) : 0;
+}
+Offset RecordPosition(std::size_t offset) { return static_cast<Offset>(kTextStart + offset); }
+
+}  // namespace
+
+Offset NextCharPosition(const Document& document, Offset position) {
+  const std::string line = CursorLineText(document);
+  return RecordPosition(NextBoundary(line, LineOffset(position), ByteModeOf(document.form)));
+}
+
+Offset PrevCharPosition(const Document& document, Offset position) {
+  const std::string line = CursorLineText(document);
+  return RecordPosition(PrevBoundary(line, LineOffset(position), ByteModeOf(document.form)));
+}
+
+Offset CharStartPosition(const Document& document, Offset position) {
+  const std::string line = CursorLineText(document);
+  return RecordPosition(CharStart(line, LineOffset(position), ByteModeOf(document.form)));
 }
 
 int CursorColumn(const Document& document) {

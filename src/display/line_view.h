@@ -4,9 +4,9 @@
 // is the first text byte); a column is a screen column of the line, counted
 // from 1 as hOffset counts them. A tab is one stored byte that takes the
 // columns to its next stop, so the two differ: every conversion goes through
-// text/columns.h here, each stored byte below the line end being one
-// character (ByteMode::kEightBit: a slot of the character table takes one
-// column), and every sum of hOffset and a screen width is ViewFor's.
+// text/columns.h here, reading the stored bytes in the text's mode
+// (ByteModeOf its form), and every sum of hOffset and a screen width is
+// ViewFor's.
 #include <string>
 
 #include "text/document.h"
@@ -28,6 +28,15 @@ int ColumnAt(const Document& document, Offset record, Offset position);
 // The position of the character that covers `column` of `record`: before a
 // tab that covers it, never inside; the line end past the last column.
 Offset PositionAt(const Document& document, Offset record, int column);
+// The record positions of the character boundaries next to `position` on
+// the cursor's line (open or closed): the end of the character there, and
+// the start of the one before it. The cursor steps over whole characters.
+Offset NextCharPosition(const Document& document, Offset position);
+Offset PrevCharPosition(const Document& document, Offset position);
+// The record position of the start of the character on the cursor's line
+// that holds `position`.
+Offset CharStartPosition(const Document& document, Offset position);
+
 // The cursor's column, and its screen column in the view (one past the
 // last column just after typing into the last column).
 int CursorColumn(const Document& document);

@@ -2,6 +2,7 @@
 
 #include "console/charsets.h"
 #include "console/control_strings.h"
+#include "display/char_cells.h"
 #include "display/line_view.h"
 #include "display/screen.h"
 #include "display/screen_image.h"
@@ -81,11 +82,12 @@ void ShowStartupWarning(Document& document, Screen& screen, const char* message,
   screen.rowMessageDrawn = message;
 }
 
-void EchoTextByte(Screen& screen, std::uint8_t byte) {
+void EchoTextByte(Screen& screen, std::uint8_t byte) { EchoLook(screen, TextLookFor(byte)); }
+
+void EchoLook(Screen& screen, const TextLook& look) {
   Console& c = screen.console;
-  const TextLook look = TextLookFor(byte);
   switch (look.kind) {
-    case TextLook::Kind::kItself: c.PutChar(byte); return;
+    case TextLook::Kind::kItself: c.PutChar(look.glyph); return;
     case TextLook::Kind::kBlank: c.PutChar(' '); return;
     case TextLook::Kind::kGlyphCode: c.PutGlyph(look.glyph); return;
     case TextLook::Kind::kSymbol:
@@ -99,12 +101,13 @@ void EchoTextByte(Screen& screen, std::uint8_t byte) {
 void DrawLineText(Document& document, Screen& screen, Offset record) {
   const std::string line = LineText(document.text, record);
   const auto tabWidth = static_cast<std::size_t>(TabWidthInForce(document));
+  const ByteMode mode = ByteModeOf(document.form);
   for (const VisibleChar& shown : VisibleChars(
-           line, static_cast<std::size_t>(document.edit.hOffset - 1),
-           static_cast<std::size_t>(screen.textColumns()), tabWidth, ByteMode::kEightBit)) {
-    const auto byte = static_cast<std::uint8_t>(line[shown.offset]);
-    // A tab's blanks, as many as it shows in the view.
-    for (std::size_t i = 0; i < (shown.isTab ? shown.columns : 1); ++i) EchoTextByte(screen, byte);
+           line, static_cast<std::size_t>(document.edit.hOffset - 1), static_cast<std::size_t>(screen.textColumns()), tabWidth, mode)) {
+    const TextLook look = CellLook(std::string_view(line).substr(shown.offset, shown.length), mode);
+    // Each of its columns in the view: a tab's blanks, a wide character's
+    // stand-ins.
+    for (std::size_t i = 0; i < shown.columns; ++i) EchoLook(screen, look);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/charsets.h"
 #include "text/text_segment.h"
 
 namespace zek {
@@ -49,10 +50,12 @@ void ShowStartupWarning(Document& document, Screen& screen, const char* message,
                         std::string_view name, const char* messageEnd);
 
 // Sends what the view shows of the line of `record`, at most the screen's width,
-// stopping at the line end; each byte is shown as Redisplay shows it
-// (console/charsets.h TextLookFor), a tab as blanks to its stop.
+// stopping at the line end; each character is shown as Redisplay shows it
+// (display/char_cells.h), a tab as blanks to its stop.
 void DrawLineText(Document& document, Screen& screen, Offset record);
 // Echo of one stored byte the way DrawLineText draws it.
 void EchoTextByte(Screen& screen, std::uint8_t byte);
+// Puts one cell of that look at the cursor (display/char_cells.h).
+void EchoLook(Screen& screen, const TextLook& look);
 
 }  // namespace zek

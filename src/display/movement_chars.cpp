@@ -91,7 +91,7 @@ void CharRight(Document& document, Screen& screen) {
   // Past the last column the view shifts (from beyond it, after typing
   // into the last column, too: the terminal's cursor cannot go further right).
   const int before = CursorColumn(document);
-  ++e.curCol;
+  e.curCol = NextCharPosition(document, e.curCol);
   const int after = CursorColumn(document);
   if (ScreenColumnOf(after, e.hOffset) > screen.textColumns()) {
     e.hOffset = static_cast<std::uint16_t>(
@@ -113,7 +113,7 @@ void CharLeft(Document& document, Screen& screen) {
     return;
   }
   const int before = CursorColumn(document);
-  --e.curCol;
+  e.curCol = PrevCharPosition(document, e.curCol);
   const int after = CursorColumn(document);
   if (FitViewToCursor(document, screen)) {
     Redisplay(document, screen);

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "console/control_strings.h"
+#include "display/char_cells.h"
 #include "display/line_view.h"
 #include "display/screen.h"
 #include "display/screen_image.h"
@@ -44,11 +45,11 @@ LayoutStart FindLayoutStart(const Document& document) {
 // One row from a line's text bytes: text column hOffset in screen column
 // 1, up to the line end or the row's cells. A tab shows as blanks to its stop.
 void LayOutRow(std::span<std::uint8_t> row, std::span<const std::uint8_t> line, int hOffset,
-               std::size_t tabWidth) {
+               std::size_t tabWidth, ByteMode mode) {
   const std::string_view text(reinterpret_cast<const char*>(line.data()), line.size());
-  for (const VisibleChar& shown : VisibleChars(text, static_cast<std::size_t>(hOffset - 1),
-                                               row.size(), tabWidth, ByteMode::kEightBit)) {
-    const std::uint8_t glyph = TextGlyph(line[shown.offset]);
+  for (const VisibleChar& shown :
+       VisibleChars(text, static_cast<std::size_t>(hOffset - 1), row.size(), tabWidth, mode)) {
+    const std::uint8_t glyph = CellLook(text.substr(shown.offset, shown.length), mode).glyph;
     for (std::size_t i = 0; i < shown.columns && shown.viewColumn + i < row.size(); ++i) {
       row[shown.viewColumn + i] = glyph;
     }
@@ -81,7 +82,8 @@ Layout LayOut(const Document& document, ScreenImage& image) {
   Layout layout{start.row > 0, rows};
   Offset line = start.line;
   for (int row = start.row; row < rows; ++row) {
-    LayOutRow(image[static_cast<std::size_t>(row)], Bytes(LineText(text, line)), h, tabWidth);
+    LayOutRow(image[static_cast<std::size_t>(row)], Bytes(LineText(text, line)), h, tabWidth,
+              ByteModeOf(document.form));
     // Nothing more in memory: the rows below stay empty.
     const Offset next = text.nextLink(line);
     if (!IsNextRecord(next)) {
@@ -106,8 +108,10 @@ bool LayOutBelowWindow(Document& document, ScreenImage& image, const Layout& lay
   const int h = document.edit.hOffset;
   const auto tabWidth = static_cast<std::size_t>(TabWidthInForce(document));
   const auto rows = static_cast<std::size_t>(std::max(textRows - fromRow, 0));
-  // Bytes enough for the view's columns: every byte takes one at least.
-  const auto width = static_cast<std::size_t>(h - 1) + image.front().size();
+  // Bytes enough for the view's columns: a column takes at most a UTF-8
+  // character's four bytes, and a few more for the marks drawn on it.
+  constexpr std::size_t kBytesPerColumn = 8;
+  const auto width = (static_cast<std::size_t>(h - 1) + image.front().size()) * kBytesPerColumn;
   std::vector<std::uint8_t> rest;
   const auto lines =
       PeekLinesAfterWindow(document, rows, width, layout.cutRow >= 0 ? &rest : nullptr);
@@ -123,10 +127,12 @@ bool LayOutBelowWindow(Document& document, ScreenImage& image, const Layout& lay
     whole.insert(whole.end(), rest.begin(), rest.end());
     ImageRow& cut = image[static_cast<std::size_t>(layout.cutRow)];
     std::fill(cut.begin(), cut.end(), std::uint8_t{0});
-    LayOutRow(image[static_cast<std::size_t>(layout.cutRow)], whole, h, tabWidth);
+    LayOutRow(image[static_cast<std::size_t>(layout.cutRow)], whole, h, tabWidth,
+              ByteModeOf(document.form));
   }
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    LayOutRow(image[static_cast<std::size_t>(fromRow) + i], lines[i], h, tabWidth);
+    LayOutRow(image[static_cast<std::size_t>(fromRow) + i], lines[i], h, tabWidth,
+              ByteModeOf(document.form));
   }
   return lines.size() < rows;
 }
@@ -176,7 +182,7 @@ void RedisplayCursorRow(Document& document, Screen& screen) {
   const int columns = screen.textColumns();
   ImageRow glyphs(static_cast<std::size_t>(columns));
   LayOutRow(glyphs, Bytes(CursorLineText(document)), e.hOffset,
-            static_cast<std::size_t>(TabWidthInForce(document)));
+            static_cast<std::size_t>(TabWidthInForce(document)), ByteModeOf(document.form));
   Terminal& t = screen.console.terminal();
   for (int col = 0; col < columns; ++col)
     t.SetGlyph(row, col, glyphs[static_cast<std::size_t>(col)]);

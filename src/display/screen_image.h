@@ -14,9 +14,9 @@ inline constexpr int kViewStep = 30;
 using ImageRow = std::vector<std::uint8_t>;
 using ScreenImage = std::vector<ImageRow>;
 
-// Glyph code of a stored text byte, as the echo puts it on the screen too:
-// controls as their graphic symbols, a tab as a blank (each of its columns), slots
-// as their own values.
+// Glyph code of a single text byte, as the echo puts it on the screen too:
+// controls as their graphic symbols, a tab as a blank (each of its columns).
+// A line's characters take theirs from display/char_cells.h.
 constexpr std::uint8_t TextGlyph(std::uint8_t byte) { return TextLookFor(byte).glyph; }
 
 }  // namespace zek

@@ -2,7 +2,9 @@
 // cursor's line, and the joins at the line's two ends.
 #include "edit/delete_chars.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/control_strings.h"
 #include "display/line_view.h"
@@ -12,6 +14,7 @@
 #include "display/screen.h"
 #include "edit/line_edits.h"
 #include "edit/open_line.h"
+#include "text/columns.h"
 #include "text/document.h"
 #include "text/file_form.h"
 #include "text/paging.h"
@@ -147,13 +150,15 @@ void DeleteBack(Document& document, Screen& screen) {
     return;
   }
   const int s = ScreenColumn(document);
-  // A tab is one byte, the character before the cursor whatever its width.
-  const auto from = static_cast<Offset>(e.curCol - 1);
-  if (TabFrom(document, from)) {
-    // A tab goes, or one after the gap takes other columns now: the row
-    // is drawn anew (the view goes back when the cursor left it).
+  // The character before the cursor goes whole, whatever its bytes.
+  const Offset from = PrevCharPosition(document, e.curCol);
+  const auto count = static_cast<Offset>(e.curCol - from);
+  if (ColumnsShiftFrom(document, from)) {
+    // A tab goes, or one after the gap takes other columns now, or a
+    // character of several bytes: the row is drawn anew (the view goes back
+    // when the cursor left it).
     e.curCol = from;
-    RemoveBytes(document, from, 1);
+    RemoveBytes(document, from, count);
     ShowLineAfterRemoval(document, screen, true);
     return;
   }
@@ -163,13 +168,13 @@ void DeleteBack(Document& document, Screen& screen) {
     c.PutString(vt::kDeleteChar);
     RefillLastColumn(document, screen);
     e.curCol = from;
-    RemoveBytes(document, from, 1);
+    RemoveBytes(document, from, count);
     ShowBlock(document, screen);
     return;
   }
   // The character lies just left of the view: the view goes back by 30.
   e.curCol = from;
-  RemoveBytes(document, from, 1);
+  RemoveBytes(document, from, count);
   FitViewToCursor(document, screen);
   Redisplay(document, screen);
   PlaceCursor(document, screen);
@@ -187,9 +192,12 @@ void RemoveChar(Document& document, Screen& screen) {
     JoinNext(document, screen);
     return;
   }
-  if (TabFrom(document, e.curCol)) {
-    // A tab goes whole, or one after it takes other columns now.
-    RemoveBytes(document, e.curCol, 1);
+  // The character at the cursor goes whole, whatever its bytes.
+  const auto count = static_cast<Offset>(NextCharPosition(document, e.curCol) - e.curCol);
+  if (ColumnsShiftFrom(document, e.curCol)) {
+    // A tab goes whole, or one after it takes other columns now, or a
+    // character of several bytes.
+    RemoveBytes(document, e.curCol, count);
     ShowLineAfterRemoval(document, screen, true);
     return;
   }
@@ -198,7 +206,7 @@ void RemoveChar(Document& document, Screen& screen) {
     c.PutString(vt::kDeleteChar);
     RefillLastColumn(document, screen);
   }
-  RemoveBytes(document, e.curCol, 1);
+  RemoveBytes(document, e.curCol, count);
   ShowBlock(document, screen);
 }
 

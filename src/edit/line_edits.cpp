@@ -4,6 +4,7 @@
 
 #include "console/control_strings.h"
 #include "console/key_code.h"
+#include "display/char_cells.h"
 #include "display/line_view.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
@@ -43,11 +44,12 @@ std::vector<std::uint8_t> CurrentLineBytes(const Document& document) {
   return bytes;
 }
 
-bool TabFrom(const Document& document, Offset from) {
+bool ColumnsShiftFrom(const Document& document, Offset from) {
   const std::vector<std::uint8_t> bytes = CurrentLineBytes(document);
   const std::size_t index = from < kTextStart ? 0 : from - kTextStart;
-  return index < bytes.size() && std::find(bytes.begin() + static_cast<std::ptrdiff_t>(index),
-                                           bytes.end(), chr::kTab) != bytes.end();
+  return index < bytes.size() &&
+         std::any_of(bytes.begin() + static_cast<std::ptrdiff_t>(index), bytes.end(),
+                     [](std::uint8_t b) { return b == chr::kTab || b >= 0x80; });
 }
 
 void SqueezeLine(Document& document) {
@@ -91,7 +93,7 @@ bool RemoveBytes(Document& document, Offset from, Offset count) {
   };
   follow(b.blockBeginLine, b.blockBeginCol);
   follow(b.blockEndLine, b.blockEndCol);
-  return TabFrom(document, from);
+  return ColumnsShiftFrom(document, from);
 }
 
 void RefillLastColumn(Document& document, Screen& screen) {
@@ -105,10 +107,15 @@ void RefillLastColumn(Document& document, Screen& screen) {
   for (int at = e.curCol; at <= beyond; ++at) {
     if (IsEndByte(text.byte(At(e.curLine, static_cast<std::size_t>(at))))) return;
   }
+  // The whole character there, as redisplay draws it.
+  const std::string line = LineText(text, e.curLine);
+  const std::size_t start = static_cast<std::size_t>(beyond) - kTextStart;
+  const std::size_t end = NextBoundary(line, start, ByteModeOf(document.form));
   Console& c = screen.console;
   c.PutString(vt::kSaveCursor);
   c.MoveCursor(e.cursorRow, lastColumn);
-  EchoTextByte(screen, text.byte(At(e.curLine, static_cast<std::size_t>(beyond))));
+  EchoLook(screen,
+           CellLook(std::string_view(line).substr(start, end - start), ByteModeOf(document.form)));
   c.PutString(vt::kRestoreCursor);
 }
 

@@ -25,9 +25,12 @@ void RefuseFullLine(Screen& screen);
 
 // The closed current line's text bytes.
 std::vector<std::uint8_t> CurrentLineBytes(const Document& document);
-// Whether the closed current line holds a tab at record position `from` or
-// after it: a change before it moves the columns of what follows.
-bool TabFrom(const Document& document, Offset from);
+// Whether the closed current line holds a tab or a byte from 80h at record
+// position `from` or after it: a change before it moves the columns of what
+// follows otherwise than the terminal's own deletion of a cell does (a tab
+// keeps its stop, a character of several bytes or columns is drawn whole),
+// so the row is drawn anew.
+bool ColumnsShiftFrom(const Document& document, Offset from);
 
 // Removes `count` bytes of the closed current line from record position
 // `from`: each gets the deletion mark and SqueezeLine closes the gaps. A

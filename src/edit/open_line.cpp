@@ -3,13 +3,18 @@
 // and the room that typing and splitting need there.
 #include "edit/open_line.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "console/control_strings.h"
 #include "console/key_code.h"
+#include "display/char_cells.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "display/screen_image.h"
 #include "edit/tab_edits.h"
+#include "text/columns.h"
 #include "text/document.h"
 #include "text/line_store.h"
 #include "text/line_walker.h"
@@ -160,25 +165,36 @@ void DrawLineTail(Document& document, Screen& screen) {
   bool reverse = document.block.reverseOn;
   const bool marked = line.beginMarkAt != LineTail::kNoMark || line.endMarkAt != LineTail::kNoMark;
   // The tail begins the line (at column 1, the view unscrolled): a tab takes
-  // the blanks to its stop from there.
+  // the blanks to its stop from there. Each character is drawn whole; the
+  // walk reads the tail where it is, as it runs inside edits that must not
+  // fail for want of memory.
+  std::size_t length = 0;
+  while (length < tail.size() && tail[length] != kRecordEnd && tail[length] != kLineEndMark &&
+         tail[length] != 0) {
+    ++length;
+  }
+  const std::string_view text(reinterpret_cast<const char*>(tail.data()), length);
+  const ByteMode mode = ByteModeOf(document.form);
   const auto tabWidth = static_cast<std::size_t>(TabWidthInForce(document));
-  const auto columnsShown = static_cast<std::size_t>(screen.textColumns());
-  std::size_t shown = 0;
-  for (std::size_t i = 0; i < tail.size() && shown < columnsShown; ++i) {
-    std::uint8_t byte = tail[i];
-    if (byte == kRecordEnd || byte == kLineEndMark || byte == 0) break;
-    if (i == line.beginMarkAt && !reverse && document.block.blockEnded) {
+  const auto shownColumns = static_cast<std::size_t>(screen.textColumns());
+  std::size_t column = 0;
+  for (std::size_t at = 0; at < text.size() && column < shownColumns;) {
+    const std::size_t next = NextBoundary(text, at, mode);
+    const auto holds = [&](std::size_t mark) { return mark >= at && mark < next; };
+    if (holds(line.beginMarkAt) && !reverse && document.block.blockEnded) {
       c.PutString(vt::kReverse);
       reverse = true;
     }
-    const std::size_t columns = byte == chr::kTab ? tabWidth - shown % tabWidth : 1;
-    for (std::size_t n = 0; n < columns && shown < columnsShown; ++n, ++shown) {
-      EchoTextByte(screen, byte);
-    }
-    if (i == line.endMarkAt && reverse) {
+    const std::size_t columns =
+        std::min(CharWidth(text, at, column, tabWidth, mode), shownColumns - column);
+    const TextLook look = CellLook(text.substr(at, next - at), mode);
+    for (std::size_t n = 0; n < columns; ++n) EchoLook(screen, look);
+    if (holds(line.endMarkAt) && reverse) {
       c.PutString(vt::kNormal);
       reverse = false;
     }
+    column += columns;
+    at = next;
   }
   if (marked && reverse != document.block.reverseOn)
     c.PutString(document.block.reverseOn ? vt::kReverse : vt::kNormal);

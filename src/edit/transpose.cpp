@@ -3,7 +3,9 @@
 #include "edit/transpose.h"
 
 #include <utility>
+#include <vector>
 
+#include "display/line_view.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "edit/line_edits.h"
@@ -113,14 +115,19 @@ void TransposeChars(Document& document, Screen& screen) {
   EditState& e = document.edit;
   TextSegment& text = document.text;
   if (e.lineOpen) CloseLine(document, screen);
-  if (e.curCol < kTextStart + 2) return;  // fewer than two characters before
+  // The two characters before the cursor, whole, whatever their bytes.
+  const Offset right = PrevCharPosition(document, e.curCol);
+  const Offset left = PrevCharPosition(document, right);
+  if (right == e.curCol || left == right) return;  // fewer than two characters before
   if (!CursorLineEditable(document, screen)) return;
   e.textChanged = true;
-  const auto left = static_cast<Offset>(e.curCol - 2);
-  const auto right = static_cast<Offset>(e.curCol - 1);
-  const std::uint8_t a = text.byte(At(e.curLine, left));
-  text.setByte(At(e.curLine, left), text.byte(At(e.curLine, right)));
-  text.setByte(At(e.curLine, right), a);
+  // The right one's bytes, then the left one's, over the same span.
+  std::vector<std::uint8_t> swapped;
+  for (Offset p = right; p < e.curCol; ++p) swapped.push_back(text.byte(At(e.curLine, p)));
+  for (Offset p = left; p < right; ++p) swapped.push_back(text.byte(At(e.curLine, p)));
+  for (std::size_t i = 0; i < swapped.size(); ++i) {
+    text.setByte(At(e.curLine, static_cast<Offset>(left + i)), swapped[i]);
+  }
   RedisplayCursorRow(document, screen);
   PlaceCursor(document, screen);
 }

@@ -47,9 +47,14 @@ bool DropsRestOfPaste(Document& document, Screen& screen, KeyCode key) {
 }
 
 // The 15 positions of the extended set that hold no character: A0h, FFh and
-// the empty positions that serve as slots of the character table.
+// the positions DEC Multinational leaves empty.
 bool IsComposeReserved(std::uint8_t b) {
-  return b == 0xA0 || b == 0xFF || (b > 0xA0 && CharTable::IsSlot(b));
+  constexpr std::uint8_t kEmpty[] = {0xA0, 0xA4, 0xA6, 0xAC, 0xAD, 0xAE, 0xAF, 0xB4,
+                                     0xB8, 0xBE, 0xD0, 0xDE, 0xF0, 0xFE, 0xFF};
+  for (const std::uint8_t empty : kEmpty) {
+    if (b == empty) return true;
+  }
+  return false;
 }
 
 // What an ASCII key may store: never the bytes that structure the records

@@ -1,8 +1,8 @@
 #pragma once
 // Finding the end of a run of bytes that a converter copies as they are,
 // eight bytes at a time where the text allows: a word with no control byte
-// (and, as the caller says, no byte from 80h, or none of two marks among
-// them) is all plain without looking at each byte; elsewhere the table
+// (and, as the caller says, no byte from 80h, or none of up to four marks
+// among them) is all plain without looking at each byte; elsewhere the table
 // decides byte by byte.
 #include <array>
 #include <bit>
@@ -15,11 +15,11 @@ namespace zek {
 
 struct PlainBytes {
   const std::array<bool, 256>& table;  // the bytes copied as they are
-  // Bytes from 80h are never plain, or (when false) all but markA and markB
-  // are; every byte from 20h to 7Fh must be plain in the table.
+  // Bytes from 80h are never plain, or (when false) all but the marks are;
+  // every byte from 20h to 7Fh must be plain in the table. An unused mark
+  // is 00h, a control the table looks at anyway.
   bool highBytesSpecial;
-  std::uint8_t markA = 0;
-  std::uint8_t markB = 0;
+  std::array<std::uint8_t, 4> marks{};
 };
 
 namespace byte_runs {
@@ -58,8 +58,11 @@ inline std::size_t PlainRunLength(std::span<const std::uint8_t> bytes, const Pla
     std::uint64_t word;
     std::memcpy(&word, bytes.data() + n, sizeof word);
     std::uint64_t marks = BytesBelow(word, 0x20);
-    marks |= plain.highBytesSpecial ? word & kHighs
-                                    : BytesEqual(word, plain.markA) | BytesEqual(word, plain.markB);
+    if (plain.highBytesSpecial) {
+      marks |= word & kHighs;
+    } else {
+      for (const std::uint8_t mark : plain.marks) marks |= BytesEqual(word, mark);
+    }
     if (marks == 0) {
       n += 8;
       continue;

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "console/charsets.h"
 #include "files/byte_runs.h"
+#include "text/store_escapes.h"
 #include "text/temp_files.h"
 #include "text/text_segment.h"
 
@@ -16,56 +16,31 @@ constexpr std::uint8_t kCtrlZBytes[] = {0x1A};
 constexpr std::uint8_t kLfBytes[] = {0x0A};
 
 // The bytes a word of the stream may need handling at: every control byte
-// (the stream's marks are among them) and, in a UTF-8 text, every byte from
-// 80h, in an 8-bit text the line end mark. Any other byte is copied as it is.
-std::uint64_t BytesToLookAt(std::uint64_t word, bool eightBit) {
+// (the stream's marks are among them), the line end mark, its stand-in and
+// the escape. Any other byte is copied as it is.
+std::uint64_t BytesToLookAt(std::uint64_t word) {
   using namespace byte_runs;
-  const std::uint64_t controls = BytesBelow(word, 0x20);
-  return controls | (eightBit ? BytesEqual(word, kLineEndMark) : word & kHighs);
-}
-
-// The file bytes of `stored` when it is written as text.
-std::span<const std::uint8_t> TextBytes(std::uint8_t stored, bool eightBit, const CharTable& table,
-                                        std::array<std::uint8_t, kMaxUtf8Length>& scratch) {
-  if (eightBit || stored < 0x80) {
-    scratch[0] = stored;
-    return std::span<const std::uint8_t>(scratch.data(), 1);
-  }
-  if (const auto original = table.Original(stored); !original.empty()) return original;
-  if (stored >= 0xA0) {
-    // A letter of DEC Multinational: its UTF-8 bytes.
-    if (const auto codePoint = GlyphCodePoint(stored)) {
-      return std::span<const std::uint8_t>(scratch.data(), EncodeUtf8(*codePoint, scratch));
-    }
-  }
-  // A byte that stands for nothing here (a free slot): as it is, which reads
-  // back as the same stray byte.
-  scratch[0] = stored;
-  return std::span<const std::uint8_t>(scratch.data(), 1);
+  return BytesBelow(word, 0x20) | BytesEqual(word, kLineEndMark) |
+         BytesEqual(word, kLineEndMarkStandIn) | BytesEqual(word, kStoreEscape);
 }
 
 }  // namespace
 
-SaveConverter::SaveConverter(const FileForm& form, const CharTable& table) : form_(form) {
-  const bool eightBit = form_.encoding == TextEncoding::kEightBit;
+SaveConverter::SaveConverter(const FileForm& form) : form_(form) {
   for (int b = 0; b < 256; ++b) {
-    std::array<std::uint8_t, kMaxUtf8Length> scratch{};
-    const auto bytes = TextBytes(static_cast<std::uint8_t>(b), eightBit, table, scratch);
     Encoded& encoded = encoded_[static_cast<std::size_t>(b)];
-    encoded.length = static_cast<std::uint8_t>(std::min(bytes.size(), encoded.bytes.size()));
-    std::copy_n(bytes.begin(), encoded.length, encoded.bytes.begin());
+    encoded.bytes[0] = PlainStoredByte(static_cast<std::uint8_t>(b));
+    encoded.length = 1;
   }
   // 01h only ever follows 85h as its record end, or stands alone where a
   // seam cut a line end: either way the line end is written once.
   encoded_[kRecordEnd].length = 0;
   Encoded& lineEnd = encoded_[kLineEndMark];
-  lineEnd.bytes = {};
   if (form_.lineEnd == LineEndForm::kCrLf) {
-    lineEnd.bytes[0] = 0x0D;
-    lineEnd.bytes[1] = 0x0A;
+    lineEnd.bytes = {0x0D, 0x0A};
     lineEnd.length = 2;
   } else {
-    lineEnd.bytes[0] = 0x0A;
+    lineEnd.bytes = {0x0A, 0};
     lineEnd.length = 1;
   }
 }
@@ -74,13 +49,12 @@ SaveConverter::Converted SaveConverter::ConvertInto(std::span<const std::uint8_t
                                                     std::span<std::uint8_t> out) {
   Converted done;
   if (ended_ || out.size() < kOutputSlack) return done;
-  const bool eightBit = form_.encoding == TextEncoding::kEightBit;
   const std::uint8_t* in = stream.data();
   const std::uint8_t* const inEnd = in + stream.size();
   std::uint8_t* o = out.data();
-  // Every step writes at most kOutputSlack bytes (a word of stored bytes at
-  // up to four file bytes each), so it may start while that much room is
-  // left.
+  // Every step writes at most kOutputSlack bytes (a damaged escape's byte,
+  // then a word of stored bytes at up to two file bytes each), so it may
+  // start while that much room is left.
   std::uint8_t* const roomEnd = out.data() + (out.size() - kOutputSlack);
   // Each stored byte's file bytes go out as a whole entry, and only its
   // length counts: no branch on what the byte is.
@@ -90,30 +64,53 @@ SaveConverter::Converted SaveConverter::ConvertInto(std::span<const std::uint8_t
     o += encoded.length;
   };
   while (in < inEnd && o <= roomEnd) {
+    if (escapeOpen_) {
+      // The byte after an escape is its code; damaged text (no code) gives
+      // the escape back as itself and the byte is read as any other.
+      escapeOpen_ = false;
+      if (const std::optional<std::uint8_t> escaped = EscapedByte(*in)) {
+        *o++ = *escaped;
+        ++in;
+        continue;
+      }
+      // Falls through to the byte, in the same step, so that every step
+      // with room takes a byte.
+      *o++ = kStoreEscape;
+    }
     if (inEnd - in >= 8) {
       std::uint64_t word;
       std::memcpy(&word, in, sizeof word);
-      const std::uint64_t marks = BytesToLookAt(word, eightBit);
+      const std::uint64_t marks = BytesToLookAt(word);
       if (marks == 0) {
         std::memcpy(o, &word, sizeof word);
         in += 8;
         o += 8;
         continue;
       }
-      if (byte_runs::BytesEqual(word, kStreamEndMark) == 0) {
+      if (byte_runs::BytesEqual(word, kStreamEndMark) == 0 &&
+          byte_runs::BytesEqual(word, kStoreEscape) == 0) {
         for (int i = 0; i < 8; ++i) put(in[i]);
         in += 8;
         continue;
       }
     }
-    // Near the end of the stream, or at a word holding an end mark: byte by
-    // byte.
+    // Near the end of the stream, or at a word holding an end mark or an
+    // escape: byte by byte.
     const std::uint8_t b = *in++;
     if (b == kStreamEndMark) {
       ended_ = true;
       break;
     }
+    if (b == kStoreEscape) {
+      escapeOpen_ = true;
+      continue;
+    }
     put(b);
+  }
+  // An escape the text ends with (damaged) is given back as itself.
+  if (ended_ && escapeOpen_) {
+    escapeOpen_ = false;
+    *o++ = kStoreEscape;
   }
   done.consumed = static_cast<std::size_t>(in - stream.data());
   done.produced = static_cast<std::size_t>(o - out.data());
@@ -122,9 +119,9 @@ SaveConverter::Converted SaveConverter::ConvertInto(std::span<const std::uint8_t
 
 bool SaveConverter::Convert(std::span<const std::uint8_t> stream, std::vector<std::uint8_t>& out) {
   if (ended_) return false;
-  // Worst case four file bytes a stored byte, and the slack.
+  // Worst case two file bytes a stored byte, and the slack.
   const std::size_t start = out.size();
-  out.resize(start + stream.size() * kMaxUtf8Length + kOutputSlack);
+  out.resize(start + stream.size() * 2 + kOutputSlack);
   const Converted done = ConvertInto(stream, std::span<std::uint8_t>(out).subspan(start));
   out.resize(start + done.produced);
   return !ended_;

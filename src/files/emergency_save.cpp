@@ -96,8 +96,9 @@ EmergencyOutcome SaveEmergencyCopy(Document& document, Screen& screen, SaveReser
   // A temporary file that cannot be read costs its piece, not the others.
   bool whole = true;
   BufferedWriter out(document.files, made.file, buffers.blocks().write);
+  SaveConverter converter(document.form);
   for (auto piece : {SaveBeforeText, SaveWindowText, SaveAfterText}) {
-    const SaveResult result = piece(document, out, buffers.blocks());
+    const SaveResult result = piece(document, out, buffers.blocks(), converter);
     if (result == SaveResult::kWriteFailed) {
       Discard(document, platform, made);
       outcome.kind = EmergencyOutcome::Kind::kFailed;

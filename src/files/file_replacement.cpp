@@ -26,8 +26,9 @@ std::string DirectoryPart(std::string_view fileName) {
 // end mark). The file goes out a write block at a time.
 SaveOutcome WriteText(Document& document, FileHandle file, const SaveBlocks& blocks) {
   BufferedWriter out(document.files, file, blocks.write);
+  SaveConverter converter(document.form);
   for (auto piece : {SaveBeforeText, SaveWindowText, SaveAfterText}) {
-    switch (piece(document, out, blocks)) {
+    switch (piece(document, out, blocks, converter)) {
       case SaveResult::kWritten: break;
       case SaveResult::kWriteFailed: return SaveOutcome::kDiskFull;
       case SaveResult::kReadFailed: return SaveOutcome::kCannotReadTemp;

@@ -86,49 +86,15 @@ SavedTail SaveTail(Document& document) {
   return tail;
 }
 
-// The inserted file's characters as the text can keep them. A file of the
-// other encoding than the text's would be saved wrongly where a byte means a
-// slot in one and itself in the other: a byte of an 8-bit file that a UTF-8
-// text would take for a slot gets a slot of its own (saved back as that
-// byte); a character an 8-bit text has no byte for becomes "?".
-class CharacterFit {
- public:
-  CharacterFit(const LoadConverter& converter, CharTable& table, TextEncoding textEncoding,
-               bool textTakesFileForm)
-      : converter_(converter),
-        table_(table),
-        textEncoding_(textEncoding),
-        textTakesFileForm_(textTakesFileForm) {}
-
-  std::uint8_t operator()(std::uint8_t stored) {
-    if (textTakesFileForm_ || !CharTable::IsSlot(stored)) return stored;
-    const TextEncoding fileEncoding = converter_.form().encoding;
-    if (fileEncoding == textEncoding_) return stored;
-    if (textEncoding_ == TextEncoding::kUtf8) {
-      if (const auto slot = table_.SlotFor(std::span<const std::uint8_t>(&stored, 1))) return *slot;
-    }
-    changed_ = true;
-    return '?';
-  }
-  bool changed() const { return changed_; }
-
- private:
-  const LoadConverter& converter_;
-  CharTable& table_;
-  TextEncoding textEncoding_;
-  bool textTakesFileForm_;
-  bool changed_ = false;
-};
-
 // Fills records from the insertion point: the current record runs on from
 // there, and each line end begins a record right after it.
 class InsertedRecords final : public LoadSink {
  public:
-  InsertedRecords(TextSegment& text, Offset record, std::size_t at, CharacterFit& fit)
-      : text_(text), record_(record), at_(at), fit_(fit) {}
+  InsertedRecords(TextSegment& text, Offset record, std::size_t at)
+      : text_(text), record_(record), at_(at) {}
 
   void Text(std::uint8_t byte) override {
-    text_.setByte(At(at_++), fit_(byte));
+    text_.setByte(At(at_++), byte);
     ++streamBytes_;
   }
   void LineEnd() override {
@@ -158,7 +124,6 @@ class InsertedRecords final : public LoadSink {
   TextSegment& text_;
   Offset record_;
   std::size_t at_;
-  CharacterFit& fit_;
   std::size_t streamBytes_ = 0;
 };
 
@@ -167,10 +132,9 @@ class InsertedRecords final : public LoadSink {
 // the spare joins it.
 class StreamToFile final : public LoadSink {
  public:
-  StreamToFile(BufferedWriter& out, CharacterFit& fit, LineIndex& counts)
-      : out_(out), fit_(fit), counts_(counts) {}
+  StreamToFile(BufferedWriter& out, LineIndex& counts) : out_(out), counts_(counts) {}
   void Text(std::uint8_t byte) override {
-    out_.Put(fit_(byte));
+    out_.Put(byte);
     Counted(1, 0);
   }
   void LineEnd() override {
@@ -198,7 +162,6 @@ class StreamToFile final : public LoadSink {
     if (bytes_ >= kCountPiece) CountNow();
   }
   BufferedWriter& out_;
-  CharacterFit& fit_;
   LineIndex& counts_;
   std::uint64_t bytes_ = 0;
   std::uint64_t lineEnds_ = 0;
@@ -219,7 +182,7 @@ struct Remainder {
   bool stopped = false;  // by BREAK, after the blocks converted so far
 };
 Remainder WriteRemainderToSpare(Document& document, Screen& screen, BlockReader& reader,
-                                LoadConverter& converter, CharacterFit& fit) {
+                                LoadConverter& converter) {
   TempFiles& temp = document.temp;
   const FileHandle spare = temp.spare();
   SeekTempFile(document, spare, 0, temp_message::kCantWrite);
@@ -229,7 +192,7 @@ Remainder WriteRemainderToSpare(Document& document, Screen& screen, BlockReader&
     // the emergency copy an end asked for meanwhile would write.
     BufferedWriter out(document.files, spare, std::span<std::uint8_t>(temp.chunk));
     document.lines.spare.Clear();
-    StreamToFile sink(out, fit, document.lines.spare);
+    StreamToFile sink(out, document.lines.spare);
     BreakWatch watch(screen.console);
     for (;;) {
       // The whole text is in hand meanwhile (the text after the cursor is in
@@ -367,9 +330,8 @@ InsertOutcome InsertFileAtCursor(Document& document, Screen& screen, FileHandle 
 
   // A text begun empty takes the form of the first file inserted into it.
   const bool takesForm = e.nothingLoaded && !document.formFromInsertion;
-  LoadConverter converter(document.form, document.charTable);
-  CharacterFit fit(converter, document.charTable, document.form.encoding, takesForm);
-  InsertedRecords records(text, e.curLine, point, fit);
+  LoadConverter converter(document.form);
+  InsertedRecords records(text, e.curLine, point);
   BlockReader reader(document.files, file);
   bool readFailed = false;
   bool stopped = false;
@@ -399,7 +361,7 @@ InsertOutcome InsertFileAtCursor(Document& document, Screen& screen, FileHandle 
     // The text after the cursor goes out first, so that the whole text is in
     // hand while the rest of the file is converted.
     RebuildAfterFile(document, tail.bytes, AfterFileUse::kInserting);
-    const Remainder rest = WriteRemainderToSpare(document, screen, reader, converter, fit);
+    const Remainder rest = WriteRemainderToSpare(document, screen, reader, converter);
     readFailed = rest.readFailed;
     stopped = rest.stopped;
     PutRemainderFirst(document, rest);
@@ -414,8 +376,7 @@ InsertOutcome InsertFileAtCursor(Document& document, Screen& screen, FileHandle 
     document.form = converter.form();
     document.formFromInsertion = true;
   }
-  const bool changed = converter.warnings().any() || fit.changed();
-  if (changed) ShowRowMessage(screen, kInsertedBytesChangedMessage);
+  if (converter.warnings().any()) ShowRowMessage(screen, kInsertedBytesChangedMessage);
   if (readFailed) return InsertOutcome::kReadFailed;
   return stopped ? InsertOutcome::kStopped : InsertOutcome::kInserted;
 }

@@ -21,7 +21,7 @@ inline constexpr char kInsertReadFailedMessage[] =
     "inserted.$";
 inline constexpr char kInsertBusyMessage[] = "\x1b[1m\x1b[5mPlease wait. . .\x1b[0m$";
 // On row 24 beside the line and column (at most 42 cells): the inserted file
-// held bytes the store cannot keep, and they went in changed.
+// went on after the Ctrl-Z that ends a CR LF text, and the rest was left out.
 inline constexpr char kInsertedBytesChangedMessage[] =
     "\x1b[1mWARNING:\x1b[0m Inserted bytes were changed.$";
 

@@ -1,30 +1,24 @@
 #include "files/load_convert.h"
 
-#include <algorithm>
-
-#include "console/charsets.h"
 #include "files/byte_runs.h"
+#include "text/store_escapes.h"
 
 namespace zek {
 namespace {
 
-// What a byte met outside a UTF-8 character is, before the form has a say.
+// What a byte is, before the form has a say.
 enum class ByteKind : std::uint8_t {
-  kKept,     // stored as itself (text, and the controls shown as symbols)
-  kNul,      // 00h: a space, and a warning
-  kSlotted,  // 01h..03h: the line store's own bytes, kept in a slot
-  kLf,       // 0Ah
-  kCr,       // 0Dh
-  kCtrlZ,    // 1Ah
-  kHigh,     // 80h..FFh: decided by the encoding
+  kKept,   // stored as itself or in its escape, whatever the form
+  kLf,     // 0Ah
+  kCr,     // 0Dh
+  kCtrlZ,  // 1Ah
+  kHigh,   // 80h..FFh: the first one decides the encoding
 };
 
 constexpr std::array<ByteKind, 256> MakeByteKinds() {
   std::array<ByteKind, 256> kinds{};
   for (auto& k : kinds) k = ByteKind::kKept;
   for (int b = 0x80; b <= 0xFF; ++b) kinds[b] = ByteKind::kHigh;
-  kinds[0x00] = ByteKind::kNul;
-  kinds[0x01] = kinds[0x02] = kinds[0x03] = ByteKind::kSlotted;
   kinds[0x0A] = ByteKind::kLf;
   kinds[0x0D] = ByteKind::kCr;
   kinds[0x1A] = ByteKind::kCtrlZ;
@@ -33,37 +27,55 @@ constexpr std::array<ByteKind, 256> MakeByteKinds() {
 
 constexpr std::array<ByteKind, 256> kByteKinds = MakeByteKinds();
 
-// Bytes stored as themselves whatever the form, and those an 8-bit text
-// stores as themselves too (all high bytes but the line end and deletion
-// marks).
-constexpr std::array<bool, 256> MakePlainBytes(bool eightBit) {
+// The bytes copied as they are once the encoding is known: all but the line
+// ends, the Ctrl-Z and the bytes the store keeps in escapes; and while it is
+// open, none from 80h either.
+std::array<bool, 256> MakePlainBytes(bool highsPlain) {
   std::array<bool, 256> plain{};
-  for (int b = 0; b < 256; ++b) plain[b] = kByteKinds[b] == ByteKind::kKept;
-  if (eightBit) {
-    for (int b = 0x80; b <= 0xFF; ++b) plain[b] = b != 0x85 && b != 0xFF;
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    plain[b] = kByteKinds[b] == ByteKind::kKept && StoredLength(byte) == 1;
+    if (highsPlain && b >= 0x80) plain[b] = StoredLength(byte) == 1 && b != 0x85;
   }
   return plain;
 }
 
-constexpr std::array<bool, 256> kPlainBytes = MakePlainBytes(false);
-constexpr std::array<bool, 256> kPlainEightBitBytes = MakePlainBytes(true);
+const std::array<bool, 256> kPlainOpen = MakePlainBytes(false);
+const std::array<bool, 256> kPlainDecided = MakePlainBytes(true);
 
 constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kLf = 0x0A;
 constexpr std::uint8_t kCtrlZ = 0x1A;
-constexpr std::uint8_t kUnkept = '?';
+
+// The length of the UTF-8 character `lead` begins, 0 when it begins none.
+std::size_t SequenceLength(std::uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// Whether `next` may stand at `index` (1 to 3) of the character `lead`
+// begins: the second byte's range shuts out over-long forms, surrogates and
+// code points past 10FFFFh.
+bool FitsSequence(std::uint8_t lead, std::size_t index, std::uint8_t next) {
+  if (index > 1) return next >= 0x80 && next <= 0xBF;
+  switch (lead) {
+    case 0xE0: return next >= 0xA0 && next <= 0xBF;
+    case 0xED: return next >= 0x80 && next <= 0x9F;
+    case 0xF0: return next >= 0x90 && next <= 0xBF;
+    case 0xF4: return next >= 0x80 && next <= 0x8F;
+    default: return next >= 0x80 && next <= 0xBF;
+  }
+}
 
 }  // namespace
 
-LoadConverter::LoadConverter(FileForm defaultForm, CharTable& table)
-    : defaultForm_(defaultForm), table_(table) {
-  for (char32_t point = 0x80; point < 0x100; ++point)
-    latinBytes_[point - 0x80] = MultinationalByte(point).value_or(0);
-}
+LoadConverter::LoadConverter(FileForm defaultForm) : defaultForm_(defaultForm) {}
 
-// Between the bytes that need handling (line ends, CRs, Ctrl-Z, what
-// the encoding decides) the text is copied in runs; each of those bytes,
-// and every byte while something is pending, takes the byte-wise way.
+// Between the bytes that need handling (line ends, CRs, Ctrl-Z, the escaped
+// bytes, the first byte from 80h) the text is copied in runs; each of those
+// bytes, and every byte while something is pending, takes the byte-wise way.
 void LoadConverter::Feed(std::span<const std::uint8_t> bytes, LoadSink& sink) {
   std::size_t at = 0;
   while (at < bytes.size()) {
@@ -94,30 +106,9 @@ void LoadConverter::Feed(std::span<const std::uint8_t> bytes, LoadSink& sink) {
         at += 2;
         continue;
       }
-      if (const std::optional<std::uint8_t> latin = LatinLetter(bytes.subspan(at))) {
-        if (!encoding_) encoding_ = TextEncoding::kUtf8;
-        Store(*latin, sink);
-        at += 2;
-        continue;
-      }
     }
     Step(bytes[at++], sink);
   }
-}
-
-// A two-byte UTF-8 character of DEC Multinational at the start of `bytes`
-// (the letters of Western European languages), in a text that may be UTF-8:
-// the byte it is stored as, as the byte-wise way finds it.
-std::optional<std::uint8_t> LoadConverter::LatinLetter(std::span<const std::uint8_t> bytes) const {
-  if (bytes.size() < 2 || encoding_ == TextEncoding::kEightBit) return std::nullopt;
-  const std::uint8_t lead = bytes[0];
-  const std::uint8_t next = bytes[1];
-  // C2h and C3h begin two-byte characters, whose second byte is 80h to BFh.
-  if (lead < 0xC2 || lead > 0xC3 || (next & 0xC0) != 0x80) return std::nullopt;
-  const auto point = static_cast<char32_t>(((lead & 0x1F) << 6) | (next & 0x3F));
-  const std::uint8_t byte = latinBytes_[point - 0x80];
-  if (byte == 0) return std::nullopt;
-  return byte;
 }
 
 bool LoadConverter::Settled() const {
@@ -125,9 +116,9 @@ bool LoadConverter::Settled() const {
 }
 
 std::size_t LoadConverter::PlainRun(std::span<const std::uint8_t> bytes) const {
-  static constexpr PlainBytes kAscii{kPlainBytes, true};
-  static constexpr PlainBytes kEightBit{kPlainEightBitBytes, false, 0x85, 0xFF};
-  return PlainRunLength(bytes, encoding_ == TextEncoding::kEightBit ? kEightBit : kAscii);
+  if (!encoding_) return PlainRunLength(bytes, PlainBytes{kPlainOpen, true});
+  // The four high bytes the store does not keep as themselves.
+  return PlainRunLength(bytes, PlainBytes{kPlainDecided, false, {0x85, 0xC1, 0xFE, 0xFF}});
 }
 
 void LoadConverter::Finish(LoadSink& sink) {
@@ -136,7 +127,8 @@ void LoadConverter::Finish(LoadSink& sink) {
     pendingCr_ = false;
     Store(kCr, sink);
   }
-  if (sequenceHave_ > 0) BreakSequence(sink);
+  // A character cut by the end of the file: stray bytes of an 8-bit text.
+  if (sequenceHave_ > 0) ReleaseSequence(TextEncoding::kEightBit, sink);
   if (pendingCtrlZ_) {
     // The file's last byte: the Ctrl-Z that ends it, written back on saving.
     pendingCtrlZ_ = false;
@@ -160,7 +152,7 @@ void LoadConverter::Step(std::uint8_t b, LoadSink& sink) {
   if (pendingCtrlZ_) {
     // Not the last byte, so the Ctrl-Z was text.
     pendingCtrlZ_ = false;
-    StoreKeptBySlot(kCtrlZ, sink);
+    Store(kCtrlZ, sink);
   }
   if (pendingCr_) {
     pendingCr_ = false;
@@ -172,13 +164,13 @@ void LoadConverter::Step(std::uint8_t b, LoadSink& sink) {
     Store(kCr, sink);
   }
   if (sequenceHave_ > 0) {
-    if (IsUtf8Continuation(sequence_[0], sequenceHave_, b)) {
+    if (FitsSequence(sequence_[0], sequenceHave_, b)) {
       sequence_[sequenceHave_++] = b;
-      if (sequenceHave_ == sequenceLength_) CompleteSequence(sink);
+      if (sequenceHave_ == sequenceLength_) ReleaseSequence(TextEncoding::kUtf8, sink);
       return;
     }
     // The byte that breaks a sequence is not part of it: it is read afresh.
-    BreakSequence(sink);
+    ReleaseSequence(TextEncoding::kEightBit, sink);
   }
   Fresh(b, sink);
 }
@@ -186,11 +178,6 @@ void LoadConverter::Step(std::uint8_t b, LoadSink& sink) {
 void LoadConverter::Fresh(std::uint8_t b, LoadSink& sink) {
   switch (kByteKinds[b]) {
     case ByteKind::kKept: Store(b, sink); break;
-    case ByteKind::kNul:
-      warnings_.Raise(FormWarning::kNul);
-      Store(' ', sink);
-      break;
-    case ByteKind::kSlotted: StoreKeptBySlot(b, sink); break;
     case ByteKind::kLf:
       // In a CR LF text a lone LF is a character, shown as its symbol.
       if (lineEnd_ == LineEndForm::kCrLf) {
@@ -217,24 +204,22 @@ void LoadConverter::Fresh(std::uint8_t b, LoadSink& sink) {
         pendingCtrlZ_ = true;
       }
       break;
-    case ByteKind::kHigh: HighByte(b, sink); break;
+    case ByteKind::kHigh:
+      if (encoding_) {
+        Store(b, sink);
+      } else {
+        FirstHighByte(b, sink);
+      }
+      break;
   }
 }
 
-void LoadConverter::HighByte(std::uint8_t b, LoadSink& sink) {
-  if (encoding_ == TextEncoding::kEightBit) {
-    StoreEightBit(b, sink);
-    return;
-  }
-  const std::size_t length = Utf8SequenceLength(b);
+void LoadConverter::FirstHighByte(std::uint8_t b, LoadSink& sink) {
+  const std::size_t length = SequenceLength(b);
   if (length == 0) {
-    // No UTF-8 character begins with this byte.
-    if (!encoding_) {
-      encoding_ = TextEncoding::kEightBit;
-      StoreEightBit(b, sink);
-    } else {
-      StoreSlot(std::span<const std::uint8_t>(&b, 1), sink);
-    }
+    // No UTF-8 character begins with this byte: an 8-bit text.
+    encoding_ = TextEncoding::kEightBit;
+    Store(b, sink);
     return;
   }
   sequence_[0] = b;
@@ -242,76 +227,22 @@ void LoadConverter::HighByte(std::uint8_t b, LoadSink& sink) {
   sequenceLength_ = length;
 }
 
-void LoadConverter::CompleteSequence(LoadSink& sink) {
-  const std::span<const std::uint8_t> bytes(sequence_.data(), sequenceHave_);
-  sequenceHave_ = 0;
-  if (!encoding_) encoding_ = TextEncoding::kUtf8;
-  const auto codePoint = DecodeUtf8(bytes);
-  std::optional<std::uint8_t> multinational;
-  if (codePoint && *codePoint >= 0x80 && *codePoint < 0x100) {
-    // The common case, Latin-1 letters, from the table made once.
-    const std::uint8_t byte = latinBytes_[*codePoint - 0x80];
-    if (byte != 0) multinational = byte;
-  } else if (codePoint) {
-    multinational = MultinationalByte(*codePoint);
-  }
-  if (multinational) {
-    Store(*multinational, sink);
-  } else {
-    StoreSlot(bytes, sink);
-  }
-}
-
-void LoadConverter::BreakSequence(LoadSink& sink) {
-  const std::array<std::uint8_t, kMaxUtf8Length> bytes = sequence_;
+void LoadConverter::ReleaseSequence(TextEncoding decided, LoadSink& sink) {
   const std::size_t count = sequenceHave_;
   sequenceHave_ = 0;
-  // The first high byte of the text began no valid character: 8-bit text.
-  if (!encoding_) encoding_ = TextEncoding::kEightBit;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (encoding_ == TextEncoding::kEightBit) {
-      StoreEightBit(bytes[i], sink);
-    } else {
-      StoreSlot(std::span<const std::uint8_t>(&bytes[i], 1), sink);
-    }
-  }
-}
-
-void LoadConverter::StoreKeptBySlot(std::uint8_t b, LoadSink& sink) {
-  if (encoding_ == TextEncoding::kEightBit) {
-    warnings_.Raise(FormWarning::kUnkeepable);
-    Store(kUnkept, sink);
-    return;
-  }
-  // Once a slot stands in the text, the text must be saved as UTF-8 to get
-  // it back, so the encoding is decided here if it was still open.
-  encoding_ = TextEncoding::kUtf8;
-  StoreSlot(std::span<const std::uint8_t>(&b, 1), sink);
-}
-
-void LoadConverter::StoreEightBit(std::uint8_t b, LoadSink& sink) {
-  // 85h is the line end mark and FFh the deletion mark of the line store.
-  if (b == 0x85 || b == 0xFF) {
-    warnings_.Raise(FormWarning::kUnkeepable);
-    Store(kUnkept, sink);
-    return;
-  }
-  Store(b, sink);
-}
-
-void LoadConverter::StoreSlot(std::span<const std::uint8_t> original, LoadSink& sink) {
-  const auto slot = table_.SlotFor(original);
-  if (!slot) {
-    warnings_.Raise(FormWarning::kTooManyCharacters);
-    Store(kUnkept, sink);
-    return;
-  }
-  Store(*slot, sink);
+  if (!encoding_) encoding_ = decided;
+  for (std::size_t i = 0; i < count && i < sequence_.size(); ++i) Store(sequence_[i], sink);
 }
 
 void LoadConverter::Store(std::uint8_t b, LoadSink& sink) {
   NoteLineStart(b);
-  sink.Text(b);
+  if (const std::uint8_t code = EscapeCode(b); code != 0) {
+    sink.Text(kStoreEscape);
+    sink.Text(code);
+    lineBytes_ += 2;
+    return;
+  }
+  sink.Text(PlainStoredFormOf(b));
   ++lineBytes_;
 }
 

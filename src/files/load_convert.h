@@ -1,23 +1,32 @@
 #pragma once
-// Reading a text file into the line store's form (a tab is one stored byte)
-// while finding out the file's form (its line ends, its encoding, a final
-// Ctrl-Z). The converter takes the file in pieces of any size and keeps what
-// a piece leaves open (a CR waiting for its LF, part of a UTF-8 character, a
-// Ctrl-Z that may be the last byte), so the result
-// is the same however the file is cut, also where the loader hands over from
-// memory to the after file.
+// Reading a text file into the line store's form while finding out the
+// file's form (its line ends, its encoding, a final Ctrl-Z). Every byte of
+// the file is kept: the text's line end becomes the line end mark, and the
+// bytes the store gives a meaning of its own are stored in its escapes
+// (text/store_escapes.h); every other byte, a tab or a UTF-8 character's
+// bytes too, is stored as itself. The one loss is what follows the Ctrl-Z
+// that ends a CR LF text, with its warning.
 //
-// What it stores never holds 00h to 03h, 1Ah, 85h or FFh.
+// The converter takes the file in pieces of any size and keeps what a piece
+// leaves open (a CR waiting for its LF, the bytes of a first UTF-8
+// character that decides the encoding, a Ctrl-Z that may be the last byte),
+// so the result is the same however the file is cut, also where the loader
+// hands over from memory to the after file.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 
-#include "console/char_table.h"
 #include "text/file_form.h"
 
 namespace zek {
+
+// The most bytes a piece may leave open: the three first bytes of a UTF-8
+// character, a CR and a Ctrl-Z.
+inline constexpr std::size_t kMaxHeldBytes = 5;
+// The most stored bytes one byte of the file becomes (an escape).
+inline constexpr std::size_t kMaxStoredPerTextByte = 2;
 
 // Where the converted text goes: the loader's records, or the after file's
 // text stream.
@@ -36,9 +45,8 @@ class LoadSink {
 
 class LoadConverter {
  public:
-  // `defaultForm` gives the line end of a file that has none. Characters
-  // outside DEC Multinational take slots of `table`.
-  LoadConverter(FileForm defaultForm, CharTable& table);
+  // `defaultForm` gives the line end of a file that has none.
+  explicit LoadConverter(FileForm defaultForm);
 
   void Feed(std::span<const std::uint8_t> bytes, LoadSink& sink);
   // The end of the file: settles what is pending and ends the text.
@@ -59,15 +67,13 @@ class LoadConverter {
   // with nothing pending: the runs the loader copies whole.
   std::size_t PlainRun(std::span<const std::uint8_t> bytes) const;
   bool Settled() const;
-  std::optional<std::uint8_t> LatinLetter(std::span<const std::uint8_t> bytes) const;
   void Step(std::uint8_t b, LoadSink& sink);
   void Fresh(std::uint8_t b, LoadSink& sink);
-  void HighByte(std::uint8_t b, LoadSink& sink);
-  void CompleteSequence(LoadSink& sink);
-  void BreakSequence(LoadSink& sink);
-  void StoreKeptBySlot(std::uint8_t b, LoadSink& sink);
-  void StoreEightBit(std::uint8_t b, LoadSink& sink);
-  void StoreSlot(std::span<const std::uint8_t> original, LoadSink& sink);
+  // A byte from 80h while the encoding is open: the first one decides it.
+  void FirstHighByte(std::uint8_t b, LoadSink& sink);
+  // The held bytes of the first high character, once it is known whether
+  // they are one valid UTF-8 character.
+  void ReleaseSequence(TextEncoding decided, LoadSink& sink);
   void Store(std::uint8_t b, LoadSink& sink);
   void EndLine(LoadSink& sink);
   // Looks at the first byte stored on a line, until a line has begun with
@@ -78,14 +84,14 @@ class LoadConverter {
     if (first == kTabByte) indent_ = Indent::kTabs;
   }
   static constexpr std::uint8_t kTabByte = 0x09;
+  static constexpr std::size_t kMaxSequence = 4;
   enum class Indent : std::uint8_t { kUnknown, kSpaces, kTabs };
   Indent indent_ = Indent::kUnknown;
 
   FileForm defaultForm_;
-  CharTable& table_;
 
-  // Decided by the first line end, and by the first byte that needs an
-  // encoding; open until then.
+  // Decided by the first line end, and by the first byte from 80h; open
+  // until then.
   std::optional<LineEndForm> lineEnd_;
   std::optional<TextEncoding> encoding_;
   bool endsWithCtrlZ_ = false;
@@ -93,13 +99,12 @@ class LoadConverter {
   bool pendingCr_ = false;     // a CR whose next byte decides what it is
   bool pendingCtrlZ_ = false;  // a Ctrl-Z that is text unless it is the last byte
   bool afterCtrlZ_ = false;    // a CR LF text has ended at a Ctrl-Z
-  std::array<std::uint8_t, kMaxUtf8Length> sequence_{};
-  std::size_t sequenceHave_ = 0;  // bytes of a UTF-8 character read so far
+  // The first high character's bytes read so far, while the encoding is open.
+  std::array<std::uint8_t, kMaxSequence> sequence_{};
+  std::size_t sequenceHave_ = 0;
   std::size_t sequenceLength_ = 0;
   std::size_t lineBytes_ = 0;  // stored so far on the current line
   bool finished_ = false;
-  // The DEC Multinational byte of each code point from 80h to FFh, 0 for none.
-  std::array<std::uint8_t, 0x80> latinBytes_{};
   FormWarnings warnings_;
 };
 

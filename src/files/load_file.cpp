@@ -271,10 +271,10 @@ void LoadFile(Document& document, Screen& screen, StartupPlace& startup) {
 
   ShowReadingMessage(document, screen);
   BlockReader reader(document.files, file);
-  LoadConverter converter(newTextForm, document.charTable);
+  LoadConverter converter(newTextForm);
   ReadIntoMemory(document, reader, converter);
   document.form = converter.form();
-  document.lossOnLoad = converter.warnings().any();
+  document.lossOnLoad = RestDropped(converter);
   document.finalLineEnd = converter.endsAtLineStart();
   document.textIndentsWithTabs = converter.indentsWithTabs();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Loading the file named on the command line: its bytes through the load
 // converter into line records, and what does not fit into the after file as
-// a text stream. The file's form and the characters it needs slots for go to
-// the editor, so that saving writes the file back as it was read.
+// a text stream. The file's form goes to the editor, so that saving writes
+// the file back as it was read.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -34,11 +34,12 @@ inline constexpr char kNotRegularMessage[] =
 // The file is read in blocks of 128 bytes; the fill limit is looked at after
 // each. One block adds at most kMaxBlockGrowth stored bytes: each of its
 // bytes at most a line end's (85h 01h and the next record's four link
-// bytes), and what the block before left open (a CR, a Ctrl-Z, part of a
-// UTF-8 character) comes out with it.
+// bytes; an escape is two), and what the block before left open (a CR, a
+// Ctrl-Z, the first bytes of a UTF-8 character) comes out with it.
 inline constexpr std::size_t kLoadBlock = 128;
 inline constexpr std::size_t kMaxStoredPerByte = 6;
-inline constexpr std::size_t kMaxBlockGrowth = kLoadBlock * kMaxStoredPerByte + kMaxUtf8Length + 2;
+inline constexpr std::size_t kMaxBlockGrowth =
+    kLoadBlock * kMaxStoredPerByte + kMaxHeldBytes * kMaxStoredPerTextByte;
 
 // The remainder's holding area is written out once a block leaves more than
 // 60000 bytes in the swap segment, or 4096 or more in the chunk buffer (while

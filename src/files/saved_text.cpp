@@ -1,6 +1,5 @@
 #include "files/saved_text.h"
 
-#include "files/disk_form.h"
 #include "text/document.h"
 #include "text/text_reader.h"
 
@@ -13,8 +12,8 @@ namespace {
 class PieceWriter {
  public:
   // The file bytes of a part of a block at a time go to `bytes`.
-  PieceWriter(const Document& document, BufferedWriter& out, std::span<std::uint8_t> bytes)
-      : converter_(document.form, document.charTable), bytes_(bytes), out_(out) {}
+  PieceWriter(SaveConverter& converter, BufferedWriter& out, std::span<std::uint8_t> bytes)
+      : converter_(converter), bytes_(bytes), out_(out) {}
 
   // False once the text has ended or a write has failed.
   bool Write(std::span<const std::uint8_t> stream) {
@@ -28,7 +27,7 @@ class PieceWriter {
   }
 
  private:
-  SaveConverter converter_;
+  SaveConverter& converter_;
   std::span<std::uint8_t> bytes_;
   BufferedWriter& out_;
 };
@@ -37,8 +36,9 @@ class PieceWriter {
 // reads cost little beside the copying, small enough to stay in the
 // processor's caches while they are turned into file bytes.
 SaveResult SavePiece(Document& document, BufferedWriter& out, const SaveBlocks& blocks,
+                     SaveConverter& converter,
                      PieceRead (*read)(TextStore&, const BlockVisitor&, std::span<std::uint8_t>)) {
-  PieceWriter writer(document, out, blocks.output);
+  PieceWriter writer(converter, out, blocks.output);
   const PieceRead result = read(
       document, [&](std::span<const std::uint8_t> block) { return writer.Write(block); },
       blocks.read);
@@ -55,19 +55,22 @@ SaveResult SavePiece(Document& document, BufferedWriter& out, const SaveBlocks& 
 
 }  // namespace
 
-SaveResult SaveBeforeText(Document& document, BufferedWriter& out, const SaveBlocks& blocks) {
-  return SavePiece(document, out, blocks, ReadBeforeText);
+SaveResult SaveBeforeText(Document& document, BufferedWriter& out, const SaveBlocks& blocks,
+                          SaveConverter& converter) {
+  return SavePiece(document, out, blocks, converter, ReadBeforeText);
 }
 
-SaveResult SaveWindowText(Document& document, BufferedWriter& out, const SaveBlocks& blocks) {
-  PieceWriter writer(document, out, blocks.output);
+SaveResult SaveWindowText(Document& document, BufferedWriter& out, const SaveBlocks& blocks,
+                          SaveConverter& converter) {
+  PieceWriter writer(converter, out, blocks.output);
   SwapLease swap(document);
   writer.Write(GatherWindow(document, swap));
   return out.failed() ? SaveResult::kWriteFailed : SaveResult::kWritten;
 }
 
-SaveResult SaveAfterText(Document& document, BufferedWriter& out, const SaveBlocks& blocks) {
-  return SavePiece(document, out, blocks, ReadAfterText);
+SaveResult SaveAfterText(Document& document, BufferedWriter& out, const SaveBlocks& blocks,
+                         SaveConverter& converter) {
+  return SavePiece(document, out, blocks, converter, ReadAfterText);
 }
 
 }  // namespace zek

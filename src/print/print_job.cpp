@@ -4,12 +4,11 @@
 
 #include "console/control_strings.h"
 #include "display/message_area.h"
-#include "display/status_line.h"
 #include "display/screen.h"
+#include "display/status_line.h"
 #include "macros/macro_table.h"
 #include "platform/platform.h"
 #include "text/document.h"
-#include "macros/macro_table.h"
 
 namespace zek {
 namespace {
@@ -40,7 +39,7 @@ PrintJob::PrintJob(Document& document, Screen& screen, MacroTable& macros, Platf
       macros_(macros),
       platform_(platform),
       printer_(OpenPrinter(ChoosePrinter(platform))),
-      converter_(PrinterForm(document.form), document.charTable) {
+      converter_(PrinterForm(document.form)) {
   if (!ready()) {
     ShowMessageAndWait(document, screen, kUnreachable);
     return;

@@ -21,6 +21,8 @@
 
 #include "text/columns.h"
 
+#include "text/store_escapes.h"
+
 namespace zek {
 
 // The element codes of a wild-card pattern; bytes below 80h are literals
@@ -82,9 +84,11 @@ MatchAttempt MatchAt(const SearchQuery& query, std::span<const std::uint8_t> tex
                      std::span<const std::uint8_t> before = {});
 
 // Whether the byte at `at` is a place a match may begin: not the 01h that
-// completes a line end. `before` is the byte before it (0 when none).
+// completes a line end, nor the code of one of the store's escapes (a
+// letter that is no text of its own). `before` is the byte before it (0
+// when none).
 inline bool IsCandidate(std::uint8_t byte, std::uint8_t before) {
-  return !(byte == 0x01 && before == 0x85);
+  return !(byte == 0x01 && before == 0x85) && before != kStoreEscape;
 }
 
 // The next index from `from` where the query's first character can be,

@@ -78,7 +78,7 @@ Decision ConfirmReplace(Document& document, Screen& screen, bool confirm, std::u
   for (const VisibleChar& cell :
        VisibleChars(line, static_cast<std::size_t>(e.hOffset - 1),
                     static_cast<std::size_t>(screen.textColumns()),
-                    static_cast<std::size_t>(TabWidthInForce(document)), ByteMode::kEightBit)) {
+                    static_cast<std::size_t>(TabWidthInForce(document)), ByteModeOf(document.form))) {
     if (cell.offset < first || cell.offset >= first + length) continue;
     for (std::size_t i = 0; i < cell.columns; ++i) {
       c.WriteAttributes(e.cursorRow, static_cast<int>(cell.viewColumn + i) + 1, 1, &kAttrEmphasis);

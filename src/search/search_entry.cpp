@@ -15,6 +15,7 @@
 #include "search/search_state.h"
 #include "search/wild_help.h"
 #include "text/document.h"
+#include "text/store_escapes.h"
 #include "text/text_segment.h"
 
 namespace zek {
@@ -70,9 +71,11 @@ void RemoveLastCell(Screen& screen) {
 std::uint8_t Folded(std::uint8_t c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; }
 
 // Bytes that never stand in the text: the terminator, the record end, the
-// line end mark and the deletion mark.
+// line end mark, the deletion mark, and C1h and FEh, which the store keeps
+// only in its escapes (a C1h there is 85h, an FEh begins an escape).
 bool NeverText(std::uint8_t c) {
-  return c == 0 || c == kRecordEnd || c == kLineEndMark || c == kDeletionMark;
+  return c == 0 || c == kRecordEnd || c == kLineEndMark || c == kDeletionMark ||
+         c == kLineEndMarkStandIn || c == kStoreEscape;
 }
 
 // The echo of a character of a plain string; false when it is refused. A

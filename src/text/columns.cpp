@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
+#include "text/store_escapes.h"
 #include "text/word_delimiters.h"
 
 namespace zek {
@@ -118,9 +120,31 @@ bool SecondByteFits(std::uint8_t lead, std::uint8_t second) {
   }
 }
 
+// The text byte of the store's escape at `at` (FEh and its code), when
+// there is one there.
+std::optional<std::uint8_t> EscapeAt(std::string_view line, std::size_t at) {
+  if (at + 1 >= line.size() || ByteAt(line, at) != kStoreEscape) return std::nullopt;
+  return EscapedByte(ByteAt(line, at + 1));
+}
+
+// The properties of a byte from 80h read as its own 8-bit character: one
+// column and a character of its own, whatever its code.
+constexpr std::uint8_t kEightBitProperties =
+    1 | (static_cast<std::uint8_t>(ClusterClass::kControl) << kClassShift);
+
 Unit Decode(std::string_view line, std::size_t at, ByteMode mode) {
   Unit unit;
-  const std::uint8_t lead = ByteAt(line, at);
+  if (const std::optional<std::uint8_t> escaped = EscapeAt(line, at)) {
+    // One text byte in two stored bytes: a control below 80h, else its
+    // 8-bit character, or in UTF-8 a byte of no character.
+    unit.cp = *escaped;
+    unit.length = 2;
+    unit.valid = *escaped < 0x80 || mode == ByteMode::kEightBit;
+    unit.properties = *escaped < 0x80 ? PropertiesOf(*escaped) : kEightBitProperties;
+    return unit;
+  }
+  // The stored C1h is the text byte 85h; a lone escape is itself.
+  const std::uint8_t lead = PlainStoredByte(ByteAt(line, at));
   if (lead < 0x80) {
     unit.cp = lead;
     unit.valid = true;
@@ -132,13 +156,14 @@ Unit Decode(std::string_view line, std::size_t at, ByteMode mode) {
                                : lead >= 0xE0 && lead <= 0xEF ? 3
                                : lead >= 0xF0 && lead <= 0xF4 ? 4
                                                               : 0;
-    if (length == 0 || line.size() - at < length || !SecondByteFits(lead, ByteAt(line, at + 1))) {
+    if (length == 0 || line.size() - at < length ||
+        !SecondByteFits(lead, PlainStoredByte(ByteAt(line, at + 1)))) {
       unit.cp = lead;
       return unit;
     }
     char32_t cp = lead & (0x7F >> length);
     for (std::size_t i = 1; i < length; ++i) {
-      const std::uint8_t next = ByteAt(line, at + i);
+      const std::uint8_t next = PlainStoredByte(ByteAt(line, at + i));
       if ((next & 0xC0) != 0x80) {
         unit.cp = lead;
         return unit;
@@ -150,8 +175,7 @@ Unit Decode(std::string_view line, std::size_t at, ByteMode mode) {
     unit.valid = true;
   }
   if (mode == ByteMode::kEightBit && unit.cp >= 0x80) {
-    // One column and a character of its own, whatever its code.
-    unit.properties = 1 | (static_cast<std::uint8_t>(ClusterClass::kControl) << kClassShift);
+    unit.properties = kEightBitProperties;
   } else {
     unit.properties = PropertiesOf(unit.cp);
   }
@@ -163,7 +187,9 @@ Unit Decode(std::string_view line, std::size_t at, ByteMode mode) {
 // valid sequence found this way is also what decoding from the start of the
 // line meets, because its lead byte can be no other sequence's continuation.
 std::size_t UnitStart(std::string_view line, std::size_t at, ByteMode mode) {
-  if (mode == ByteMode::kEightBit || (ByteAt(line, at) & 0xC0) != 0x80) return at;
+  // The code of an escape belongs to the escape before it.
+  if (at > 0 && EscapeAt(line, at - 1)) return at - 1;
+  if (mode == ByteMode::kEightBit || (PlainStoredByte(ByteAt(line, at)) & 0xC0) != 0x80) return at;
   for (std::size_t back = 1; back <= 3 && back <= at; ++back) {
     const std::size_t start = at - back;
     const Unit unit = Decode(line, start, mode);
@@ -174,6 +200,7 @@ std::size_t UnitStart(std::string_view line, std::size_t at, ByteMode mode) {
 
 // The start of the unit that ends at `end` (> 0).
 std::size_t UnitBefore(std::string_view line, std::size_t end, ByteMode mode) {
+  if (end >= 2 && EscapeAt(line, end - 2)) return end - 2;
   if (mode == ByteMode::kEightBit || ByteAt(line, end - 1) < 0x80) return end - 1;
   for (std::size_t back = 2; back <= 4 && back <= end; ++back) {
     const Unit unit = Decode(line, end - back, mode);
@@ -301,7 +328,7 @@ std::string_view CharTableUnicodeVersion() { return kUnicodeVersion; }
 
 std::size_t CharStart(std::string_view line, std::size_t offset, ByteMode mode) {
   if (offset >= line.size()) return line.size();
-  if (mode == ByteMode::kEightBit) return offset;
+  if (mode == ByteMode::kEightBit) return UnitStart(line, offset, mode);
   // Back to a boundary no earlier code point can undo, then forward by
   // whole characters to the one that holds `offset`.
   std::size_t sure = UnitStart(line, offset, mode);
@@ -370,14 +397,12 @@ bool IsWordChar(char32_t codePoint) {
 
 bool IsWordCharAt(std::string_view line, std::size_t offset, ByteMode mode) {
   if (offset >= line.size()) return false;
-  const std::size_t start = CharStart(line, offset, mode);
-  const std::uint8_t lead = ByteAt(line, start);
-  if (mode == ByteMode::kEightBit && lead >= 0x80) {
-    if (lead < 0xA0) return false;  // C1 controls
-    const char32_t cp = kDecMultinational[lead - 0xA0];
+  const Unit unit = Decode(line, CharStart(line, offset, mode), mode);
+  if (mode == ByteMode::kEightBit && unit.cp >= 0x80) {
+    if (unit.cp < 0xA0) return false;  // C1 controls
+    const char32_t cp = kDecMultinational[unit.cp - 0xA0];
     return cp != 0 && IsWordChar(cp);
   }
-  const Unit unit = Decode(line, start, mode);
   return unit.valid ? IsWordChar(unit.cp) : true;
 }
 

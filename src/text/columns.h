@@ -16,6 +16,13 @@
 // whose code points are all zero-width (a combining mark at the start of the
 // line) takes one, shown by a stand-in.
 //
+// A line is read in the line store's form (text/store_escapes.h): a stored
+// C1h is the byte 85h (so Cyrillic "х", D1h 85h, stored D1h C1h, is one
+// character), and an escape, FEh and its code, is one character of two
+// stored bytes: a control below 80h, else in 8-bit mode the 8-bit character
+// of its byte and in UTF-8 a byte of no character. A lone FEh (at the end,
+// or before a byte that is no code) is one byte of no character.
+//
 // Every function is total on any bytes: invalid UTF-8, NUL, control bytes, a
 // sequence cut by the end of the line. Offsets past the end count as the end.
 // No function reads outside the line, and every loop is bounded by its

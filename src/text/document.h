@@ -1,12 +1,10 @@
 #pragma once
 // The document: the line store and what belongs to the text it holds, its
 // working file name and that file's form and identity on disk, the settings
-// that shape typing, loading and saving, and the character table that gives
-// its bytes their meaning. Every command that reads or changes the text
+// that shape typing, loading and saving. Every command that reads or changes the text
 // takes it.
 #include <string>
 
-#include "console/char_table.h"
 #include "platform/file_service.h"
 #include "text/file_form.h"
 #include "text/settings.h"
@@ -33,7 +31,7 @@ struct Document : TextStore {
   // final Ctrl-Z. A text keeps the form of the file it was loaded from; a new
   // one takes the default form (start-up reads ZEKEOL).
   FileForm form = DefaultForm(false);
-  // Loading had to change bytes the store cannot keep (FormWarnings): saving
+  // Loading dropped what followed the Ctrl-Z that ends a CR LF text: saving
   // would not give the file back, so it asks first. A save clears it, as the
   // file on disk then is what the text holds.
   bool lossOnLoad = false;
@@ -52,10 +50,6 @@ struct Document : TextStore {
   // A text begun empty has taken the form of the first file inserted into
   // it; later insertions leave the form alone.
   bool formFromInsertion = false;
-  // The characters this run met that the terminal's sets lack, each kept in
-  // a byte of its own (a slot); read by loading, saving, the screen and the
-  // keyboard.
-  CharTable charTable;
 };
 
 // A safe point of a long operation: when a signal has asked the editor to

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "text/columns.h"
+
 namespace zek {
 
 enum class LineEndForm : std::uint8_t {
@@ -15,8 +17,8 @@ enum class LineEndForm : std::uint8_t {
 };
 
 enum class TextEncoding : std::uint8_t {
-  kUtf8,      // characters of DEC Multinational as their bytes, others in slots
-  kEightBit,  // every byte from 80h stands for itself
+  kUtf8,      // bytes from 80h read as UTF-8 characters
+  kEightBit,  // every byte from 80h a character of its own
 };
 
 struct FileForm {
@@ -26,6 +28,11 @@ struct FileForm {
 
   friend bool operator==(const FileForm&, const FileForm&) = default;
 };
+
+// How the column module reads the text's bytes.
+constexpr ByteMode ByteModeOf(const FileForm& form) {
+  return form.encoding == TextEncoding::kEightBit ? ByteMode::kEightBit : ByteMode::kUtf8;
+}
 
 // The form of a new text: LF, UTF-8 and no Ctrl-Z, or, where the user asks
 // for CR LF, CR LF with a final Ctrl-Z.
@@ -40,13 +47,10 @@ constexpr bool WantsCrLf(std::optional<std::string_view> zekeol) {
   return zekeol && !zekeol->empty() && ((*zekeol)[0] == 'C' || (*zekeol)[0] == 'c');
 }
 
-// What loading had to change because the line store cannot hold it. Any of
-// them means that saving would not write the file back as it was read.
+// What loading had to change: the store keeps every byte but those after
+// the Ctrl-Z that ends a CR LF text, which such files end at.
 enum class FormWarning : std::uint8_t {
-  kNul = 1,                // 00h, stored as a space
-  kUnkeepable = 2,         // 85h and FFh (and 01h..03h, a Ctrl-Z in the text) of 8-bit text: "?"
-  kTooManyCharacters = 4,  // more distinct characters than the table has slots: "?"
-  kTextAfterCtrlZ = 8,     // bytes after the Ctrl-Z that ends a CR LF text: dropped
+  kTextAfterCtrlZ = 8,  // bytes after the Ctrl-Z that ends a CR LF text: dropped
 };
 
 class FormWarnings {
@@ -60,7 +64,7 @@ class FormWarnings {
   std::uint8_t bits_ = 0;
 };
 
-// Shown after opening a file that raised any warning.
+// Shown after opening a CR LF text that went on after its Ctrl-Z.
 inline constexpr char kUnkeptBytesOpenMessage[] =
     "\x1b[1mWARNING:\x1b[0m This file holds bytes the editor cannot keep; saving changes them.$";
 // Asked (y/n) before saving such a text.

@@ -61,6 +61,14 @@ std::size_t StepAt(std::string_view stored, std::size_t i) {
 
 bool IsReservedInStore(std::uint8_t byte) { return kTables.reserved[byte]; }
 
+std::uint8_t EscapeCode(std::uint8_t byte) { return kTables.codeOf[byte]; }
+
+std::optional<std::uint8_t> EscapedByte(std::uint8_t code) {
+  const std::int16_t byte = kTables.byteOf[code];
+  if (byte < 0) return std::nullopt;
+  return static_cast<std::uint8_t>(byte);
+}
+
 std::size_t StoredLength(std::uint8_t byte) { return kTables.codeOf[byte] != kNoCode ? 2 : 1; }
 
 std::size_t StoredLength(std::string_view bytes) {

@@ -17,6 +17,7 @@
 // stored bytes inside stored text is real unless the byte before it is FEh.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,25 @@ bool IsReservedInStore(std::uint8_t byte);
 std::size_t StoredLength(std::uint8_t byte);
 // The stored bytes a text takes, so that the store can count its limits.
 std::size_t StoredLength(std::string_view bytes);
+
+// The code letter that follows the escape for `byte`, 0 when the byte is
+// not stored as an escape (85h is stored as C1h, every other byte as
+// itself).
+std::uint8_t EscapeCode(std::uint8_t byte);
+// The text byte an escape with `code` stands for; nullopt when `code` is no
+// escape code.
+std::optional<std::uint8_t> EscapedByte(std::uint8_t code);
+// The text byte a stored byte that is no escape stands for: C1h is 85h,
+// every other byte itself.
+constexpr std::uint8_t PlainStoredByte(std::uint8_t stored) {
+  return stored == kLineEndMarkStandIn ? std::uint8_t{0x85} : stored;
+}
+
+// The stored byte of a text byte that takes no escape: 85h is C1h, every
+// other byte itself.
+constexpr std::uint8_t PlainStoredFormOf(std::uint8_t byte) {
+  return byte == 0x85 ? kLineEndMarkStandIn : byte;
+}
 
 // Appends the stored form of `bytes` to `stored`.
 void AppendForStore(std::string_view bytes, std::string& stored);

@@ -2,7 +2,7 @@
 // The bytes that separate words below 80h: the word moves, CTRL REMOVE and
 // the column module's word rule read this one list. The line end and record
 // end are not among them, nor the control characters; a tab is, as the
-// blanks it shows. (02h stays a delimiter: the store holds it only in a slot.)
+// blanks it shows. (02h stays a delimiter: the store holds it in an escape.)
 #include <array>
 #include <cstdint>
 

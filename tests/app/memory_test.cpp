@@ -59,8 +59,9 @@ std::string WholeText(Harness& h) {
   const FileHandle out = files.Create("WHOLE.OUT");
   const SaveBuffers buffers(editor.saveReserve);
   BufferedWriter writer(files, out, buffers.blocks().write);
+  SaveConverter converter(editor.form);
   for (auto piece : {SaveBeforeText, SaveWindowText, SaveAfterText}) {
-    piece(editor, writer, buffers.blocks());
+    piece(editor, writer, buffers.blocks(), converter);
   }
   writer.Write(FinalBytes(editor.form));
   writer.Flush();

@@ -16,6 +16,7 @@
 #include "harness/harness.h"
 #include "harness/records.h"
 #include "text/line_store.h"
+#include "text/store_escapes.h"
 
 namespace zek::testing {
 namespace {
@@ -52,8 +53,10 @@ TEST(DiskBuffers, TheBlockInTheTextsFileForm) {
        LineEndColumn("a\x09\x02\x02\x02\x02\x02\x02"
                      "b"),
        "a\tb\n"},
-      {"UTF-8 characters as UTF-8", "caf\u00e9 \u20ac \U0001F600\n", 1, 1, 1, 10,
-       "caf\u00e9 \u20ac \U0001F600\n"},
+      {"UTF-8 characters as UTF-8", "caf\u00e9 \u20ac \U0001F600\n", 1, 1, 1,
+       LineEndColumn("caf\u00e9 \u20ac \U0001F600"), "caf\u00e9 \u20ac \U0001F600\n"},
+      {"the store's escapes as their bytes", "a\x01\xfe\xff\xc1\x85\n", 1, 1, 1,
+       LineEndColumn(EscapeForStore("a\x01\xfe\xff\xc1\x85")), "a\x01\xfe\xff\xc1\x85\n"},
       {"8-bit bytes as themselves", "caf\xe9\n", 1, 1, 1, 5, "caf\xe9\n"},
   };
   for (const BlockCase& c : kCases) {

@@ -65,6 +65,21 @@ TEST_F(RedisplayTest, EchoAndRedisplayShowEveryStorableByteAlike) {
 }
 
 TEST_F(RedisplayTest, ExtendedCharactersShowAsThemselves) {
+  Show({"caf\xc3\xa9 \xc3\x86"});
+  EXPECT_EQ(h.RowTrimmed(1), "caf\u00e9 \u00c6");
+}
+
+// In a UTF-8 text a character outside DEC Multinational shows the stand-in
+// in each of its columns, and so does a byte of no character; an 8-bit
+// text's bytes are themselves.
+TEST_F(RedisplayTest, OtherCharactersShowStandIns) {
+  Show(
+      {"a\xe4\xb8\xad"
+       "b\xd1\xc1"
+       "c\xe9"
+       "d"});
+  EXPECT_EQ(h.RowTrimmed(1), "a\ufffd\ufffdb\ufffdc\ufffdd");
+  h.editor().form.encoding = TextEncoding::kEightBit;
   Show({"caf\xe9 \xc6"});
   EXPECT_EQ(h.RowTrimmed(1), "caf\u00e9 \u00c6");
 }

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "console/char_table.h"
 #include "console/charsets.h"
 #include "console/control_strings.h"
 #include "display/message_area.h"
@@ -22,9 +21,9 @@
 namespace zek::testing {
 namespace {
 
-// The bytes the line store may hold in a line's text: all but the free byte,
-// the record end, the end marker, Ctrl-Z, the line end mark and the deletion
-// mark.
+// The bytes the line store holds as themselves in a line's text: all but the
+// free byte, the record end, the end marker, Ctrl-Z, the line end mark, the
+// deletion mark and the two bytes of the store's escapes.
 bool Storable(std::uint8_t byte) {
   switch (byte) {
     case 0x00:
@@ -33,6 +32,8 @@ bool Storable(std::uint8_t byte) {
     case 0x03:
     case 0x1A:
     case 0x85:
+    case 0xC1:  // stands for 85h
+    case 0xFE:  // begins an escape
     case 0xFF: return false;
     default: return true;
   }
@@ -109,6 +110,8 @@ TEST_F(TextCellsTest, ControlsTabsAndSlotsHaveTheirCells) {
 // agree, and the terminal never holds a C1 code but for a byte that is one.
 TEST_F(TextCellsTest, EveryStorableByteShowsTheSameCellBothWays) {
   Editor& e = h.editor();
+  // Each byte its own character, as an 8-bit text has it.
+  e.form.encoding = TextEncoding::kEightBit;
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
     if (!Storable(byte)) continue;
@@ -159,22 +162,17 @@ TEST_F(TextCellsTest, SlotEchoActsLikeAnyCharacter) {
   EXPECT_EQ(h.RowTrimmed(5), "");
 }
 
-// The host is drawn through the editor's own character table: a line of
-// characters the terminal's sets lack reaches it as UTF-8, one cell each,
-// whether Redisplay laid the line out or DrawLineText sent it.
-TEST_F(TextCellsTest, HostShowsTheTableCharactersOfALine) {
+// A UTF-8 line reaches the host one cell a column: a character of DEC
+// Multinational as itself, any other character a stand-in in each of its
+// columns, whether Redisplay laid the line out or DrawLineText sent it.
+TEST_F(TextCellsTest, HostShowsDecCharactersAndStandInsOfALine) {
   Editor& e = h.editor();
-  std::string line = "caf\xE9 ";
-  for (char32_t point : {0x20AC, 0x201C, 0x201D, 0x2014, 0x1F600, 0x4E2D}) {
-    line += static_cast<char>(*e.charTable.SlotForCodePoint(point));
-  }
-  line += "!";
-  const std::string expected =
-      "caf\xC3\xA9 \xE2\x82\xAC\xE2\x80\x9C\xE2\x80\x9D\xE2\x80\x94"
-      "\xEF\xBF\xBD\xEF\xBF\xBD!";
+  const std::string line =
+      "caf\xC3\xA9 \xE2\x82\xAC\xE4\xB8\xAD\xD1\xC1!";  // café €中х!, х stored D1h C1h
+  const std::string expected = "caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD!";
   SetLines(e, {line});
   Redisplay(e, e);
-  EXPECT_EQ(h.RowTrimmed(1), "caf\u00e9 \u20ac\u201c\u201d\u2014\ufffd\ufffd!");
+  EXPECT_EQ(h.RowTrimmed(1), "caf\u00e9 \ufffd\ufffd\ufffd\ufffd!");
   const std::size_t before = h.hostBytes().size();
   e.console.Flush();
   EXPECT_NE(h.hostBytes().find(expected, before), std::string::npos);
@@ -188,9 +186,9 @@ TEST_F(TextCellsTest, HostShowsTheTableCharactersOfALine) {
   EXPECT_NE(h.hostBytes().find(expected, echoed), std::string::npos);
 }
 
-// Random lines of every storable byte (tabs, slots, 8-bit
-// bytes, controls) at random view offsets: the rows Redisplay stores are the
-// rows DrawLineText draws.
+// Random lines of every storable byte (tabs, 8-bit bytes, controls, UTF-8
+// characters and the store's escapes) at random view offsets, in both
+// modes: the rows Redisplay stores are the rows DrawLineText draws.
 class TextCellsPropertyTest : public TextCellsTest,
                               public ::testing::WithParamInterface<unsigned> {};
 
@@ -212,6 +210,15 @@ TEST_P(TextCellsPropertyTest, RedisplayRowsEqualDrawnRows) {
       while (static_cast<int>(line.size()) < length) {
         if (rng() % 8 == 0) {
           line += '\x09';
+        } else if (rng() % 6 == 0) {
+          static const char* const kStored[] = {"\xE4\xB8\xAD",
+                                                "\xD1\xC1",
+                                                "\xFE@",
+                                                "\xFE"
+                                                "D",
+                                                "e\xCC\x81",
+                                                "\xF0\x9F\x98\x80"};
+          line += kStored[rng() % std::size(kStored)];
         } else {
           line += static_cast<char>(bytes[rng() % bytes.size()]);
         }
@@ -219,6 +226,7 @@ TEST_P(TextCellsPropertyTest, RedisplayRowsEqualDrawnRows) {
       lines.push_back(line);
     }
     SetLines(e, lines);
+    e.form.encoding = round % 2 == 0 ? TextEncoding::kUtf8 : TextEncoding::kEightBit;
     e.edit.hOffset = static_cast<std::uint16_t>(1 + 30 * (rng() % 3));
     Redisplay(e, e);
     std::vector<std::vector<std::uint8_t>> redisplayed;

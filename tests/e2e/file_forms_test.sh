@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Linux text files in the real editor: an LF file with tabs and UTF-8 moves
 # by its lines and saves back byte for byte, an edit changes its line only, a
-# new file takes the form of new texts, and a file with a NUL byte opens
-# with the warning on row 24.
+# new file takes LF and a final line end, a file with NUL and the other bytes
+# the store keeps in escapes saves back as it was, and a CR LF file that goes
+# on after its Ctrl-Z opens with the warning on row 24.
 source "$(dirname "$0")/lib.sh"
 
 start_shell 80 24
@@ -42,19 +43,32 @@ tm send-keys -t e2e -l "x"
 wait_for 'Line: 2 +Column: 2 '
 tm send-keys -t e2e S-F10
 wait_for 'EXIT=[0-9]+'
-check "a new file: LF, a final line end, no Ctrl-Z" \
-  cmp -s new.txt <(printf 'cafe\nx\n')
+check "a new file: LF, a final line end, no Ctrl-Z" cmp -s new.txt <(printf 'cafe\nx\n')
 
-printf 'one\0two\n' >nul.txt
+printf 'one\0two\x01\xff\xfe\xc1\xd1\x85\x1a!\n' >nul.txt
+cp nul.txt "$WORK/nul-original"
 tm send-keys -t e2e "clear; '$ZEK' nul.txt; echo EXIT=\$?" Enter
+wait_for 'File: nul.txt'
+check "no warning for bytes the store keeps" \
+  bash -c "! tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '24p' | grep -q 'WARNING'"
+tm send-keys -t e2e End F10
+wait_same nul.BAK "$WORK/nul-original"
+check "NUL and the escaped bytes save back as they were" cmp nul.txt "$WORK/nul-original"
+tm send-keys -t e2e F8
+wait_for 'Are you sure'
+tm send-keys -t e2e y
+wait_for 'EXIT=0'
+
+printf 'one\r\n\x1atwo\r\n' >after.txt
+tm send-keys -t e2e "clear; '$ZEK' after.txt; echo EXIT=\$?" Enter
 wait_for 'WARNING: This file holds bytes the editor cannot keep; saving changes them.'
 check "the warning stands on row 24" \
   bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '24p' | grep -q '^WARNING: This file holds bytes'"
 tm send-keys -t e2e F10
 wait_for 'Save anyway\?'
 tm send-keys -t e2e n
-wait_for 'File: nul.txt'
-check "No keeps the file" cmp -s nul.txt <(printf 'one\0two\n')
+wait_for 'File: after.txt'
+check "No keeps the file" cmp -s after.txt <(printf 'one\r\n\x1atwo\r\n')
 tm send-keys -t e2e F8
 wait_for 'Are you sure'
 tm send-keys -t e2e y

@@ -41,7 +41,7 @@ check "RIGHT onto the tab leaves the row as it was" [ "$(row 2)" = "XYa     b" ]
 # The euro sign travels as its three UTF-8 bytes and goes in as one
 # character; the columns it takes are the column module's to count.
 tm send-keys -t e2e -l "€"
-wait_for 'Line: 2 +Column: [5-7] '
+wait_for 'Line: 2 +Column: 5 '
 check "the euro sign goes in after the text before it" bash -c "row() { tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n \"\$1p\"; }; [ \"\$(row 2 | cut -c1-3)\" = 'XYa' ]"
 
 tm send-keys -t e2e F8

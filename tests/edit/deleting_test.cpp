@@ -368,6 +368,79 @@ TEST(Deleting, TabRules) {
   for (const Case& c : cases) RunCase(c);
 }
 
+// A character of several stored bytes goes whole and is stepped over whole:
+// Cyrillic "х" (D1h 85h, stored D1h C1h), a CJK character of two columns, a
+// letter with a combining mark, a NUL kept in the store's escape (FEh "@").
+// Cursor columns here are stored bytes from 1.
+TEST(Deleting, WholeCharacters) {
+  const std::string kha = "\xd1\xc1";
+  const std::string zhong = "\xe4\xb8\xad";
+  const std::string acute = "e\xcc\x81";
+  const std::string nul = "\xfe@";
+  const Case cases[] = {
+      {"DEL after a two-byte character", {"a" + kha + "b"}, {1, 4, 1}, {"DEL"}, {"ab"}, {1, 2, 1}},
+      {"DEL after a wide character", {"a" + zhong + "b"}, {1, 5, 1}, {"DEL"}, {"ab"}, {1, 2, 1}},
+      {"DEL after a combining mark takes its letter too",
+       {"a" + acute + "b"},
+       {1, 5, 1},
+       {"DEL"},
+       {"ab"},
+       {1, 2, 1}},
+      {"DEL after an escape", {"a" + nul + "b"}, {1, 4, 1}, {"DEL"}, {"ab"}, {1, 2, 1}},
+      {"REMOVE on a wide character", {"a" + zhong + "b"}, {1, 2, 1}, {"REMOVE"}, {"ab"}, {1, 2, 1}},
+      {"REMOVE on an escape", {"a" + nul + "b"}, {1, 2, 1}, {"REMOVE"}, {"ab"}, {1, 2, 1}},
+      {"RIGHT over a two-byte character",
+       {"a" + kha + "b"},
+       {1, 2, 1},
+       {"RIGHT"},
+       {"a" + kha + "b"},
+       {1, 4, 1}},
+      {"LEFT over a wide character",
+       {"a" + zhong + "b"},
+       {1, 5, 1},
+       {"LEFT"},
+       {"a" + zhong + "b"},
+       {1, 2, 1}},
+      {"RIGHT over an escape",
+       {"a" + nul + "b"},
+       {1, 2, 1},
+       {"RIGHT"},
+       {"a" + nul + "b"},
+       {1, 4, 1}},
+      {"CTRL COMPOSE exchanges whole characters",
+       {kha + zhong + "b"},
+       {1, 6, 1},
+       {"CTRL COMPOSE"},
+       {zhong + kha + "b"},
+       {1, 6, 1}},
+      {"CTRL COMPOSE of a letter and an escape",
+       {"a" + nul + "b"},
+       {1, 4, 1},
+       {"CTRL COMPOSE"},
+       {nul + "ab"},
+       {1, 4, 1}},
+      {"CTRL REMOVE stops at a delimiter kept in an escape",
+       {"bc" + nul + "d"},
+       {1, 1, 1},
+       {"CTRL REMOVE"},
+       {nul + "d"},
+       {1, 1, 1}},
+      {"CTRL LEFT lands on the start of a word's last character",
+       {"a" + kha + " b"},
+       {1, 6, 1},
+       {"CTRL LEFT"},
+       {"a" + kha + " b"},
+       {1, 2, 1}},
+      {"DOWN lands before a wide character that covers the column",
+       {"abc", zhong + zhong},
+       {1, 2, 1},
+       {"DOWN"},
+       {"abc", zhong + zhong},
+       {2, 1, 2}},
+  };
+  for (const Case& c : cases) RunCase(c);
+}
+
 // Marks follow their characters; a mark never lies beyond its line's end.
 TEST(Deleting, BlockMarks) {
   const Case cases[] = {

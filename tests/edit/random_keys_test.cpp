@@ -24,8 +24,10 @@
 #include "harness/screen_check.h"
 #include "harness/temp_file_bytes.h"
 #include "harness/text_builder.h"
+#include "text/columns.h"
 #include "text/line_store.h"
 #include "text/paging.h"
+#include "text/store_escapes.h"
 
 namespace zek::testing {
 namespace {
@@ -38,6 +40,15 @@ const char* const kKeys[] = {
     "CTRL RIGHT", "PREV SCREEN", "NEXT SCREEN",  "SHIFT PREV SCREEN", "SHIFT NEXT SCREEN",
     "DEL",        "REMOVE",      "SHIFT REMOVE", "CTRL REMOVE",       "SHIFT TAB",
     "DEL",        "REMOVE",      "CTRL COMPOSE", "SHIFT COMPOSE",
+};
+
+// The keys of kKeys that type no character: moves, deletions, the
+// transposes and RETURN's split.
+const char* const kNonTypingKeys[] = {
+    "RETURN",      "UP",          "DOWN",        "LEFT",         "RIGHT",         "SHIFT UP",
+    "SHIFT DOWN",  "SHIFT LEFT",  "SHIFT RIGHT", "CTRL UP",      "CTRL DOWN",     "CTRL LEFT",
+    "CTRL RIGHT",  "PREV SCREEN", "NEXT SCREEN", "DEL",          "REMOVE",        "SHIFT REMOVE",
+    "CTRL REMOVE", "DEL",         "REMOVE",      "CTRL COMPOSE", "SHIFT COMPOSE",
 };
 
 // Whole visits to the screens over the text area (help pages, the key
@@ -149,6 +160,9 @@ const char* const kWiderCharacters[] = {
     "\xe4\xb8\xad",      // 中
     "\xf0\x9f\x98\x80",  // 😀
 };
+// Letters of DEC Multinational, typed as the keyboard hands them over into
+// an 8-bit text: a byte of its own.
+const std::uint8_t kLatinLetters[] = {0xE9, 0xF6, 0xD7};
 
 // Forty lines: empty, short and longer than the screen; with `longLines`
 // also some of several KB.
@@ -233,6 +247,11 @@ std::optional<std::string> Violation(Harness& h, int step) {
   const int column = CursorColumn(h.editor());
   if (!e.edit.lineOpen && (column < e.edit.hOffset || column > e.edit.hOffset + width))
     return "cursor outside the view";
+  // The cursor never stands inside a character.
+  if (!e.edit.lineOpen && e.edit.curCol >= kTextStart &&
+      !IsBoundary(LineText(e, e.edit.curLine), e.edit.curCol - kTextStart, ByteModeOf(e.form))) {
+    return "the cursor stands inside a character, at " + std::to_string(e.edit.curCol);
+  }
   return std::nullopt;
 }
 
@@ -248,6 +267,11 @@ struct ScreenRun {
   int rows = 24;
   bool resizes = false;
   bool freshRedisplay = false;
+  // No typing, no pastes, no replacing: typing next to a character of
+  // several bytes (over it, or before a mark that then joins the typed one)
+  // is typing's own step, and a wild card that matches one byte of a
+  // character the search's, both still to come. The other keys go on.
+  bool noTyping = false;
 };
 
 // A block from the cursor's line to one of the next few in memory, its marks
@@ -341,7 +365,7 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps,
       if (::testing::Test::HasFatalFailure()) return;
       watchdog->NextKey();
     }
-    if (pastes() % 25 == 0) {
+    if (pastes() % 25 == 0 && !run.noTyping) {
       std::string shown = "CTRL c";
       if (pastes() % 5 == 0) {
         h.Key(shown);
@@ -361,14 +385,23 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps,
     if (pick == 99 && random() % 3 == 0) {
       key = kErases[random() % std::size(kErases)];
       h.Key(key);
-    } else if (pick < 2) {
+    } else if (pick < 2 && h.editor().form.encoding == TextEncoding::kEightBit) {
+      const std::uint8_t letter = kLatinLetters[random() % std::size(kLatinLetters)];
+      char name[16];
+      std::snprintf(name, sizeof name, "%02Xh", static_cast<unsigned>(letter));
+      key = name;
+      h.Code(KeyCode::Character(letter));
+    } else if (pick < 2 && !run.noTyping) {
       key = kWiderCharacters[random() % std::size(kWiderCharacters)];
       h.TypeText(key);
-    } else if (pick < 4) {
+    } else if (pick < 4 && !run.noTyping) {
       const auto& command = kSearchCommands[random() % std::size(kSearchCommands)];
       for (const std::string_view name : command)
         key += (key.empty() ? "" : " ") + std::string(name);
       h.Keys(command);
+    } else if (pick < 45 && run.noTyping) {
+      key = kNonTypingKeys[random() % std::size(kNonTypingKeys)];
+      h.Key(key);
     } else if (pick < 45) {
       key = std::string(1, static_cast<char>(' ' + random() % 95));
       h.Code(KeyCode::Character(static_cast<unsigned char>(key[0])));
@@ -377,7 +410,8 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps,
       for (std::string_view name : keys) key += (key.empty() ? "" : " ") + std::string(name);
       h.Keys(keys);
     } else {
-      key = kKeys[random() % std::size(kKeys)];
+      key = run.noTyping ? kNonTypingKeys[random() % std::size(kNonTypingKeys)]
+                         : kKeys[random() % std::size(kKeys)];
       h.Key(key);
     }
     runAndCheck(key, step);
@@ -416,6 +450,39 @@ void AmongTabs(unsigned seed) {
   ShowText(h.editor(), lines);
   PressRandomKeys(h, random, seed, 3000, seed % 2 == 0);
 }
+
+// Lines of many scripts in a UTF-8 text, in the store's form: characters of
+// two to four bytes (85h among them, stored C1h), wide ones, combining
+// marks, the store's escapes. DEL, REMOVE, CTRL REMOVE, the transposes and
+// the moves step over whole characters, and the screen stays true.
+void AmongScripts(unsigned seed, const ScreenRun& run) {
+  std::mt19937 random(seed + 6000);
+  static const char* const kWords[] = {
+      "\xd1\x85\xd0\xbe\xd1\x80\xd0\xbe\xd1\x88\xd0\xbe",  // хорошо
+      "\xe4\xbd\xa0\xe5\xa5\xbd",                          // 你好
+      "e\xcc\x81t\xc3\xa9",                                // combining acute, é
+      "\xf0\x9f\x98\x80",                                  // an emoji
+      "\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82",
+      "a\x00b\x01\xff\xfe\xc1",  // escaped bytes
+      "plain",
+  };
+  std::vector<std::string> lines;
+  for (const std::string& plain : StartingText(random)) {
+    std::string line;
+    for (const char c : plain) {
+      line += c;
+      if (c == ' ' && random() % 2 == 0) line += kWords[random() % std::size(kWords)];
+    }
+    lines.push_back(EscapeForStore(line));
+  }
+  Harness h;
+  h.HostSize(run.columns, run.rows);
+  h.Start();
+  h.editor().settings.tabWidth.Set(8);
+  ShowText(h.editor(), lines);
+  PressRandomKeys(h, random, seed, 3000, seed % 2 == 0, run);
+}
+void AmongScripts(unsigned seed) { AmongScripts(seed, {.noTyping = true}); }
 
 // The same over a text larger than the window, so that the screen is kept
 // up to date while text comes and goes through the temporary files.
@@ -544,6 +611,10 @@ TEST_P(RandomKeys, KeepTheInvariantsThroughTheWindowWhileResized) {
   ThroughTheWindow(GetParam(), {.columns = 132, .rows = 43, .resizes = true});
 }
 TEST_P(RandomKeys, KeepTheInvariantsAmongTabs) { AmongTabs(GetParam()); }
+TEST_P(RandomKeys, KeepTheInvariantsAmongScripts) { AmongScripts(GetParam()); }
+TEST_P(RandomKeys, KeepTheInvariantsAmongScriptsAt132x43) {
+  AmongScripts(GetParam(), {.columns = 132, .rows = 43, .freshRedisplay = true, .noTyping = true});
+}
 TEST_P(RandomKeys, KeepTheInvariantsThroughTheWindow) { ThroughTheWindow(GetParam()); }
 TEST_P(RandomKeys, KeepTheInvariantsWithTabsThroughTheWindow) { TabsThroughTheWindow(GetParam()); }
 TEST_P(RandomKeys, KeepTheInvariantsWithLongLines) { WithLongLines(GetParam()); }

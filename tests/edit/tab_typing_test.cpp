@@ -260,5 +260,14 @@ TEST(TabColumns, ATabWidthChangeLaysEveryLineOutAtOnce) {
   EXPECT_EQ(Lines(e), (std::vector<std::string>{"a\tb", "\tc"}));
 }
 
+TEST(SlotTyping, AC1ByteIsRefused) {
+  Harness h;
+  Prepare(h, {{"ab"}, 1, 3});
+  h.TakeTranscript();
+  h.Code(KeyCode::Character(0x80)).Run();
+  EXPECT_EQ(Bells(h.TakeTranscript()), 1);
+  EXPECT_EQ(CursorLine(h.editor()), "ab");
+}
+
 }  // namespace
 }  // namespace zek::testing

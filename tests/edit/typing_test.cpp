@@ -176,6 +176,26 @@ const Case kCases[] = {
     {"compose and CTRL is refused", {}, {"COMPOSE", "CTRL e"}, {""}, 1, 1},
 };
 
+// COMPOSE types a byte of DEC Multinational, as an 8-bit text holds it. Á
+// (C1h) is refused for now: the store keeps that byte only in an escape,
+// which typing does not write yet.
+TEST(Typing, ComposeInAnEightBitText) {
+  const Case kCompose[] = {
+      {"compose e", {}, {"COMPOSE", "e"}, {"\xe5"}, 2, 1},
+      {"compose SHIFT A", {}, {"COMPOSE", "A"}, {""}, 1, 1},
+  };
+  for (const Case& c : kCompose) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    Prepare(h, c.setup);
+    h.editor().form.encoding = TextEncoding::kEightBit;
+    h.Keys(c.keys).Run();
+    ExpectConsistent(h);
+    EXPECT_EQ(h.editor().edit.curCol - 3, c.col);
+    EXPECT_EQ(ClosedText(h), c.text);
+  }
+}
+
 TEST(Typing, Cases) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -13,6 +13,8 @@
 namespace zek::testing {
 namespace {
 
+using namespace std::string_literals;
+
 constexpr FileForm kLfUtf8{LineEndForm::kLf, TextEncoding::kUtf8, false};
 constexpr FileForm kCrLfUtf8{LineEndForm::kCrLf, TextEncoding::kUtf8, false};
 constexpr FileForm kLfEightBit{LineEndForm::kLf, TextEncoding::kEightBit, false};
@@ -43,10 +45,24 @@ const Case kCases[] = {
      "b\x85\x01\x1a",
      kLfUtf8, "a"},
     {"a tab as itself", "a\tb\x1a", kLfUtf8, "a\tb"},
-    {"DEC Multinational as UTF-8", "\xe9\xf7\xa1\xfd", kLfUtf8, "\xc3\xa9\xc5\x93\xc2\xa1\xc3\xbf"},
+    {"UTF-8 as itself", "\xc3\xa9\xe2\x82\xac", kLfUtf8, "\xc3\xa9\xe2\x82\xac"},
+    {"C1h is 85h", "\xd1\xc1", kLfUtf8, "\xd1\x85"},
+    {"escapes give their bytes",
+     "\xfe@\xfe"
+     "A\xfe"
+     "B\xfe"
+     "C\xfeZ\xfe"
+     "D\xfeN\xfe"
+     "E",
+     kLfUtf8, "\x00\x01\x02\x03\x1a\xff\xc1\xfe"s},
+    {"a damaged escape is itself",
+     "\xfe"
+     "a\xfe\x1a",
+     kLfUtf8,
+     "\xfe"
+     "a\xfe"},
     {"8-bit bytes as themselves", "\xe9\xf7\x80\x9f", kLfEightBit, "\xe9\xf7\x80\x9f"},
     {"an 8-bit tab as itself", "\t\xe9\x85\x01\x1a", kLfEightBit, "\t\xe9\n"},
-    {"a free slot and A0h as themselves", "\x80\xa0", kLfUtf8, "\x80\xa0"},
     {"controls as themselves", "\r\n\x08\x1b\x7f\x1a", kLfUtf8, "\r\n\x08\x1b\x7f"},
     {"no end mark: all of it", "abc", kLfUtf8, "abc"},
 };
@@ -54,15 +70,13 @@ const Case kCases[] = {
 TEST(SaveConvert, StreamToFile) {
   for (const auto& c : kCases) {
     for (const std::vector<std::size_t>& pieces : {std::vector<std::size_t>{}, {1}, {2}, {3, 1}}) {
-      CharTable table;
-      EXPECT_EQ(Hex(SaveStream(c.stream, c.form, table, pieces)), Hex(c.file)) << c.what;
+      EXPECT_EQ(Hex(SaveStream(c.stream, c.form, pieces)), Hex(c.file)) << c.what;
     }
   }
 }
 
 TEST(SaveConvert, ALineEndCutBetweenItsTwoBytesIsWrittenOnce) {
-  CharTable table;
-  SaveConverter convert(kCrLfUtf8, table);
+  SaveConverter convert(kCrLfUtf8);
   std::vector<std::uint8_t> out;
   EXPECT_TRUE(convert.Convert(Bytes("a\x85"), out));
   EXPECT_TRUE(convert.Convert(Bytes("\x01"
@@ -72,8 +86,7 @@ TEST(SaveConvert, ALineEndCutBetweenItsTwoBytesIsWrittenOnce) {
 }
 
 TEST(SaveConvert, NothingAfterTheEndMark) {
-  CharTable table;
-  SaveConverter convert(kLfUtf8, table);
+  SaveConverter convert(kLfUtf8);
   std::vector<std::uint8_t> out;
   EXPECT_FALSE(convert.Convert(Bytes("a\x1a"
                                      "b"),
@@ -83,39 +96,28 @@ TEST(SaveConvert, NothingAfterTheEndMark) {
   EXPECT_EQ(std::string(out.begin(), out.end()), "a");
 }
 
-TEST(SaveConvert, SlotsAsTheirOriginals) {
-  CharTable table;
-  const std::uint8_t euro = *table.SlotForCodePoint(U'\u20AC');
-  const std::uint8_t stray = *table.SlotFor(Bytes("\xff"));
-  const std::uint8_t control = *table.SlotFor(Bytes("\x01"));
-  const std::string stream = {static_cast<char>(euro), static_cast<char>(stray),
-                              static_cast<char>(control), '\x1a'};
-  EXPECT_EQ(Hex(SaveStream(stream, kLfUtf8, table)), Hex("\xe2\x82\xac\xff\x01"));
-  // In 8-bit text a slot byte is only a byte.
-  EXPECT_EQ(Hex(SaveStream(stream, kLfEightBit, table)), Hex(stream.substr(0, 3)));
+TEST(SaveConvert, AnEscapeCutBetweenTwoPiecesComesOutWhole) {
+  SaveConverter convert(kLfUtf8);
+  std::vector<std::uint8_t> out;
+  EXPECT_TRUE(convert.Convert(Bytes("a\xfe"), out));
+  EXPECT_TRUE(convert.Convert(Bytes("Zb"), out));
+  EXPECT_EQ(Hex(std::string(out.begin(), out.end())), Hex("a\x1a"
+                                                          "b"));
 }
 
-TEST(SaveConvert, EveryStoredByteReadsBackAsItself) {
-  // Whatever an LF UTF-8 text can hold, its file form loads back to the same
-  // bytes: the save side is the exact inverse of the load side. (A free slot
-  // or A0h is never stored in such a text; written as themselves, they read
-  // back as stray bytes, so at least the file stays the same.)
-  CharTable table;
-  const std::uint8_t euro = *table.SlotForCodePoint(U'\u20AC');
-  const std::uint8_t storeByte = *table.SlotFor(Bytes("\x01"));
-  std::string stream;
+TEST(SaveConvert, EveryByteReadsBackAsItself) {
+  // Every byte value, in every encoding's text: the save side is the exact
+  // inverse of the load side.
+  std::string file = "\xc3\xa9";  // a UTF-8 text
   for (int b = 0; b < 256; ++b) {
-    const auto byte = static_cast<std::uint8_t>(b);
-    const bool control = (b >= 0x04 && b <= 0x1F && b != 0x09 && b != 0x0A && b != 0x1A);
-    const bool character = b >= 0x20 && (b <= 0x7F || (b >= 0xA0 && GlyphCodePoint(byte)));
-    if (control || character || byte == euro || byte == storeByte) stream += static_cast<char>(b);
+    if (b != 0x0A && b != 0x0D) file += static_cast<char>(b);
   }
-  const std::string file = SaveStream(stream, kLfUtf8, table);
-  CharTable reread = table;
-  const Loaded loaded = LoadBytes(file, reread);
-  EXPECT_EQ(Hex(loaded.stream), Hex(stream + "\x1a"));
-  EXPECT_FALSE(loaded.warnings.any());
-  EXPECT_EQ(reread.slotsTaken(), table.slotsTaken());
+  file += "\n";
+  for (const std::string& text : {file, file.substr(2)}) {
+    const Loaded loaded = LoadBytes(text);
+    EXPECT_EQ(Hex(SaveStream(loaded.stream, loaded.form)), Hex(text));
+    EXPECT_FALSE(loaded.warnings.any());
+  }
 }
 
 TEST(SaveConvert, FinalBytesFollowTheForm) {

@@ -1,15 +1,19 @@
 // Random files, biased to text (ASCII, UTF-8 characters of one to four
-// bytes, stray bytes, CR and LF in every mix, tabs, controls, Ctrl-Z), read
-// and written in random pieces: the stored text is the same however the file
-// is cut, never holds a byte the store reserves, keeps its tabs laid out,
-// and, when no warning was raised, saves back to the very bytes of the file.
+// bytes and of many scripts, stray bytes, CR and LF in every mix, tabs,
+// controls, NUL, Ctrl-Z, the bytes the store keeps in escapes) and quite
+// random bytes, read and written in random pieces: the stored text is the
+// same however the file is cut, never holds a byte the store reserves, and
+// saves back to the very bytes of the file, unless a CR LF text went on
+// after its Ctrl-Z.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "console/char_table.h"
 #include "files/form_support.h"
+#include "text/store_escapes.h"
 
 namespace zek::testing {
 namespace {
@@ -25,6 +29,9 @@ enum class Piece {
   kTab,
   kControl,  // 00h..1Fh or 7Fh
   kCtrlZ,
+  kEscaped,  // a byte the store keeps in an escape, or 85h
+  kScript,   // a word of a script of several bytes a character
+  kAnyByte,  // any byte at all
 };
 
 struct Weight {
@@ -45,14 +52,14 @@ const Profile kProfiles[] = {
     {"UTF-8 prose",
      {{Piece::kWord, 40}, {Piece::kCommon, 10}, {Piece::kRandomChar, 1}, {Piece::kLf, 6},
       {Piece::kTab, 3}},
-     400, false, 50},
+     400, false, 60},
     {"CR LF text with a Ctrl-Z",
      {{Piece::kWord, 40}, {Piece::kCommon, 4}, {Piece::kCrLf, 8}, {Piece::kTab, 2}},
-     300, true, 50},
+     300, true, 60},
     {"8-bit text",
      {{Piece::kWord, 30}, {Piece::kStray, 10}, {Piece::kCrLf, 3}, {Piece::kLf, 3},
       {Piece::kTab, 2}},
-     300, false, 25},
+     300, false, 60},
     {"line ends in every mix",
      {{Piece::kWord, 10}, {Piece::kLf, 5}, {Piece::kCrLf, 5}, {Piece::kCr, 5}, {Piece::kCtrlZ, 1}},
      200, true, 15},
@@ -65,6 +72,15 @@ const Profile kProfiles[] = {
       {Piece::kLf, 3}, {Piece::kCrLf, 3}, {Piece::kCr, 2}, {Piece::kTab, 3}, {Piece::kControl, 2},
       {Piece::kCtrlZ, 1}},
      300, true, 8},
+    {"the store's own bytes",
+     {{Piece::kWord, 10}, {Piece::kEscaped, 6}, {Piece::kScript, 3}, {Piece::kLf, 3},
+      {Piece::kCrLf, 1}, {Piece::kCtrlZ, 1}},
+     300, true, 20},
+    {"many scripts",
+     {{Piece::kScript, 10}, {Piece::kWord, 2}, {Piece::kLf, 2}, {Piece::kTab, 1},
+      {Piece::kEscaped, 1}},
+     300, false, 60},
+    {"random bytes", {{Piece::kAnyByte, 1}}, 600, true, 15},
 };
 
 // clang-format on
@@ -73,6 +89,27 @@ const char* const kCommonChars[] = {
     "\xe2\x80\x94", "\xe2\x80\x9c", "\xe2\x80\x9d", "\xe2\x80\x99", "\xf0\x9f\x98\x80",
     "\xe6\x97\xa5", "\xcc\x81",     "\xc2\xa0",     "\xce\xbb",     "\xf0\x9f\x91\x8d",
 };
+
+// Words of scripts whose characters take two to four bytes, 85h among their
+// bytes: Cyrillic "х" (D1h 85h), Greek, Hebrew, Arabic, Devanagari with its
+// marks, Thai, CJK, Hangul, emoji with a ZWJ and a skin tone.
+const char* const kScriptWords[] = {
+    "\xd1\x85\xd0\xbe\xd1\x80\xd0\xbe\xd1\x88\xd0\xbe",  // хорошо
+    "\xce\xba\xce\xb1\xce\xbb\xce\xb7\xce\xbc\xce\xad\xcf\x81\xce\xb1",
+    "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d",
+    "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7",
+    "\xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8\xe0\xa5\x8d\xe0\xa4\xa4\xe0\xa5\x87",
+    "\xe0\xb8\xaa\xe0\xb8\xa7\xe0\xb8\xb1\xe0\xb8\xaa\xe0\xb8\x94\xe0\xb8\xb5",
+    "\xe4\xbd\xa0\xe5\xa5\xbd\xe4\xb8\x96\xe7\x95\x8c",
+    "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\x85",
+    "\xed\x95\x9c\xea\xb5\xad\xec\x96\xb4",
+    "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd",
+    "e\xcc\x81\xcc\x85",
+};
+
+// The bytes the store cannot hold as themselves.
+constexpr char kEscapedBytes[] = {'\x00', '\x01', '\x02', '\x03', '\x1a',
+                                  '\x85', '\xc1', '\xfe', '\xff'};
 
 class RandomFile {
  public:
@@ -133,6 +170,12 @@ class RandomFile {
         break;
       }
       case Piece::kCtrlZ: file += '\x1a'; break;
+      case Piece::kEscaped: file += kEscapedBytes[Below(std::size(kEscapedBytes))]; break;
+      case Piece::kScript:
+        file += kScriptWords[Below(std::size(kScriptWords))];
+        file += ' ';
+        break;
+      case Piece::kAnyByte: file += static_cast<char>(Below(256)); break;
     }
   }
 
@@ -154,6 +197,12 @@ void CheckStored(const std::string& stream) {
       ++i;
     }
     if (b == 0x85 || i + 2 == stream.size()) continue;
+    if (b == 0xFE) {
+      // The escape, always with its code.
+      ASSERT_TRUE(EscapedByte(static_cast<std::uint8_t>(stream[i + 1]))) << "at " << i;
+      ++i;
+      continue;
+    }
     ASSERT_NE(b, 0x00) << "at " << i;
     ASSERT_NE(b, 0x01) << "at " << i;
     ASSERT_NE(b, 0x02) << "at " << i;
@@ -193,27 +242,16 @@ TEST_P(FileFormProperty, RandomFilesRoundTrip) {
     SCOPED_TRACE(::testing::Message() << run.profile->name << ", seed " << run.seed << ", file "
                                       << n << ": " << Hex(file));
 
-    CharTable wholeTable;
-    const Loaded whole = LoadBytes(file, wholeTable, {}, defaultForm);
-    CharTable table;
+    const Loaded whole = LoadBytes(file, {}, defaultForm);
     const auto loadCuts = random.Cuts();
-    const Loaded loaded = LoadBytes(file, table, loadCuts, defaultForm);
+    const Loaded loaded = LoadBytes(file, loadCuts, defaultForm);
     ASSERT_EQ(Hex(loaded.stream), Hex(whole.stream)) << "the cuts changed the text";
     ASSERT_EQ(loaded.form, whole.form);
     ASSERT_EQ(loaded.warnings.bits(), whole.warnings.bits());
     ASSERT_NO_FATAL_FAILURE(CheckStored(loaded.stream));
 
-    // Each warning has its cause.
+    // The one warning has its cause.
     const FormWarnings w = loaded.warnings;
-    if (file.find('\0') == std::string::npos) {
-      ASSERT_FALSE(w.has(FormWarning::kNul));
-    }
-    if (w.has(FormWarning::kUnkeepable)) {
-      ASSERT_EQ(loaded.form.encoding, TextEncoding::kEightBit);
-    }
-    if (w.has(FormWarning::kTooManyCharacters)) {
-      ASSERT_EQ(table.slotsTaken(), CharTable::kSlotBytes.size());
-    }
     if (w.has(FormWarning::kTextAfterCtrlZ)) {
       ASSERT_EQ(loaded.form.lineEnd, LineEndForm::kCrLf);
     }
@@ -222,8 +260,8 @@ TEST_P(FileFormProperty, RandomFilesRoundTrip) {
       ASSERT_FALSE(w.has(FormWarning::kTextAfterCtrlZ));
     }
 
-    const std::string saved = SaveStream(loaded.stream, loaded.form, table, random.Cuts());
-    ASSERT_EQ(Hex(saved), Hex(SaveStream(loaded.stream, loaded.form, table)))
+    const std::string saved = SaveStream(loaded.stream, loaded.form, random.Cuts());
+    ASSERT_EQ(Hex(saved), Hex(SaveStream(loaded.stream, loaded.form)))
         << "the cuts changed the file";
     if (w.any()) continue;
     ASSERT_EQ(Hex(saved), Hex(file)) << "stored " << Hex(loaded.stream);

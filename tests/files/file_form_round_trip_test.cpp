@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/form_support.h"
+#include "text/store_escapes.h"
 
 namespace zek::testing {
 namespace {
@@ -120,7 +121,10 @@ const Case kCases[] = {
      {kLf, kUtf8, false}},
     {"the store's own bytes in CR LF", "\x01\x02\x03\r\n", 8, {kCrLf, kUtf8, false}},
     {"the store's own bytes before UTF-8", "\x02 \xc3\xa9\n", 8, {kLf, kUtf8, false}},
-    {"the store's own bytes before a Latin-1 byte", "\x02 \xe9\n", 8, {kLf, kUtf8, false}},
+    {"the store's own bytes leave the encoding to a Latin-1 byte",
+     "\x02 \xe9\n",
+     8,
+     {kLf, kEightBit, false}},
     {"lone LFs in CR LF text", "a\r\nb\nc\n\r\n", 8, {kCrLf, kUtf8, false}},
     // Ctrl-Z.
     {"a Ctrl-Z at the end of a CR LF text", "one\r\ntwo\r\n\x1a", 8, {kCrLf, kUtf8, true}},
@@ -138,29 +142,19 @@ const Case kCases[] = {
      8,
      {kCrLf, kUtf8, false}},
     {"two Ctrl-Z at the end of an LF text", "a\n\x1a\x1a", 8, {kLf, kUtf8, true}},
-    {"a Ctrl-Z in the text before the first high byte keeps the text UTF-8",
+    {"a Ctrl-Z in the text leaves the encoding to the first high byte",
      "a\x1a\n\xe9\n",
      8,
-     {kLf, kUtf8, false}},
-    // What the store cannot hold.
-    {"a NUL", "a\0b\n"s, 8, {kLf, kUtf8, false}, Bit(FormWarning::kNul)},
-    {"85h in 8-bit text",
-     "\xe9 and\x85\n",
-     8,
-     {kLf, kEightBit, false},
-     Bit(FormWarning::kUnkeepable)},
-    {"FFh in 8-bit text", "\xe9\xff\n", 8, {kLf, kEightBit, false}, Bit(FormWarning::kUnkeepable)},
-    {"01h in 8-bit text", "\xe9\x01\n", 8, {kLf, kEightBit, false}, Bit(FormWarning::kUnkeepable)},
-    {"a Ctrl-Z in the middle of 8-bit text",
-     "\xe9\x1a\xe9\n",
-     8,
-     {kLf, kEightBit, false},
-     Bit(FormWarning::kUnkeepable)},
-    {"too many characters",
-     GreekLetters(45) + "\n",
-     8,
-     {kLf, kUtf8, false},
-     Bit(FormWarning::kTooManyCharacters)},
+     {kLf, kEightBit, false}},
+    // The bytes the store keeps in its escapes.
+    {"a NUL", "a\0b\n"s, 8, {kLf, kUtf8, false}},
+    {"85h in 8-bit text", "\xe9 and\x85\n", 8, {kLf, kEightBit, false}},
+    {"FFh in 8-bit text", "\xe9\xff\n", 8, {kLf, kEightBit, false}},
+    {"01h in 8-bit text", "\xe9\x01\n", 8, {kLf, kEightBit, false}},
+    {"C1h and FEh in 8-bit text", "\xe9\xc1\xfe\n", 8, {kLf, kEightBit, false}},
+    {"a Ctrl-Z in the middle of 8-bit text", "\xe9\x1a\xe9\n", 8, {kLf, kEightBit, false}},
+    {"Cyrillic with 85h in its bytes", "\xd1\x85\xd0\xbe\xd1\x80\n", 8, {kLf, kUtf8, false}},
+    {"many characters", GreekLetters(45) + "\n", 8, {kLf, kUtf8, false}},
     {"text after the Ctrl-Z of a CR LF text",
      "a\r\n\x1a"
      "b\r\n",
@@ -186,12 +180,11 @@ TEST_P(RoundTrip, SavesBackWhatWasRead) {
   const Case& c = GetParam();
   for (const auto& loadPieces : kPieceSizes) {
     for (const auto& savePieces : kPieceSizes) {
-      CharTable table;
-      const Loaded loaded = LoadBytes(c.file, table, loadPieces);
+      const Loaded loaded = LoadBytes(c.file, loadPieces);
       ASSERT_EQ(loaded.warnings.bits(), c.warnings) << c.what;
       ASSERT_EQ(loaded.form, c.form) << c.what;
       if (c.warnings != 0) continue;
-      const std::string saved = SaveStream(loaded.stream, loaded.form, table, savePieces);
+      const std::string saved = SaveStream(loaded.stream, loaded.form, savePieces);
       ASSERT_EQ(Hex(saved), Hex(c.file)) << c.what << "; stored " << Hex(loaded.stream);
     }
   }
@@ -199,8 +192,7 @@ TEST_P(RoundTrip, SavesBackWhatWasRead) {
 
 TEST_P(RoundTrip, StoresNoForbiddenByte) {
   const Case& c = GetParam();
-  CharTable table;
-  const Loaded loaded = LoadBytes(c.file, table);
+  const Loaded loaded = LoadBytes(c.file);
   // The stream's structural bytes: 85h 01h pairs and the final 1Ah.
   ASSERT_FALSE(loaded.stream.empty());
   ASSERT_EQ(loaded.stream.back(), '\x1a');
@@ -219,6 +211,12 @@ TEST_P(RoundTrip, StoresNoForbiddenByte) {
     EXPECT_NE(b, 0x1A) << c.what << " at " << i;
     EXPECT_NE(b, 0x02) << c.what << " at " << i;
     EXPECT_NE(b, 0xFF) << c.what << " at " << i;
+    if (b == 0xFE) {
+      // The escape, with its code.
+      ASSERT_LT(i + 1, text.size()) << c.what;
+      EXPECT_TRUE(EscapedByte(static_cast<std::uint8_t>(text[i + 1]))) << c.what << " at " << i;
+      ++i;
+    }
   }
 }
 
@@ -231,30 +229,24 @@ TEST(RoundTrip, WarnedFilesSaveWhatTheStoreHolds) {
     std::string saved;
   };
   const Warned kWarned[] = {
-      {"a NUL becomes a space", "a\0b\n"s, "a b\n"},
-      {"85h in 8-bit text becomes ?", "\xe9\x85\n", "\xe9?\n"},
-      {"01h in 8-bit text becomes ?", "\xe9\x01\n", "\xe9?\n"},
       {"what follows the Ctrl-Z is dropped",
        "a\r\n\x1a"
        "b\r\n",
        "a\r\n\x1a"},
-      {"the 45th character becomes ?", GreekLetters(45), GreekLetters(44) + "?"},
   };
   for (const auto& w : kWarned) {
-    CharTable table;
-    const Loaded loaded = LoadBytes(w.file, table);
+    const Loaded loaded = LoadBytes(w.file);
     EXPECT_TRUE(loaded.warnings.any()) << w.what;
-    EXPECT_EQ(Hex(SaveStream(loaded.stream, loaded.form, table)), Hex(w.saved)) << w.what;
+    EXPECT_EQ(Hex(SaveStream(loaded.stream, loaded.form)), Hex(w.saved)) << w.what;
   }
 }
 
 TEST(RoundTrip, AFileWithoutLineEndsTakesTheDefaultForm) {
-  CharTable table;
-  const Loaded loaded = LoadBytes("one line", table, {}, DefaultForm(true));
+  const Loaded loaded = LoadBytes("one line", {}, DefaultForm(true));
   // The line end of a new text, but the file's own (absent) Ctrl-Z.
   EXPECT_EQ(loaded.form, (FileForm{kCrLf, kUtf8, false}));
-  EXPECT_EQ(SaveStream(loaded.stream, loaded.form, table), "one line");
-  const Loaded lf = LoadBytes("a\nb", table, {}, DefaultForm(true));
+  EXPECT_EQ(SaveStream(loaded.stream, loaded.form), "one line");
+  const Loaded lf = LoadBytes("a\nb", {}, DefaultForm(true));
   EXPECT_EQ(lf.form.lineEnd, kLf);
 }
 

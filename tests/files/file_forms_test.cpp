@@ -158,18 +158,16 @@ constexpr char kOpenWarning[] =
 constexpr char kSaveQuestion[] =
     "\x1b[1mWARNING:\x1b[0m Saving changes bytes the editor could not keep. Save anyway? ";
 
-// Each kind of byte the store cannot keep: the warning on the first screen,
-// the question before the save; Yes saves what the store holds, No keeps
-// the file as it was.
+// The one thing the store does not keep, the text after the Ctrl-Z that
+// ends a CR LF text: the warning on the first screen, the question before
+// the save; Yes saves what the store holds, No keeps the file as it was.
 TEST(FileForms, BytesTheStoreCannotKeepWarnOnOpeningAndTheSaveAsks) {
   struct Warned {
     const char* what;
     std::string file;
     std::string saved;  // after Yes
   } const cases[] = {
-      {"NUL bytes", "one\0two\n\0\n"s, "one two\n \n"},
       {"text after the Ctrl-Z of a CR LF text", "a\r\n\x1azz\r\n", "a\r\n\x1a"},
-      {"85h and FFh in 8-bit text", "caf\xe9\x85\xff\n", "caf\xe9??\n"},
   };
   for (const Warned& c : cases) {
     for (const char* answer : {"n", "y"}) {
@@ -203,11 +201,25 @@ TEST(FileForms, BytesTheStoreCannotKeepWarnOnOpeningAndTheSaveAsks) {
   }
 }
 
+// Every other byte is kept: no warning, and the save asks nothing and gives
+// the file back.
 TEST(FileForms, AFileTheStoreHoldsWholeShowsNoWarning) {
-  Harness h;
-  h.Open("F.TXT", "caf\u00e9\n\tx\n");
-  EXPECT_EQ(h.RowTrimmed(24).find("WARNING"), std::string::npos) << h.RowTrimmed(24);
-  EXPECT_NE(h.RowTrimmed(24).find("File: F.TXT"), std::string::npos) << h.RowTrimmed(24);
+  const std::string kFiles[] = {
+      "caf\u00e9\n\tx\n",
+      "one\0two\n\0\n"s,
+      "caf\xe9\x85\xff\xc1\xfe\n",
+      "\xd1\x85\x01\x02\x03\x1a\xfe\xff\n",
+  };
+  for (const std::string& file : kFiles) {
+    Harness h;
+    h.Open("F.TXT", file);
+    EXPECT_FALSE(h.editor().lossOnLoad);
+    EXPECT_EQ(h.RowTrimmed(24).find("WARNING"), std::string::npos) << h.RowTrimmed(24);
+    EXPECT_NE(h.RowTrimmed(24).find("File: F.TXT"), std::string::npos) << h.RowTrimmed(24);
+    h.Keys({"DOWN", "UP"}).Key("EXIT").Run();
+    EXPECT_TRUE(h.keys().empty());
+    EXPECT_EQ(h.ReadFile("F.TXT"), file);
+  }
 }
 
 // A text begun empty takes the form of new texts: LF, UTF-8, no Ctrl-Z and

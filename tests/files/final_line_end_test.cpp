@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "console/char_table.h"
 #include "files/disk_form.h"
 #include "files/load_convert.h"
 #include "harness/harness.h"
@@ -70,8 +69,7 @@ TEST(FinalLineEnd, LoadingFindsTheEndAndTheIndent) {
   };
   for (const Case& c : cases) {
     for (std::size_t cut = 1; cut <= c.file.size() + 1; ++cut) {
-      CharTable table;
-      LoadConverter converter(DefaultForm(false), table);
+      LoadConverter converter(DefaultForm(false));
       NoSink sink;
       const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.file.data());
       for (std::size_t at = 0; at < c.file.size(); at += cut) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "console/char_table.h"
 #include "files/disk_form.h"
 #include "files/load_convert.h"
 #include "text/file_form.h"
@@ -59,10 +58,9 @@ void InPieces(const std::string& bytes, const std::vector<std::size_t>& sizes, T
   }
 }
 
-inline Loaded LoadBytes(const std::string& file, CharTable& table,
-                        const std::vector<std::size_t>& pieces = {},
+inline Loaded LoadBytes(const std::string& file, const std::vector<std::size_t>& pieces = {},
                         FileForm defaultForm = DefaultForm(false)) {
-  LoadConverter convert(defaultForm, table);
+  LoadConverter convert(defaultForm);
   StreamSink sink;
   InPieces(file, pieces, [&](std::span<const std::uint8_t> piece) { convert.Feed(piece, sink); });
   convert.Finish(sink);
@@ -71,8 +69,8 @@ inline Loaded LoadBytes(const std::string& file, CharTable& table,
 
 // The saved file: the stream in file form, then the form's final bytes.
 inline std::string SaveStream(const std::string& stream, const FileForm& form,
-                              const CharTable& table, const std::vector<std::size_t>& pieces = {}) {
-  SaveConverter convert(form, table);
+                              const std::vector<std::size_t>& pieces = {}) {
+  SaveConverter convert(form);
   std::vector<std::uint8_t> out;
   InPieces(stream, pieces,
            [&](std::span<const std::uint8_t> piece) { convert.Convert(piece, out); });

@@ -69,8 +69,10 @@ const InsertCase kCases[] = {
     {"tabs every 4 columns in a .C file", "F.C", "{\n}\n", 2, 1, "\tx;\n", "{\n\tx;\n}\n"},
     {"UTF-8 into UTF-8", "T.TXT", "caf\u00e9\n", 1, 1, "\u20ac \u00e9 \U0001F600\n",
      "\u20ac \u00e9 \U0001F600\ncaf\u00e9\n"},
-    {"Latin-1 into a UTF-8 text: characters as characters, other bytes kept", "T.TXT",
-     "caf\u00e9\n", 2, 1, "\xe9\xa4\n", "caf\u00e9\n\u00e9\xa4\n"},
+    {"Latin-1 into a UTF-8 text: the bytes kept as they are", "T.TXT", "caf\u00e9\n", 2, 1,
+     "\xe9\xa4\n", "caf\u00e9\n\xe9\xa4\n"},
+    {"UTF-8 into 8-bit: the bytes kept as they are", "T.TXT", "caf\xe9\n", 2, 1, "\u20ac\x85\n",
+     "caf\xe9\n\u20ac\x85\n"},
     {"8-bit into 8-bit", "T.TXT", "caf\xe9\n", 2, 1, "\xe8\xa4\n", "caf\xe9\n\xe8\xa4\n"},
 };
 
@@ -108,10 +110,9 @@ TEST(InsertFile, TabsOfTheJoinedLineReachTheirStops) {
 }
 
 TEST(InsertFile, ByteChangesAreToldOnRow24) {
-  // A UTF-8 character an 8-bit text has no byte for, and a NUL byte.
+  // What follows the Ctrl-Z that ends a CR LF file is not inserted.
   const std::pair<std::string, std::string> kChanged[] = {
-      {"\u20ac\n", "?\ncaf\xe9\n"},
-      {"a\0b\n"s, "a b\ncaf\xe9\n"},
+      {"x\r\n\x1ayz\r\n", "x\ncaf\xe9\n"},
   };
   for (const auto& [inserted, saved] : kChanged) {
     Harness h;
@@ -123,6 +124,23 @@ TEST(InsertFile, ByteChangesAreToldOnRow24) {
     });
     h.Key("EXIT").Run();
     EXPECT_EQ(h.ReadFile("T.TXT"), saved);
+  }
+}
+
+TEST(InsertFile, EveryOtherByteGoesInAsItIsAndNothingIsTold) {
+  const std::string kKept[] = {"\u20ac\n", "a\0b\x01\xff\xfe\xc1\x85\n"s,
+                               "a\x1a"
+                               "b\n"};
+  for (const std::string& inserted : kKept) {
+    Harness h;
+    h.WriteFile("IN.TXT", inserted);
+    h.Open("T.TXT", "caf\xe9\n");
+    InsertByName(h, "IN.TXT");
+    h.Checkpoint([](Harness& at) {
+      EXPECT_EQ(at.Row(24).find("Inserted bytes were changed."), std::string::npos) << at.Row(24);
+    });
+    h.Key("EXIT").Run();
+    EXPECT_EQ(h.ReadFile("T.TXT"), inserted + "caf\xe9\n");
   }
 }
 

@@ -61,7 +61,7 @@ std::size_t WritePositionAfter(const std::string& file, std::size_t n) {
 
 // A text stream in the file form the text was loaded in.
 std::string FileFormOf(const Editor& editor, std::span<const std::uint8_t> stream) {
-  SaveConverter convert(editor.form, editor.charTable);
+  SaveConverter convert(editor.form);
   std::vector<std::uint8_t> out;
   convert.Convert(stream, out);
   return std::string(out.begin(), out.end());

@@ -25,7 +25,7 @@ const StoredCase kStoredCases[] = {
     {"a tab is one byte", "a\tb", "a\tb\x1a"},
     {"a tab at a stop too", "\tx", "\tx\x1a"},
     {"two tabs", "\t\t", "\t\t\x1a"},
-    {"a tab after a character in a slot", "\xe2\x82\xac\tx", "\x80\tx\x1a"},
+    {"a tab after a UTF-8 character", "\xe2\x82\xac\tx", "\xe2\x82\xac\tx\x1a"},
     {"LF lines", "a\nb\n",
      "a\x85\x01"
      "b\x85\x01\x1a"},
@@ -39,23 +39,33 @@ const StoredCase kStoredCases[] = {
      "a\x85\x01"
      "b\nc\x1a"},
     {"a lone CR before the first line end", "a\rb", "a\rb\x1a"},
-    {"a DEC Multinational character is its byte", "\xc3\xa9\xc5\x93", "\xe9\xf7\x1a"},
-    {"other characters take slots in order", "\xe2\x82\xac\xe2\x80\x94\xe2\x82\xac",
-     "\x80\x81\x80\x1a"},
-    {"an invalid byte takes a slot of its own", "\xc3\xa9\xff\xff", "\xe9\x80\x80\x1a"},
-    {"each byte of a broken sequence takes a slot", "\xc3\xa9\xe2\x82x", "\xe9\x80\x81x\x1a"},
-    {"an over-long form takes a slot per byte", "\xc3\xa9\xe0\x80\xaf", "\xe9\x80\x81\x82\x1a"},
-    {"so does a surrogate", "\xc3\xa9\xed\xa0\x80\xed\xa0", "\xe9\x80\x81\x82\x80\x81\x1a"},
-    {"the store's own bytes take slots", "\x01\x02\x03", "\x80\x81\x82\x1a"},
+    {"a UTF-8 text is its own bytes", "\xc3\xa9\xc5\x93\xe2\x82\xac",
+     "\xc3\xa9\xc5\x93\xe2\x82\xac\x1a"},
+    {"85h inside a UTF-8 character is C1h", "\xd1\x85", "\xd1\xc1\x1a"},
+    {"an invalid byte of a UTF-8 text is kept", "\xc3\xa9\xff\xc0",
+     "\xc3\xa9\xfe"
+     "D\xc0\x1a"},
+    {"a broken sequence is kept", "\xc3\xa9\xe2\x82x", "\xc3\xa9\xe2\x82x\x1a"},
+    {"the store's own bytes take escapes", "\x01\x02\x03",
+     "\xfe"
+     "A\xfe"
+     "B\xfe"
+     "C\x1a"},
+    {"the escape and C1h take escapes", "\xfe\xc1",
+     "\xfe"
+     "E\xfe"
+     "N\x1a"},
     {"8-bit bytes are themselves", "\xe9x\x80\x9f", "\xe9x\x80\x9f\x1a"},
-    {"85h and FFh of 8-bit text are ?", "\xe9\x85\xff", "\xe9??\x1a"},
-    {"a NUL is a space", "a\0b"s, "a b\x1a"},
+    {"85h and FFh of 8-bit text are kept", "\xe9\x85\xff",
+     "\xe9\xc1\xfe"
+     "D\x1a"},
+    {"a NUL is kept", "a\0b"s, "a\xfe@b\x1a"},
     {"controls are themselves", "\x08\x0c\x1b\x7f", "\x08\x0c\x1b\x7f\x1a"},
     {"a final Ctrl-Z is not stored", "a\n\x1a", "a\x85\x01\x1a"},
-    {"a Ctrl-Z inside an LF text takes a slot",
+    {"a Ctrl-Z inside an LF text is kept",
      "a\x1a"
      "b",
-     "a\x80"
+     "a\xfeZ"
      "b\x1a"},
     {"a CR LF text ends at its Ctrl-Z",
      "a\r\nb\x1a"
@@ -69,28 +79,12 @@ class Stored : public ::testing::TestWithParam<StoredCase> {};
 
 TEST_P(Stored, Bytes) {
   const StoredCase& c = GetParam();
-  CharTable table;
-  EXPECT_EQ(Hex(LoadBytes(c.file, table).stream), Hex(c.stored)) << c.what;
+  EXPECT_EQ(Hex(LoadBytes(c.file).stream), Hex(c.stored)) << c.what;
   // Byte by byte the same.
-  CharTable again;
-  EXPECT_EQ(Hex(LoadBytes(c.file, again, {1}).stream), Hex(c.stored)) << c.what;
+  EXPECT_EQ(Hex(LoadBytes(c.file, {1}).stream), Hex(c.stored)) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadConvert, Stored, ::testing::ValuesIn(kStoredCases));
-
-TEST(LoadConvert, SlotsRememberTheirOriginals) {
-  CharTable table;
-  LoadBytes("\xe2\x82\xac \xf0\x9f\x98\x80 \xc3(", table);
-  const auto original = [&](std::uint8_t slot) {
-    const auto bytes = table.Original(slot);
-    return std::string(bytes.begin(), bytes.end());
-  };
-  EXPECT_EQ(original(0x80), "\xe2\x82\xac");
-  EXPECT_EQ(original(0x81), "\xf0\x9f\x98\x80");
-  EXPECT_EQ(original(0x82), "\xc3");
-  EXPECT_EQ(table.CodePoint(0x81), U'\U0001F600');
-  EXPECT_EQ(table.CodePoint(0x82), std::nullopt);
-}
 
 // A sink that says which of two it was, as records and the after file are.
 class TaggedSink : public LoadSink {
@@ -123,11 +117,13 @@ TEST(LoadConvert, WhatAPieceLeavesOpenGoesToTheNextSink) {
        "Rb"
        "R."},
       {"a UTF-8 character cut at the hand-over", "\xc3", "\xa9",
-       "R\xe9"
+       "R\xc3"
+       "R\xa9"
        "R."},
       {"a Ctrl-Z cut at the hand-over is text", "a\x1a", "b",
        "Ma"
-       "R\x80"
+       "R\xfe"
+       "RZ"
        "Rb"
        "R."},
       {"a Ctrl-Z at the very end is not", "a\x1a", "",
@@ -142,8 +138,7 @@ TEST(LoadConvert, WhatAPieceLeavesOpenGoesToTheNextSink) {
        "R."},
   };
   for (const auto& c : kCases) {
-    CharTable table;
-    LoadConverter convert(DefaultForm(false), table);
+    LoadConverter convert(DefaultForm(false));
     std::string log;
     TaggedSink memory(log, 'M');
     TaggedSink remainder(log, 'R');
@@ -158,11 +153,9 @@ TEST(LoadConvert, EveryCutGivesTheSameText) {
   const std::string file =
       "a\tb\r\n\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\r\n\rx\ny\x1a"
       "z\t\xc3(\r\n\x1a";
-  CharTable wholeTable;
-  const Loaded whole = LoadBytes(file, wholeTable);
+  const Loaded whole = LoadBytes(file);
   for (std::size_t cut = 0; cut <= file.size(); ++cut) {
-    CharTable table;
-    LoadConverter convert(DefaultForm(false), table);
+    LoadConverter convert(DefaultForm(false));
     StreamSink sink;
     convert.Feed(Bytes(file).first(cut), sink);
     convert.Feed(Bytes(file).subspan(cut), sink);
@@ -174,8 +167,7 @@ TEST(LoadConvert, EveryCutGivesTheSameText) {
 }
 
 TEST(LoadConvert, FinishEndsTheTextOnce) {
-  CharTable table;
-  LoadConverter convert(DefaultForm(false), table);
+  LoadConverter convert(DefaultForm(false));
   StreamSink sink;
   convert.Feed(Bytes("ab"), sink);
   convert.Finish(sink);
@@ -207,25 +199,15 @@ TEST(LoadConvert, TheFormIsDecidedByTheFirstOfEachKind) {
        {LineEndForm::kLf, TextEncoding::kEightBit, false}},
   };
   for (const auto& c : kCases) {
-    CharTable table;
-    EXPECT_EQ(LoadBytes(c.file, table).form, c.form) << c.what;
+    EXPECT_EQ(LoadBytes(c.file).form, c.form) << c.what;
   }
 }
 
-TEST(LoadConvert, WarningsSayWhatWasLost) {
-  CharTable table;
-  const Loaded loaded = LoadBytes("\xe9\0\x85\r\n\x1a?"s, table);
-  EXPECT_TRUE(loaded.warnings.has(FormWarning::kNul));
-  EXPECT_TRUE(loaded.warnings.has(FormWarning::kUnkeepable));
-  EXPECT_TRUE(loaded.warnings.has(FormWarning::kTextAfterCtrlZ));
-  EXPECT_FALSE(loaded.warnings.has(FormWarning::kTooManyCharacters));
-}
-
-TEST(LoadConvert, TheTableIsSharedByEveryFileOfTheRun) {
-  // An inserted file's characters use the slots the first file took.
-  CharTable table;
-  LoadBytes("\xe2\x82\xac", table);
-  EXPECT_EQ(LoadBytes("\xe2\x80\x94\xe2\x82\xac", table).stream, "\x81\x80\x1a");
+TEST(LoadConvert, OnlyTheTextAfterACrLfTextsCtrlZIsLost) {
+  const Loaded kept = LoadBytes("\xe9\0\x85\xff\x01\r\n"s);
+  EXPECT_FALSE(kept.warnings.any());
+  const Loaded dropped = LoadBytes("\xe9\0\x85\r\n\x1a?"s);
+  EXPECT_TRUE(dropped.warnings.has(FormWarning::kTextAfterCtrlZ));
 }
 
 }  // namespace

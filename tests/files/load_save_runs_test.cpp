@@ -25,7 +25,7 @@ TEST(PlainRuns, EndAtTheFirstByteTheTableRefuses) {
     highToo[b] = b >= 0x20 && b != 0x85 && b != 0xFF;
   }
   asciiOnly[0x1B] = highToo[0x1B] = true;  // a kept control among the refused ones
-  const PlainBytes kinds[] = {{asciiOnly, true}, {highToo, false, 0x85, 0xFF}};
+  const PlainBytes kinds[] = {{asciiOnly, true}, {highToo, false, {0x85, 0xFF}}};
   for (const PlainBytes& kind : kinds) {
     for (int value = 0; value < 256; ++value) {
       for (std::size_t at = 0; at < 24; ++at) {
@@ -70,44 +70,34 @@ TEST(PlainRuns, LoadingGivesWhatTheByteWiseWayGives) {
       const std::string file = RandomFile(rng);
       SCOPED_TRACE(::testing::Message() << "seed " << seed << ", file " << n << ": " << Hex(file));
       const FileForm defaultForm = DefaultForm(n % 3 == 0);
-      CharTable byteTable;
-      const Loaded byteWise = LoadBytes(file, byteTable, {1}, defaultForm);
+      const Loaded byteWise = LoadBytes(file, {1}, defaultForm);
       const std::vector<std::size_t> cuts[] = {{}, {7}, {128}, {3, 9, 1}};
       for (const auto& pieces : cuts) {
-        CharTable table;
-        const Loaded loaded = LoadBytes(file, table, pieces, defaultForm);
+        const Loaded loaded = LoadBytes(file, pieces, defaultForm);
         ASSERT_EQ(Hex(loaded.stream), Hex(byteWise.stream));
         ASSERT_EQ(loaded.form, byteWise.form);
         ASSERT_EQ(loaded.warnings.bits(), byteWise.warnings.bits());
-        ASSERT_EQ(table.slotsTaken(), byteTable.slotsTaken());
-        for (std::uint8_t slot : CharTable::kSlotBytes) {
-          const auto a = table.Original(slot);
-          const auto b = byteTable.Original(slot);
-          ASSERT_EQ(std::string(a.begin(), a.end()), std::string(b.begin(), b.end()));
-        }
       }
     }
   }
 }
 
 // Every byte after each lead of the Latin letters, and each of them cut
-// from its lead by a piece's end.
+// from its lead by a piece's end: the first high byte decides the encoding
+// the same way.
 TEST(PlainRuns, LatinLettersAndWhatBreaksThem) {
   for (int lead : {0xC2, 0xC3}) {
     for (int next = 0; next < 256; ++next) {
       const std::string file =
           std::string("x") + static_cast<char>(lead) + static_cast<char>(next) + "y\n";
       SCOPED_TRACE(Hex(file));
-      CharTable byteTable;
-      const Loaded byteWise = LoadBytes(file, byteTable, {1});
+      const Loaded byteWise = LoadBytes(file, {1});
       for (const std::vector<std::size_t>& pieces :
            {std::vector<std::size_t>{}, std::vector<std::size_t>{2}}) {
-        CharTable table;
-        const Loaded loaded = LoadBytes(file, table, pieces);
+        const Loaded loaded = LoadBytes(file, pieces);
         ASSERT_EQ(Hex(loaded.stream), Hex(byteWise.stream));
         ASSERT_EQ(loaded.form, byteWise.form);
         ASSERT_EQ(loaded.warnings.bits(), byteWise.warnings.bits());
-        ASSERT_EQ(table.slotsTaken(), byteTable.slotsTaken());
       }
     }
   }
@@ -117,28 +107,23 @@ TEST(PlainRuns, LatinLettersAndWhatBreaksThem) {
 TEST(PlainRuns, TabsAtEveryColumn) {
   for (std::size_t before = 0; before < 24; ++before) {
     const std::string file = std::string(before, 'a') + "\tb\t\tc\n";
-    CharTable byteTable;
-    CharTable table;
     const std::string stored = std::string(before, 'a') + "\tb\t\tc\x85\x01\x1a";
-    ASSERT_EQ(Hex(LoadBytes(file, table).stream), Hex(stored)) << before;
-    ASSERT_EQ(Hex(LoadBytes(file, byteTable, {1}).stream), Hex(stored)) << before;
+    ASSERT_EQ(Hex(LoadBytes(file).stream), Hex(stored)) << before;
+    ASSERT_EQ(Hex(LoadBytes(file, {1}).stream), Hex(stored)) << before;
   }
 }
 
 // Text streams with every stored byte and the stream's marks, in both
-// encodings and line end forms, with slots taken and free.
+// encodings and line end forms, escapes whole and cut.
 TEST(PlainRuns, SavingGivesWhatTheByteWiseWayGives) {
   for (std::uint32_t seed : {21u, 22u, 23u}) {
     std::mt19937 rng(seed);
-    CharTable table;
-    const char32_t kPoints[] = {0x20AC, 0x2014, 0x1F600};
-    for (char32_t point : kPoints) table.SlotForCodePoint(point);
     for (int n = 0; n < 300; ++n) {
       std::string stream;
       const int pieces = 1 + static_cast<int>(rng() % 40);
       for (int i = 0; i < pieces; ++i) {
         stream.append(rng() % 20, static_cast<char>('A' + rng() % 26));
-        static const char kMarks[] = {'\x85', '\x01', '\x02', '\x09', '\x1b'};
+        static const char kMarks[] = {'\x85', '\x01', '\x02', '\x09', '\x1b', '\xfe', '\xc1'};
         stream += rng() % 3 == 0 ? kMarks[rng() % std::size(kMarks)]
                                  : static_cast<char>(0x80 + rng() % 0x80);
         if (rng() % 4 == 0) stream += "\x85\x01";
@@ -152,9 +137,9 @@ TEST(PlainRuns, SavingGivesWhatTheByteWiseWayGives) {
       for (TextEncoding encoding : {TextEncoding::kUtf8, TextEncoding::kEightBit}) {
         for (LineEndForm lineEnd : {LineEndForm::kLf, LineEndForm::kCrLf}) {
           const FileForm form{lineEnd, encoding, n % 5 == 0};
-          const std::string byteWise = SaveStream(stream, form, table, {1});
-          ASSERT_EQ(Hex(SaveStream(stream, form, table)), Hex(byteWise));
-          ASSERT_EQ(Hex(SaveStream(stream, form, table, {5, 64})), Hex(byteWise));
+          const std::string byteWise = SaveStream(stream, form, {1});
+          ASSERT_EQ(Hex(SaveStream(stream, form)), Hex(byteWise));
+          ASSERT_EQ(Hex(SaveStream(stream, form, {5, 64})), Hex(byteWise));
         }
       }
     }

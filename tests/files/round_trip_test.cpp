@@ -53,11 +53,11 @@ const Case kCases[] = {
     {"empty lines", "F.TXT", "\r\n\r\n", {"", "", ""}, "\r\n\r\n"},
     {"an empty file is one empty line", "F.TXT", "", {""}, ""},
     {"a file of only Ctrl-Z is one empty line", "F.TXT", "\x1a", {""}, "\x1a"},
-    {"a Ctrl-Z before the first line end is a character (in a slot)",
+    {"a Ctrl-Z before the first line end is a character (in an escape)",
      "F.TXT",
      "\x1a"
      "abc\r\n",
-     {"\x80"
+     {"\xfeZ"
       "abc",
       ""},
      "\x1a"
@@ -82,24 +82,28 @@ const Case kCases[] = {
     {"8-bit bytes stay",
      "F.TXT",
      "\x80\xA4\x7F\x9F\xFE",
-     {"\x80\xA4\x7F\x9F\xFE"},
+     {"\x80\xA4\x7F\x9F\xFE"
+      "E"},
      "\x80\xA4\x7F\x9F\xFE"},
-    {"bytes the store cannot keep",
+    {"the bytes the store keeps in its escapes",
      "F.TXT",
      "\x80\xA4\xFF\x00\x7F\x85\xFE"s,
-     {"\x80\xA4? \x7F?\xFE"},
-     "\x80\xA4? \x7F?\xFE",
-     {},
-     true},
+     {"\x80\xA4\xFE"
+      "D\xFE@\x7F\xC1\xFE"
+      "E"},
+     "\x80\xA4\xFF\x00\x7F\x85\xFE"s},
     {"extended characters that stay",
      "F.TXT",
      "\xA1\xE9\xA0\xFD\x7E",
      {"\xA1\xE9\xA0\xFD\x7E"},
      "\xA1\xE9\xA0\xFD\x7E"},
-    {"controls stay, the store's own bytes take slots",
+    {"controls stay, the store's own bytes take escapes",
      "F.TXT",
      "\x08\x0C\x1B|\x01\x02\x07\x0B\x1F\n",
-     {"\x08\x0C\x1B|\x80\x81\x07\x0B\x1F", ""},
+     {"\x08\x0C\x1B|\xFE"
+      "A\xFE"
+      "B\x07\x0B\x1F",
+      ""},
      "\x08\x0C\x1B|\x01\x02\x07\x0B\x1F\n"},
     {"a lone CR is a character", "F.TXT", "ab\rcd", {"ab\rcd"}, "ab\rcd"},
     {"a CR as the last byte", "F.TXT", "ab\r", {"ab\r"}, "ab\r"},

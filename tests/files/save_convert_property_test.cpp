@@ -11,21 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "console/char_table.h"
-#include "console/charsets.h"
 #include "files/disk_form.h"
 #include "text/file_form.h"
+#include "text/store_escapes.h"
 #include "text/temp_files.h"
 #include "text/text_segment.h"
 
 namespace zek::testing {
 namespace {
 
-// Each stream byte on its own, as the file form says.
-std::vector<std::uint8_t> ModelSave(const std::vector<std::uint8_t>& stream, const FileForm& form,
-                                    const CharTable& table) {
+// Each stream byte on its own, as the file form says: an escape and its
+// code are the byte they stand for, C1h is 85h, a damaged escape itself.
+std::vector<std::uint8_t> ModelSave(const std::vector<std::uint8_t>& stream, const FileForm& form) {
   std::vector<std::uint8_t> out;
-  for (const std::uint8_t b : stream) {
+  for (std::size_t i = 0; i < stream.size(); ++i) {
+    const std::uint8_t b = stream[i];
     if (b == kStreamEndMark) break;
     if (b == kLineEndMark) {
       if (form.lineEnd == LineEndForm::kCrLf) out.push_back(0x0D);
@@ -33,32 +33,25 @@ std::vector<std::uint8_t> ModelSave(const std::vector<std::uint8_t>& stream, con
       continue;
     }
     if (b == kRecordEnd) continue;
-    if (form.encoding == TextEncoding::kEightBit || b < 0x80) {
-      out.push_back(b);
-      continue;
+    if (b == kStoreEscape && i + 1 < stream.size()) {
+      if (const auto escaped = EscapedByte(stream[i + 1])) {
+        out.push_back(*escaped);
+        ++i;
+        continue;
+      }
     }
-    if (const auto original = table.Original(b); !original.empty()) {
-      out.insert(out.end(), original.begin(), original.end());
-      continue;
-    }
-    if (const auto codePoint = b >= 0xA0 ? GlyphCodePoint(b) : std::nullopt) {
-      std::array<std::uint8_t, kMaxUtf8Length> bytes{};
-      const std::size_t n = EncodeUtf8(*codePoint, bytes);
-      out.insert(out.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
-      continue;
-    }
-    out.push_back(b);
+    out.push_back(b == kLineEndMarkStandIn ? 0x85 : b);
   }
   return out;
 }
 
-// Plain runs of every length, broken by marks, tabs with fillers, high bytes
+// Plain runs of every length, broken by marks, tabs, high bytes, escapes
 // and controls; an end mark now and then, with more after it.
 std::vector<std::uint8_t> RandomStream(std::mt19937& random) {
   std::vector<std::uint8_t> stream;
   const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 3000)(random);
   while (stream.size() < size) {
-    switch (random() % 8) {
+    switch (random() % 9) {
       case 0:
       case 1: {
         const std::size_t run = random() % 40;
@@ -71,6 +64,11 @@ std::vector<std::uint8_t> RandomStream(std::mt19937& random) {
         break;
       case 3: stream.push_back('\t'); break;
       case 4: stream.push_back(0x80 + random() % 0x80); break;
+      case 7:
+        // An escape with its code, or now and then without (damaged).
+        stream.push_back(kStoreEscape);
+        stream.push_back(random() % 4 == 0 ? 'x' : "@ABCZDNE"[random() % 8]);
+        break;
       case 5: stream.push_back(random() % 0x20); break;
       case 6: stream.push_back(random() % 2 == 0 ? kRecordEnd : kLineEndMark); break;
       default:
@@ -79,15 +77,6 @@ std::vector<std::uint8_t> RandomStream(std::mt19937& random) {
     }
   }
   return stream;
-}
-
-// A table with a few slots taken: a character outside DEC Multinational, a
-// stray byte and a control.
-CharTable TableWithSlots() {
-  CharTable table;
-  const std::vector<std::vector<std::uint8_t>> originals = {{0xE2, 0x82, 0xAC}, {0xFF}, {0x1A}};
-  for (const auto& original : originals) table.SlotFor(original);
-  return table;
 }
 
 constexpr FileForm kForms[] = {
@@ -101,9 +90,8 @@ constexpr FileForm kForms[] = {
 // (the smallest that still takes a step among them), poisoned beforehand so
 // that a byte counted but never written shows.
 std::vector<std::uint8_t> SaveInPieces(const std::vector<std::uint8_t>& stream,
-                                       const FileForm& form, const CharTable& table,
-                                       std::mt19937& random) {
-  SaveConverter converter(form, table);
+                                       const FileForm& form, std::mt19937& random) {
+  SaveConverter converter(form);
   std::vector<std::uint8_t> out;
   std::vector<std::uint8_t> buffer;
   std::span<const std::uint8_t> rest(stream);
@@ -132,14 +120,13 @@ class SaveConvertProperty : public ::testing::TestWithParam<std::uint32_t> {};
 TEST_P(SaveConvertProperty, AgreesWithTheModelInAnyPiecesAndBuffers) {
   const std::uint32_t seed = GetParam();
   std::mt19937 random(seed);
-  const CharTable table = TableWithSlots();
   for (int round = 0; round < 200; ++round) {
     const std::vector<std::uint8_t> stream = RandomStream(random);
     for (const FileForm& form : kForms) {
-      const std::vector<std::uint8_t> expected = ModelSave(stream, form, table);
-      ASSERT_EQ(SaveInPieces(stream, form, table, random), expected)
+      const std::vector<std::uint8_t> expected = ModelSave(stream, form);
+      ASSERT_EQ(SaveInPieces(stream, form, random), expected)
           << "seed " << seed << ", round " << round;
-      SaveConverter whole(form, table);
+      SaveConverter whole(form);
       std::vector<std::uint8_t> out = {'x'};
       whole.Convert(stream, out);
       out.erase(out.begin());

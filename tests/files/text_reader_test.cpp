@@ -55,8 +55,7 @@ TEST(SaveConverter, TurnsTheTextStreamIntoFileBytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const CharTable table;
-    SaveConverter convert(kCrLfEightBit, table);
+    SaveConverter convert(kCrLfEightBit);
     std::vector<std::uint8_t> out;
     for (const std::string& piece : c.pieces) convert.Convert(Bytes(piece), out);
     EXPECT_EQ(std::string(out.begin(), out.end()), c.file);
@@ -120,9 +119,10 @@ class Pieces : public ::testing::Test {
     FileHandle out = files.Create("OUT");
     BufferedWriter writer(files, out);
     const SaveBuffers buffers(editor().saveReserve);
-    std::vector<SaveResult> got = {SaveBeforeText(editor(), writer, buffers.blocks()),
-                                   SaveWindowText(editor(), writer, buffers.blocks()),
-                                   SaveAfterText(editor(), writer, buffers.blocks())};
+    SaveConverter converter(editor().form);
+    std::vector<SaveResult> got = {SaveBeforeText(editor(), writer, buffers.blocks(), converter),
+                                   SaveWindowText(editor(), writer, buffers.blocks(), converter),
+                                   SaveAfterText(editor(), writer, buffers.blocks(), converter)};
     writer.Flush();
     files.Close(out);
     if (results) *results = got;

@@ -369,9 +369,7 @@ const std::string& Harness::exitMessage() const {
   return ended_ ? ended_->message : kNone;
 }
 
-std::string Harness::Row(int row) const {
-  return console_->terminal().RowText(row - 1, &editor_->charTable);
-}
+std::string Harness::Row(int row) const { return console_->terminal().RowText(row - 1); }
 
 std::string Harness::RowTrimmed(int row) const {
   std::string text = Row(row);

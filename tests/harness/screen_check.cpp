@@ -3,10 +3,12 @@
 #include <array>
 
 #include "console/charsets.h"
+#include "display/char_cells.h"
 #include "display/redisplay.h"
 #include "display/screen_image.h"
 #include "harness/records.h"
 #include "harness/temp_file_bytes.h"
+#include "text/columns.h"
 
 namespace zek::testing {
 
@@ -51,6 +53,22 @@ Row RowOf(std::string_view text, int hOffset, int width) {
   return row;
 }
 
+// The glyphs of a line's stored bytes in the view from text column
+// `hOffset`, character by character as the column module finds them.
+Row RowOfCharacters(std::string_view text, const Editor& editor, int width) {
+  Row row(static_cast<std::size_t>(width), 0);
+  const ByteMode mode = ByteModeOf(editor.form);
+  for (const VisibleChar& shown :
+       VisibleChars(text, static_cast<std::size_t>(editor.edit.hOffset - 1), row.size(),
+                    TabWidthOf(editor), mode)) {
+    const std::uint8_t glyph = CellLook(text.substr(shown.offset, shown.length), mode).glyph;
+    for (std::size_t i = 0; i < shown.columns && shown.viewColumn + i < row.size(); ++i) {
+      row[shown.viewColumn + i] = glyph;
+    }
+  }
+  return row;
+}
+
 // Glyph codes of rows 1 to 22 as the records say they should be (blank 0).
 std::vector<Row> ExpectedGlyphs(const Editor& editor) {
   const TextSegment& text = editor.text;
@@ -60,8 +78,7 @@ std::vector<Row> ExpectedGlyphs(const Editor& editor) {
   std::vector<Row> rows(static_cast<std::size_t>(textRows),
                         Row(static_cast<std::size_t>(width), 0));
   for (int row = 0; row < textRows; ++row) {
-    rows[row] =
-        RowOf(Columns(LineText(editor, line), TabWidthOf(editor)), editor.edit.hOffset, width);
+    rows[row] = RowOfCharacters(LineText(editor, line), editor, width);
     Offset next = text.nextLink(line);
     if (!IsNextRecord(next)) break;
     line = next;

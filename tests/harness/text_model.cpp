@@ -14,6 +14,10 @@ std::size_t CharacterLength(unsigned char lead) {
   return 1;
 }
 
+// The columns a character takes: the model's texts hold wide characters only
+// among the four-byte ones (emoji), one column else.
+int CellWidth(const Cell& cell) { return cell.size() == 4 ? 2 : 1; }
+
 }  // namespace
 
 ModelLine TextModel::Cells(std::string_view text) {
@@ -36,7 +40,7 @@ std::string TextModel::Text(const ModelLine& line) {
 int TextModel::ColumnOf(const ModelLine& line, std::size_t at, int tabWidth) {
   int column = 1;
   for (std::size_t i = 0; i < at && i < line.size(); ++i) {
-    column += line[i] == "\t" ? tabWidth - (column - 1) % tabWidth : 1;
+    column += line[i] == "\t" ? tabWidth - (column - 1) % tabWidth : CellWidth(line[i]);
   }
   return column + static_cast<int>(at > line.size() ? at - line.size() : 0);
 }

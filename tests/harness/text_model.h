@@ -5,7 +5,8 @@
 // editing command gets its plain counterpart here.
 //
 // A line is a row of characters, one cell each (its UTF-8 bytes); a tab is
-// one cell too, which takes the columns up to its tab stop on the screen.
+// one cell too, which takes the columns up to its tab stop on the screen, and
+// a character of four bytes (an emoji) takes two columns.
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,7 +20,7 @@ using ModelLine = std::vector<Cell>;
 struct TextModel {
   std::vector<ModelLine> lines{ModelLine()};
   int line = 0;  // 0-based
-  int col = 1;   // 1-based character of the line, as the cursor's byte counts
+  int col = 1;   // 1-based character of the line
   bool insert = true;
   int tabWidth = 8;
 

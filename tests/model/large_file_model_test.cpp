@@ -21,7 +21,9 @@
 #include "harness/screen_check.h"
 #include "harness/temp_file_bytes.h"
 #include "harness/text_model.h"
+#include "text/columns.h"
 #include "text/line_store.h"
+#include "text/store_escapes.h"
 
 namespace zek::testing {
 namespace {
@@ -55,13 +57,24 @@ const char* const kUtf8Characters[] = {
     "\xE2\x80\x9D",      // right double quotation mark
     "\xE2\x82\xAC",      // euro sign
     "\xF0\x9F\x98\x80",  // grinning face
+    "\xD1\x85",          // Cyrillic kha, stored D1h C1h
+    // Bytes the store keeps in its escapes, and 85h alone: in a UTF-8 text
+    // each a byte of no character.
+    "\x00",
+    "\x01",
+    "\x02",
+    "\x03",
+    "\xFF",
+    "\xFE",
+    "\xC1",
+    "\x85",
 };
 
 // An LF file of mixed line lengths with tabs at line starts and inside the
-// lines, and UTF-8 text.
+// lines, and UTF-8 text (its first character from 80h makes it so).
 std::string GenerateLinuxFile(std::mt19937& random, std::size_t size, bool finalLineEnd) {
   static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789 .,;:-()";
-  std::string out;
+  std::string out = "\xC3\xA9 ";
   while (out.size() < size) {
     int kind = static_cast<int>(random() % 20);
     std::size_t length = kind < 3    ? 0
@@ -86,18 +99,31 @@ std::string GenerateLinuxFile(std::mt19937& random, std::size_t size, bool final
   return out;
 }
 
-// The editor's line as the model's cells: each stored byte one cell, as
-// saving writes it.
+// The editor's line as the model's cells: each character of the stored
+// bytes one cell, as saving writes it.
 ModelLine EditorCells(const Editor& editor, Offset record) {
-  SaveConverter converter(editor.form, editor.charTable);
+  const std::string line = LineText(editor, record);
+  const ByteMode mode = ByteModeOf(editor.form);
   ModelLine cells;
-  for (const char c : LineText(editor, record)) {
-    std::vector<std::uint8_t> out;
-    const std::uint8_t stored = static_cast<std::uint8_t>(c);
-    converter.Convert(std::span<const std::uint8_t>(&stored, 1), out);
-    cells.emplace_back(out.begin(), out.end());
+  for (std::size_t at = 0; at < line.size();) {
+    const std::size_t next = NextBoundary(line, at, mode);
+    cells.push_back(UnescapeFromStore(std::string_view(line).substr(at, next - at)));
+    at = next;
   }
   return cells;
+}
+
+// The cursor's place as the model counts it: the characters before it, from 1.
+int CharacterColumn(const Editor& editor) {
+  const std::string line = LineText(editor, editor.edit.curLine);
+  const std::size_t offset = editor.edit.curCol - kTextStart;
+  int characters = 1;
+  std::size_t at = 0;
+  for (; at < offset && at < line.size(); ++characters) {
+    at = NextBoundary(line, at, ByteModeOf(editor.form));
+  }
+  // Past the text (a line being filled) a byte a character.
+  return characters + static_cast<int>(offset > at ? offset - at : 0);
 }
 
 std::string Shown(const ModelLine& line) {
@@ -245,10 +271,15 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
       h.Key(name);
       model.Tab();
       edits = true;
-    } else if (pick < 52) {
+    } else if (pick < 52 && !linuxFile) {
+      // Typing over a character of several bytes is typing's own step,
+      // still to come: the UTF-8 texts are typed into in insert mode.
       name = "INSERT";
       h.Key(name);
       model.insert = !model.insert;
+    } else if (pick < 52) {
+      name = "LEFT";
+      h.Key(name);
     } else if (pick < 65) {
       struct Deleting {
         const char* key;
@@ -331,10 +362,10 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
     if (auto marks = MarksOutsideTheirLines(h.editor())) FAIL() << where(step) << ": " << *marks;
     if (edits) {
       ASSERT_EQ(e.lineNumber, model.line + 1) << where(step);
-      ASSERT_EQ(e.curCol - 3, model.col) << where(step);
+      ASSERT_EQ(CharacterColumn(h.editor()), model.col) << where(step);
     } else {
       model.line = static_cast<int>(e.lineNumber) - 1;
-      model.col = e.curCol - 3;
+      model.col = CharacterColumn(h.editor());
       ASSERT_LT(model.line, static_cast<int>(model.lines.size())) << where(step);
       ASSERT_LE(model.col - 1, static_cast<int>(model.lines[model.line].size())) << where(step);
     }

@@ -56,6 +56,19 @@ TEST_P(StringEntry, StoresWhatItShows) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StringEntry, ::testing::ValuesIn(kStringCases));
 
+// C1h and FEh stand in the store only inside its escapes: a search string
+// refuses them, so that a replacement can never write one.
+TEST_F(SearchTest, TheBytesOfTheStoresEscapesAreRefused) {
+  Show({"text"}, {1, 1});
+  h.Key("FIND").Type("a").Code(KeyCode::Character(0xC1)).Code(KeyCode::Character(0xFE));
+  h.Type("b");
+  h.Checkpoint([&](Harness& h) {
+    EXPECT_EQ(Stored(h.editor().search.findText), "ab");
+    EXPECT_EQ(Bells(h.TakeTranscript()), 2);
+  });
+  h.Key("RETURN").Run();
+}
+
 const std::string kAny(1, '\x80');
 const std::string kExcept(1, '\x84');
 

@@ -113,5 +113,19 @@ TEST(StreamScan, PiecesGiveTheMatchOfTheWholeStream) {
   }
 }
 
+// The code letter of one of the store's escapes is no text: a search for
+// "A" passes over the FEh "A" that keeps a 01h and finds the real one.
+TEST(StreamScan, NoMatchBeginsAtAnEscapesCode) {
+  const std::vector<std::uint8_t> stream = {'x', 0xFE, 'A', 'y', 'A', 0x01};
+  const std::vector<std::uint8_t> bytes = {'A'};
+  for (const auto kind : {SearchQuery::Kind::kPlain, SearchQuery::Kind::kWild}) {
+    StreamScan scan(SearchQuery{kind, bytes}, StreamScan::Goal::kFirst, 0);
+    scan.Feed(stream);
+    scan.Finish();
+    ASSERT_TRUE(scan.match().has_value());
+    EXPECT_EQ(scan.match()->offset, 4u);
+  }
+}
+
 }  // namespace
 }  // namespace zek

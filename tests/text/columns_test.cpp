@@ -125,7 +125,44 @@ const LineCase kLineCases[] = {
     {"8-bit reads UTF-8 bytewise", "\xE4\xB8\xAD", 8, kEightBit, {0, 1, 2, 3}, {0, 1, 2, 3}},
     {"8-bit tab", "\xE4\t", 4, kEightBit, {0, 1, 2}, {0, 1, 4}},
     {"empty line", "", 8, kUtf8, {0}, {0}},
+    // The store's form: C1h is 85h, FEh and a code one character.
+    {"stored Cyrillic kha (D1h C1h)", "\xD0\x96\xD1\xC1", 8, kUtf8, {0, 2, 4}, {0, 1, 2}},
+    {"C1h alone is the stray byte 85h",
+     "a\xC1"
+     "b",
+     8,
+     kUtf8,
+     {0, 1, 2, 3},
+     {0, 1, 2, 3}},
+    {"an escape is one character", "a\xFE@b", 8, kUtf8, {0, 1, 3, 4}, {0, 1, 2, 3}},
+    {"escapes in 8-bit text",
+     "\xFE"
+     "N\xFE"
+     "D",
+     8,
+     kEightBit,
+     {0, 2, 4},
+     {0, 1, 2}},
+    {"a lone escape at the end", "a\xFE", 8, kUtf8, {0, 1, 2}, {0, 1, 2}},
+    {"an escape before no code",
+     "\xFE"
+     "x",
+     8,
+     kUtf8,
+     {0, 1, 2},
+     {0, 1, 2}},
+    {"a mark after an escape stays apart", "\xFE@\xCC\x81", 8, kUtf8, {0, 2, 4}, {0, 1, 2}},
+    {"a tab after an escape", "\xFEZ\t", 4, kUtf8, {0, 2, 3}, {0, 1, 4}},
 };
+
+TEST(ColumnsTest, TheCodeOfAnEscapeBelongsToIt) {
+  for (const ByteMode mode : {kUtf8, kEightBit}) {
+    EXPECT_EQ(CharStart("a\xFE@", 2, mode), 1u);
+    EXPECT_EQ(PrevBoundary("a\xFE@", 3, mode), 1u);
+    EXPECT_FALSE(IsBoundary("a\xFE@", 2, mode));
+    EXPECT_EQ(CharStart("\xD1\xC1", 1, kUtf8), 0u);
+  }
+}
 
 TEST(ColumnsTest, EachLineHasItsBoundariesAndColumns) {
   for (const LineCase& c : kLineCases) {
@@ -260,6 +297,14 @@ TEST(ColumnsTest, WordCharactersOfEveryScript) {
       {"\xA4", 0, kEightBit, false},  // no character there
       {"\x85", 0, kEightBit, false},  // a C1 control
       {"a", 1, kUtf8, false},         // the end
+      {"\xFE"
+       "N",
+       0, kEightBit, true},  // A acute kept in an escape
+      {"\xFE"
+       "N",
+       1, kEightBit, true},           // inside the escape: its start decides
+      {"\xFE@", 0, kUtf8, false},     // NUL, a delimiter
+      {"\xC1", 0, kEightBit, false},  // 85h, a C1 control
   };
   for (const AtCase& c : atCases) {
     EXPECT_EQ(IsWordCharAt(c.line, c.offset, c.mode), c.word) << c.line << " at " << c.offset;

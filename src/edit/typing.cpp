@@ -154,23 +154,26 @@ void ScrollViewRight(Document& document, Screen& screen) {
   e.lineOpen = true;
 }
 
-// Whether the text after the cursor of the open line holds a tab (in
-// overwrite mode the byte under the cursor counts, which typing replaces):
-// a character typed before it changes its columns, so the row is drawn anew
-// rather than shifted by the terminal.
-bool RestHoldsTab(const Document& document) {
+// Whether the text after the cursor of the open line holds a tab or a byte
+// from 80h (in overwrite mode the byte under the cursor counts, which typing
+// replaces): a character typed before a tab changes its columns, one typed
+// before a combining mark joins it, and a wide character pushed to the right
+// edge is cut there, so the row is drawn anew rather than shifted by the
+// terminal.
+bool RestNeedsRedraw(const Document& document) {
+  const auto needs = [](std::uint8_t b) { return b == chr::kTab || b >= 0x80; };
   const EditState& e = document.edit;
   if (e.insertMode) {
     for (const std::uint8_t b : document.lineTail.bytes) {
       if (IsEndByte(b) || b == 0) return false;
-      if (b == chr::kTab) return true;
+      if (needs(b)) return true;
     }
     return false;
   }
   for (std::size_t p = e.curCol; p < TextSegment::kSize; ++p) {
     const std::uint8_t b = document.text.byte(At(e.curLine, static_cast<Offset>(p)));
     if (IsEndByte(b) || b == 0) return false;
-    if (b == chr::kTab) return true;
+    if (needs(b)) return true;
   }
   return false;
 }
@@ -201,7 +204,7 @@ void TypeTab(Document& document, Screen& screen, bool realTab) {
     RefuseKey(document, screen, kLineFull);
     return;
   }
-  const bool redraw = realTab || RestHoldsTab(document);
+  const bool redraw = realTab || RestNeedsRedraw(document);
   for (int i = 0; i < count; ++i) {
     document.text.setByte(At(e.curLine, e.curCol), realTab ? chr::kTab : ' ');
     e.bufTop = static_cast<Offset>(e.bufTop + 1);
@@ -521,7 +524,7 @@ void TypeChar(Document& document, Screen& screen, KeyCode key) {
   }
 
   if (ch == chr::kLineFeed && key.shift()) ch = chr::kFormFeed;
-  bool redraw = RestHoldsTab(document);
+  bool redraw = RestNeedsRedraw(document);
   // Overwrite replaces the whole character under the cursor: one of several
   // bytes (a wide one among them) takes the rest of the line with it.
   if (!e.insertMode) {

@@ -158,20 +158,7 @@ TEST(TypingCharacters, ACutCharacterIsRefusedAndTheNextKeyKept) {
   EXPECT_EQ(Lines(h.editor()), std::vector<std::string>{"xy"});
 }
 
-// Whether saving writes a UTF-8 text's stored bytes back as they are. The
-// typed characters below are saved byte for byte only by a line store that
-// keeps the file's own bytes.
-bool SavingKeepsOwnBytes() {
-  Harness h;
-  h.Start("PROBE.TXT");
-  ShowText(h.editor(), {EscapeForStore(kZhe)});
-  h.editor().edit.textChanged = true;
-  h.Key("EXIT").Run();
-  return h.ReadFile("PROBE.TXT").starts_with(kZhe);
-}
-
 TEST(TypingCharacters, TheSavedFileHoldsTheTypedCharactersByteForByte) {
-  if (!SavingKeepsOwnBytes()) GTEST_SKIP() << "saving does not write the stored bytes as they are";
   struct Saved {
     const char* what;
     bool insert;
@@ -181,8 +168,9 @@ TEST(TypingCharacters, TheSavedFileHoldsTheTypedCharactersByteForByte) {
   } const cases[] = {
       {"insert", true, "ab\n", kZhe + kMiddle + "e" + kAcute + kGrin,
        kZhe + kMiddle + "e" + kAcute + kGrin + "ab\n"},
+      // Four characters replace four; the acute joins the "e" before it.
       {"overwrite", false, "abcdef\n", kZhe + kMiddle + "e" + kAcute + kGrin,
-       kZhe + kMiddle + "e" + kAcute + kGrin + "f\n"},
+       kZhe + kMiddle + "e" + kAcute + kGrin + "ef\n"},
   };
   for (const Saved& c : cases) {
     SCOPED_TRACE(c.what);

@@ -182,7 +182,8 @@ const Case kCases[] = {
 TEST(Typing, ComposeInAnEightBitText) {
   const Case kCompose[] = {
       {"compose e", {}, {"COMPOSE", "e"}, {"\xe5"}, 2, 1},
-      {"compose SHIFT A", {}, {"COMPOSE", "A"}, {""}, 1, 1},
+      // C1h, kept in the store's escape: two stored bytes.
+      {"compose SHIFT A", {}, {"COMPOSE", "A"}, {"\xfe" "N"}, 3, 1},
   };
   for (const Case& c : kCompose) {
     SCOPED_TRACE(c.name);

@@ -29,7 +29,29 @@ std::optional<char32_t> SingleCodePoint(std::string_view character) {
   return cp;
 }
 
+// The first code point of a valid UTF-8 character of stored bytes.
+std::optional<char32_t> FirstCodePoint(std::string_view character) {
+  const std::uint8_t lead = ByteAt(character, 0);
+  if (lead < 0x80) return lead;
+  const std::size_t wanted = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (wanted == 0 || wanted > character.size()) return std::nullopt;
+  return SingleCodePoint(character.substr(0, wanted));
+}
+
 }  // namespace
+
+bool ShownAsText(std::string_view character, ByteMode mode, CharacterText& text) {
+  if (mode != ByteMode::kUtf8 || character.size() < 2 || character.size() > text.bytes.size())
+    return false;
+  if (ByteAt(character, 0) == kStoreEscape) return false;
+  if (CellLook(character, mode).kind == TextLook::Kind::kItself) return false;
+  const std::optional<char32_t> first = FirstCodePoint(character);
+  if (!first || CodePointWidth(*first) == 0) return false;
+  for (std::size_t i = 0; i < character.size(); ++i)
+    text.bytes[i] = static_cast<char>(PlainStoredByte(ByteAt(character, i)));
+  text.length = character.size();
+  return true;
+}
 
 TextLook CellLook(std::string_view character, ByteMode mode) {
   if (character.empty()) return kStandIn;

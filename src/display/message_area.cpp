@@ -98,16 +98,29 @@ void EchoLook(Screen& screen, const TextLook& look) {
   }
 }
 
+void EchoCharacter(Screen& screen, std::string_view character, ByteMode mode, std::size_t columns,
+                   std::size_t fullColumns) {
+  CharacterText text;
+  if (columns == fullColumns && ShownAsText(character, mode, text)) {
+    screen.console.PutText(text.utf8(), static_cast<int>(columns));
+    return;
+  }
+  const TextLook look = CellLook(character, mode);
+  for (std::size_t i = 0; i < columns; ++i) EchoLook(screen, look);
+}
+
 void DrawLineText(Document& document, Screen& screen, Offset record) {
   const std::string line = LineText(document.text, record);
   const auto tabWidth = static_cast<std::size_t>(TabWidthInForce(document));
   const ByteMode mode = ByteModeOf(document.form);
-  for (const VisibleChar& shown : VisibleChars(
-           line, static_cast<std::size_t>(document.edit.hOffset - 1), static_cast<std::size_t>(screen.textColumns()), tabWidth, mode)) {
-    const TextLook look = CellLook(std::string_view(line).substr(shown.offset, shown.length), mode);
-    // Each of its columns in the view: a tab's blanks, a wide character's
-    // stand-ins.
-    for (std::size_t i = 0; i < shown.columns; ++i) EchoLook(screen, look);
+  for (const VisibleChar& shown :
+       VisibleChars(line, static_cast<std::size_t>(document.edit.hOffset - 1),
+                    static_cast<std::size_t>(screen.textColumns()), tabWidth, mode)) {
+    // Each of its columns in the view: a tab's blanks, a cut wide
+    // character's stand-in.
+    const bool whole = !shown.cutLeft && !shown.cutRight;
+    EchoCharacter(screen, std::string_view(line).substr(shown.offset, shown.length), mode,
+                  shown.columns, whole ? shown.columns : shown.columns + 1);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/charsets.h"
+#include "text/columns.h"
 #include "text/text_segment.h"
 
 namespace zek {
@@ -57,5 +58,10 @@ void DrawLineText(Document& document, Screen& screen, Offset record);
 void EchoTextByte(Screen& screen, std::uint8_t byte);
 // Puts one cell of that look at the cursor (display/char_cells.h).
 void EchoLook(Screen& screen, const TextLook& look);
+// Puts one character of the text (its stored bytes) at the cursor as
+// Redisplay draws it, in `columns` cells: as itself when the view holds all
+// `fullColumns` of it and the console shows it so, else in its look.
+void EchoCharacter(Screen& screen, std::string_view character, ByteMode mode, std::size_t columns,
+                   std::size_t fullColumns);
 
 }  // namespace zek

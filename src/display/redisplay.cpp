@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <vector>
 
 #include "console/control_strings.h"
 #include "display/char_cells.h"
@@ -42,18 +43,41 @@ LayoutStart FindLayoutStart(const Document& document) {
   return {top, 0};
 }
 
+// A character drawn as itself (char_cells.h) in a row of the image.
+struct RowText {
+  int row;
+  int col;
+  int width;
+  CharacterText text;
+};
+using RowTexts = std::vector<RowText>;
+
 // One row from a line's text bytes: text column hOffset in screen column
 // 1, up to the line end or the row's cells. A tab shows as blanks to its stop.
+// The characters shown as themselves go to `texts`, over the glyphs.
 void LayOutRow(std::span<std::uint8_t> row, std::span<const std::uint8_t> line, int hOffset,
-               std::size_t tabWidth, ByteMode mode) {
+               std::size_t tabWidth, ByteMode mode, int rowNumber, RowTexts& texts) {
   const std::string_view text(reinterpret_cast<const char*>(line.data()), line.size());
   for (const VisibleChar& shown :
        VisibleChars(text, static_cast<std::size_t>(hOffset - 1), row.size(), tabWidth, mode)) {
-    const std::uint8_t glyph = CellLook(text.substr(shown.offset, shown.length), mode).glyph;
+    const std::string_view character = text.substr(shown.offset, shown.length);
+    RowText drawn{
+        rowNumber, static_cast<int>(shown.viewColumn), static_cast<int>(shown.columns), {}};
+    if (!shown.cutLeft && !shown.cutRight && ShownAsText(character, mode, drawn.text)) {
+      texts.push_back(drawn);
+    }
+    const std::uint8_t glyph = CellLook(character, mode).glyph;
     for (std::size_t i = 0; i < shown.columns && shown.viewColumn + i < row.size(); ++i) {
       row[shown.viewColumn + i] = glyph;
     }
   }
+}
+
+// Puts the characters drawn as themselves on the screen, once their rows'
+// glyphs are written.
+void DrawTexts(Terminal& t, const RowTexts& texts) {
+  for (const RowText& drawn : texts)
+    t.SetText(drawn.row, drawn.col, drawn.text.utf8(), drawn.width);
 }
 
 std::span<const std::uint8_t> Bytes(const std::string& line) {
@@ -72,7 +96,7 @@ struct Layout {
 };
 
 // Lays the rows out from memory.
-Layout LayOut(const Document& document, ScreenImage& image) {
+Layout LayOut(const Document& document, ScreenImage& image, RowTexts& texts) {
   for (auto& row : image) std::fill(row.begin(), row.end(), std::uint8_t{0});
   const TextSegment& text = document.text;
   const int h = document.edit.hOffset;
@@ -83,7 +107,7 @@ Layout LayOut(const Document& document, ScreenImage& image) {
   Offset line = start.line;
   for (int row = start.row; row < rows; ++row) {
     LayOutRow(image[static_cast<std::size_t>(row)], Bytes(LineText(text, line)), h, tabWidth,
-              ByteModeOf(document.form));
+              ByteModeOf(document.form), row, texts);
     // Nothing more in memory: the rows below stay empty.
     const Offset next = text.nextLink(line);
     if (!IsNextRecord(next)) {
@@ -101,7 +125,8 @@ Layout LayOut(const Document& document, ScreenImage& image) {
 // window's end cuts, on the row its beginning was laid out on. True when
 // some rows stay empty: the text ends above them, or could not be read as
 // far.
-bool LayOutBelowWindow(Document& document, ScreenImage& image, const Layout& layout) {
+bool LayOutBelowWindow(Document& document, ScreenImage& image, const Layout& layout,
+                       RowTexts& texts) {
   const int fromRow = layout.belowRow;
   const int textRows = static_cast<int>(image.size());
   if (fromRow >= textRows && layout.cutRow < 0) return false;
@@ -127,12 +152,14 @@ bool LayOutBelowWindow(Document& document, ScreenImage& image, const Layout& lay
     whole.insert(whole.end(), rest.begin(), rest.end());
     ImageRow& cut = image[static_cast<std::size_t>(layout.cutRow)];
     std::fill(cut.begin(), cut.end(), std::uint8_t{0});
+    // The row is laid out anew: what the part in memory put there goes.
+    std::erase_if(texts, [&](const RowText& drawn) { return drawn.row == layout.cutRow; });
     LayOutRow(image[static_cast<std::size_t>(layout.cutRow)], whole, h, tabWidth,
-              ByteModeOf(document.form));
+              ByteModeOf(document.form), layout.cutRow, texts);
   }
   for (std::size_t i = 0; i < lines.size(); ++i) {
     LayOutRow(image[static_cast<std::size_t>(fromRow) + i], lines[i], h, tabWidth,
-              ByteModeOf(document.form));
+              ByteModeOf(document.form), fromRow + static_cast<int>(i), texts);
   }
   return lines.size() < rows;
 }
@@ -161,8 +188,9 @@ void Redisplay(Document& document, Screen& screen) {
   const int columns = screen.textColumns();
   ScreenImage image(static_cast<std::size_t>(textRows),
                     ImageRow(static_cast<std::size_t>(columns)));
-  const Layout layout = LayOut(document, image);
-  const bool rowsBelowEmpty = LayOutBelowWindow(document, image, layout);
+  RowTexts texts;
+  const Layout layout = LayOut(document, image, texts);
+  const bool rowsBelowEmpty = LayOutBelowWindow(document, image, layout, texts);
   screen.screenShort = layout.rowsAboveEmpty || rowsBelowEmpty;
   screen.textAreaCovered = false;
   screen.pageInsWhenShown = document.pageIns;
@@ -172,6 +200,7 @@ void Redisplay(Document& document, Screen& screen) {
     for (int col = 0; col < columns; ++col)
       t.SetGlyph(row, col, cells[static_cast<std::size_t>(col)]);
   }
+  DrawTexts(t, texts);
   HighlightBlock(document, screen);
 }
 
@@ -181,11 +210,14 @@ void RedisplayCursorRow(Document& document, Screen& screen) {
   if (row < 0 || row >= screen.textRows()) return;
   const int columns = screen.textColumns();
   ImageRow glyphs(static_cast<std::size_t>(columns));
+  RowTexts texts;
   LayOutRow(glyphs, Bytes(CursorLineText(document)), e.hOffset,
-            static_cast<std::size_t>(TabWidthInForce(document)), ByteModeOf(document.form));
+            static_cast<std::size_t>(TabWidthInForce(document)), ByteModeOf(document.form), row,
+            texts);
   Terminal& t = screen.console.terminal();
   for (int col = 0; col < columns; ++col)
     t.SetGlyph(row, col, glyphs[static_cast<std::size_t>(col)]);
+  DrawTexts(t, texts);
   HighlightBlock(document, screen);
 }
 

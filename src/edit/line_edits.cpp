@@ -10,6 +10,8 @@
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "edit/open_line.h"
+#include "edit/tab_edits.h"
+#include "text/columns.h"
 #include "text/document.h"
 #include "text/line_walker.h"
 #include "text/paging.h"
@@ -114,8 +116,13 @@ void RefillLastColumn(Document& document, Screen& screen) {
   Console& c = screen.console;
   c.PutString(vt::kSaveCursor);
   c.MoveCursor(e.cursorRow, lastColumn);
-  EchoLook(screen,
-           CellLook(std::string_view(line).substr(start, end - start), ByteModeOf(document.form)));
+  // One column is left for it: a wide character shows its stand-in there.
+  const ByteMode mode = ByteModeOf(document.form);
+  // (A tab shows blanks whatever its width; no other character's width
+  // depends on where it stands.)
+  const std::size_t fullColumns =
+      CharWidth(line, start, 0, static_cast<std::size_t>(TabWidthInForce(document)), mode);
+  EchoCharacter(screen, std::string_view(line).substr(start, end - start), mode, 1, fullColumns);
   c.PutString(vt::kRestoreCursor);
 }
 

@@ -185,10 +185,9 @@ void DrawLineTail(Document& document, Screen& screen) {
       c.PutString(vt::kReverse);
       reverse = true;
     }
-    const std::size_t columns =
-        std::min(CharWidth(text, at, column, tabWidth, mode), shownColumns - column);
-    const TextLook look = CellLook(text.substr(at, next - at), mode);
-    for (std::size_t n = 0; n < columns; ++n) EchoLook(screen, look);
+    const std::size_t fullColumns = CharWidth(text, at, column, tabWidth, mode);
+    const std::size_t columns = std::min(fullColumns, shownColumns - column);
+    EchoCharacter(screen, text.substr(at, next - at), mode, columns, fullColumns);
     if (holds(line.endMarkAt) && reverse) {
       c.PutString(vt::kNormal);
       reverse = false;

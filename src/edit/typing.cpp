@@ -570,7 +570,7 @@ void TypeBeyondAscii(Document& document, Screen& screen, KeyCode key) {
   // A combining mark or other zero-width character joins the character
   // before it, in overwrite mode too; any other replaces the one under the
   // cursor there.
-  const bool joins = ModeOf(document) == ByteMode::kUtf8 && DisplayWidth(typed.codePoint) == 0;
+  const bool joins = ModeOf(document) == ByteMode::kUtf8 && CodePointWidth(typed.codePoint) == 0;
   const std::size_t replaced = e.insertMode || joins ? 0 : CharacterAtCursorLength(document);
   if (!FitsAtTop(document, stored.size())) {
     RefuseKey(document, screen, kLineFull);

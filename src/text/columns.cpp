@@ -390,6 +390,8 @@ std::size_t OffsetAtColumn(std::string_view line, std::size_t column, std::size_
       .offset;
 }
 
+std::size_t CodePointWidth(char32_t codePoint) { return PropertiesOf(codePoint) & kWidthBits; }
+
 bool IsWordChar(char32_t codePoint) {
   if (codePoint < 0x80) return !kIsWordDelimiter[codePoint];
   return (PropertiesOf(codePoint) & kWordBit) != 0;

@@ -73,6 +73,11 @@ std::size_t LineWidth(std::string_view line, std::size_t tabWidth, ByteMode mode
 std::size_t OffsetAtColumn(std::string_view line, std::size_t column, std::size_t tabWidth,
                            ByteMode mode = ByteMode::kUtf8);
 
+// The columns a code point takes by the table: 0 for a combining mark or a
+// zero-width character, 2 for a wide one, else 1. (A character of the text
+// takes at least one: see CharWidth.)
+std::size_t CodePointWidth(char32_t codePoint);
+
 // Whether a code point is part of a word: below 80h the editor's rule for
 // ASCII (everything but the delimiters: blank, punctuation, NUL, TAB and
 // 02h), above it the letters and digits of every script (general category

@@ -69,16 +69,16 @@ TEST_F(RedisplayTest, ExtendedCharactersShowAsThemselves) {
   EXPECT_EQ(h.RowTrimmed(1), "caf\u00e9 \u00c6");
 }
 
-// In a UTF-8 text a character outside DEC Multinational shows the stand-in
-// in each of its columns, and so does a byte of no character; an 8-bit
-// text's bytes are themselves.
-TEST_F(RedisplayTest, OtherCharactersShowStandIns) {
+// In a UTF-8 text every character shows as itself (a wide one in two
+// cells; "х" is stored D1h C1h), a byte of no character as the stand-in; an
+// 8-bit text's bytes are themselves.
+TEST_F(RedisplayTest, CharactersOfEveryScriptShowAsThemselves) {
   Show(
       {"a\xe4\xb8\xad"
        "b\xd1\xc1"
        "c\xe9"
        "d"});
-  EXPECT_EQ(h.RowTrimmed(1), "a\ufffd\ufffdb\ufffdc\ufffdd");
+  EXPECT_EQ(h.RowTrimmed(1), "a\u4e2db\u0445c\ufffdd");
   h.editor().form.encoding = TextEncoding::kEightBit;
   Show({"caf\xe9 \xc6"});
   EXPECT_EQ(h.RowTrimmed(1), "caf\u00e9 \u00c6");

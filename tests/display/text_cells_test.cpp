@@ -162,17 +162,16 @@ TEST_F(TextCellsTest, SlotEchoActsLikeAnyCharacter) {
   EXPECT_EQ(h.RowTrimmed(5), "");
 }
 
-// A UTF-8 line reaches the host one cell a column: a character of DEC
-// Multinational as itself, any other character a stand-in in each of its
-// columns, whether Redisplay laid the line out or DrawLineText sent it.
-TEST_F(TextCellsTest, HostShowsDecCharactersAndStandInsOfALine) {
+// A UTF-8 line reaches the host as its characters, a wide one once for its
+// two cells, whether Redisplay laid the line out or DrawLineText sent it.
+TEST_F(TextCellsTest, HostShowsTheCharactersOfALine) {
   Editor& e = h.editor();
   const std::string line =
       "caf\xC3\xA9 \xE2\x82\xAC\xE4\xB8\xAD\xD1\xC1!";  // café €中х!, х stored D1h C1h
-  const std::string expected = "caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD!";
+  const std::string expected = "caf\xC3\xA9 \xE2\x82\xAC\xE4\xB8\xAD\xD1\x85!";
   SetLines(e, {line});
   Redisplay(e, e);
-  EXPECT_EQ(h.RowTrimmed(1), "caf\u00e9 \ufffd\ufffd\ufffd\ufffd!");
+  EXPECT_EQ(h.RowTrimmed(1), "caf\u00e9 \u20ac\u4e2d\u0445!");
   const std::size_t before = h.hostBytes().size();
   e.console.Flush();
   EXPECT_NE(h.hostBytes().find(expected, before), std::string::npos);

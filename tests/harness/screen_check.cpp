@@ -134,6 +134,51 @@ bool ShowsLineFromACut(const Row& drawn, std::string_view line, std::size_t last
   return false;
 }
 
+// The characters the rows from the top line show as themselves, per cell
+// ("" for none, a second half too), as far as the lines are in memory:
+// rows below them are not known here (nullopt).
+std::vector<std::optional<std::vector<std::string>>> ExpectedClusters(const Editor& editor) {
+  const TextSegment& text = editor.text;
+  const auto width = static_cast<std::size_t>(editor.textColumns());
+  const ByteMode mode = ByteModeOf(editor.form);
+  std::vector<std::optional<std::vector<std::string>>> rows(
+      static_cast<std::size_t>(editor.textRows()));
+  Offset line = TopLine(editor);
+  for (auto& row : rows) {
+    const std::string bytes = LineText(editor, line);
+    row.emplace(width);
+    for (const VisibleChar& shown :
+         VisibleChars(bytes, static_cast<std::size_t>(editor.edit.hOffset - 1), width,
+                      TabWidthOf(editor), mode)) {
+      CharacterText cluster;
+      if (!shown.cutLeft && !shown.cutRight &&
+          ShownAsText(std::string_view(bytes).substr(shown.offset, shown.length), mode, cluster)) {
+        (*row)[shown.viewColumn] = std::string(cluster.utf8());
+      }
+    }
+    const Offset next = text.nextLink(line);
+    if (!IsNextRecord(next)) break;
+    line = next;
+  }
+  return rows;
+}
+
+// Whether the cells of a row hold the characters drawn as themselves that
+// its line shows, and no others.
+std::optional<std::string> ClusterMismatch(const Editor& editor, int row,
+                                           const std::vector<std::string>& expected) {
+  const Terminal& t = editor.console.terminal();
+  for (std::size_t col = 0; col < expected.size(); ++col) {
+    const Cell& cell = t.At(row, static_cast<int>(col));
+    const std::string drawn(cell.holdsCluster() ? t.ClusterText(cell) : std::string_view());
+    if (drawn != expected[col]) {
+      return "row " + std::to_string(row + 1) + ", column " + std::to_string(col + 1) +
+             ": drawn character '" + drawn + "', expected '" + expected[col] + "'";
+    }
+  }
+  return std::nullopt;
+}
+
 std::string Difference(int row, const Row& drawn, const Row& expected) {
   return "row " + std::to_string(row + 1) + ": drawn '" + RowString(drawn) + "', expected '" +
          RowString(expected) + "'";
@@ -149,13 +194,19 @@ std::vector<std::string> ExpectedTextRows(const Editor& editor) {
 
 std::optional<std::string> TextAreaMismatch(Editor& editor) {
   const auto expected = ExpectedGlyphs(editor);
+  const auto clusters = ExpectedClusters(editor);
   const Terminal& t = editor.console.terminal();
   const Offset top = TopLine(editor);
   for (int row = 0; row < editor.textRows(); ++row) {
     Row drawn(static_cast<std::size_t>(editor.textColumns()), 0);
     for (int col = 0; col < editor.textColumns(); ++col)
       drawn[static_cast<std::size_t>(col)] = t.At(row, col).glyph;
-    if (SameLook(drawn, expected[row])) continue;
+    if (SameLook(drawn, expected[row])) {
+      if (!clusters[static_cast<std::size_t>(row)]) continue;
+      if (auto mismatch = ClusterMismatch(editor, row, *clusters[static_cast<std::size_t>(row)]))
+        return mismatch;
+      continue;
+    }
     if (row == 0 && editor.text.prevLink(top) == kPrevPagedOut) {
       const std::string beginning = BeforeFileLineBeginning(editor);
       const std::string line = Columns(beginning + LineText(editor, top), TabWidthOf(editor));

@@ -6,6 +6,7 @@
 #include "console/charsets.h"
 #include "display/message_area.h"
 #include "display/screen.h"
+#include "text/columns.h"
 
 namespace zek {
 namespace {
@@ -75,8 +76,12 @@ TypedCharacter ReadCharacter(Screen& screen, KeyCode first) {
 }
 
 void EchoEnteredCharacter(Screen& screen, const TypedCharacter& typed) {
+  // One cell a character, as the entries count them: a narrow character
+  // as itself, a wide or zero-width one as the stand-in.
   if (const auto byte = MultinationalByte(typed.codePoint)) {
     EchoTextByte(screen, *byte);
+  } else if (typed.valid && CodePointWidth(typed.codePoint) == 1) {
+    screen.console.PutText(typed.utf8, 1);
   } else {
     screen.console.PutGlyph(kStandInGlyph);
   }

@@ -45,7 +45,8 @@ struct TypedCharacter {
 TypedCharacter ReadCharacter(Screen& screen, KeyCode first);
 
 // Shows a character from 80h in an entry, in one cell: a DEC Multinational
-// letter as itself, any other as the stand-in glyph.
+// letter or another narrow character as itself, a wide or zero-width one as
+// the stand-in glyph.
 void EchoEnteredCharacter(Screen& screen, const TypedCharacter& typed);
 
 // The UTF-8 bytes of the last character of `text` (a lead and the bytes that

@@ -65,7 +65,9 @@ TEST_F(SearchTest, TheBytesOfTheStoresEscapesGoInAsCharacters) {
   h.Key("FIND").Type("a").Code(KeyCode::Character(0xC1)).Code(KeyCode::Character(0xFE));
   h.Type("b");
   h.Checkpoint([&](Harness& h) {
-    EXPECT_EQ(Stored(h.editor().search.findText), "a\xC3\x81" "b");
+    EXPECT_EQ(Stored(h.editor().search.findText),
+              "a\xC3\x81"
+              "b");
     EXPECT_EQ(Bells(h.TakeTranscript()), 1);
   });
   h.Key("RETURN").Run();
@@ -228,6 +230,18 @@ TEST_F(SearchTest, ControlCharactersShowAsTheirGlyphs) {
   });
   Queue({"BREAK"});
   h.Run();
+}
+
+// The string entry shows a narrow character of any script as itself, a
+// wide one as the stand-in: one cell a character.
+TEST(SearchEntryEcho, NarrowCharactersShowAsThemselves) {
+  Harness h;
+  h.Start();
+  h.Key("FIND").TypeText("\u0436x\u4e2d");
+  h.Checkpoint([](Harness& h) {
+    EXPECT_NE(h.RowTrimmed(24).find("\u0436x\ufffd"), std::string::npos) << h.RowTrimmed(24);
+  });
+  h.Key("RETURN").Run();
 }
 
 }  // namespace

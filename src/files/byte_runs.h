@@ -1,15 +1,19 @@
 #pragma once
 // Finding the end of a run of bytes that a converter copies as they are,
-// eight bytes at a time where the text allows: a word with no control byte
-// (and, as the caller says, no byte from 80h, or none of up to four marks
-// among them) is all plain without looking at each byte; elsewhere the table
-// decides byte by byte.
+// sixteen bytes at a time where the machine has SSE2 (every x86-64), else
+// eight: a block with no control byte (and, as the caller says, no byte from
+// 80h, or none of up to four marks among them) is all plain without looking
+// at each byte; elsewhere the table decides byte by byte.
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zek {
 
@@ -47,6 +51,24 @@ inline std::size_t FirstMarked(std::uint64_t marks) {
   }
 }
 
+#if defined(__SSE2__)
+inline constexpr std::size_t kBlock = 16;
+// The bytes of the sixteen at `p` that may need handling, one bit each from
+// the first: every control byte, with `highs` every byte from 80h, and each
+// of `marks`.
+inline unsigned MarksInBlock(const std::uint8_t* p, bool highs,
+                             const std::array<std::uint8_t, 4>& marks) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Below 20h: the byte is its own minimum with 1Fh.
+  __m128i m = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
+  for (const std::uint8_t mark : marks)
+    m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(mark))));
+  unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(m));
+  if (highs) mask |= static_cast<unsigned>(_mm_movemask_epi8(v));
+  return mask;
+}
+#endif
+
 }  // namespace byte_runs
 
 // The number of bytes from the start of `bytes` that `plain` copies.
@@ -54,6 +76,18 @@ inline std::size_t PlainRunLength(std::span<const std::uint8_t> bytes, const Pla
   using namespace byte_runs;
   const std::size_t size = bytes.size();
   std::size_t n = 0;
+#if defined(__SSE2__)
+  while (n + kBlock <= size) {
+    const unsigned marks = MarksInBlock(bytes.data() + n, plain.highBytesSpecial, plain.marks);
+    if (marks == 0) {
+      n += kBlock;
+      continue;
+    }
+    n += static_cast<std::size_t>(std::countr_zero(marks));
+    if (!plain.table[bytes[n]]) return n;
+    ++n;
+  }
+#endif
   while (n + 8 <= size) {
     std::uint64_t word;
     std::memcpy(&word, bytes.data() + n, sizeof word);

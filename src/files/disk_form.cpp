@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "files/byte_runs.h"
@@ -22,6 +24,32 @@ std::uint64_t BytesToLookAt(std::uint64_t word) {
   using namespace byte_runs;
   return BytesBelow(word, 0x20) | BytesEqual(word, kLineEndMark) |
          BytesEqual(word, kLineEndMarkStandIn) | BytesEqual(word, kStoreEscape);
+}
+
+// How many bytes from `in` are copied as they are before the next byte to
+// look at, within one block (the whole block when none is there); 0 at such
+// a byte, and near the end of the stream.
+std::size_t PlainPrefix(const std::uint8_t* in, const std::uint8_t* inEnd) {
+#if defined(__SSE2__)
+  if (inEnd - in >= static_cast<std::ptrdiff_t>(byte_runs::kBlock)) {
+    // Of the controls only the record end and the end mark: a tab, CR and
+    // the others are copied as they are.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    __m128i m = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(kRecordEnd)));
+    for (const std::uint8_t mark :
+         {kStreamEndMark, kLineEndMark, kLineEndMarkStandIn, kStoreEscape})
+      m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(mark))));
+    const auto marks = static_cast<unsigned>(_mm_movemask_epi8(m));
+    return marks == 0 ? byte_runs::kBlock : static_cast<std::size_t>(std::countr_zero(marks));
+  }
+#endif
+  if (inEnd - in >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, in, sizeof word);
+    const std::uint64_t marks = BytesToLookAt(word);
+    return marks == 0 ? 8 : byte_runs::FirstMarked(marks);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -77,25 +105,15 @@ SaveConverter::Converted SaveConverter::ConvertInto(std::span<const std::uint8_t
       // with room takes a byte.
       *o++ = kStoreEscape;
     }
-    if (inEnd - in >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, in, sizeof word);
-      const std::uint64_t marks = BytesToLookAt(word);
-      if (marks == 0) {
-        std::memcpy(o, &word, sizeof word);
-        in += 8;
-        o += 8;
-        continue;
-      }
-      if (byte_runs::BytesEqual(word, kStreamEndMark) == 0 &&
-          byte_runs::BytesEqual(word, kStoreEscape) == 0) {
-        for (int i = 0; i < 8; ++i) put(in[i]);
-        in += 8;
-        continue;
-      }
+    // The bytes copied as they are, a block at a time, up to the next one
+    // that needs looking at.
+    if (const std::size_t plain = PlainPrefix(in, inEnd); plain > 0) {
+      std::memcpy(o, in, plain);
+      in += plain;
+      o += plain;
+      continue;
     }
-    // Near the end of the stream, or at a word holding an end mark or an
-    // escape: byte by byte.
+    // Near the end of the stream, or at a byte to look at: byte by byte.
     const std::uint8_t b = *in++;
     if (b == kStreamEndMark) {
       ended_ = true;

@@ -64,16 +64,12 @@ struct KindInfo {
   Kind kind;
   const char* option;  // for --only
   const char* name;
-  // The editor draws the text's characters as they are; where it draws
-  // stand-ins (wide characters today), its first screen in tmux is known by
-  // its status row instead.
-  bool zekShowsText;
 };
 constexpr KindInfo kKinds[] = {
-    {Kind::kLfTabsAccents, "lf", "LF+tabs+UTF-8", true},
-    {Kind::kCrLfPlain, "crlf", "CR LF", true},
-    {Kind::kRussian, "ru", "Russian UTF-8", true},
-    {Kind::kChinese, "zh", "Chinese UTF-8", false},
+    {Kind::kLfTabsAccents, "lf", "LF+tabs+UTF-8"},
+    {Kind::kCrLfPlain, "crlf", "CR LF"},
+    {Kind::kRussian, "ru", "Russian UTF-8"},
+    {Kind::kChinese, "zh", "Chinese UTF-8"},
 };
 
 const KindInfo& InfoOf(Kind kind) {
@@ -510,11 +506,9 @@ int main(int argc, char** argv) {
       if (vim)
         vimMs = FirstScreenInTmux(dir, "vim-" + name + InfoOf(kind).option,
                                   "vim -u NONE -i NONE -N -n " + path, expected);
-      const std::string zekExpected =
-          InfoOf(kind).zekShowsText ? expected : std::string("Line: 1 ");
       if (zek)
         zekMs = FirstScreenInTmux(dir, "zek-" + name + InfoOf(kind).option,
-                                  options->zek + " " + path, zekExpected);
+                                  options->zek + " " + path, expected);
 
       std::printf(
           "%-14s %6d | %7.1f %7.1f %7.1f | %8.1f %6s %7.1f | %8.1f %6s %7.1f | %9.1f %6s | %7.1f "
@@ -537,8 +531,7 @@ int main(int argc, char** argv) {
       "and with the sync of the new version (floors: dd bs=128K, and with conv=fsync); cpu =\n"
       "the editor's own processor time of the step. vim 1st / zek 1st = first screen in tmux\n"
       "80x24 (vim -u NONE -i NONE -N -n), polled every millisecond, until the first words\n"
-      "show (the editor on Chinese text: until its status row shows, as its text area shows\n"
-      "stand-ins for wide characters); -1 = %s.\n"
+      "show; -1 = %s.\n"
       "lossy = the load warned of characters it cannot keep, and the save (answered Yes)\n"
       "wrote what it kept.\n",
       vim ? "not measured" : "vim or tmux is not installed");

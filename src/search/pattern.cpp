@@ -104,6 +104,9 @@ Decided EdgeAt(const Around& around, std::size_t at, ByteMode mode) {
     }
     ++back;
     if (b < 0x80) {
+      // An escape's code letter is no ASCII character: the escape is a
+      // byte of no character, which a mark after it does not join.
+      if (back < kEdgeContext && around.ByteBefore(at, back + 1) == kStoreEscape) ++back;
       sure = true;
       break;
     }

@@ -387,6 +387,20 @@ TEST(Deleting, WholeCharacters) {
        {"ab"},
        {1, 2, 1}},
       {"DEL after an escape", {"a" + nul + "b"}, {1, 4, 1}, {"DEL"}, {"ab"}, {1, 2, 1}},
+      // A combining mark after what goes joins the character before it:
+      // the cursor stands on that character.
+      {"DEL of a control before a combining mark",
+       {"e\f" + acute.substr(1) + "x"},
+       {1, 3, 1},
+       {"DEL"},
+       {acute + "x"},
+       {1, 1, 1}},
+      {"REMOVE of a control before a combining mark",
+       {"e\f" + acute.substr(1) + "x"},
+       {1, 2, 1},
+       {"REMOVE"},
+       {acute + "x"},
+       {1, 1, 1}},
       // A line that begins with a combining mark gives it to the last
       // character of the line it joins: the cursor stands on that character.
       {"DEL joins a line that begins with a combining mark",

@@ -231,6 +231,11 @@ void TypeTab(Document& document, Screen& screen, bool realTab) {
   }
   const bool redraw = realTab || RestNeedsRedraw(document);
   for (int i = 0; i < count; ++i) {
+    // Overwrite replaces whole characters, as a typed key does.
+    if (!e.insertMode) {
+      const std::size_t replaced = CharacterAtCursorLength(document);
+      if (replaced > 1) MakeWayInOverwrite(document, replaced, 1);
+    }
     document.text.setByte(At(e.curLine, e.curCol), realTab ? chr::kTab : ' ');
     e.bufTop = static_cast<Offset>(e.bufTop + 1);
     if (!realTab) screen.console.PutChar(' ');
@@ -238,6 +243,7 @@ void TypeTab(Document& document, Screen& screen, bool realTab) {
     FollowTyping(document, screen, realTab ? ViewRule::kTyped : ViewRule::kTypedSpace,
                  redraw && i + 1 == count);
   }
+  StepOverJoinedBytes(document, screen);
   CheckCapacity(document);
 }
 

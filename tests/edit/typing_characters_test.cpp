@@ -76,6 +76,14 @@ const CharCase kCharCases[] = {
      "a" + kZhe + kAcute + kAcute + "", 8, 0},
     {"overwrite a control before a combining mark", kUtf8, "R\f" + kAcute + "/", 2, false, "_",
      "R_" + kAcute + "/", 5, 0},
+    // TAB's spaces are typed characters too: each replaces a whole one in
+    // overwrite mode, and the last takes a combining mark after it.
+    {"overwrite: TAB's spaces replace a character of several bytes whole", kUtf8,
+     "a" + kZhe + "bcdefghij", 2, false, "\t", "a       hij", 9, 0},
+    {"overwrite: TAB's spaces replace a letter and its mark whole", kUtf8,
+     "abcde-Ky" + kAcute + "x", 6, false, "\t", "abcde   x", 9, 0},
+    {"insert: TAB's last space takes the combining mark after it", kUtf8, "abcde" + kAcute + "x", 6,
+     true, "\t", "abcde   " + kAcute + "x", 11, 0},
     {"8-bit: é goes in as its DEC byte", kEightBit, "ab", 2, true, kEAcute,
      "a\xe9"
      "b",

@@ -50,6 +50,13 @@ bool RoomForJoin(Document& document, Bring bring, bool firstIsCurrent) {
   return false;
 }
 
+// After a join the cursor stands at the seam. A line that began with a
+// combining mark has given it to the last character of the line before:
+// the cursor stands on that character then, not inside it.
+void StandOnJoinedCharacter(Document& document) {
+  document.edit.curCol = CharStartPosition(document, document.edit.curCol);
+}
+
 // DEL at column 1: the line joins the end of the one before it; the cursor
 // stands on the first character that came from this line.
 void JoinToPrevious(Document& document, Screen& screen) {
@@ -68,6 +75,7 @@ void JoinToPrevious(Document& document, Screen& screen) {
   if (b.blockBegun && b.blockBeginLine == e.curLine) DropBeginMark(document, screen);
   const bool endsHere = b.blockEnded && b.blockEndLine == e.curLine;
   JoinRecords(document, text.prevLink(e.curLine), e.curLine);
+  StandOnJoinedCharacter(document);
   if (endsHere) b.blockEndCol = static_cast<Offset>(text.lineEnd(e.curLine) - e.curLine);
   e.hOffset = static_cast<std::uint16_t>(
       ViewFor(CursorColumn(document), 1, ViewRule::kJoin, screen.textColumns()));
@@ -109,6 +117,7 @@ void JoinNext(Document& document, Screen& screen) {
     DropEndMark(document, screen);
   }
   JoinRecords(document, e.curLine, text.nextLink(e.curLine));
+  StandOnJoinedCharacter(document);
   FitViewToCursor(document, screen);
   Redisplay(document, screen);
   PlaceCursor(document, screen);

@@ -95,6 +95,9 @@ bool RemoveBytes(Document& document, Offset from, Offset count) {
   };
   follow(b.blockBeginLine, b.blockBeginCol);
   follow(b.blockEndLine, b.blockEndCol);
+  // A combining mark after the gap may join the character before it: a
+  // cursor at the gap then stands on that character, not inside it.
+  if (e.curCol == from) e.curCol = CharStartPosition(document, from);
   return ColumnsShiftFrom(document, from);
 }
 

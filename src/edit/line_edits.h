@@ -37,7 +37,8 @@ bool ColumnsShiftFrom(const Document& document, Offset from);
 // block mark after them moves left by `count`, one on them moves onto the
 // character that takes their place (or the line end). True when a tab
 // follows the gap: its columns changed, so the caller draws the row anew
-// rather than shifting it. curCol is the caller's.
+// rather than shifting it. curCol is the caller's; one left at `from` goes
+// to the start of the character there when what follows the gap joins it.
 bool RemoveBytes(Document& document, Offset from, Offset count);
 // Closes the gaps of deletion marks in the current record, from its first
 // text byte to its record end; the bytes left behind are zeroed.

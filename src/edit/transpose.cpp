@@ -128,6 +128,10 @@ void TransposeChars(Document& document, Screen& screen) {
   for (std::size_t i = 0; i < swapped.size(); ++i) {
     text.setByte(At(e.curLine, static_cast<Offset>(left + i)), swapped[i]);
   }
+  // The character now last of the two may take a combining mark that stood
+  // alone after the cursor: the cursor goes past it, still after both.
+  if (CharStartPosition(document, e.curCol) != e.curCol)
+    e.curCol = NextCharPosition(document, e.curCol);
   RedisplayCursorRow(document, screen);
   PlaceCursor(document, screen);
 }

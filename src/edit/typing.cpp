@@ -192,6 +192,31 @@ void FollowTyping(Document& document, Screen& screen, ViewRule rule, bool redraw
 
 void TypeBeyondAscii(Document& document, Screen& screen, KeyCode key);
 
+// The byte that follows the cursor of the open line: in insert mode the
+// first of the line tail, in overwrite mode the one under the cursor.
+std::uint8_t ByteAfterCursor(const Document& document) {
+  const EditState& e = document.edit;
+  if (e.insertMode) return document.lineTail.bytes[0];
+  return document.text.byte(At(e.curLine, e.curCol));
+}
+
+// A typed character may join the bytes after it into one character (a
+// combining mark there now marks it): the cursor then goes on past them,
+// never standing inside a character. The line is closed for that, as the
+// mark waits in the line tail; the next key opens it again.
+void StepOverJoinedBytes(Document& document, Screen& screen) {
+  EditState& e = document.edit;
+  if (!e.lineOpen || ModeOf(document) != ByteMode::kUtf8) return;
+  const std::uint8_t next = ByteAfterCursor(document);
+  if (IsEndByte(next) || next < 0x80) return;
+  CloseLine(document, screen);
+  const std::string line = LineText(document.text, e.curLine);
+  if (IsBoundary(line, e.curCol - kTextStart, ByteMode::kUtf8)) return;
+  e.curCol = NextCharPosition(document, e.curCol);
+  if (FitViewToCursor(document, screen)) Redisplay(document, screen);
+  PlaceCursor(document, screen);
+}
+
 // TAB types spaces up to the next tab stop (a real tab where the text is
 // indented with tabs, TabKeyTypesTab); SHIFT TAB a real tab, one byte that
 // takes the same columns.
@@ -206,6 +231,11 @@ void TypeTab(Document& document, Screen& screen, bool realTab) {
   }
   const bool redraw = realTab || RestNeedsRedraw(document);
   for (int i = 0; i < count; ++i) {
+    // Overwrite replaces whole characters, as a typed key does.
+    if (!e.insertMode) {
+      const std::size_t replaced = CharacterAtCursorLength(document);
+      if (replaced > 1) MakeWayInOverwrite(document, replaced, 1);
+    }
     document.text.setByte(At(e.curLine, e.curCol), realTab ? chr::kTab : ' ');
     e.bufTop = static_cast<Offset>(e.bufTop + 1);
     if (!realTab) screen.console.PutChar(' ');
@@ -213,6 +243,7 @@ void TypeTab(Document& document, Screen& screen, bool realTab) {
     FollowTyping(document, screen, realTab ? ViewRule::kTyped : ViewRule::kTypedSpace,
                  redraw && i + 1 == count);
   }
+  StepOverJoinedBytes(document, screen);
   CheckCapacity(document);
 }
 
@@ -539,6 +570,7 @@ void TypeChar(Document& document, Screen& screen, KeyCode key) {
   e.bufTop = static_cast<Offset>(e.bufTop + 1);
   EchoTextByte(screen, ch);
   FollowTyping(document, screen, ViewRule::kTyped, redraw);
+  StepOverJoinedBytes(document, screen);
 }
 
 namespace {
@@ -586,6 +618,7 @@ void TypeBeyondAscii(Document& document, Screen& screen, KeyCode key) {
   }
   e.bufTop = static_cast<Offset>(e.bufTop + stored.size());
   FollowTyping(document, screen, ViewRule::kTyped, true);
+  StepOverJoinedBytes(document, screen);
 }
 
 }  // namespace

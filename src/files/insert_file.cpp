@@ -7,6 +7,7 @@
 
 #include "console/break_watch.h"
 #include "console/control_strings.h"
+#include "display/line_view.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
@@ -376,6 +377,9 @@ InsertOutcome InsertFileAtCursor(Document& document, Screen& screen, FileHandle 
     document.form = converter.form();
     document.formFromInsertion = true;
   }
+  // Inserted text that begins with a combining mark gives it to the
+  // character before the cursor: the cursor stands on that character.
+  e.curCol = CharStartPosition(document, e.curCol);
   if (converter.warnings().any()) ShowRowMessage(screen, kInsertedBytesChangedMessage);
   if (readFailed) return InsertOutcome::kReadFailed;
   return stopped ? InsertOutcome::kStopped : InsertOutcome::kInserted;

@@ -104,8 +104,8 @@ Decided EdgeAt(const Around& around, std::size_t at, ByteMode mode) {
     }
     ++back;
     if (b < 0x80) {
-      // An ASCII byte after FEh is an escape's code: the escape is one
-      // character, which a combining mark after it does not join.
+      // An escape's code letter is no ASCII character: the escape is a
+      // byte of no character, which a mark after it does not join.
       if (back < kEdgeContext && around.ByteBefore(at, back + 1) == kStoreEscape) ++back;
       sure = true;
       break;

@@ -68,6 +68,22 @@ const CharCase kCharCases[] = {
     {"overwrite at the end of the line appends", kUtf8, "ab", 3, false, kGrin, "ab" + kGrin, 7, 0},
     {"overwrite several in a row", kUtf8, "abcd", 1, false, kZhe + kMiddle + "x",
      kZhe + kMiddle + "xd", 7, 0},
+    // A character typed before a combining mark takes it: the cursor goes
+    // past the mark, never inside the character they make.
+    {"insert a letter before a combining mark", kUtf8, kAcute + "x", 1, true, "e",
+     "e" + kAcute + "x", 4, 0},
+    {"insert ж before two combining marks", kUtf8, "a" + kAcute + kAcute, 2, true, kZhe,
+     "a" + kZhe + kAcute + kAcute + "", 8, 0},
+    {"overwrite a control before a combining mark", kUtf8, "R\f" + kAcute + "/", 2, false, "_",
+     "R_" + kAcute + "/", 5, 0},
+    // TAB's spaces are typed characters too: each replaces a whole one in
+    // overwrite mode, and the last takes a combining mark after it.
+    {"overwrite: TAB's spaces replace a character of several bytes whole", kUtf8,
+     "a" + kZhe + "bcdefghij", 2, false, "\t", "a       hij", 9, 0},
+    {"overwrite: TAB's spaces replace a letter and its mark whole", kUtf8,
+     "abcde-Ky" + kAcute + "x", 6, false, "\t", "abcde   x", 9, 0},
+    {"insert: TAB's last space takes the combining mark after it", kUtf8, "abcde" + kAcute + "x", 6,
+     true, "\t", "abcde   " + kAcute + "x", 11, 0},
     {"8-bit: é goes in as its DEC byte", kEightBit, "ab", 2, true, kEAcute,
      "a\xe9"
      "b",
@@ -168,7 +184,7 @@ TEST(TypingCharacters, TheSavedFileHoldsTheTypedCharactersByteForByte) {
   } const cases[] = {
       {"insert", true, "ab\n", kZhe + kMiddle + "e" + kAcute + kGrin,
        kZhe + kMiddle + "e" + kAcute + kGrin + "ab\n"},
-      // Four characters replace four; the acute joins the "e" before it.
+      // The combining mark joins the "e" typed before it and replaces nothing.
       {"overwrite", false, "abcdef\n", kZhe + kMiddle + "e" + kAcute + kGrin,
        kZhe + kMiddle + "e" + kAcute + kGrin + "ef\n"},
   };

@@ -14,6 +14,7 @@
 #include "harness/screen_check.h"
 #include "harness/text_builder.h"
 #include "text/line_store.h"
+#include "text/store_escapes.h"
 
 namespace zek::testing {
 namespace {
@@ -177,13 +178,11 @@ const Case kCases[] = {
 };
 
 // COMPOSE types a byte of DEC Multinational, as an 8-bit text holds it. Á
-// (C1h) is refused for now: the store keeps that byte only in an escape,
-// which typing does not write yet.
+// (C1h) goes in as the store's escape for that byte, two stored bytes.
 TEST(Typing, ComposeInAnEightBitText) {
   const Case kCompose[] = {
       {"compose e", {}, {"COMPOSE", "e"}, {"\xe5"}, 2, 1},
-      // C1h, kept in the store's escape: two stored bytes.
-      {"compose SHIFT A", {}, {"COMPOSE", "A"}, {"\xfe" "N"}, 3, 1},
+      {"compose SHIFT A", {}, {"COMPOSE", "A"}, {EscapeForStore("\xc1")}, 3, 1},
   };
   for (const Case& c : kCompose) {
     SCOPED_TRACE(c.name);

@@ -38,7 +38,8 @@ struct InsertCase {
   std::string text;  // the edited file's bytes
   int line, col;     // where the cursor stands
   std::string inserted;
-  std::string saved;  // the edited file after EXIT
+  std::string saved;   // the edited file after EXIT
+  int colAfter = col;  // the cursor's stored byte afterwards
 };
 
 const InsertCase kCases[] = {
@@ -74,6 +75,9 @@ const InsertCase kCases[] = {
     {"UTF-8 into 8-bit: the bytes kept as they are", "T.TXT", "caf\xe9\n", 2, 1, "\u20ac\x85\n",
      "caf\xe9\n\u20ac\x85\n"},
     {"8-bit into 8-bit", "T.TXT", "caf\xe9\n", 2, 1, "\xe8\xa4\n", "caf\xe9\n\xe8\xa4\n"},
+    // The mark joins the "b" before the cursor, which the cursor stands on.
+    {"a combining mark first joins the character before the cursor", "T.TXT", "abc\n", 1, 3,
+     "\u0301x", "ab\u0301xc\n", 2},
 };
 
 TEST(InsertFile, InsertedTextStandsAtTheCursorInTheTextsForm) {
@@ -89,7 +93,7 @@ TEST(InsertFile, InsertedTextStandsAtTheCursorInTheTextsForm) {
     if (auto chain = CheckChain(h.editor())) FAIL() << *chain;
     // The cursor stands where it stood: now on the first inserted character.
     EXPECT_EQ(h.editor().edit.lineNumber, static_cast<LineNumber>(c.line));
-    EXPECT_EQ(h.editor().edit.curCol - 3, c.col);
+    EXPECT_EQ(h.editor().edit.curCol - 3, c.colAfter);
     h.Key("EXIT").Run();
     EXPECT_EQ(h.ReadFile(c.name), c.saved);
     EXPECT_EQ(h.ReadFile("IN.TXT"), c.inserted);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/columns.h"
+
 namespace zek::testing {
 namespace {
 
@@ -153,9 +155,22 @@ void TextModel::RemoveChar() {
 
 namespace {
 
+// The code point of a cell of several bytes (valid UTF-8, as Cells makes them).
+char32_t CodePointOf(const Cell& cell) {
+  const auto lead = static_cast<unsigned char>(cell[0]);
+  char32_t code = lead & (0x7F >> cell.size());
+  for (std::size_t i = 1; i < cell.size(); ++i)
+    code = (code << 6) | (static_cast<unsigned char>(cell[i]) & 0x3F);
+  return code;
+}
+
+// The word rule: below 80h every byte but the blank, the punctuation, NUL,
+// TAB and 02h; a character from 80h is part of a word when it is a letter or
+// a digit (an emoji or a dash is not); a stray byte is part of a word.
 bool IsDelimiter(const Cell& cell) {
-  static const std::string kDelimiters = " .,><;:/\"'\\|][{}-+_=()!@#$%^&*~`\t";
-  return cell.size() == 1 && kDelimiters.find(cell[0]) != std::string::npos;
+  static const std::string kDelimiters{" .,><;:/\"'\\|][{}-+_=()!@#$%^&*~`\t\0\x02", 35};
+  if (cell.size() == 1) return kDelimiters.find(cell[0]) != std::string::npos;
+  return !IsWordChar(CodePointOf(cell));
 }
 
 }  // namespace

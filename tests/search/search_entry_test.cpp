@@ -56,17 +56,17 @@ TEST_P(StringEntry, StoresWhatItShows) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StringEntry, ::testing::ValuesIn(kStringCases));
 
-// C1h and FEh stand in the store only inside its escapes. Typed into the
-// search string of a UTF-8 text, the key C1h is the DEC Multinational "Á" and
-// goes in as its UTF-8 bytes (the search puts them in the store's form), and
-// FEh, a position the set leaves empty, is refused.
-TEST_F(SearchTest, TheBytesOfTheStoresEscapesGoInAsCharacters) {
+// The keys C1h and FEh are DEC Multinational: C1h is Á, which a UTF-8 text
+// takes as its UTF-8 bytes; FEh holds no character and is refused. Neither
+// byte goes into the string as itself, where the store keeps it only in
+// its escapes.
+TEST_F(SearchTest, TheKeysOfTheStoresEscapeBytesAreReadAsDecMultinational) {
   Show({"text"}, {1, 1});
   h.Key("FIND").Type("a").Code(KeyCode::Character(0xC1)).Code(KeyCode::Character(0xFE));
   h.Type("b");
   h.Checkpoint([&](Harness& h) {
     EXPECT_EQ(Stored(h.editor().search.findText),
-              "a\xC3\x81"
+              "a\xc3\x81"
               "b");
     EXPECT_EQ(Bells(h.TakeTranscript()), 1);
   });

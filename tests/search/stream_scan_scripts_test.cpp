@@ -97,6 +97,30 @@ std::optional<std::size_t> WildAtEveryPlace(const SearchQuery& q,
   return std::nullopt;
 }
 
+// An escaped byte (C1h, stored FEh "N") is a byte of no character: a
+// combining mark after it is a character of its own, which a search for the
+// mark finds; after a plain "N" the mark is part of that letter.
+TEST(StreamScanScripts, AMarkAfterAnEscapedByteIsACharacterOfItsOwn) {
+  const std::string mark = "\u0301";
+  const SearchQuery query{SearchQuery::Kind::kPlain, {mark.begin(), mark.end()}};
+  const struct {
+    std::string line;
+    bool found;
+  } cases[] = {{EscapeForStore("a\xc1") + mark, true}, {"aN" + mark, false}};
+  for (const auto& c : cases) {
+    const std::vector<std::uint8_t> stream(c.line.begin(), c.line.end());
+    std::vector<std::uint8_t> ended = stream;
+    ended.push_back(0x01);
+    StreamScan scan(query, StreamScan::Goal::kFirst, 0);
+    scan.Feed(ended);
+    scan.Finish();
+    ASSERT_EQ(scan.match().has_value(), c.found) << c.line;
+    if (c.found) {
+      EXPECT_EQ(scan.match()->offset, 3u);
+    }
+  }
+}
+
 TEST(StreamScanScripts, PiecesCutInsideCharactersGiveTheMatchOfTheWholeStream) {
   for (const unsigned seed : {11u, 12u, 13u}) {
     std::mt19937 random(seed);

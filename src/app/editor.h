@@ -17,10 +17,11 @@
 #include "app/store_host.h"
 #include "app/typed_slots.h"
 #include "blocks/disk_buffers.h"
-#include "files/save_blocks.h"
-#include "files/startup_place.h"
 #include "console/console.h"
 #include "display/screen.h"
+#include "edit/undo.h"
+#include "files/save_blocks.h"
+#include "files/startup_place.h"
 #include "macros/macro_table.h"
 #include "platform/file_service.h"
 #include "platform/platform.h"
@@ -56,6 +57,9 @@ struct Editor : Document, Screen, StartupPlace {
   SearchState search;
   // The four disk buffers' open files.
   DiskBuffers buffers;
+
+  // Writes each command's change into the history (edit/undo.h).
+  UndoRecorder undoRecorder;
 
   // Files the shell escape closes and opens again (shell/held_files.h).
   HeldFilesList heldFiles;

@@ -12,6 +12,7 @@
 #include "app/editor.h"
 #include "app/lifecycle.h"
 #include "app/screen_size.h"
+#include "app/undo_steps.h"
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/movement.h"
@@ -216,13 +217,18 @@ void RunMainLoop(Editor& editor) {
     // An allocation that fails refuses the key's command, whatever it was
     // doing: each change of the text keeps the chain whole as it goes.
     try {
+      // A key read while a macro plays is the macro's: the play is one step.
+      const bool fromMacro = editor.macros.macroPlaying;
       KeyCode key = ReadKey(editor);
+      const ChangeReach reach = ReachOf(key);
+      editor.undoRecorder.BeforeCommand(editor, editor, reach, fromMacro);
       if (!key.isFunction()) {
         TypeChar(editor, editor, key);
       } else {
         DispatchKey(editor, key);
       }
       KeepCursorLineWhole(editor);
+      editor.undoRecorder.AfterCommand(editor, editor, reach, fromMacro);
       SettleMessageRow(editor);
     } catch (const std::bad_alloc&) {
       // An end under way has given up editing: main's last resort finishes it.

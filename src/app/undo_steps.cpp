@@ -1,0 +1,56 @@
+#include "app/undo_steps.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "app/command_table.h"
+
+namespace zek {
+namespace {
+
+struct ReachRow {
+  std::string_view function;
+  ChangeReach reach;
+};
+
+// The commands of the command table that change the text, by the name of
+// the function they run; every other command leaves the text alone. The
+// ones the history does not follow yet drop it when they change the text.
+constexpr ReachRow kReachRows[] = {
+    {"RemoveChar", ChangeReach::kLocal},
+    {"RemoveLine", ChangeReach::kLocal},
+    {"RemoveWord", ChangeReach::kLocal},
+    {"TransposeChars", ChangeReach::kLocal},
+    {"TransposeLines", ChangeReach::kLocal},
+    {"ComposeCharacter", ChangeReach::kLocal},
+    {"TypeKeypad<chr::kReturn>", ChangeReach::kLocal},
+    {"EraseToEnd", ChangeReach::kUnfollowed},
+    {"EraseFromTop", ChangeReach::kUnfollowed},
+    {"EraseAll", ChangeReach::kUnfollowed},
+    {"FindReplace", ChangeReach::kUnfollowed},
+    {"WildReplace", ChangeReach::kUnfollowed},
+    {"DoCommand", ChangeReach::kUnfollowed},
+    {"InsertFileCommand", ChangeReach::kUnfollowed},
+    {"InsertBufferCommand", ChangeReach::kUnfollowed},
+    {"UndoChange", ChangeReach::kUndo},
+    {"RedoChange", ChangeReach::kRedo},
+};
+
+}  // namespace
+
+ChangeReach ReachOf(KeyCode key) {
+  if (!key.isFunction()) {
+    // RETURN is a step of its own; the other characters join the run.
+    return key.low() == chr::kReturn ? ChangeReach::kLocal : ChangeReach::kTyping;
+  }
+  const CommandRow* row = FindCommandRow(key.bare(), ModifierOf(key.withoutStates()));
+  if (row == nullptr) return ChangeReach::kNone;
+  if (row->function.starts_with("TypeKeypad<") && row->function != "TypeKeypad<chr::kReturn>") {
+    return ChangeReach::kTyping;
+  }
+  const auto found = std::find_if(std::begin(kReachRows), std::end(kReachRows),
+                                  [&](const ReachRow& r) { return r.function == row->function; });
+  return found == std::end(kReachRows) ? ChangeReach::kNone : found->reach;
+}
+
+}  // namespace zek

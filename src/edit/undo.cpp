@@ -23,12 +23,52 @@ Offset At(Offset record, std::size_t col) { return static_cast<Offset>(record + 
 // gives up.
 constexpr int kLongestWalk = 4096;
 
-// The stored bytes of a whole line in memory, with its line end mark.
+// The stored bytes of a whole line in memory, with its line end mark. The
+// open line is read as closing would leave it: in insert mode its text up to
+// the cursor and then the line tail, in overtype mode up to its end.
 void AppendLine(const Document& document, Offset record, std::vector<std::uint8_t>& out) {
   const TextSegment& text = document.text;
+  const EditState& e = document.edit;
+  if (e.lineOpen && record == e.curLine) {
+    if (e.insertMode) {
+      for (Offset at = At(record, kTextStart); at < At(record, e.curCol); ++at) {
+        out.push_back(text.byte(at));
+      }
+      const auto& tail = document.lineTail.bytes;
+      for (std::size_t i = 0; i < tail.size() && tail[i] != kRecordEnd && tail[i] != 0; ++i) {
+        out.push_back(tail[i]);
+      }
+      return;
+    }
+    Offset at = At(record, kTextStart);
+    for (std::size_t n = 0; n < TextSegment::kSize && !IsEndByte(text.byte(at)); ++n, ++at) {
+      out.push_back(text.byte(at));
+    }
+    if (text.nextLink(record) != kNoNext) out.push_back(kLineEndMark);
+    return;
+  }
   const Offset end = text.lineEnd(record);
   for (Offset at = At(record, kTextStart); at != end; ++at) out.push_back(text.byte(at));
   if (text.byte(end) == kLineEndMark) out.push_back(kLineEndMark);
+}
+
+// The line ends of the whole text, as CountedLineEnds counts them, but with
+// the open line counted as closing will leave it (its line end mark may wait
+// in the line tail meanwhile).
+bool TextLineEnds(const Document& document, std::uint64_t& lineEnds) {
+  if (!document.lines.trusted()) return false;
+  const TextSegment& text = document.text;
+  const EditState& e = document.edit;
+  std::uint64_t ends = document.lines.before.lineEnds() + WindowLineEndsBefore(document, e.curLine);
+  ends += e.lineOpen ? (text.nextLink(e.curLine) != kNoNext ? 1 : 0)
+                     : (text.hasLineEndMark(e.curLine) ? 1 : 0);
+  Offset line = text.nextLink(e.curLine);
+  for (std::size_t n = 0; n < TextSegment::kSize && IsNextRecord(line); ++n) {
+    if (text.hasLineEndMark(line)) ++ends;
+    line = text.nextLink(line);
+  }
+  lineEnds = ends + document.lines.after.lineEnds();
+  return true;
 }
 
 // The size a change of these lines takes in the window as records.
@@ -50,8 +90,11 @@ bool ReadLines(Document& document, LineNumber first, LineNumber last,
     at = at > first ? at - 1 : at + 1;
   }
   for (int n = 0;; ++n) {
-    if (n > kLongestWalk || !walk.BringWhole() || !walk.inMemory()) return false;
-    if (LineIsCut(document, walk.line())) return false;
+    if (n > kLongestWalk) return false;
+    const bool open = e.lineOpen && walk.line() == e.curLine;
+    if (!open && (!walk.BringWhole() || !walk.inMemory() || LineIsCut(document, walk.line()))) {
+      return false;
+    }
     AppendLine(document, walk.line(), out);
     ++count;
     if (RecordSize(out.size(), count) > kLargestChange) return false;
@@ -261,12 +304,17 @@ ViewState CurrentView(Document& document) {
   v.column = e.curCol;
   v.row = e.cursorRow;
   v.hOffset = e.hOffset;
+  // A mark carried in the open line's tail stands at the cursor plus its
+  // place in the tail.
+  auto column = [&](Offset col, std::size_t inTail) {
+    return col != kMarkInTail ? col : static_cast<Offset>(e.curCol + inTail);
+  };
   v.beginLine = b.blockBegun ? LineNumberOf(document, b.blockBeginLine) : 0;
   v.endLine = b.blockEnded ? LineNumberOf(document, b.blockEndLine) : 0;
-  v.blockBegun = v.beginLine != 0 && b.blockBeginCol != kMarkInTail;
-  v.blockEnded = v.endLine != 0 && b.blockEndCol != kMarkInTail;
-  v.beginColumn = v.blockBegun ? b.blockBeginCol : 0;
-  v.endColumn = v.blockEnded ? b.blockEndCol : 0;
+  v.blockBegun = v.beginLine != 0;
+  v.blockEnded = v.endLine != 0;
+  v.beginColumn = v.blockBegun ? column(b.blockBeginCol, document.lineTail.beginMarkAt) : 0;
+  v.endColumn = v.blockEnded ? column(b.blockEndCol, document.lineTail.endMarkAt) : 0;
   return v;
 }
 
@@ -394,7 +442,7 @@ bool UndoRecorder::StartCapture(Document& document) {
   const EditState& e = document.edit;
   const LineNumber n = e.lineNumber;
   first_ = n > 1 ? n - 1 : n;
-  countsKnown_ = document.lines.trusted() && CountedLineEnds(document, linesBefore_);
+  countsKnown_ = TextLineEnds(document, linesBefore_);
   if (!countsKnown_) return false;
   if (!ReadLines(document, first_, n + 1, oldBytes_, oldCount_)) return false;
   // The region reaches the text's end when it holds fewer lines than asked.
@@ -404,12 +452,11 @@ bool UndoRecorder::StartCapture(Document& document) {
   return true;
 }
 
-void UndoRecorder::FinishCapture(Document& document, Screen& screen) {
+void UndoRecorder::FinishCapture(Document& document, Screen& /*screen*/) {
   if (!capturing_) return;
   capturing_ = false;
-  if (document.edit.lineOpen) CloseLine(document, screen);
   std::uint64_t linesAfter = 0;
-  if (!document.lines.trusted() || !CountedLineEnds(document, linesAfter)) return Fail(document);
+  if (!TextLineEnds(document, linesAfter)) return Fail(document);
   const std::int64_t newCount =
       std::int64_t{oldCount_} + std::int64_t(linesAfter) - std::int64_t(linesBefore_);
   if (newCount < 1) return Fail(document);
@@ -429,7 +476,6 @@ void UndoRecorder::EndGroup(Document& document, Screen& screen) {
   if (!groupOpen_) return;
   groupOpen_ = false;
   if (!document.history.stepOpen) return;
-  if (document.edit.lineOpen) CloseLine(document, screen);
   if (!EndHistoryStep(document, CurrentView(document))) Fail(document);
 }
 
@@ -444,7 +490,6 @@ void UndoRecorder::BeforeCommand(Document& document, Screen& screen, ChangeReach
   if (reach == ChangeReach::kNone || reach == ChangeReach::kUndo || reach == ChangeReach::kRedo) {
     return;
   }
-  if (e.lineOpen) CloseLine(document, screen);
   if (!groupOpen_) {
     groupOpen_ = true;
     groupByMacro_ = macroPlaying;

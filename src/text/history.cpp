@@ -138,20 +138,27 @@ bool EnsureHistoryFile(TextStore& store) {
   if (h.handle != kNoFile) return true;
   const std::string& before = store.temp.names[0];
   if (before.empty() || before.back() != '1') return !(h.broken = true);
+  // Everything that needs memory comes first: once the file exists, nothing
+  // may fail before the store holds it, so that the end removes it.
   std::string name = before;
   name.back() = '4';
-  const FileHandle file = store.files.CreateExclusive(name);
-  if (file == kNoFile) return !(h.broken = true);
   std::vector<std::uint8_t> header(std::begin(kHistoryMagic), std::end(kHistoryMagic));
   Put32(header, kHistoryVersion);
+  std::string kept;
+  kept.reserve(name.size());
+  const FileHandle file = store.files.CreateExclusive(name);
+  if (file == kNoFile) return !(h.broken = true);
+  h.handle = file;
+  kept = name;
+  h.name.swap(kept);
+  h.identity = store.files.IdentityOfOpenFile(file);
+  if (h.identity && store.temp.ownFiles != nullptr) {
+    store.temp.ownFiles->RememberOwnFile(OwnFile::kHistory, h.name, *h.identity);
+  }
   if (!WriteAt(store.files, file, 0, header)) {
-    store.files.Close(file);
-    store.files.Remove(name);
+    DeleteHistoryFile(store);
     return !(h.broken = true);
   }
-  h.name = name;
-  h.handle = file;
-  h.identity = store.files.IdentityOfOpenFile(file);
   return true;
 }
 
@@ -268,6 +275,7 @@ void DeleteHistoryFile(TextStore& store) {
   if (h.handle == kNoFile) return;
   store.files.Close(h.handle);
   h.handle = kNoFile;
+  if (store.temp.ownFiles != nullptr) store.temp.ownFiles->ForgetOwnFile(OwnFile::kHistory);
   const std::optional<FileIdentity> now = store.files.IdentityOfName(h.name);
   if (now && now == h.identity) store.files.Remove(h.name);
 }

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, UndoKeys, ::testing::ValuesIn(kCases),
 TEST(UndoSteps, EachUndoGoesOneStepBack) {
   const std::vector<std::string_view> change{"a", "b", "RETURN", "c", "DOWN", "SHIFT REMOVE"};
   const std::vector<std::pair<int, std::string>> cases{
-      {0, "abc\none\nthree\n"},   {1, "ab\ncone\ntwo\nthree\n"}, {2, "ab\none\ntwo\nthree\n"},
+      {0, "ab\ncone\nthree\n"},   {1, "ab\ncone\ntwo\nthree\n"}, {2, "ab\none\ntwo\nthree\n"},
       {3, "abone\ntwo\nthree\n"}, {4, "one\ntwo\nthree\n"},      {5, "one\ntwo\nthree\n"}};
   for (const auto& [undos, text] : cases) {
     Harness h;

@@ -51,6 +51,8 @@ constexpr FirstKey kFirstKeys[] = {
     {key::kExit, kPlain},
     {key::kExit, kShift},
     {key::kCancel, kPlain},
+    {key::kCancel, kShift},
+    {key::kCancel, kCtrl},
     {key::kFind, kPlain},
     {key::kFind, kShift},
     {key::kResume, kPlain},

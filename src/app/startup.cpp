@@ -24,7 +24,9 @@
 #include "files/emergency_save.h"
 #include "files/load_file.h"
 #include "files/save_blocks.h"
+#include "files/startup_place.h"
 #include "macros/macro_file.h"
+#include "text/history.h"
 #include "text/line_walker.h"
 #include "text/temp_files.h"
 
@@ -125,6 +127,15 @@ void StartUp(Editor& editor) {
   if (auto tmpdir = editor.platform.Environment("TMPDIR")) tempFallbacks.push_back(*tmpdir);
   tempFallbacks.push_back(kSystemTempDirectory);
   CreateTempFiles(editor, tempFallbacks);
+  // The history file is held across the shell escape as the others are.
+  editor.heldFiles.push_back({[&editor] { CloseHistoryForShell(editor); },
+                              [&editor] {
+                                const std::string& name = editor.history.name;
+                                ReopenHistoryAfterShell(editor, name.empty() || name.front() == '/'
+                                                                    ? name
+                                                                    : StartupPath(editor, name));
+                                return true;
+                              }});
   const char* macroWarning = LoadMacros(editor, editor, editor.macros);
   ClearMessageRow(editor);
   LoadFile(editor, editor, editor);

@@ -272,12 +272,44 @@ std::optional<HistoryEntry> HistoryEntryBefore(TextStore& store, std::int64_t po
 
 void DeleteHistoryFile(TextStore& store) {
   History& h = store.history;
+  if (h.name.empty()) return;
+  if (h.handle != kNoFile) store.files.Close(h.handle);
+  h.handle = kNoFile;
+  h.closedForShell = false;
+  h.broken = true;  // the end is under way: no new file
+  if (store.temp.ownFiles != nullptr) store.temp.ownFiles->ForgetOwnFile(OwnFile::kHistory);
+  // Forgotten before the removal, so that an end that comes back here finds
+  // nothing left to do.
+  std::string name;
+  name.swap(h.name);
+  const std::optional<FileIdentity> now = store.files.IdentityOfName(name);
+  if (now && now == h.identity) store.files.Remove(name);
+}
+
+void CloseHistoryForShell(TextStore& store) {
+  History& h = store.history;
   if (h.handle == kNoFile) return;
   store.files.Close(h.handle);
   h.handle = kNoFile;
+  h.closedForShell = true;
+}
+
+void ReopenHistoryAfterShell(TextStore& store, const std::string& path) {
+  History& h = store.history;
+  if (!h.closedForShell) return;
+  h.closedForShell = false;
+  OpenError error = OpenError::kNone;
+  const FileHandle file = store.files.OpenReadWrite(path, error);
+  if (file != kNoFile && store.files.IdentityOfOpenFile(file) == h.identity &&
+      store.files.StatusOfOpenFile(file).size >= h.end) {
+    h.handle = file;
+    return;
+  }
+  if (file != kNoFile) store.files.Close(file);
+  // Not ours any more: the steps are gone, and no new file is made.
   if (store.temp.ownFiles != nullptr) store.temp.ownFiles->ForgetOwnFile(OwnFile::kHistory);
-  const std::optional<FileIdentity> now = store.files.IdentityOfName(h.name);
-  if (now && now == h.identity) store.files.Remove(h.name);
+  DropHistory(store);
+  h.broken = true;
 }
 
 }  // namespace zek

@@ -78,6 +78,8 @@ struct History {
   bool stepOpen = false;
   // The file could not be made or written: no history is kept.
   bool broken = false;
+  // Closed while the shell runs.
+  bool closedForShell = false;
 };
 
 // Starts a step: the steps undone are dropped (a new change after an undo),
@@ -106,5 +108,10 @@ std::optional<HistoryEntry> HistoryEntryAt(TextStore& store, std::int64_t positi
 
 // Closes and deletes the history file if it is still the one made.
 void DeleteHistoryFile(TextStore& store);
+// The shell escape lets the file go and takes it back at `path` (its name
+// as the start-up directory sees it); a file that is not the one made, or
+// is shorter than the history, ends the history but not the editing.
+void CloseHistoryForShell(TextStore& store);
+void ReopenHistoryAfterShell(TextStore& store, const std::string& path);
 
 }  // namespace zek

@@ -109,5 +109,16 @@ TEST(UndoHistoryFile, BesideTheTemporaryFilesWithItsHeader) {
   EXPECT_EQ(bytes[8], 1);
 }
 
+// The shell escape closes the history file with the others and takes it
+// back: what was typed before it is still undone after it.
+TEST(UndoHistoryFile, KeptAcrossTheShellEscape) {
+  Harness h;
+  h.WriteFile("a.txt", "one\n");
+  h.Keys({"a", "b", "INTERRUPT", "SHIFT CANCEL", "EXIT"}).Start("a.txt");
+  ASSERT_FALSE(h.ended()) << h.exitMessage();
+  EXPECT_EQ(h.platform().childrenAsked.size(), 1u);
+  EXPECT_EQ(h.ReadFile("a.txt"), "one\n");
+}
+
 }  // namespace
 }  // namespace zek::testing

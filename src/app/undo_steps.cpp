@@ -14,8 +14,9 @@ struct ReachRow {
 };
 
 // The commands of the command table that change the text, by the name of
-// the function they run; every other command leaves the text alone. The
-// ones the history does not follow yet drop it when they change the text.
+// the function they run, with the lines they may change; every other
+// command leaves the text alone. A command whose lines are more than a
+// change keeps runs unfollowed: if it changes the text, the history goes.
 constexpr ReachRow kReachRows[] = {
     {"RemoveChar", ChangeReach::kLocal},
     {"RemoveLine", ChangeReach::kLocal},
@@ -24,14 +25,14 @@ constexpr ReachRow kReachRows[] = {
     {"TransposeLines", ChangeReach::kLocal},
     {"ComposeCharacter", ChangeReach::kLocal},
     {"TypeKeypad<chr::kReturn>", ChangeReach::kLocal},
-    {"EraseToEnd", ChangeReach::kUnfollowed},
-    {"EraseFromTop", ChangeReach::kUnfollowed},
-    {"EraseAll", ChangeReach::kUnfollowed},
-    {"FindReplace", ChangeReach::kUnfollowed},
-    {"WildReplace", ChangeReach::kUnfollowed},
-    {"DoCommand", ChangeReach::kUnfollowed},
-    {"InsertFileCommand", ChangeReach::kUnfollowed},
-    {"InsertBufferCommand", ChangeReach::kUnfollowed},
+    {"EraseToEnd", ChangeReach::kToEnd},
+    {"EraseFromTop", ChangeReach::kFromTop},
+    {"EraseAll", ChangeReach::kWhole},
+    {"FindReplace", ChangeReach::kWhole},
+    {"WildReplace", ChangeReach::kWhole},
+    {"DoCommand", ChangeReach::kBlock},
+    {"InsertFileCommand", ChangeReach::kLocal},
+    {"InsertBufferCommand", ChangeReach::kLocal},
     {"UndoChange", ChangeReach::kUndo},
     {"RedoChange", ChangeReach::kRedo},
 };

@@ -438,13 +438,46 @@ void UndoRecorder::Fail(Document& document) {
   DropHistory(document);
 }
 
-bool UndoRecorder::StartCapture(Document& document) {
+bool UndoRecorder::StartCapture(Document& document, ChangeReach reach) {
   const EditState& e = document.edit;
+  const BlockMarks& b = document.block;
   const LineNumber n = e.lineNumber;
-  first_ = n > 1 ? n - 1 : n;
+  LineNumber first = n > 1 ? n - 1 : n;
+  LineNumber last = n + 1;
+  // A region that holds more text outside memory than a change keeps is not
+  // read at all.
+  const std::uint64_t before = document.lines.before.bytes();
+  const std::uint64_t after = document.lines.after.bytes();
+  switch (reach) {
+    case ChangeReach::kBlock:
+      if (b.blockBegun && b.blockEnded) {
+        const LineNumber begin = LineNumberOf(document, b.blockBeginLine);
+        const LineNumber end = LineNumberOf(document, b.blockEndLine);
+        if (begin == 0 || end == 0) return false;
+        first = std::min(first, begin > 1 ? begin - 1 : begin);
+        last = std::max(last, end + 1);
+      }
+      break;
+    case ChangeReach::kToEnd:
+      if (after > kLargestChange) return false;
+      last = kLastLine;
+      break;
+    case ChangeReach::kFromTop:
+      if (before > kLargestChange) return false;
+      first = 1;
+      break;
+    case ChangeReach::kWhole:
+      if (before + after > kLargestChange) return false;
+      first = 1;
+      last = kLastLine;
+      break;
+    default: break;
+  }
+  if (n - first > static_cast<LineNumber>(kLongestWalk)) return false;
   countsKnown_ = TextLineEnds(document, linesBefore_);
   if (!countsKnown_) return false;
-  if (!ReadLines(document, first_, n + 1, oldBytes_, oldCount_)) return false;
+  first_ = first;
+  if (!ReadLines(document, first_, last, oldBytes_, oldCount_)) return false;
   // The region reaches the text's end when it holds fewer lines than asked.
   toTextEnd_ = first_ + oldCount_ - 1 >= linesBefore_ + 1;
   capturing_ = true;
@@ -495,22 +528,24 @@ void UndoRecorder::BeforeCommand(Document& document, Screen& screen, ChangeReach
     groupByMacro_ = macroPlaying;
     before_ = CurrentView(document);
   }
-  if (reach == ChangeReach::kUnfollowed) {
+  // A command whose lines cannot be read (too many, too far) runs without
+  // the history following it, as the commands it does not follow yet.
+  if (reach == ChangeReach::kUnfollowed || !StartCapture(document, reach)) {
+    unfollowed_ = true;
     changedBefore_ = e.textChanged;
     e.textChanged = false;
-    return;
   }
-  if (!StartCapture(document)) Fail(document);
 }
 
 void UndoRecorder::AfterCommand(Document& document, Screen& screen, ChangeReach reach,
                                 bool macroPlaying) {
   EditState& e = document.edit;
-  if (reach == ChangeReach::kUnfollowed && groupOpen_) {
+  if (unfollowed_) {
+    unfollowed_ = false;
     if (e.textChanged) Fail(document);
     e.textChanged = e.textChanged || changedBefore_;
   }
-  if (reach == ChangeReach::kLocal) FinishCapture(document, screen);
+  if (reach != ChangeReach::kTyping) FinishCapture(document, screen);
   if (groupOpen_ && !capturing_ && !macroPlaying) EndGroup(document, screen);
   // A text as saved (or loaded) is where the history now stands.
   if (!e.textChanged) document.history.savedAt = document.history.done;

@@ -23,6 +23,10 @@ enum class ChangeReach : std::uint8_t {
   kNone,        // moves, prompts, files: the text stays
   kTyping,      // a character typed: one step with the keys after it on the line
   kLocal,       // the cursor's line and its neighbours (RETURN, removes, joins)
+  kBlock,       // those and the block's lines (the DO commands)
+  kToEnd,       // the cursor's line to the end (F4)
+  kFromTop,     // the first line to the cursor's (CTRL F4)
+  kWhole,       // any line (SHIFT F4, replace)
   kUnfollowed,  // changes the history does not follow: a change drops it
   kUndo,
   kRedo,
@@ -61,7 +65,7 @@ class UndoRecorder {
   void AfterCommand(Document& document, Screen& screen, ChangeReach reach, bool macroPlaying);
 
  private:
-  bool StartCapture(Document& document);
+  bool StartCapture(Document& document, ChangeReach reach);
   void FinishCapture(Document& document, Screen& screen);
   void EndGroup(Document& document, Screen& screen);
   void Fail(Document& document);
@@ -80,6 +84,8 @@ class UndoRecorder {
   bool countsKnown_ = false;
   std::vector<std::uint8_t> oldBytes_;
   bool changedBefore_ = false;
+  // The command runs without a capture: a change it makes drops the history.
+  bool unfollowed_ = false;
 };
 
 }  // namespace zek

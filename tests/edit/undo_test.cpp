@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/editor.h"
 #include "harness/harness.h"
 #include "text/history.h"
 
@@ -109,6 +110,51 @@ TEST(UndoSteps, UndoBackToTheSavedTextMarksItUnchanged) {
   k.WriteFile("a.txt", "one\n");
   k.Keys({"a", "EXIT", "b", "SHIFT CANCEL", "SHIFT CANCEL"}).Start("a.txt");
   EXPECT_TRUE(k.editor().edit.textChanged);
+}
+
+// A macro play is one step, however many changes its keys make.
+TEST(UndoSteps, AMacroPlayIsOneStep) {
+  Harness h;
+  h.WriteFile("a.txt", "one\ntwo\n");
+  h.Keys({"CTRL DO", "F17", "a", "RETURN", "b", "DOWN", "SHIFT REMOVE", "CTRL RETURN"});
+  h.Keys({"F17", "SHIFT CANCEL", "EXIT"}).Start("a.txt");
+  EXPECT_EQ(h.ReadFile("a.txt"), "one\ntwo\n");
+  Harness g;
+  g.WriteFile("a.txt", "one\ntwo\n");
+  g.Keys({"CTRL DO", "F17", "a", "RETURN", "b", "DOWN", "SHIFT REMOVE", "CTRL RETURN"});
+  g.Keys({"F17", "SHIFT CANCEL", "CTRL CANCEL", "EXIT"}).Start("a.txt");
+  EXPECT_EQ(g.ReadFile("a.txt"), "a\nbone\n");
+}
+
+// Undo puts the cursor, its row, the view and the block marks back.
+TEST(UndoSteps, TheCursorAndTheMarksComeBack) {
+  Harness h;
+  h.WriteFile("a.txt", "one\ntwo\nthree\n");
+  h.Keys({"DOWN", "RIGHT", "SELECT", "DOWN", "CTRL SELECT", "UP", "SHIFT REMOVE", "DOWN", "DOWN",
+          "SHIFT CANCEL"})
+      .Start("a.txt");
+  const Editor& e = h.editor();
+  EXPECT_EQ(e.edit.lineNumber, 2u);
+  EXPECT_EQ(e.edit.curCol, kTextStart + 1);
+  EXPECT_EQ(e.edit.cursorRow, 2);
+  EXPECT_TRUE(e.block.blockBegun && e.block.blockEnded);
+  EXPECT_EQ(h.RowTrimmed(2), "two");
+  EXPECT_EQ(h.CursorRow(), 2);
+  EXPECT_EQ(h.CursorCol(), 2);
+}
+
+// An erase of more text than a change keeps copies nothing into the
+// history: the history file stays small, and the steps before it are gone.
+TEST(UndoHistoryFile, ALargeEraseIsNotCopied) {
+  std::string text;
+  for (int i = 0; i < 40000; ++i) text += "line " + std::to_string(i) + " of a text\n";
+  Harness h;
+  h.Open("big.txt", text);
+  h.Keys({"x", "DOWN", "SHIFT F4"}).Run();
+  EXPECT_LT(h.editor().history.end, 4096);
+  EXPECT_FALSE(CanUndo(h.editor().history));
+  h.Keys({"EXIT"}).Run();
+  EXPECT_EQ(h.ReadFile("big.txt"), "");
 }
 
 // The history file: made beside the others, mode 0600, its header first.

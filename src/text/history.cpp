@@ -8,8 +8,10 @@
 namespace zek {
 namespace {
 
-// Payloads larger than this are not history records: a damaged file.
-constexpr std::uint32_t kLargestPayload = 1u << 30;
+// Payloads larger than this are not history records (a change keeps at most
+// a few tens of kilobytes): the file is damaged, and nothing that large is
+// read into memory.
+constexpr std::uint32_t kLargestPayload = 1u << 20;
 
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));

@@ -75,31 +75,39 @@ bool TextLineEnds(const Document& document, std::uint64_t& lineEnds) {
 std::size_t RecordSize(std::size_t bytes, std::uint32_t lines) { return bytes + 6u * lines; }
 
 // Lines `first` up to `last` (or the text's end), whole, from a walk that
-// starts at the cursor; false when one cannot be brought in whole, or the
-// lines are more than a change keeps.
+// starts at the cursor; false when one cannot be had whole, or the lines are
+// more than a change keeps. With `bringIn` kPaged the walk may bring lines
+// in; with kInMemory it takes only what memory holds, so that a command
+// that moves text itself finds the window as it was.
+enum class Reach { kPaged, kInMemory };
 bool ReadLines(Document& document, LineNumber first, LineNumber last,
-               std::vector<std::uint8_t>& out, std::uint32_t& count) {
+               std::vector<std::uint8_t>& out, std::uint32_t& count,
+               Reach bringIn = Reach::kPaged) {
   out.clear();
   count = 0;
   const EditState& e = document.edit;
+  const bool paged = bringIn == Reach::kPaged;
   LineWalker walk(document, e.curLine);
+  auto prev = [&] { return paged ? walk.Prev() : walk.PrevInMemory(); };
+  auto next = [&] { return paged ? walk.Next() : walk.NextInMemory(); };
   LineNumber at = e.lineNumber;
   for (int n = 0; at != first; ++n) {
     if (n > kLongestWalk) return false;
-    if (at > first ? !walk.Prev() : !walk.Next()) return false;
+    if (at > first ? !prev() : !next()) return false;
     at = at > first ? at - 1 : at + 1;
   }
   for (int n = 0;; ++n) {
     if (n > kLongestWalk) return false;
     const bool open = e.lineOpen && walk.line() == e.curLine;
-    if (!open && (!walk.BringWhole() || !walk.inMemory() || LineIsCut(document, walk.line()))) {
+    if (!open &&
+        ((paged && !walk.BringWhole()) || !walk.inMemory() || LineIsCut(document, walk.line()))) {
       return false;
     }
     AppendLine(document, walk.line(), out);
     ++count;
     if (RecordSize(out.size(), count) > kLargestChange) return false;
     if (at == last) return true;
-    if (!walk.Next()) return walk.atTextEnd();
+    if (!next()) return paged ? walk.atTextEnd() : document.text.nextLink(walk.line()) == kNoNext;
     ++at;
   }
 }
@@ -477,7 +485,13 @@ bool UndoRecorder::StartCapture(Document& document, ChangeReach reach) {
   countsKnown_ = TextLineEnds(document, linesBefore_);
   if (!countsKnown_) return false;
   first_ = first;
-  if (!ReadLines(document, first_, last, oldBytes_, oldCount_)) return false;
+  // The local commands may bring their neighbours in first, as they would
+  // themselves; the others find the window as it is.
+  const bool local = reach == ChangeReach::kLocal || reach == ChangeReach::kTyping;
+  if (!ReadLines(document, first_, last, oldBytes_, oldCount_,
+                 local ? Reach::kPaged : Reach::kInMemory)) {
+    return false;
+  }
   // The region reaches the text's end when it holds fewer lines than asked.
   toTextEnd_ = first_ + oldCount_ - 1 >= linesBefore_ + 1;
   capturing_ = true;

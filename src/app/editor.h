@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/editor_keys.h"
+#include "app/recovery.h"
 #include "app/store_host.h"
 #include "app/typed_slots.h"
 #include "blocks/disk_buffers.h"
@@ -60,6 +61,8 @@ struct Editor : Document, Screen, StartupPlace {
 
   // Writes each command's change into the history (edit/undo.h).
   UndoRecorder undoRecorder;
+  // The recovery file of the unsaved changes (app/recovery.h).
+  RecoveryState recovery;
 
   // Files the shell escape closes and opens again (shell/held_files.h).
   HeldFilesList heldFiles;

@@ -140,6 +140,7 @@ std::string UsageText() {
   }
   text +=
       "CTRL HELP lists every key on a few screens, with its PC and Alt keys.\n"
+      "Unsaved changes are kept for recovery: after a crash, zek FILE offers them back.\n"
       "\n"
       "Options:\n"
       "  -h, --help     show this text and exit\n"

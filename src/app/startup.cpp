@@ -11,6 +11,7 @@
 #include "app/command_table.h"
 #include "app/editor.h"
 #include "app/lifecycle.h"
+#include "app/recovery.h"
 #include "app/screen_size.h"
 #include "app/undo_steps.h"
 #include "console/control_strings.h"
@@ -127,6 +128,9 @@ void StartUp(Editor& editor) {
   if (auto tmpdir = editor.platform.Environment("TMPDIR")) tempFallbacks.push_back(*tmpdir);
   tempFallbacks.push_back(kSystemTempDirectory);
   CreateTempFiles(editor, tempFallbacks);
+  // The recovery file is brought up to date before the shell may wait.
+  editor.heldFiles.push_back(
+      {[&editor] { BringRecoveryUpToDate(editor, true); }, [] { return true; }});
   // The history file is held across the shell escape as the others are.
   editor.heldFiles.push_back({[&editor] { CloseHistoryForShell(editor); },
                               [&editor] {
@@ -158,6 +162,10 @@ void StartUp(Editor& editor) {
   ShowLineColumn(editor, editor);
 
   if (!e.nothingLoaded) TopOfFile(editor, editor);
+  // An earlier run's unsaved changes are offered before anything else.
+  OfferRecovery(editor);
+  c.SetIdleWork([&editor] { return editor.recovery.atKeyWait && RecoveryBehind(editor); },
+                [&editor] { BringRecoveryUpToDate(editor, true); });
   // Edits an earlier run could not save wait in the emergency copy; the
   // user decides what to do with it. Row 24 holds one warning: when another
   // wants it, the notice comes first on the message screen.
@@ -230,7 +238,10 @@ void RunMainLoop(Editor& editor) {
     try {
       // A key read while a macro plays is the macro's: the play is one step.
       const bool fromMacro = editor.macros.macroPlaying;
+      // Only between commands may the recovery file take a typing run.
+      editor.recovery.atKeyWait = !fromMacro;
       KeyCode key = ReadKey(editor);
+      editor.recovery.atKeyWait = false;
       const ChangeReach reach = ReachOf(key);
       editor.undoRecorder.BeforeCommand(editor, editor, reach, fromMacro);
       if (!key.isFunction()) {

@@ -20,6 +20,9 @@ class KeyInput {
   // Waits for input. May return kNothing when a signal woke it, so that the
   // console can look at what the signal asked for.
   virtual Event Wait() = 0;
+  // Waits as Wait does, but no longer than about `milliseconds`: kNothing
+  // when nothing came. A source that cannot time its wait just waits.
+  virtual Event WaitUpTo(int /*milliseconds*/) { return Wait(); }
   // Typed characters without a DEC Multinational byte take their slots
   // from here; a source that delivers key codes has no use for it.
   virtual void UseCharacterSlots(CharacterSlots* /*slots*/) {}

@@ -435,6 +435,53 @@ void RedoChange(Document& document, Screen& screen) {
   screen.console.Beep();
 }
 
+bool StepHistory(Document& document, bool forward, bool checkOld, ViewState& view) {
+  History& h = document.history;
+  if (forward ? !CanRedo(h) : !CanUndo(h)) return false;
+  const std::optional<HistoryEntry> first =
+      forward ? HistoryEntryAt(document, h.done) : HistoryEntryBefore(document, h.done);
+  const HistoryRecord opens = forward ? HistoryRecord::kStepBegin : HistoryRecord::kStepEnd;
+  const HistoryRecord closes = forward ? HistoryRecord::kStepEnd : HistoryRecord::kStepBegin;
+  if (!first || first->kind != opens) return false;
+  std::int64_t at = forward ? first->stop : first->start;
+  // The changes made of a step that cannot be made whole are taken back.
+  std::vector<LineChange> made;
+  auto fail = [&] {
+    for (auto c = made.rbegin(); c != made.rend(); ++c) ApplyChange(document, *c, !forward);
+    return false;
+  };
+  // Each record read moves on by its length, so the walk ends.
+  while (forward ? at < h.end : at > kHistoryHeaderSize) {
+    const std::optional<HistoryEntry> entry =
+        forward ? HistoryEntryAt(document, at) : HistoryEntryBefore(document, at);
+    if (!entry) return fail();
+    if (entry->kind == closes) {
+      h.done = forward ? entry->stop : entry->start;
+      view = entry->view;
+      NoteSavedState(document);
+      return true;
+    }
+    if (entry->kind != HistoryRecord::kChange) return fail();
+    const LineChange& c = entry->change;
+    if (checkOld) {
+      const LineNumber first = c.first;
+      const std::uint32_t count = forward ? c.oldCount : c.newCount;
+      std::vector<std::uint8_t> held;
+      std::uint32_t got = 0;
+      if (count == 0 || !BringLineIn(document, first) || document.edit.lineNumber != first ||
+          !ReadLines(document, first, first + count - 1, held, got) || got != count ||
+          held != (forward ? c.oldBytes : c.newBytes)) {
+        return fail();
+      }
+    }
+    if (!ApplyChange(document, c, forward)) return fail();
+    if (checkOld) made.push_back(c);
+    document.edit.textChanged = true;
+    at = forward ? entry->stop : entry->start;
+  }
+  return fail();
+}
+
 UndoRecorder::UndoRecorder() = default;
 UndoRecorder::~UndoRecorder() = default;
 

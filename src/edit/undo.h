@@ -49,6 +49,14 @@ ViewState CurrentView(Document& document);
 // Puts them back and draws the screen anew.
 void RestoreView(Document& document, Screen& screen, const ViewState& view);
 
+// One step of the history taken again (`forward`, as redo does) or back (as
+// undo does), without drawing; `view` gets where the step leaves the cursor.
+// With `checkOld` each change is made only where the text holds the lines it
+// replaces. False when the history holds no whole step there or a change
+// cannot be made (the text may then be changed in part).
+bool StepHistory(Document& document, bool forward, bool checkOld, ViewState& view);
+// (With `checkOld`, the changes of a step that fails are taken back.)
+
 // SHIFT CANCEL and CTRL CANCEL.
 void UndoChange(Document& document, Screen& screen);
 void RedoChange(Document& document, Screen& screen);
@@ -63,6 +71,10 @@ class UndoRecorder {
 
   void BeforeCommand(Document& document, Screen& screen, ChangeReach reach, bool macroPlaying);
   void AfterCommand(Document& document, Screen& screen, ChangeReach reach, bool macroPlaying);
+  // Between commands: a run of typing still gathering is made a step now,
+  // so that the history holds every change (for the recovery file).
+  void CloseStep(Document& document, Screen& screen) { EndGroup(document, screen); }
+  bool holdsOpenStep() const { return groupOpen_ || capturing_; }
 
  private:
   bool StartCapture(Document& document, ChangeReach reach);

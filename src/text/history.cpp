@@ -1,5 +1,6 @@
 #include "text/history.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -191,6 +192,7 @@ bool BeginHistoryStep(TextStore& store, const ViewState& before) {
     // The steps undone are gone for good once the text takes another way.
     if (h.savedAt > h.done) h.savedAt = -1;
     h.end = h.done;
+    h.cutTo = std::min(h.cutTo, h.end);
     store.files.Truncate(h.handle, h.end);
   }
   h.stepOpen = Append(store, HistoryRecord::kStepBegin, ViewPayload(before));
@@ -214,6 +216,7 @@ void DropHistory(TextStore& store) {
   History& h = store.history;
   h.stepOpen = false;
   h.done = h.end = kHistoryHeaderSize;
+  h.cutTo = kHistoryHeaderSize;
   // The text now differs from the saved one in a way no step leads back to.
   h.savedAt = -1;
   if (h.handle != kNoFile) store.files.Truncate(h.handle, kHistoryHeaderSize);
@@ -312,6 +315,43 @@ void ReopenHistoryAfterShell(TextStore& store, const std::string& path) {
   if (store.temp.ownFiles != nullptr) store.temp.ownFiles->ForgetOwnFile(OwnFile::kHistory);
   DropHistory(store);
   h.broken = true;
+}
+
+bool TakeUpHistory(TextStore& store, std::span<const std::uint8_t> bytes, std::int64_t at) {
+  History& h = store.history;
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  if (size < kHistoryHeaderSize || at < kHistoryHeaderSize || at > size) return false;
+  if (!EnsureHistoryFile(store)) return false;
+  if (!WriteAt(store.files, h.handle, 0, std::vector<std::uint8_t>(bytes.begin(), bytes.end())) ||
+      !store.files.Truncate(h.handle, size)) {
+    DropHistory(store);
+    return false;
+  }
+  h.stepOpen = false;
+  h.end = size;
+  h.done = h.savedAt = at;
+  h.cutTo = kHistoryHeaderSize;
+  return true;
+}
+
+bool StepsHoldTogether(TextStore& store, std::int64_t from, std::int64_t to) {
+  bool inStep = false;
+  std::int64_t at = from;
+  // Each record read moves forward, so the walk ends.
+  while (at < to) {
+    const std::optional<HistoryEntry> entry = HistoryEntryAt(store, at);
+    if (!entry || entry->stop > to) return false;
+    if (!inStep) {
+      if (entry->kind != HistoryRecord::kStepBegin) return false;
+      inStep = true;
+    } else if (entry->kind == HistoryRecord::kStepBegin) {
+      return false;
+    } else if (entry->kind == HistoryRecord::kStepEnd) {
+      inStep = false;
+    }
+    at = entry->stop;
+  }
+  return at == to && !inStep;
 }
 
 }  // namespace zek

@@ -18,6 +18,7 @@
 // last line. Nothing in it depends on columns.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,9 @@ struct History {
   bool broken = false;
   // Closed while the shell runs.
   bool closedForShell = false;
+  // The shortest the file was cut back to since the recovery file last
+  // copied it: from there on its copy is out of date.
+  std::int64_t cutTo = INT64_MAX;
 };
 
 // Starts a step: the steps undone are dropped (a new change after an undo),
@@ -113,5 +117,13 @@ void DeleteHistoryFile(TextStore& store);
 // is shorter than the history, ends the history but not the editing.
 void CloseHistoryForShell(TextStore& store);
 void ReopenHistoryAfterShell(TextStore& store, const std::string& path);
+
+// Takes up a history read back from a recovery file: the history file gets
+// `bytes` (its header too) and stands at `at`, which is also where the text
+// is as on disk. False when the file cannot be made or written.
+bool TakeUpHistory(TextStore& store, std::span<const std::uint8_t> bytes, std::int64_t at);
+// Whether the records from `from` to `to` are whole steps, each a begin, its
+// changes and an end, and end exactly at `to`.
+bool StepsHoldTogether(TextStore& store, std::int64_t from, std::int64_t to);
 
 }  // namespace zek

@@ -162,10 +162,9 @@ bool TakeSlots(Editor& editor, const RecoveryImage& image) {
 }
 
 // The steps of the image taken up and made, from the text as loaded to where
-// the earlier run stood. With `checkOld` a change is made only where the
-// text holds the lines it replaces, and a failed replay goes back to the
-// text as loaded.
-bool Replay(Editor& editor, const RecoveryImage& image, bool checkOld, ViewState& last) {
+// the earlier run stood, each change only where the text holds the lines it
+// replaces; a replay that fails goes back to the text as loaded.
+bool Replay(Editor& editor, const RecoveryImage& image, ViewState& last) {
   History& h = editor.history;
   const std::int64_t base = image.file.base;
   if (!TakeSlots(editor, image) || !TakeUpHistory(editor, image.history, base) ||
@@ -175,8 +174,7 @@ bool Replay(Editor& editor, const RecoveryImage& image, bool checkOld, ViewState
   }
   // Each step moves the history position on, so at most this many.
   for (std::size_t steps = 0; h.done != image.done && steps < image.history.size(); ++steps) {
-    if (!StepHistory(editor, h.done < image.done, checkOld, last)) {
-      if (!checkOld) return false;
+    if (!StepHistory(editor, h.done < image.done, true, last)) {
       ViewState ignored;
       for (std::size_t back = 0; h.done != base && back < image.history.size(); ++back) {
         if (!StepHistory(editor, h.done < base, false, ignored)) break;
@@ -201,7 +199,7 @@ void RecoverToCopy(Editor& editor, const RecoveryImage& image, const std::string
     return;
   }
   ViewState last;
-  if (!Replay(editor, image, true, last)) {
+  if (!Replay(editor, image, last)) {
     DropHistory(editor);
     editor.edit.textChanged = false;
     ShowStartupWarning(editor, editor, kChangesDoNotFit);
@@ -268,15 +266,16 @@ void OfferRecovery(Editor& editor) {
     r.off = editor.files.StatusOfName(name).exists();
     return;
   }
+  // Each change is checked against the lines it replaces here too: a replay
+  // that fails goes back to the file as loaded rather than stop half-way.
   ViewState last;
-  const bool whole = Replay(editor, image, false, last);
-  if (!whole) DropHistory(editor);
-  editor.edit.textChanged = editor.history.done != editor.history.savedAt || !whole;
-  RestoreView(editor, editor, last);
-  if (!whole) {
+  if (!Replay(editor, image, last)) {
+    DropHistory(editor);
+    editor.edit.textChanged = false;
     ShowStartupWarning(editor, editor, kRecoveryFailed);
     return;
   }
+  RestoreView(editor, editor, last);
   // The text now holds what the file kept; this run keeps it from here on.
   editor.files.Remove(name);
   r.off = false;

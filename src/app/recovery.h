@@ -62,7 +62,7 @@ inline constexpr char kRecoveredCopyExistsEnd[] = " exists or can't be written.$
 inline constexpr char kChangesDoNotFit[] =
     "\x1b[1mSORRY!\x1b[0m The changes no longer fit the file; nothing was recovered.$";
 inline constexpr char kRecoveryFailed[] =
-    "\x1b[1mSORRY!\x1b[0m The changes could not all be recovered.$";
+    "\x1b[1mSORRY!\x1b[0m The changes could not be recovered; the text is the file.$";
 inline constexpr char kLiveRunMessage[] =
     "\x1b[1mWARNING:\x1b[0m Another ZEK is editing this file; its changes are left alone.$";
 inline constexpr char kRecoveryLinkMessage[] =

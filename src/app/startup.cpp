@@ -128,9 +128,6 @@ void StartUp(Editor& editor) {
   if (auto tmpdir = editor.platform.Environment("TMPDIR")) tempFallbacks.push_back(*tmpdir);
   tempFallbacks.push_back(kSystemTempDirectory);
   CreateTempFiles(editor, tempFallbacks);
-  // The recovery file is brought up to date before the shell may wait.
-  editor.heldFiles.push_back(
-      {[&editor] { BringRecoveryUpToDate(editor, true); }, [] { return true; }});
   // The history file is held across the shell escape as the others are.
   editor.heldFiles.push_back({[&editor] { CloseHistoryForShell(editor); },
                               [&editor] {
@@ -243,6 +240,9 @@ void RunMainLoop(Editor& editor) {
       KeyCode key = ReadKey(editor);
       editor.recovery.atKeyWait = false;
       const ChangeReach reach = ReachOf(key);
+      // Before the printer or the shell may keep the editor waiting.
+      // (Not inside a macro play, which stays one step.)
+      if (!fromMacro && CommandMayWait(key)) BringRecoveryUpToDate(editor, true);
       editor.undoRecorder.BeforeCommand(editor, editor, reach, fromMacro);
       if (!key.isFunction()) {
         TypeChar(editor, editor, key);

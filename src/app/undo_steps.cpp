@@ -39,6 +39,14 @@ constexpr ReachRow kReachRows[] = {
 
 }  // namespace
 
+bool CommandMayWait(KeyCode key) {
+  constexpr std::string_view kWaiting[] = {"PrintScreen", "PrintFile", "ShellEscape", "DoCommand"};
+  if (!key.isFunction()) return false;
+  const CommandRow* row = FindCommandRow(key.bare(), ModifierOf(key.withoutStates()));
+  return row != nullptr &&
+         std::find(std::begin(kWaiting), std::end(kWaiting), row->function) != std::end(kWaiting);
+}
+
 ChangeReach ReachOf(KeyCode key) {
   if (!key.isFunction()) {
     // RETURN is a step of its own; the other characters join the run.

@@ -133,6 +133,20 @@ check "the live run's recovery file is left alone" has_recovery_file
 quit_editor
 check "the live run's clean end removes it" no_recovery_file
 
+# 4b. Before the shell escape the recovery file is written at once.
+fresh_file
+tm send-keys -t e2e "clear; '$ZEK' note.txt; echo EXIT=\$?" Enter
+wait_for 'Insert ON'
+tm send-keys -t e2e -l "shell "
+wait_for '^shell alpha'
+tm send-keys -t e2e F6
+wait_for 'ZEK Active'
+check "the recovery file is there when the shell starts" has_recovery_file
+tm send-keys -t e2e "exit" Enter
+wait_for '^shell alpha'
+quit_editor
+check "CANCEL removes it" no_recovery_file
+
 # 5. Tampered with: a changed byte, or open to others, is refused.
 for tamper in byte mode; do
   fresh_file

@@ -15,6 +15,7 @@
 #include "edit/remove_line.h"
 #include "edit/transpose.h"
 #include "edit/typing.h"
+#include "edit/undo.h"
 #include "files/file_name_entry.h"
 #include "files/insert_file.h"
 #include "files/save_file.h"
@@ -82,6 +83,8 @@ constexpr CommandRow kRows[] = {
      "Exit temporarily to the shell (Type exit to return)"},
     {key::kResume, kPlain, ZEK_COMMAND(GoToLine), "Go to a specified line number."},
     {key::kCancel, kPlain, ZEK_COMMAND(CancelCommand), "Abort edit session (file not saved)."},
+    {key::kCancel, kShift, ZEK_COMMAND(UndoChange), "Undo the last change."},
+    {key::kCancel, kCtrl, ZEK_COMMAND(RedoChange), "Redo the change undone last."},
     {key::kMainScreen, kPlain, ZEK_COMMAND(RenameCommand), "Change the working file name."},
     {key::kMainScreen, kShift, ZEK_COMMAND(OptionsDialog), "Toggle various options."},
     {key::kExit, kPlain, ZEK_COMMAND(SaveAndStay), "Save file and stay in editor."},

@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "app/editor_keys.h"
+#include "app/recovery.h"
 #include "app/store_host.h"
 #include "blocks/disk_buffers.h"
 #include "console/console.h"
 #include "display/screen.h"
+#include "edit/undo.h"
 #include "files/save_blocks.h"
 #include "files/startup_place.h"
 #include "macros/macro_table.h"
@@ -50,6 +52,11 @@ struct Editor : Document, Screen, StartupPlace {
   SearchState search;
   // The four disk buffers' open files.
   DiskBuffers buffers;
+
+  // Writes each command's change into the history (edit/undo.h).
+  UndoRecorder undoRecorder;
+  // The recovery file of the unsaved changes (app/recovery.h).
+  RecoveryState recovery;
 
   // Files the shell escape closes and opens again (shell/held_files.h).
   HeldFilesList heldFiles;

@@ -51,6 +51,8 @@ constexpr FirstKey kFirstKeys[] = {
     {key::kExit, kPlain},
     {key::kExit, kShift},
     {key::kCancel, kPlain},
+    {key::kCancel, kShift},
+    {key::kCancel, kCtrl},
     {key::kFind, kPlain},
     {key::kFind, kShift},
     {key::kResume, kPlain},
@@ -138,6 +140,7 @@ std::string UsageText() {
   }
   text +=
       "CTRL HELP lists every key on a few screens, with its PC and Alt keys.\n"
+      "Unsaved changes are kept for recovery: after a crash, zek FILE offers them back.\n"
       "\n"
       "Options:\n"
       "  -h, --help     show this text and exit\n"

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/editor.h"
+#include "app/recovery.h"
 #include "app/screen_size.h"
 #include "blocks/disk_buffers.h"
 #include "console/control_strings.h"
@@ -35,6 +36,8 @@ std::string Sentence(std::string note) {
   editor.platform.EndBegins();
   const EmergencyOutcome kept =
       SaveEmergencyCopy(editor, editor, editor.saveReserve, editor.platform);
+  // The emergency copy holds the text whole: the changes need no recovery.
+  if (kept.kind == EmergencyOutcome::Kind::kSaved) RemoveRecoveryFile(editor);
   DeleteTempFiles(editor);
   std::string farewell;
   try {
@@ -134,6 +137,8 @@ void FatalError(Editor& editor, std::string_view message) {
 
 void NormalExit(Editor& editor) {
   editor.ending = true;
+  // Saved or given up: nothing is left to recover.
+  RemoveRecoveryFile(editor);
   editor.console.SetWholeRegion();
   editor.console.PutString(vt::kEraseScreen);
   Terminate(editor, 0);

@@ -11,7 +11,9 @@
 #include "app/command_table.h"
 #include "app/editor.h"
 #include "app/lifecycle.h"
+#include "app/recovery.h"
 #include "app/screen_size.h"
+#include "app/undo_steps.h"
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/movement.h"
@@ -23,7 +25,9 @@
 #include "files/emergency_save.h"
 #include "files/load_file.h"
 #include "files/save_blocks.h"
+#include "files/startup_place.h"
 #include "macros/macro_file.h"
+#include "text/history.h"
 #include "text/line_walker.h"
 #include "text/temp_files.h"
 
@@ -124,6 +128,15 @@ void StartUp(Editor& editor) {
   if (auto tmpdir = editor.platform.Environment("TMPDIR")) tempFallbacks.push_back(*tmpdir);
   tempFallbacks.push_back(kSystemTempDirectory);
   CreateTempFiles(editor, tempFallbacks);
+  // The history file is held across the shell escape as the others are.
+  editor.heldFiles.push_back({[&editor] { CloseHistoryForShell(editor); },
+                              [&editor] {
+                                const std::string& name = editor.history.name;
+                                ReopenHistoryAfterShell(editor, name.empty() || name.front() == '/'
+                                                                    ? name
+                                                                    : StartupPath(editor, name));
+                                return true;
+                              }});
   const char* macroWarning = LoadMacros(editor, editor, editor.macros);
   ClearMessageRow(editor);
   LoadFile(editor, editor, editor);
@@ -146,6 +159,10 @@ void StartUp(Editor& editor) {
   ShowLineColumn(editor, editor);
 
   if (!e.nothingLoaded) TopOfFile(editor, editor);
+  // An earlier run's unsaved changes are offered before anything else.
+  OfferRecovery(editor);
+  c.SetIdleWork([&editor] { return editor.recovery.atKeyWait && RecoveryBehind(editor); },
+                [&editor] { BringRecoveryUpToDate(editor, true); });
   // Edits an earlier run could not save wait in the emergency copy; the
   // user decides what to do with it. Row 24 holds one warning: when another
   // wants it, the notice comes first on the message screen.
@@ -216,13 +233,24 @@ void RunMainLoop(Editor& editor) {
     // An allocation that fails refuses the key's command, whatever it was
     // doing: each change of the text keeps the chain whole as it goes.
     try {
+      // A key read while a macro plays is the macro's: the play is one step.
+      const bool fromMacro = editor.macros.macroPlaying;
+      // Only between commands may the recovery file take a typing run.
+      editor.recovery.atKeyWait = !fromMacro;
       KeyCode key = ReadKey(editor);
+      editor.recovery.atKeyWait = false;
+      const ChangeReach reach = ReachOf(key);
+      // Before the printer or the shell may keep the editor waiting.
+      // (Not inside a macro play, which stays one step.)
+      if (!fromMacro && CommandMayWait(key)) BringRecoveryUpToDate(editor, true);
+      editor.undoRecorder.BeforeCommand(editor, editor, reach, fromMacro);
       if (!key.isFunction()) {
         TypeChar(editor, editor, key);
       } else {
         DispatchKey(editor, key);
       }
       KeepCursorLineWhole(editor);
+      editor.undoRecorder.AfterCommand(editor, editor, reach, fromMacro);
       SettleMessageRow(editor);
     } catch (const std::bad_alloc&) {
       // An end under way has given up editing: main's last resort finishes it.

@@ -115,8 +115,10 @@ KeyCode Console::ReadKeyboard() {
   if (!held_.empty()) return TakeHeld().code;
   for (;;) {
     Flush();
-    KeyInput::Event event = keys_.Wait();
+    const bool idleWorkDue = idle_due_ && idle_work_ && idle_due_();
+    KeyInput::Event event = idleWorkDue ? keys_.WaitUpTo(kIdleMilliseconds) : keys_.Wait();
     if (wake_hook_) wake_hook_();
+    if (idleWorkDue && event.kind == KeyInput::Event::Kind::kNothing) idle_work_();
     switch (event.kind) {
       case KeyInput::Event::Kind::kKey: return event.code;
       case KeyInput::Event::Kind::kRefused: Beep(); break;

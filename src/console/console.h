@@ -94,6 +94,13 @@ class Console {
 
   // Called whenever a wait for a key wakes up, so that signals can be seen to.
   void SetWakeHook(std::function<void()> hook) { wake_hook_ = std::move(hook); }
+  // Work for a quiet keyboard: while `due` says so, a wait for a key gives
+  // up after kIdleMilliseconds without one and runs `work` before it waits on.
+  static constexpr int kIdleMilliseconds = 1000;
+  void SetIdleWork(std::function<bool()> due, std::function<void()> work) {
+    idle_due_ = std::move(due);
+    idle_work_ = std::move(work);
+  }
 
   // Everything sent to the terminal since the last TakeTranscript (tests).
   void KeepTranscript(bool keep) { keep_transcript_ = keep; }
@@ -107,6 +114,8 @@ class Console {
   Terminal terminal_;
   std::uint8_t lights_ = 0;
   std::function<void()> wake_hook_;
+  std::function<bool()> idle_due_;
+  std::function<void()> idle_work_;
   std::deque<KeyCode> held_;  // typed during long work, read next
   bool keep_transcript_ = false;
   std::string transcript_;

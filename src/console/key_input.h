@@ -19,6 +19,9 @@ class KeyInput {
   // Waits for input. May return kNothing when a signal woke it, so that the
   // console can look at what the signal asked for.
   virtual Event Wait() = 0;
+  // Waits as Wait does, but no longer than about `milliseconds`: kNothing
+  // when nothing came. A source that cannot time its wait just waits.
+  virtual Event WaitUpTo(int /*milliseconds*/) { return Wait(); }
 };
 
 }  // namespace zek

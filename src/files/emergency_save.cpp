@@ -48,7 +48,43 @@ void Discard(Document& document, Platform& platform, const Created& made) {
   platform.ForgetOwnFile(OwnFile::kEmergency);
 }
 
+// The whole text into `file`, ended as a save ends it. A temporary file that
+// cannot be read costs its piece, not the others (kReadFailed).
+SaveResult WriteWholeText(Document& document, FileHandle file, const SaveBuffers& buffers) {
+  // A temporary file that cannot be read costs its piece, not the others;
+  // one converter serves the three, so an escape cut at a seam comes out whole.
+  bool whole = true;
+  BufferedWriter out(document.files, file, buffers.blocks().write);
+  SaveConverter converter(document.form);
+  for (auto piece : {SaveBeforeText, SaveWindowText, SaveAfterText}) {
+    const SaveResult result = piece(document, out, buffers.blocks(), converter);
+    if (result == SaveResult::kWriteFailed) return result;
+    if (result == SaveResult::kReadFailed) whole = false;
+  }
+  const std::span<const std::uint8_t> final = FinalBytes(document.form);
+  if (!out.Write(ClosingLineEnd(document.form, document.finalLineEnd, out.lastByte())) ||
+      !out.Write(final) || !out.Flush()) {
+    return SaveResult::kWriteFailed;
+  }
+  return whole ? SaveResult::kWritten : SaveResult::kReadFailed;
+}
+
 }  // namespace
+
+bool WriteTextToNewFile(Document& document, Screen& screen, SaveReserve& saveReserve,
+                        const std::string& name) {
+  if (document.edit.lineOpen) CloseLine(document, screen);
+  const SaveBuffers buffers(saveReserve);
+  FileService& files = document.files;
+  const FileHandle file = files.CreateExclusive(name);
+  if (file == kNoFile) return false;
+  const bool written = WriteWholeText(document, file, buffers) == SaveResult::kWritten;
+  if (!files.Close(file) || !written) {
+    files.Remove(name);
+    return false;
+  }
+  return true;
+}
 
 std::vector<std::string> EmergencyNames(std::string_view fileName) {
   std::vector<std::string> names;
@@ -93,27 +129,13 @@ EmergencyOutcome SaveEmergencyCopy(Document& document, Screen& screen, SaveReser
     platform.RememberOwnFile(OwnFile::kEmergency, made.name, *identity);
   }
 
-  // A temporary file that cannot be read costs its piece, not the others.
-  bool whole = true;
-  BufferedWriter out(document.files, made.file, buffers.blocks().write);
-  SaveConverter converter(document.form);
-  for (auto piece : {SaveBeforeText, SaveWindowText, SaveAfterText}) {
-    const SaveResult result = piece(document, out, buffers.blocks(), converter);
-    if (result == SaveResult::kWriteFailed) {
-      Discard(document, platform, made);
-      outcome.kind = EmergencyOutcome::Kind::kFailed;
-      return outcome;
-    }
-    if (result == SaveResult::kReadFailed) whole = false;
-  }
-  // The copy ends as a save of the text would.
-  const std::span<const std::uint8_t> final = FinalBytes(document.form);
-  if (!out.Write(ClosingLineEnd(document.form, document.finalLineEnd, out.lastByte())) ||
-      !out.Write(final) || !out.Flush()) {
+  const SaveResult written = WriteWholeText(document, made.file, buffers);
+  if (written == SaveResult::kWriteFailed) {
     Discard(document, platform, made);
     outcome.kind = EmergencyOutcome::Kind::kFailed;
     return outcome;
   }
+  const bool whole = written == SaveResult::kWritten;
   if (!document.files.Close(made.file)) {
     document.files.Remove(made.name);
     platform.ForgetOwnFile(OwnFile::kEmergency);

@@ -60,4 +60,10 @@ EmergencyOutcome SaveEmergencyCopy(Document& document, Screen& screen, SaveReser
 // the like.
 std::string EmergencyNote(const EmergencyOutcome& outcome);
 
+// The whole text, in its form, into a new file `name` (created exclusively,
+// never over a file); false, with nothing left, when it cannot be written
+// whole.
+bool WriteTextToNewFile(Document& document, Screen& screen, SaveReserve& saveReserve,
+                        const std::string& name);
+
 }  // namespace zek

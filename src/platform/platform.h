@@ -31,8 +31,8 @@ struct SignalEvents {
 // their names so that an end that cannot wait for the editor (a crash, a
 // deadly signal, a stuck operation) still removes them, each only while the
 // name stands for the file that was made.
-enum class OwnFile { kBefore, kAfter, kSpare, kEmergency };
-inline constexpr int kOwnFiles = 4;
+enum class OwnFile { kBefore, kAfter, kSpare, kEmergency, kHistory };
+inline constexpr int kOwnFiles = 5;
 
 class Platform {
  public:

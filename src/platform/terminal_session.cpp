@@ -532,7 +532,9 @@ KeyInput::Event TerminalSession::Poll() {
   return {};
 }
 
-KeyInput::Event TerminalSession::Wait() {
+KeyInput::Event TerminalSession::Wait() { return WaitUpTo(-1); }
+
+KeyInput::Event TerminalSession::WaitUpTo(int milliseconds) {
   while (!decoder_.HasEvent()) {
     if (input_gone_ || g_signals.terminate || g_signals.resized || g_signals.resumed) {
       // The flags tell what came; the pipe's bytes for it would only wake
@@ -543,7 +545,8 @@ KeyInput::Event TerminalSession::Wait() {
     // The wake pipe closes the gap between looking at the flags and
     // sleeping: a signal in between still ends the sleep.
     pollfd fds[2] = {{in_fd_, POLLIN, 0}, {g_signals.wake_read, POLLIN, 0}};
-    int timeout = decoder_.awaitingMore() ? kEscapeTimeoutMs : -1;
+    const bool keyBegun = decoder_.awaitingMore();
+    int timeout = keyBegun ? kEscapeTimeoutMs : milliseconds;
     int ready = ::poll(fds, 2, timeout);
     if (ready < 0) {
       if (errno == EINTR) {  // a signal: let the console look
@@ -554,6 +557,8 @@ KeyInput::Event TerminalSession::Wait() {
       return {};
     }
     if (ready == 0) {
+      // A begun key is given its time; a quiet keyboard ends a timed wait.
+      if (!keyBegun) return {};
       decoder_.Idle();
       continue;
     }

@@ -58,6 +58,7 @@ class TerminalSession final : public Platform, public KeyInput {
   // KeyInput
   Event Poll() override;
   Event Wait() override;
+  Event WaitUpTo(int milliseconds) override;
 
  private:
   Event NextEvent();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "text/history.h"
 #include "text/text_store.h"
 
 namespace zek {
@@ -92,6 +93,7 @@ bool TempFilesHeld(const TempFiles& temp) {
 void DeleteTempFiles(TextStore& store) {
   TempFiles& temp = store.temp;
   bool failed = false;
+  DeleteHistoryFile(store);
   for (int role = 0; role < 3; ++role) {
     if (temp.handles[role] == kNoFile) continue;
     store.files.Close(temp.handles[role]);

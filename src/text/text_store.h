@@ -11,6 +11,7 @@
 #include "platform/file_service.h"
 #include "text/block_marks.h"
 #include "text/edit_state.h"
+#include "text/history.h"
 #include "text/line_counts.h"
 #include "text/positions.h"
 #include "text/store_host.h"
@@ -37,6 +38,8 @@ struct TextStore {
   // The lines each temporary file holds.
   LineCounts lines;
   PositionRegistry positions;
+  // The changes made, for undo and redo (text/history.h).
+  History history;
   // Provided by the editor's core; set before any text moves.
   StoreHost* host = nullptr;
 

@@ -201,14 +201,16 @@ TEST(UsageText, ListsTheFirstKeysWithTheDecodersNames) {
     KeyCode key;
     Modifier modifier;
   } const cases[] = {
-      {"EXIT", key::kExit, Modifier::kPlain},          // save
-      {"SHIFT EXIT", key::kExit, Modifier::kShift},    // save and quit
-      {"CANCEL", key::kCancel, Modifier::kPlain},      // quit without saving
-      {"FIND", key::kFind, Modifier::kPlain},          // find
-      {"SHIFT FIND", key::kFind, Modifier::kShift},    // replace
-      {"RESUME", key::kResume, Modifier::kPlain},      // go to a line
-      {"SELECT", key::kSelect, Modifier::kPlain},      // block start
-      {"CTRL SELECT", key::kSelect, Modifier::kCtrl},  // block end
+      {"EXIT", key::kExit, Modifier::kPlain},            // save
+      {"SHIFT EXIT", key::kExit, Modifier::kShift},      // save and quit
+      {"CANCEL", key::kCancel, Modifier::kPlain},        // quit without saving
+      {"SHIFT CANCEL", key::kCancel, Modifier::kShift},  // undo
+      {"CTRL CANCEL", key::kCancel, Modifier::kCtrl},    // redo
+      {"FIND", key::kFind, Modifier::kPlain},            // find
+      {"SHIFT FIND", key::kFind, Modifier::kShift},      // replace
+      {"RESUME", key::kResume, Modifier::kPlain},        // go to a line
+      {"SELECT", key::kSelect, Modifier::kPlain},        // block start
+      {"CTRL SELECT", key::kSelect, Modifier::kCtrl},    // block end
       {"SHIFT REMOVE", key::kRemove, Modifier::kShift}, {"HELP", key::kHelp, Modifier::kPlain},
       {"CTRL HELP", key::kHelp, Modifier::kCtrl},  // the key index
   };

@@ -21,7 +21,7 @@ wait_for '^more line 000001'
 tm send-keys -t e2e F10
 wait_for 'The disk ran out of space' 10
 check "file size limit: the file as it was" cmp -s "$WORK/original.txt" "$WORK/files/big.txt"
-check "file size limit: no new version, no backup" [ "$(files_now)" = 'ZEK.$$1 ZEK.$$2 ZEK.$$3 big.txt ' ]
+check "file size limit: no new version, no backup" [ "$(files_now)" = 'ZEK.$$1 ZEK.$$2 ZEK.$$3 ZEK.$$4 big.txt ' ]
 tm send-keys -t e2e Space
 wait_for '^more line 000001'
 check "file size limit: editing goes on" bash -c "! tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'EXIT='"
@@ -41,7 +41,7 @@ truncate -s 30000 "$WORK/files/ZEK.\$\$2"
 tm send-keys -t e2e F10
 wait_for "Can't read temp files. File not saved." 10
 check "damaged temporary file: the file as it was" cmp -s "$WORK/original.txt" "$WORK/files/big.txt"
-check "damaged temporary file: no new version, no backup" [ "$(files_now)" = 'ZEK.$$1 ZEK.$$2 ZEK.$$3 big.txt ' ]
+check "damaged temporary file: no new version, no backup" [ "$(files_now)" = 'ZEK.$$1 ZEK.$$2 ZEK.$$3 ZEK.$$4 big.txt ' ]
 tm send-keys -t e2e Space
 tm send-keys -t e2e F8
 wait_for 'Are you sure'

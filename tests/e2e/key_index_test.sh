@@ -39,12 +39,13 @@ tm send-keys -t e2e C-F11
 wait_for 'Page 1 of [0-9]+\.'
 check "the header" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | sed -n '1p' | grep -qE '^Key +PC key +Alt +What it does\$'"
 check "CTRL HELP's own line" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -qE '^CTRL HELP +Ctrl-F11 +Ctrl-Alt-h List all keys\.\$'"
-check "EXIT's line" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -qE '^EXIT +F10 +Alt-x +Save file and stay in editor\.\$'"
+check "SHIFT CANCEL's line" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -qE '^SHIFT CANCEL +Shift-F8 +Alt-Q +Undo the last change\.\$'"
 
 # A letter turns the page; it is not typed.
 tm send-keys -t e2e -l a
 wait_for 'Page 2 of [0-9]+\.'
 check "page 2 shows FIND" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -qE '^FIND +Home +Alt-f +Find a string\.\$'"
+check "EXIT's line" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -qE '^EXIT +F10 +Alt-x +Save file and stay in editor\.\$'"
 # So does a function key: it is not run.
 tm send-keys -t e2e F10
 wait_for 'Page 3 of [0-9]+\.'

@@ -33,13 +33,14 @@ namespace zek::testing {
 namespace {
 
 const char* const kKeys[] = {
-    "RETURN",     "TAB",         "LF",           "SHIFT LF",          "BS",
-    "ESC",        "INSERT",      "KEYPAD 7",     "KEYPAD ENTER",      "UP",
-    "DOWN",       "LEFT",        "RIGHT",        "SHIFT UP",          "SHIFT DOWN",
-    "SHIFT LEFT", "SHIFT RIGHT", "CTRL UP",      "CTRL DOWN",         "CTRL LEFT",
-    "CTRL RIGHT", "PREV SCREEN", "NEXT SCREEN",  "SHIFT PREV SCREEN", "SHIFT NEXT SCREEN",
-    "DEL",        "REMOVE",      "SHIFT REMOVE", "CTRL REMOVE",       "SHIFT TAB",
-    "DEL",        "REMOVE",      "CTRL COMPOSE", "SHIFT COMPOSE",
+    "RETURN",      "TAB",         "LF",           "SHIFT LF",          "BS",
+    "ESC",         "INSERT",      "KEYPAD 7",     "KEYPAD ENTER",      "UP",
+    "DOWN",        "LEFT",        "RIGHT",        "SHIFT UP",          "SHIFT DOWN",
+    "SHIFT LEFT",  "SHIFT RIGHT", "CTRL UP",      "CTRL DOWN",         "CTRL LEFT",
+    "CTRL RIGHT",  "PREV SCREEN", "NEXT SCREEN",  "SHIFT PREV SCREEN", "SHIFT NEXT SCREEN",
+    "DEL",         "REMOVE",      "SHIFT REMOVE", "CTRL REMOVE",       "SHIFT TAB",
+    "DEL",         "REMOVE",      "CTRL COMPOSE", "SHIFT COMPOSE",     "SHIFT CANCEL",
+    "CTRL CANCEL",
 };
 
 // The keys of kKeys that type no character: moves, deletions, the

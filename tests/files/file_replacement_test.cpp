@@ -187,7 +187,9 @@ TEST(Replacement, AFailedRewriteInPlacePutsThePreviousVersionBack) {
     t.h.WriteFile("F.TXT", kOriginal);
     fs::create_hard_link(t.h.dir() / "F.TXT", t.h.dir() / "OTHER");
     t.h.Start("F.TXT");
-    t.h.Type("new ").Run();
+    // RIGHT ends the typing step, so that its history is written before the
+    // disk is made to fail.
+    t.h.Type("new ").Key("RIGHT").Run();
     c.arm(t.failing, kOriginal.size());
     t.h.Key("SHIFT EXIT").Run();
     t.failing.Reset();

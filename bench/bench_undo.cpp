@@ -1,0 +1,108 @@
+// What keeping the history costs: typing with the history and without it
+// (time per key, bytes written to the history file), and an undo of a change
+// a million lines away beside the jump to the bottom, its floor.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/editor.h"
+#include "app/startup.h"
+#include "bench_driver.h"
+#include "console/console.h"
+#include "console/host_screen.h"
+#include "platform/file_service.h"
+#include "text/temp_files.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Editing {
+  zek::bench::NullPlatform platform;
+  zek::bench::ScriptKeys keys;
+  zek::HostScreen screen{[](std::string_view) {}, true};
+  zek::Console console{keys, screen};
+  std::unique_ptr<zek::FileService> files = zek::MakePosixFileService();
+  std::unique_ptr<zek::Editor> editor;
+
+  explicit Editing(const char* name) {
+    screen.SetSize(24, 80);
+    editor = std::make_unique<zek::Editor>(platform, console, *files);
+    editor->startupName = name;
+    zek::StartUp(*editor);
+  }
+  ~Editing() { zek::DeleteTempFiles(*editor); }
+
+  // Keys through the real main loop; the microseconds they took.
+  double Keys(std::initializer_list<zek::KeyCode> list, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      for (zek::KeyCode key : list) keys.Push(key);
+    }
+    const Clock::time_point start = Clock::now();
+    try {
+      zek::RunMainLoop(*editor);
+    } catch (const zek::bench::ScriptDone&) {
+    }
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  }
+};
+
+// 40 characters and a line move, `lines` times: a step a line.
+void Typing(bool withHistory) {
+  Editing e("text.txt");
+  if (!withHistory) e.editor->history.broken = true;
+  const zek::KeyCode x = zek::KeyCode::Character('x');
+  const int lines = 500;
+  double micros = 0;
+  for (int i = 0; i < lines; ++i) {
+    micros += e.Keys({x}, 40);
+    micros += e.Keys({zek::key::kDown});
+  }
+  const double keys = lines * 41.0;
+  std::printf("%-28s %8.0f %10.2f %12.1f\n",
+              withHistory ? "typing, history kept" : "typing, no history", keys, micros / keys,
+              static_cast<double>(e.editor->history.end - zek::kHistoryHeaderSize) / keys);
+}
+
+}  // namespace
+
+int main() {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("zek-bench-undo-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  {
+    std::ofstream out("text.txt", std::ios::binary);
+    for (int i = 0; i < 2000; ++i) out << "line " << i << ": the quick brown fox jumps over\n";
+    std::ofstream big("big.txt", std::ios::binary);
+    for (int i = 0; i < 1'100'000; ++i) big << "line " << i << " of a long text\n";
+  }
+  int status = 0;
+  try {
+    std::printf("%-28s %8s %10s %12s\n", "", "keys", "us/key", "history B/key");
+    Typing(false);
+    Typing(true);
+
+    Editing e("big.txt");
+    e.Keys({zek::KeyCode::Character('x'), zek::key::kDown});
+    const double bottom = e.Keys({zek::key::kNextScreen.withShift()});
+    const double undo = e.Keys({zek::key::kCancel.withShift()});
+    const double redo = e.Keys({zek::key::kCancel.withCtrl()});
+    std::printf(
+        "\n1.1 million lines: the bottom jump %.0f us (the floor), undo of a change on\n"
+        "line 1 from there %.0f us, redo %.0f us; history file %lld bytes\n",
+        bottom, undo, redo, static_cast<long long>(e.editor->history.end));
+  } catch (const zek::bench::ProgramEnded& end) {
+    std::printf("the editor ended (code %d): %s\n", end.code, end.message.c_str());
+    status = 1;
+  }
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(dir);
+  return status;
+}

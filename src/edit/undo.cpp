@@ -1,0 +1,615 @@
+#include "edit/undo.h"
+
+#include <algorithm>
+#include <span>
+
+#include "console/console.h"
+#include "display/redisplay.h"
+#include "display/screen.h"
+#include "edit/line_edits.h"
+#include "edit/open_line.h"
+#include "text/bulk_move.h"
+#include "text/document.h"
+#include "text/line_counts.h"
+#include "text/line_walker.h"
+#include "text/paging.h"
+
+namespace zek {
+namespace {
+
+Offset At(Offset record, std::size_t col) { return static_cast<Offset>(record + col); }
+
+// A walk from the cursor reaches lines this far from it before a capture
+// gives up.
+constexpr int kLongestWalk = 4096;
+
+// The stored bytes of a whole line in memory, with its line end mark. The
+// open line is read as closing would leave it: in insert mode its text up to
+// the cursor and then the line tail, in overtype mode up to its end.
+void AppendLine(const Document& document, Offset record, std::vector<std::uint8_t>& out) {
+  const TextSegment& text = document.text;
+  const EditState& e = document.edit;
+  if (e.lineOpen && record == e.curLine) {
+    if (e.insertMode) {
+      for (Offset at = At(record, kTextStart); at < At(record, e.curCol); ++at) {
+        out.push_back(text.byte(at));
+      }
+      const auto& tail = document.lineTail.bytes;
+      for (std::size_t i = 0; i < tail.size() && tail[i] != kRecordEnd && tail[i] != 0; ++i) {
+        out.push_back(tail[i]);
+      }
+      return;
+    }
+    Offset at = At(record, kTextStart);
+    for (std::size_t n = 0; n < TextSegment::kSize && !IsEndByte(text.byte(at)); ++n, ++at) {
+      out.push_back(text.byte(at));
+    }
+    if (text.nextLink(record) != kNoNext) out.push_back(kLineEndMark);
+    return;
+  }
+  const Offset end = text.lineEnd(record);
+  for (Offset at = At(record, kTextStart); at != end; ++at) out.push_back(text.byte(at));
+  if (text.byte(end) == kLineEndMark) out.push_back(kLineEndMark);
+}
+
+// The line ends of the whole text, as CountedLineEnds counts them, but with
+// the open line counted as closing will leave it (its line end mark may wait
+// in the line tail meanwhile).
+bool TextLineEnds(const Document& document, std::uint64_t& lineEnds) {
+  if (!document.lines.trusted()) return false;
+  const TextSegment& text = document.text;
+  const EditState& e = document.edit;
+  std::uint64_t ends = document.lines.before.lineEnds() + WindowLineEndsBefore(document, e.curLine);
+  ends += e.lineOpen ? (text.nextLink(e.curLine) != kNoNext ? 1 : 0)
+                     : (text.hasLineEndMark(e.curLine) ? 1 : 0);
+  Offset line = text.nextLink(e.curLine);
+  for (std::size_t n = 0; n < TextSegment::kSize && IsNextRecord(line); ++n) {
+    if (text.hasLineEndMark(line)) ++ends;
+    line = text.nextLink(line);
+  }
+  lineEnds = ends + document.lines.after.lineEnds();
+  return true;
+}
+
+// The size a change of these lines takes in the window as records.
+std::size_t RecordSize(std::size_t bytes, std::uint32_t lines) { return bytes + 6u * lines; }
+
+// Lines `first` up to `last` (or the text's end), whole, from a walk that
+// starts at the cursor; false when one cannot be had whole, or the lines are
+// more than a change keeps. With `bringIn` kPaged the walk may bring lines
+// in; with kInMemory it takes only what memory holds, so that a command
+// that moves text itself finds the window as it was.
+enum class Reach { kPaged, kInMemory };
+bool ReadLines(Document& document, LineNumber first, LineNumber last,
+               std::vector<std::uint8_t>& out, std::uint32_t& count,
+               Reach bringIn = Reach::kPaged) {
+  out.clear();
+  count = 0;
+  const EditState& e = document.edit;
+  const bool paged = bringIn == Reach::kPaged;
+  LineWalker walk(document, e.curLine);
+  auto prev = [&] { return paged ? walk.Prev() : walk.PrevInMemory(); };
+  auto next = [&] { return paged ? walk.Next() : walk.NextInMemory(); };
+  LineNumber at = e.lineNumber;
+  for (int n = 0; at != first; ++n) {
+    if (n > kLongestWalk) return false;
+    if (at > first ? !prev() : !next()) return false;
+    at = at > first ? at - 1 : at + 1;
+  }
+  for (int n = 0;; ++n) {
+    if (n > kLongestWalk) return false;
+    const bool open = e.lineOpen && walk.line() == e.curLine;
+    if (!open &&
+        ((paged && !walk.BringWhole()) || !walk.inMemory() || LineIsCut(document, walk.line()))) {
+      return false;
+    }
+    AppendLine(document, walk.line(), out);
+    ++count;
+    if (RecordSize(out.size(), count) > kLargestChange) return false;
+    if (at == last) return true;
+    if (!next()) return paged ? walk.atTextEnd() : document.text.nextLink(walk.line()) == kNoNext;
+    ++at;
+  }
+}
+
+// The lines of a change's bytes: each with its line end mark, the last one
+// perhaps without.
+std::vector<std::span<const std::uint8_t>> SplitLines(const std::vector<std::uint8_t>& bytes,
+                                                      std::uint32_t count) {
+  std::vector<std::span<const std::uint8_t>> lines;
+  std::size_t from = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::size_t to = from;
+    while (to < bytes.size() && bytes[to] != kLineEndMark) ++to;
+    if (to < bytes.size()) ++to;  // the mark belongs to its line
+    lines.emplace_back(bytes.data() + from, to - from);
+    from = to;
+  }
+  return lines;
+}
+
+bool SameLine(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+std::vector<std::uint8_t> Joined(std::span<const std::span<const std::uint8_t>> lines) {
+  std::vector<std::uint8_t> out;
+  for (const auto& line : lines) out.insert(out.end(), line.begin(), line.end());
+  return out;
+}
+
+// The lines both sides share at their ends go: a change keeps what differs,
+// and at least one line on each side, so that every change names a place.
+LineChange Trimmed(LineNumber first, const std::vector<std::uint8_t>& oldBytes,
+                   std::uint32_t oldCount, const std::vector<std::uint8_t>& newBytes,
+                   std::uint32_t newCount) {
+  auto oldLines = SplitLines(oldBytes, oldCount);
+  auto newLines = SplitLines(newBytes, newCount);
+  std::size_t lead = 0;
+  while (oldLines.size() - lead > 1 && newLines.size() - lead > 1 &&
+         SameLine(oldLines[lead], newLines[lead])) {
+    ++lead;
+  }
+  std::size_t trail = 0;
+  while (oldLines.size() - lead - trail > 1 && newLines.size() - lead - trail > 1 &&
+         SameLine(oldLines[oldLines.size() - 1 - trail], newLines[newLines.size() - 1 - trail])) {
+    ++trail;
+  }
+  LineChange change;
+  change.first = static_cast<LineNumber>(first + lead);
+  const std::span<const std::span<const std::uint8_t>> oldAll(oldLines);
+  const std::span<const std::span<const std::uint8_t>> newAll(newLines);
+  change.oldCount = static_cast<std::uint32_t>(oldLines.size() - lead - trail);
+  change.newCount = static_cast<std::uint32_t>(newLines.size() - lead - trail);
+  change.oldBytes = Joined(oldAll.subspan(lead, change.oldCount));
+  change.newBytes = Joined(newAll.subspan(lead, change.newCount));
+  return change;
+}
+
+// The number of the line a block mark stands on, found from the cursor in
+// memory (the marked lines are always in memory); 0 when it is not found.
+LineNumber LineNumberOf(Document& document, Offset record) {
+  const EditState& e = document.edit;
+  if (record == kNoMark) return 0;
+  if (record == e.curLine) return e.lineNumber;
+  const TextSegment& text = document.text;
+  Offset back = e.curLine;
+  Offset on = e.curLine;
+  for (LineNumber n = 1; n < TextSegment::kSize; ++n) {
+    back = IsPrevRecord(back) ? text.prevLink(back) : back;
+    on = IsNextRecord(on) ? text.nextLink(on) : on;
+    if (back == record && e.lineNumber > n) return e.lineNumber - n;
+    if (on == record) return e.lineNumber + n;
+    if (!IsPrevRecord(back) && !IsNextRecord(on)) break;
+  }
+  return 0;
+}
+
+// The record of line `number`, in memory near the cursor; kNoMark when not.
+Offset RecordOfLine(Document& document, LineNumber number) {
+  const EditState& e = document.edit;
+  const TextSegment& text = document.text;
+  Offset at = e.curLine;
+  LineNumber n = e.lineNumber;
+  for (std::size_t steps = 0; n != number && steps < TextSegment::kSize; ++steps) {
+    const Offset link = n > number ? text.prevLink(at) : text.nextLink(at);
+    if (n > number ? !IsPrevRecord(link) : !IsNextRecord(link)) return kNoMark;
+    at = link;
+    n = n > number ? n - 1 : n + 1;
+  }
+  return n == number ? at : kNoMark;
+}
+
+void MoveCurrentRecordToTop(Document& document) {
+  TextSegment& text = document.text;
+  EditState& e = document.edit;
+  const Offset from = e.curLine;
+  const Offset to = e.bufTop;
+  const auto size = static_cast<Offset>(text.recordEnd(from) - from + 1);
+  for (Offset i = 0; i < size; ++i) text.setByte(At(to, i), text.byte(At(from, i)));
+  const Offset prev = text.prevLink(to);
+  const Offset next = text.nextLink(to);
+  if (IsPrevRecord(prev)) text.setNextLink(prev, to);
+  if (IsNextRecord(next)) text.setPrevLink(next, to);
+  Relocation relocation(document.positions);
+  relocation.Moved(from, to);
+  relocation.Commit(text);
+  e.bufTop = At(to, size);
+}
+
+bool ApplyChange(Document& document, const LineChange& change, bool forward) {
+  return forward ? ReplaceLines(document, change.first, change.oldCount, change.newBytes,
+                                change.newCount)
+                 : ReplaceLines(document, change.first, change.newCount, change.oldBytes,
+                                change.oldCount);
+}
+
+// The text is as saved when the history stands where saving left it.
+void NoteSavedState(Document& document) {
+  document.edit.textChanged = document.history.done != document.history.savedAt;
+}
+
+}  // namespace
+
+bool ReplaceLines(Document& document, LineNumber first, std::uint32_t removeCount,
+                  const std::vector<std::uint8_t>& bytes, std::uint32_t insertCount) {
+  EditState& e = document.edit;
+  TextSegment& text = document.text;
+  BlockMarks& b = document.block;
+  if (removeCount == 0 || insertCount == 0 ||
+      RecordSize(bytes.size(), insertCount) > kLargestChange) {
+    return false;
+  }
+  // The marks go back where the step says once the lines are in.
+  b.blockBegun = b.blockEnded = false;
+  b.blockBeginLine = b.blockEndLine = kNoMark;
+  if (!BringLineIn(document, first) || e.lineNumber != first) return false;
+  const std::size_t firstSize = static_cast<Offset>(text.recordEnd(e.curLine) - e.curLine) + 1u;
+  if (!EnsureRoomAtTop(document,
+                       RecordSize(bytes.size(), insertCount) + firstSize + kKeystrokeSlack)) {
+    return false;
+  }
+  RecordsChanged(document);
+  // No link can name the record at 0 (a next link of 0 ends the text): a
+  // first line there moves to the top before lines go in front of it.
+  if (e.curLine == 0) MoveCurrentRecordToTop(document);
+  // The new lines go in front of the first old one, then the old ones go.
+  const auto lines = SplitLines(bytes, insertCount);
+  Offset previous = text.prevLink(e.curLine);
+  const Offset oldFirst = e.curLine;
+  Offset firstNew = kNoMark;
+  for (const auto& line : lines) {
+    const Offset record = e.bufTop;
+    text.setPrevLink(record, previous);
+    text.setNextLink(record, oldFirst);
+    Offset to = At(record, kTextStart);
+    for (const std::uint8_t byte : line) text.setByte(to++, byte);
+    text.setByte(to++, kRecordEnd);
+    if (IsPrevRecord(previous)) text.setNextLink(previous, record);
+    text.setPrevLink(oldFirst, record);
+    if (firstNew == kNoMark) firstNew = record;
+    previous = record;
+    e.bufTop = to;
+  }
+  const Offset lastNew = previous;
+  e.curLine = lastNew;
+  e.curCol = kTextStart;
+  e.lineNumber = first;
+  // Bringing the lines after in may move the first new line out.
+  TrackedPosition firstLine(document, firstNew);
+  for (std::uint32_t i = 0; i < removeCount; ++i) {
+    if (text.nextLink(lastNew) == kNextPagedOut) {
+      LineWalker walk(document, lastNew);
+      if (!walk.Next()) return false;
+    }
+    const Offset old = text.nextLink(lastNew);
+    if (!IsNextRecord(old)) return false;
+    if (LineIsCut(document, old)) {
+      LineWalker walk(document, old);
+      if (!walk.BringWhole() || !walk.inMemory() || LineIsCut(document, walk.line())) return false;
+    }
+    const Offset gone = text.nextLink(lastNew);
+    const Offset after = text.nextLink(gone);
+    text.setNextLink(lastNew, after);
+    if (IsNextRecord(after)) text.setPrevLink(after, lastNew);
+  }
+  // The cursor to the first new line when it is still in memory.
+  if (firstLine.inMemory()) {
+    e.curLine = firstLine.line();
+  } else {
+    e.lineNumber = first + insertCount - 1;
+  }
+  e.curCol = kTextStart;
+  CheckCapacity(document);
+  return true;
+}
+
+ViewState CurrentView(Document& document) {
+  const EditState& e = document.edit;
+  const BlockMarks& b = document.block;
+  ViewState v;
+  v.line = e.lineNumber;
+  v.column = e.curCol;
+  v.row = e.cursorRow;
+  v.hOffset = e.hOffset;
+  // A mark carried in the open line's tail stands at the cursor plus its
+  // place in the tail.
+  auto column = [&](Offset col, std::size_t inTail) {
+    return col != kMarkInTail ? col : static_cast<Offset>(e.curCol + inTail);
+  };
+  v.beginLine = b.blockBegun ? LineNumberOf(document, b.blockBeginLine) : 0;
+  v.endLine = b.blockEnded ? LineNumberOf(document, b.blockEndLine) : 0;
+  v.blockBegun = v.beginLine != 0;
+  v.blockEnded = v.endLine != 0;
+  v.beginColumn = v.blockBegun ? column(b.blockBeginCol, document.lineTail.beginMarkAt) : 0;
+  v.endColumn = v.blockEnded ? column(b.blockEndCol, document.lineTail.endMarkAt) : 0;
+  return v;
+}
+
+void RestoreView(Document& document, Screen& screen, const ViewState& v) {
+  EditState& e = document.edit;
+  BlockMarks& b = document.block;
+  TextSegment& text = document.text;
+  BringLineIn(document, v.line);
+  const auto lineEnd = static_cast<Offset>(text.lineEnd(e.curLine) - e.curLine);
+  e.curCol = std::clamp(v.column, kTextStart, lineEnd);
+  // The row keeps the lines above it on the screen: no higher than the
+  // line's number, no lower than the last text row.
+  const auto rows = static_cast<LineNumber>(std::max(1, screen.textRows()));
+  e.cursorRow =
+      static_cast<std::uint16_t>(std::clamp<LineNumber>(v.row, 1, std::min(rows, e.lineNumber)));
+  e.hOffset = v.hOffset == 0 ? 1 : v.hOffset;
+  e.wantCol = 0;
+  b.blockBegun = b.blockEnded = false;
+  b.blockBeginLine = b.blockEndLine = kNoMark;
+  b.reverseOn = false;
+  auto place = [&](LineNumber line, Offset column, Offset& markLine, Offset& markColumn) {
+    const Offset record = RecordOfLine(document, line);
+    if (record == kNoMark) return false;
+    markLine = record;
+    const auto end = static_cast<Offset>(text.lineEnd(record) - record);
+    markColumn = std::clamp(column, kTextStart, end);
+    return true;
+  };
+  if (v.blockBegun)
+    b.blockBegun = place(v.beginLine, v.beginColumn, b.blockBeginLine, b.blockBeginCol);
+  if (v.blockEnded && b.blockBegun) {
+    b.blockEnded = place(v.endLine, v.endColumn, b.blockEndLine, b.blockEndCol);
+  }
+  BringScreenIn(document, screen.textRows());
+  Redisplay(document, screen);
+  PlaceCursor(document, screen);
+}
+
+void UndoChange(Document& document, Screen& screen) {
+  History& h = document.history;
+  if (!CanUndo(h)) {
+    screen.console.Beep();
+    return;
+  }
+  std::optional<HistoryEntry> end = HistoryEntryBefore(document, h.done);
+  if (!end || end->kind != HistoryRecord::kStepEnd) {
+    screen.console.Beep();
+    return;
+  }
+  OneBusyMessage busy(document);
+  std::int64_t at = end->start;
+  // A step's records lie between its begin and its end; each one read
+  // moves back, so the walk ends.
+  while (at > kHistoryHeaderSize) {
+    std::optional<HistoryEntry> entry = HistoryEntryBefore(document, at);
+    if (!entry) break;
+    if (entry->kind == HistoryRecord::kStepBegin) {
+      h.done = entry->start;
+      busy.End();
+      RestoreView(document, screen, entry->view);
+      NoteSavedState(document);
+      return;
+    }
+    if (entry->kind != HistoryRecord::kChange || !ApplyChange(document, entry->change, false))
+      break;
+    document.edit.textChanged = true;
+    at = entry->start;
+  }
+  // The history no longer leads to this text.
+  DropHistory(document);
+  busy.End();
+  BringScreenIn(document, screen.textRows());
+  Redisplay(document, screen);
+  PlaceCursor(document, screen);
+  screen.console.Beep();
+}
+
+void RedoChange(Document& document, Screen& screen) {
+  History& h = document.history;
+  if (!CanRedo(h)) {
+    screen.console.Beep();
+    return;
+  }
+  std::optional<HistoryEntry> begin = HistoryEntryAt(document, h.done);
+  if (!begin || begin->kind != HistoryRecord::kStepBegin) {
+    screen.console.Beep();
+    return;
+  }
+  OneBusyMessage busy(document);
+  std::int64_t at = begin->stop;
+  while (at < h.end) {
+    std::optional<HistoryEntry> entry = HistoryEntryAt(document, at);
+    if (!entry) break;
+    if (entry->kind == HistoryRecord::kStepEnd) {
+      h.done = entry->stop;
+      busy.End();
+      RestoreView(document, screen, entry->view);
+      NoteSavedState(document);
+      return;
+    }
+    if (entry->kind != HistoryRecord::kChange || !ApplyChange(document, entry->change, true)) break;
+    document.edit.textChanged = true;
+    at = entry->stop;
+  }
+  DropHistory(document);
+  busy.End();
+  BringScreenIn(document, screen.textRows());
+  Redisplay(document, screen);
+  PlaceCursor(document, screen);
+  screen.console.Beep();
+}
+
+bool StepHistory(Document& document, bool forward, bool checkOld, ViewState& view) {
+  History& h = document.history;
+  if (forward ? !CanRedo(h) : !CanUndo(h)) return false;
+  const std::optional<HistoryEntry> first =
+      forward ? HistoryEntryAt(document, h.done) : HistoryEntryBefore(document, h.done);
+  const HistoryRecord opens = forward ? HistoryRecord::kStepBegin : HistoryRecord::kStepEnd;
+  const HistoryRecord closes = forward ? HistoryRecord::kStepEnd : HistoryRecord::kStepBegin;
+  if (!first || first->kind != opens) return false;
+  std::int64_t at = forward ? first->stop : first->start;
+  // The changes made of a step that cannot be made whole are taken back.
+  std::vector<LineChange> made;
+  auto fail = [&] {
+    for (auto c = made.rbegin(); c != made.rend(); ++c) ApplyChange(document, *c, !forward);
+    return false;
+  };
+  // Each record read moves on by its length, so the walk ends.
+  while (forward ? at < h.end : at > kHistoryHeaderSize) {
+    const std::optional<HistoryEntry> entry =
+        forward ? HistoryEntryAt(document, at) : HistoryEntryBefore(document, at);
+    if (!entry) return fail();
+    if (entry->kind == closes) {
+      h.done = forward ? entry->stop : entry->start;
+      view = entry->view;
+      NoteSavedState(document);
+      return true;
+    }
+    if (entry->kind != HistoryRecord::kChange) return fail();
+    const LineChange& c = entry->change;
+    if (checkOld) {
+      const LineNumber first = c.first;
+      const std::uint32_t count = forward ? c.oldCount : c.newCount;
+      std::vector<std::uint8_t> held;
+      std::uint32_t got = 0;
+      if (count == 0 || !BringLineIn(document, first) || document.edit.lineNumber != first ||
+          !ReadLines(document, first, first + count - 1, held, got) || got != count ||
+          held != (forward ? c.oldBytes : c.newBytes)) {
+        return fail();
+      }
+    }
+    if (!ApplyChange(document, c, forward)) return fail();
+    if (checkOld) made.push_back(c);
+    document.edit.textChanged = true;
+    at = forward ? entry->stop : entry->start;
+  }
+  return fail();
+}
+
+UndoRecorder::UndoRecorder() = default;
+UndoRecorder::~UndoRecorder() = default;
+
+void UndoRecorder::Fail(Document& document) {
+  capturing_ = false;
+  oldBytes_.clear();
+  if (document.history.stepOpen) document.history.stepOpen = false;
+  groupOpen_ = false;
+  DropHistory(document);
+}
+
+bool UndoRecorder::StartCapture(Document& document, ChangeReach reach) {
+  const EditState& e = document.edit;
+  const BlockMarks& b = document.block;
+  const LineNumber n = e.lineNumber;
+  LineNumber first = n > 1 ? n - 1 : n;
+  LineNumber last = n + 1;
+  // A region that holds more text outside memory than a change keeps is not
+  // read at all.
+  const std::uint64_t before = document.lines.before.bytes();
+  const std::uint64_t after = document.lines.after.bytes();
+  switch (reach) {
+    case ChangeReach::kBlock:
+      if (b.blockBegun && b.blockEnded) {
+        const LineNumber begin = LineNumberOf(document, b.blockBeginLine);
+        const LineNumber end = LineNumberOf(document, b.blockEndLine);
+        if (begin == 0 || end == 0) return false;
+        first = std::min(first, begin > 1 ? begin - 1 : begin);
+        last = std::max(last, end + 1);
+      }
+      break;
+    case ChangeReach::kToEnd:
+      if (after > kLargestChange) return false;
+      last = kLastLine;
+      break;
+    case ChangeReach::kFromTop:
+      if (before > kLargestChange) return false;
+      first = 1;
+      break;
+    case ChangeReach::kWhole:
+      if (before + after > kLargestChange) return false;
+      first = 1;
+      last = kLastLine;
+      break;
+    default: break;
+  }
+  if (n - first > static_cast<LineNumber>(kLongestWalk)) return false;
+  countsKnown_ = TextLineEnds(document, linesBefore_);
+  if (!countsKnown_) return false;
+  first_ = first;
+  // The local commands may bring their neighbours in first, as they would
+  // themselves; the others find the window as it is.
+  const bool local = reach == ChangeReach::kLocal || reach == ChangeReach::kTyping;
+  if (!ReadLines(document, first_, last, oldBytes_, oldCount_,
+                 local ? Reach::kPaged : Reach::kInMemory)) {
+    return false;
+  }
+  // The region reaches the text's end when it holds fewer lines than asked.
+  toTextEnd_ = first_ + oldCount_ - 1 >= linesBefore_ + 1;
+  capturing_ = true;
+  typingLine_ = document.edit.lineNumber;
+  return true;
+}
+
+void UndoRecorder::FinishCapture(Document& document, Screen& /*screen*/) {
+  if (!capturing_) return;
+  capturing_ = false;
+  std::uint64_t linesAfter = 0;
+  if (!TextLineEnds(document, linesAfter)) return Fail(document);
+  const std::int64_t newCount =
+      std::int64_t{oldCount_} + std::int64_t(linesAfter) - std::int64_t(linesBefore_);
+  if (newCount < 1) return Fail(document);
+  std::vector<std::uint8_t> newBytes;
+  std::uint32_t got = 0;
+  const LineNumber last = toTextEnd_ ? kLastLine : static_cast<LineNumber>(first_ + newCount - 1);
+  if (!ReadLines(document, first_, last, newBytes, got) || got != newCount) return Fail(document);
+  if (newBytes == oldBytes_ && got == oldCount_) return;
+  const LineChange change = Trimmed(first_, oldBytes_, oldCount_, newBytes, got);
+  oldBytes_.clear();
+  if (!document.history.stepOpen && !BeginHistoryStep(document, before_)) return Fail(document);
+  if (!AppendHistoryChange(document, change)) return Fail(document);
+}
+
+void UndoRecorder::EndGroup(Document& document, Screen& screen) {
+  FinishCapture(document, screen);
+  if (!groupOpen_) return;
+  groupOpen_ = false;
+  if (!document.history.stepOpen) return;
+  if (!EndHistoryStep(document, CurrentView(document))) Fail(document);
+}
+
+void UndoRecorder::BeforeCommand(Document& document, Screen& screen, ChangeReach reach,
+                                 bool macroPlaying) {
+  EditState& e = document.edit;
+  const bool continuesTyping =
+      capturing_ && reach == ChangeReach::kTyping && e.lineNumber == typingLine_;
+  if (continuesTyping) return;
+  FinishCapture(document, screen);
+  if (groupOpen_ && !(groupByMacro_ && macroPlaying)) EndGroup(document, screen);
+  if (reach == ChangeReach::kNone || reach == ChangeReach::kUndo || reach == ChangeReach::kRedo) {
+    return;
+  }
+  if (!groupOpen_) {
+    groupOpen_ = true;
+    groupByMacro_ = macroPlaying;
+    before_ = CurrentView(document);
+  }
+  // A command whose lines cannot be read (too many, too far) runs without
+  // the history following it, as the commands it does not follow yet.
+  if (reach == ChangeReach::kUnfollowed || !StartCapture(document, reach)) {
+    unfollowed_ = true;
+    changedBefore_ = e.textChanged;
+    e.textChanged = false;
+  }
+}
+
+void UndoRecorder::AfterCommand(Document& document, Screen& screen, ChangeReach reach,
+                                bool macroPlaying) {
+  EditState& e = document.edit;
+  if (unfollowed_) {
+    unfollowed_ = false;
+    if (e.textChanged) Fail(document);
+    e.textChanged = e.textChanged || changedBefore_;
+  }
+  if (reach != ChangeReach::kTyping) FinishCapture(document, screen);
+  if (groupOpen_ && !capturing_ && !macroPlaying) EndGroup(document, screen);
+  // A text as saved (or loaded) is where the history now stands.
+  if (!e.textChanged) document.history.savedAt = document.history.done;
+}
+
+}  // namespace zek

@@ -457,10 +457,14 @@ void AutoIndent(Document& document, Screen& screen) {
   }
   const Offset prev = text.prevLink(e.curLine);
   if (IsPrevRecord(prev)) {
-    // Over the blanks and tabs the two lines share, column for column.
+    // Over the blanks and tabs the two lines share, column for column; a
+    // blank that a combining mark joins is no blank of its own.
     const auto blank = [](std::uint8_t b) { return b == ' ' || b == chr::kTab; };
+    const std::string line = LineText(text, e.curLine);
+    const ByteMode mode = ByteModeOf(document.form);
     while (blank(text.byte(At(e.curLine, e.curCol))) &&
-           text.byte(At(e.curLine, e.curCol)) == text.byte(At(prev, e.curCol))) {
+           text.byte(At(e.curLine, e.curCol)) == text.byte(At(prev, e.curCol)) &&
+           IsBoundary(line, static_cast<std::size_t>(e.curCol + 1 - kTextStart), mode)) {
       e.curCol = static_cast<Offset>(e.curCol + 1);
     }
   }

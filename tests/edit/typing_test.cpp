@@ -196,6 +196,18 @@ TEST(Typing, ComposeInAnEightBitText) {
   }
 }
 
+// RETURN in overwrite mode with auto-indent goes over the blanks the two
+// lines share, but not onto a blank that a combining mark joins: the cursor
+// stands before that character, never inside it.
+TEST(Typing, OverwriteIndentStopsBeforeABlankWithAMark) {
+  Harness h;
+  Prepare(h, {{"    ab", "  \u0301cd"}, 1, 1, 1, false, true});
+  h.Key("RETURN").Run();
+  ExpectConsistent(h);
+  EXPECT_EQ(h.editor().edit.lineNumber, 2u);
+  EXPECT_EQ(h.editor().edit.curCol - 3, 2);  // before the second blank
+}
+
 TEST(Typing, Cases) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -139,6 +139,23 @@ std::string StoredFormOf(const Document& document, const TypedCharacter& typed) 
   return bytes;
 }
 
+// Closing the open line puts the marks carried in the line tail back on it
+// after the cursor. Where the line goes on open with that text still waiting
+// in the tail (drawing the screen anew brought text in, or the view stepped
+// right), the tail still goes down with RETURN and takes typing in front of
+// it: the marks travel in it again rather than keep a column that typing
+// leaves behind and a split leaves past the end of the line above.
+void CarryTailMarksAgain(Document& document) {
+  const EditState& e = document.edit;
+  BlockMarks& b = document.block;
+  const LineTail& tail = document.lineTail;
+  auto carry = [&](Offset line, Offset& col, std::size_t at) {
+    if (at != LineTail::kNoMark && line == e.curLine && col == e.curCol + at) col = kMarkInTail;
+  };
+  carry(b.blockBeginLine, b.blockBeginCol, tail.beginMarkAt);
+  carry(b.blockEndLine, b.blockEndCol, tail.endMarkAt);
+}
+
 void ScrollViewRight(Document& document, Screen& screen) {
   EditState& e = document.edit;
   // The line is opened again at once.
@@ -147,9 +164,12 @@ void ScrollViewRight(Document& document, Screen& screen) {
   Redisplay(document, screen);
   PlaceCursor(document, screen);
   // A MakeRoom inside CloseLine may have put records after this one; then
-  // the line has to be opened afresh before it can grow.
+  // the line has to be opened afresh before it can grow. Else it grows in
+  // place with its tail still waiting, and the marks go on in the tail.
   if (!CurrentRecordIsLast(document)) {
     if (!OpenLine(document, screen)) return;
+  } else if (e.insertMode) {
+    CarryTailMarksAgain(document);
   }
   e.lineOpen = true;
 }
@@ -263,21 +283,6 @@ void CarryEndMarkWithBegin(Document& document) {
   if (end >= tail.bytes.size() || tail.bytes[end] == 0) return;
   tail.endMarkAt = end;
   b.blockEndCol = kMarkInTail;
-}
-
-// Drawing the screen anew may bring text in, which closes the open line: the
-// marks carried in the line tail are put back on it after the cursor. The
-// tail still holds that text and goes down with RETURN, so they travel in it
-// again rather than stay past the end of the line left above.
-void CarryTailMarksAgain(Document& document) {
-  const EditState& e = document.edit;
-  BlockMarks& b = document.block;
-  const LineTail& tail = document.lineTail;
-  auto carry = [&](Offset line, Offset& col, std::size_t at) {
-    if (at != LineTail::kNoMark && line == e.curLine && col == e.curCol + at) col = kMarkInTail;
-  };
-  carry(b.blockBeginLine, b.blockBeginCol, tail.beginMarkAt);
-  carry(b.blockEndLine, b.blockEndCol, tail.endMarkAt);
 }
 
 // A split whose carried text finds no room at the top of the segment is taken

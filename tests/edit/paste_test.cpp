@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "blocks/block_view.h"
 #include "console/key_decoder.h"
 #include "harness/harness.h"
+#include "harness/records.h"
 #include "harness/screen_check.h"
 #include "text/line_store.h"
 
@@ -120,6 +122,37 @@ TEST(Paste, EscAloneBeepsInTheText) {
   EXPECT_EQ(h.ReadFile("t.txt"),
             "ab\x1b"
             "c\n");
+}
+
+// The block's end mark at the end of a line, after the cursor, travels with
+// the text after the cursor that a line break of the paste carries down,
+// also when the paste has stepped the view right on the way (then the line
+// goes on open in place, its tail still waiting).
+TEST(Paste, TheEndMarkAfterTheCursorGoesDownWithTheCarriedText) {
+  const std::string line(180, 'w');
+  // The cursor's column before the paste; from 166 on the view steps right
+  // while the paste types in front of the tail.
+  for (const int column : {150, 166, 170}) {
+    SCOPED_TRACE("column " + std::to_string(column));
+    Harness h(Environment{{"ZEKBAK", "N"}});
+    h.Open("t.txt", line + "\nnext\n");
+    for (int i = 1; i < column; ++i) h.Key("RIGHT");
+    h.Key("CTRL SELECT").Run();  // the end mark at the line's end
+    Paste(h, "  xa \x1b\r\n\t\n\r");
+    h.Run();
+    if (auto marks = MarkViolation(h.editor())) FAIL() << *marks;
+    h.Key("UP").Run();
+    if (auto chain = CheckChain(h.editor())) FAIL() << *chain;
+    if (auto marks = MarkViolation(h.editor())) FAIL() << *marks;
+    const Editor& e = h.editor();
+    const std::string carried = line.substr(static_cast<std::size_t>(column - 1));
+    EXPECT_EQ(LineText(e, e.block.blockEndLine), carried);
+    EXPECT_EQ(e.block.blockEndCol, e.text.lineEnd(e.block.blockEndLine) - e.block.blockEndLine);
+    h.Key("EXIT").Run();
+    ASSERT_FALSE(h.ended()) << h.exitMessage();
+    EXPECT_EQ(h.ReadFile("t.txt"), line.substr(0, static_cast<std::size_t>(column - 1)) +
+                                       "  xa \x1b\n\t\n\n" + carried + "\nnext\n");
+  }
 }
 
 }  // namespace

@@ -658,6 +658,9 @@ struct FoundSeed {
 };
 const FoundSeed kFoundSeeds[] = {
     {"OverShortAndLongerLines88", OverShortAndLongerLines, 88},
+    // A paste that stepped the view right left the end mark after the cursor
+    // behind on the line, past its end once a line break split it.
+    {"OverShortAndLongerLines48", OverShortAndLongerLines, 48},
     {"ThroughTheWindow68", ThroughTheWindow, 68},
     {"AroundALineLongerThanTheWindow116", AroundALineLongerThanTheWindow, 116},
     // Tabs once laid out with fillers left lines whose fillers lagged behind.

@@ -36,6 +36,19 @@ void RefuseKey(Document& document, Screen& screen, const char* why) {
   document.pasteCutShort = true;
 }
 
+// Opens the cursor's line for a typed character; refuses the key when the
+// window has no room for it.
+bool OpenLineForTyping(Document& document, Screen& screen) {
+  EditState& e = document.edit;
+  if (e.lineOpen) return true;
+  if (!OpenLine(document, screen)) {
+    RefuseKey(document, screen, kLineFull);
+    return false;
+  }
+  e.lineOpen = true;
+  return true;
+}
+
 // The rest of a paste the line could not take goes, keeping its message on
 // row 24; the first key of the next paste is typed again.
 bool DropsRestOfPaste(Document& document, Screen& screen, KeyCode key) {
@@ -545,13 +558,7 @@ void TypeChar(Document& document, Screen& screen, KeyCode key) {
     c.Beep();
     return;
   }
-  if (!e.lineOpen) {
-    if (!OpenLine(document, screen)) {
-      RefuseKey(document, screen, kLineFull);
-      return;
-    }
-    e.lineOpen = true;
-  }
+  if (!OpenLineForTyping(document, screen)) return;
   if (ch == chr::kTab) {
     TypeTab(document, screen, key.shift() || pasted || TabKeyTypesTab(document));
     return;
@@ -601,13 +608,7 @@ void TypeBeyondAscii(Document& document, Screen& screen, KeyCode key) {
     screen.console.Beep();
     return;
   }
-  if (!e.lineOpen) {
-    if (!OpenLine(document, screen)) {
-      RefuseKey(document, screen, kLineFull);
-      return;
-    }
-    e.lineOpen = true;
-  }
+  if (!OpenLineForTyping(document, screen)) return;
   // A combining mark or other zero-width character joins the character
   // before it, in overwrite mode too; any other replaces the one under the
   // cursor there.

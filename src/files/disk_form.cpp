@@ -93,6 +93,13 @@ SaveConverter::Converted SaveConverter::ConvertInto(std::span<const std::uint8_t
   };
   while (in < inEnd && o <= roomEnd) {
     if (escapeOpen_) {
+      // A record end after an escape is a seam that cut the line between
+      // the escape and its code (the rest of the line follows in the next
+      // piece): the escape stays open across it.
+      if (*in == kRecordEnd) {
+        ++in;
+        continue;
+      }
       // The byte after an escape is its code; damaged text (no code) gives
       // the escape back as itself and the byte is read as any other.
       escapeOpen_ = false;

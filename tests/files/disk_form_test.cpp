@@ -105,6 +105,17 @@ TEST(SaveConvert, AnEscapeCutBetweenTwoPiecesComesOutWhole) {
                                                           "b"));
 }
 
+// A seam that cuts a line between an escape and its code: the window's
+// last record ends with the escape and its record end, the after file goes
+// on with the code. The byte comes out once, as itself.
+TEST(SaveConvert, AnEscapeCutByASeamComesOutWhole) {
+  SaveConverter convert(kLfUtf8);
+  std::vector<std::uint8_t> out;
+  EXPECT_TRUE(convert.Convert(Bytes("a\xfe\x01"), out));
+  EXPECT_TRUE(convert.Convert(Bytes("@b\x85\x01"), out));
+  EXPECT_EQ(Hex(std::string(out.begin(), out.end())), Hex(std::string("a\0b\n", 4)));
+}
+
 TEST(SaveConvert, EveryByteReadsBackAsItself) {
   // Every byte value, in every encoding's text: the save side is the exact
   // inverse of the load side.

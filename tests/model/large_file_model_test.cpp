@@ -186,10 +186,14 @@ struct ModelRun {
   // An LF file with tabs and UTF-8 text, under this name (which chooses
   // the tab width), rather than plain ASCII.
   const char* linuxFileName = nullptr;
+  // The terminal's size, columns and rows.
+  int columns = 80;
+  int rows = 24;
   friend void PrintTo(const ModelRun& run, std::ostream* out) {
     *out << "seed " << run.seed << ", " << run.size << " bytes, " << run.keys << " keys, "
          << (std::string(run.lineEnd) == "\n" ? "LF" : "CR LF");
     if (run.linuxFileName != nullptr) *out << ", tabs and UTF-8 in " << run.linuxFileName;
+    if (run.columns != 80 || run.rows != 24) *out << ", at " << run.columns << "x" << run.rows;
   }
 };
 
@@ -206,6 +210,7 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
                                    : GenerateFile(random, run.size, run.seed % 2 == 0, run.lineEnd);
 
   Harness h;
+  h.HostSize(run.columns, run.rows);
   h.Open(fileName, original);
   ASSERT_FALSE(h.ended()) << h.exitMessage();
   // Typing's tab width: the one loading chose, else 8.
@@ -403,7 +408,10 @@ INSTANTIATE_TEST_SUITE_P(Seeds, LargeFileModel,
                                            ModelRun{5, 300'000, 3000, "\n"},
                                            ModelRun{6, 700'000, 3000, "\n"},
                                            ModelRun{7, 300'000, 3000, "\n", "big.txt"},
-                                           ModelRun{8, 700'000, 3000, "\n", "big.c"}),
+                                           ModelRun{8, 700'000, 3000, "\n", "big.c"},
+                                           // The same walks on a larger screen.
+                                           ModelRun{9, 700'000, 3000, "\n", "big.c", 132, 43},
+                                           ModelRun{10, 300'000, 3000, "\r\n", nullptr, 200, 60}),
                          [](const auto& info) { return "seed" + std::to_string(info.param.seed); });
 
 }  // namespace

@@ -5,10 +5,11 @@
 //   20h..7Eh   ASCII
 //   A0h..FFh   DEC Multinational (the extended characters)
 //   80h..9Fh and the positions DEC Multinational leaves empty but A0h and
-//              FFh: no character; a cell with such a code shows the
-//              stand-in (an 8-bit text's C1 bytes, kStandInGlyph). These
-//              codes reach the row memory only by direct writes, never as
-//              output bytes, which the terminal would act on.
+//              FFh: codes of no character, which a cell shows as the
+//              stand-in (kStandInGlyph is one; an 8-bit text's C1 bytes and
+//              its bytes at those positions are others). The C1 codes reach
+//              the row memory only by direct writes, never as output bytes,
+//              which the terminal would act on.
 // The host renderer and the key decoder translate between these and Unicode;
 // a character outside these sets is held by the cell as text of its own
 // (Terminal::PrintText), not as a glyph code.

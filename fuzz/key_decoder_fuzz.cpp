@@ -20,10 +20,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/char_table.h"
 #include "console/charsets.h"
 #include "console/key_code.h"
 #include "console/key_decoder.h"
+#include "console/utf8.h"
 
 namespace zek {
 namespace {

@@ -6,18 +6,18 @@
 // flush sends nothing.
 //
 // Input: a set-up byte (bits 0-1 the host's size, bit 2 an ASCII host, bit 3
-// a host full of junk at the start, bit 4 a renderer without a character
-// table, bit 5 an emulator as large as the host instead of 80 x 24), then
+// a host full of junk at the start, bit 4 unused, bit 5 an emulator as
+// large as the host instead of 80 x 24), then
 // operations, each an operation byte
 // b and its operands, chosen by b % 16:
 //   12          a direct write: row, column and value bytes; bit 4 of b
 //               writes the attribute, else the glyph (bit 5: any code, even
 //               those that are no glyph)
 //   13          a flush
-//   14          with bit 5, the next byte is a glyph code printed as text
-//               (Terminal::PrintGlyph, as the echo puts a slot); with bit 6,
-//               the character table takes a slot for a character the next
-//               byte chooses; else the cursor is shown or hidden as bit 4 says
+//   14          with bit 5 or 6, the next byte is a glyph code printed as
+//               text (Terminal::PrintGlyph, as the echo puts the stand-in
+//               or an 8-bit text's C1 byte); else the cursor is shown or
+//               hidden as bit 4 says
 //   15          with bit 4, the host's content is lost (junk, then
 //               Invalidate); with bit 5, the emulator is resized to one of
 //               the host sizes (bits 6-7) as far as the host holds it;
@@ -35,7 +35,6 @@
 #include <string_view>
 
 #include "console/attributes.h"
-#include "console/char_table.h"
 #include "console/host_model.h"
 #include "console/host_screen.h"
 #include "console/terminal.h"
@@ -66,8 +65,6 @@ class Rig {
                                       : ScreenGeometry::Classic()),
         host_([this](std::string_view bytes) { Sent(bytes); }, (setup & 4) == 0) {
     host_.SetSize(size_.rows, size_.cols);
-    if ((setup & 0x10) == 0) host_.SetCharTable(&table_);
-    table_used_ = (setup & 0x10) == 0;
     if ((setup & 8) != 0) model_.Scribble(junk_);
   }
 
@@ -75,19 +72,6 @@ class Rig {
     if (glyph >= 0x80 && glyph < 0xA0) glyph_codes_printed_ = true;
     terminal_.PrintGlyph(glyph);
     CheckTerminal();
-  }
-
-  // Characters of every kind a slot may hold: one column, wide, zero-width,
-  // C1 controls, separators; and stray or control bytes of their own.
-  void TakeSlot(std::uint8_t choice) {
-    static constexpr char32_t kPoints[] = {0x20AC, 0x4E2D, 0x1F600, 0x0301,
-                                           0x0080, 0x2028, 0x00E9,  0x0416};
-    if ((choice & 0x80) != 0) {
-      const std::uint8_t byte = choice & 0x7F;
-      table_.SlotFor(std::span<const std::uint8_t>(&byte, 1));
-      return;
-    }
-    table_.SlotForCodePoint(kPoints[choice % 8] + static_cast<char32_t>(choice / 8));
   }
 
   void Put(std::span<const std::uint8_t> bytes) {
@@ -118,8 +102,7 @@ class Rig {
     writes_ = 0;
     host_.Flush(terminal_);
     if (writes_ > 1) Fail("a flush wrote more than once");
-    if (auto difference = HostDiffers(model_, terminal_, table_used_ ? &table_ : nullptr))
-      Fail("host differs: " + *difference);
+    if (auto difference = HostDiffers(model_, terminal_)) Fail("host differs: " + *difference);
     writes_ = 0;
     host_.Flush(terminal_);
     if (writes_ != 0) Fail("a flush without changes sent something");
@@ -181,8 +164,6 @@ class Rig {
   }
 
   HostSize size_;
-  CharTable table_;
-  bool table_used_ = false;
   HostModel model_;
   std::mt19937 junk_;
   Terminal terminal_;
@@ -190,7 +171,7 @@ class Rig {
   bool flushing_ = false;
   int writes_ = 0;
   bool any_glyphs_ = false;           // direct writes stored codes that are no glyph
-  bool glyph_codes_printed_ = false;  // C1 codes printed as slots would be
+  bool glyph_codes_printed_ = false;  // C1 codes printed as the echo puts them
 };
 
 void Run(std::span<const std::uint8_t> input) {
@@ -210,11 +191,7 @@ void Run(std::span<const std::uint8_t> input) {
       case 14:
         if ((op & 0x60) != 0) {
           if (left < 1) return rig.Flush();
-          if ((op & 0x20) != 0) {
-            rig.PrintGlyph(input[at]);
-          } else {
-            rig.TakeSlot(input[at]);
-          }
+          rig.PrintGlyph(input[at]);
           ++at;
           continue;
         }

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <optional>
 
-#include "console/char_table.h"
 #include "console/key_code.h"
+#include "console/utf8.h"
 
 namespace zek {
 

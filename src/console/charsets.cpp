@@ -114,18 +114,13 @@ std::string GlyphUtf8(std::uint8_t glyph) {
   return out;
 }
 
-std::string ShownGlyphUtf8(std::uint8_t glyph, const CharTable* table) {
-  if (!IsSlotGlyph(glyph)) return GlyphUtf8(glyph);
-  switch (HowSlotShows(table, glyph)) {
-    case SlotShown::kItself: {
-      std::string out;
-      AppendUtf8(out, *table->CodePoint(glyph));
-      return out;
-    }
-    case SlotShown::kControl: return GlyphUtf8(SpecialGraphicsGlyph(kOtherControlGraphic));
-    case SlotShown::kStandIn: break;
-  }
-  return kStandInUtf8;
+bool ShowsStandIn(std::uint8_t glyph) {
+  if (glyph >= 0x80 && glyph < 0xA0) return true;
+  return glyph > 0xA0 && glyph < 0xFF && !GlyphCodePoint(glyph);
+}
+
+std::string ShownGlyphUtf8(std::uint8_t glyph) {
+  return ShowsStandIn(glyph) ? std::string(kStandInUtf8) : GlyphUtf8(glyph);
 }
 
 char GlyphAscii(std::uint8_t glyph) {

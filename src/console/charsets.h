@@ -4,18 +4,19 @@
 //   01h..1Fh   DEC Special Graphics, the glyphs of 60h..7Eh under "\e(0"
 //   20h..7Eh   ASCII
 //   A0h..FFh   DEC Multinational (the extended characters)
-//   80h..9Fh and the positions DEC Multinational leaves empty: the slots of
-//              the run's character table (console/char_table.h), shown by
-//              the host renderer as the characters they stand for; these
-//              codes reach the row memory only by direct writes, never as
-//              output bytes, which the terminal would act on.
-// The host renderer and the key decoder translate between these and Unicode.
+//   80h..9Fh and the positions DEC Multinational leaves empty but A0h and
+//              FFh: codes of no character, which a cell shows as the
+//              stand-in (kStandInGlyph is one; an 8-bit text's C1 bytes and
+//              its bytes at those positions are others). The C1 codes reach
+//              the row memory only by direct writes, never as output bytes,
+//              which the terminal would act on.
+// The host renderer and the key decoder translate between these and Unicode;
+// a character outside these sets is held by the cell as text of its own
+// (Terminal::PrintText), not as a glyph code.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "console/char_table.h"
 
 namespace zek {
 
@@ -49,8 +50,8 @@ inline constexpr std::uint8_t kTabByte = 0x09;
 // and how the echo puts it there. Redisplay stores `glyph`; the echo sends
 // the byte itself, a blank, the symbol under "\e(0", or writes the glyph
 // code into the cell the cursor writes (the C1 range, which the terminal
-// would act on: slots, or an 8-bit text's own bytes, which the host renderer
-// shows through the run's character table).
+// would act on: an 8-bit text's own bytes, which the host renderer shows as
+// the stand-in).
 struct TextLook {
   enum class Kind : std::uint8_t { kItself, kBlank, kSymbol, kGlyphCode };
   Kind kind;
@@ -83,8 +84,9 @@ constexpr std::optional<std::uint8_t> TextSymbolFor(std::uint8_t byte) {
 }
 
 // The glyph code standing for whatever the host cannot show in one cell of
-// its own (a character of no single width, a slot holding a stray byte, a C1
-// byte of an 8-bit text): never a slot, so no character is ever shown for it.
+// its own (a character of no single width, a byte of no character, a C1 byte
+// of an 8-bit text): one of the codes of no character, so that no character
+// is ever shown for it.
 inline constexpr std::uint8_t kStandInGlyph = 0x85;
 
 // Unicode code point shown for a glyph code; nullopt for the empty cell and
@@ -94,19 +96,16 @@ std::optional<char32_t> GlyphCodePoint(std::uint8_t glyph);
 // UTF-8 text for a glyph (a single space for blanks and unassigned positions).
 std::string GlyphUtf8(std::uint8_t glyph);
 
-// Whether a glyph code is one of the codes the character table's slots use,
-// or another of the C1 range: shown through the table (HowSlotShows).
-inline bool IsSlotGlyph(std::uint8_t glyph) {
-  return (glyph >= 0x80 && glyph < 0xA0) || CharTable::IsSlot(glyph);
-}
+// Whether a glyph code is one of no character: the C1 range and the empty
+// DEC Multinational positions but A0h and FFh, which show a blank.
+bool ShowsStandIn(std::uint8_t glyph);
 
-// The replacement character, the stand-in of a slot whose character the host
-// cannot show in one cell.
+// The replacement character, what a UTF-8 host shows for the stand-in.
 inline constexpr char kStandInUtf8[] = "\xEF\xBF\xBD";  // U+FFFD
 
-// UTF-8 text a host shows for a glyph, slots through `table` (none: every
-// slot a stand-in).
-std::string ShownGlyphUtf8(std::uint8_t glyph, const CharTable* table);
+// UTF-8 text a host shows for a glyph: the stand-in for a code of no
+// character, else GlyphUtf8.
+std::string ShownGlyphUtf8(std::uint8_t glyph);
 
 // A plain ASCII look-alike for a glyph, for hosts whose locale is not UTF-8.
 char GlyphAscii(std::uint8_t glyph);

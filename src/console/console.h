@@ -40,8 +40,9 @@ class Console {
   void PutBytes(std::string_view bytes);
   // Puts a glyph code on the screen as printed text would be: the cell the
   // cursor writes gets it, insert mode and the cursor act as for any
-  // character. For the slots of the character table, which no output byte
-  // can print; the transcript records a space in its place.
+  // character. For the codes of the C1 range (the stand-in, an 8-bit text's
+  // own bytes), which no output byte can print; the transcript records a
+  // space in its place.
   void PutGlyph(std::uint8_t glyph);
   // Puts a character of any script (one grapheme cluster as UTF-8, `width`
   // columns wide) on the screen as printed text would be

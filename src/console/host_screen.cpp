@@ -79,7 +79,8 @@ int CupCost(int row, int col) {
   return 3 + Digits(row + 1) + (col > 0 ? 1 + Digits(col + 1) : 0);
 }
 
-// What an ASCII host shows for every slot.
+// What an ASCII host shows for the stand-in and for every character outside
+// its look-alikes.
 constexpr char kStandInAscii = '?';
 
 // A key of a row's cells for finding rows that moved; blank rows, which
@@ -125,46 +126,23 @@ HostScreen::HostScreen(Writer writer, bool utf8) : writer_(std::move(writer)), u
       glyph_text_[glyph] = std::string(1, ascii);
     }
   }
-  // The C1 codes are no character of the terminal's sets: a slot, or an
-  // 8-bit text's own byte; never sent as themselves.
-  for (int code = 0x80; code < 0xA0; ++code) {
+  // The codes of no character show the stand-in: the C1 range (an 8-bit
+  // text's own bytes, the stand-in itself) is never sent as itself, which
+  // the terminal would act on.
+  for (int code = 0x80; code < 0x100; ++code) {
+    const auto glyph = static_cast<std::uint8_t>(code);
+    if (!ShowsStandIn(glyph)) continue;
     if (utf8_) {
-      ShowGlyphAs(static_cast<std::uint8_t>(code), kStandInGlyph, kStandInUtf8);
+      ShowGlyphAs(glyph, kStandInGlyph, kStandInUtf8);
     } else {
-      ShowGlyphAs(static_cast<std::uint8_t>(code), kStandInAscii, std::string(1, kStandInAscii));
+      ShowGlyphAs(glyph, kStandInAscii, std::string(1, kStandInAscii));
     }
   }
-  ShowSlotsAsTable();
 }
 
 void HostScreen::ShowGlyphAs(std::uint8_t glyph, std::uint8_t folded, std::string text) {
   folded_glyph_[glyph] = folded;
   glyph_text_[glyph] = std::move(text);
-}
-
-// A slot's look changes only once, when it is taken (a taken slot keeps its
-// character for the run), so a cell the shadow holds under the stand-in's
-// code is drawn again by the comparison as soon as its character is known.
-void HostScreen::ShowSlotsAsTable() {
-  slots_shown_ = table_ == nullptr ? 0 : table_->slotsTaken();
-  const std::uint8_t control = SpecialGraphicsGlyph(kOtherControlGraphic);
-  for (std::uint8_t slot : CharTable::kSlotBytes) {
-    if (!utf8_) {
-      ShowGlyphAs(slot, kStandInAscii, std::string(1, kStandInAscii));
-      continue;
-    }
-    switch (HowSlotShows(table_, slot)) {
-      case SlotShown::kItself: ShowGlyphAs(slot, slot, ShownGlyphUtf8(slot, table_)); break;
-      case SlotShown::kControl: ShowGlyphAs(slot, control, glyph_text_[control]); break;
-      case SlotShown::kStandIn: ShowGlyphAs(slot, kStandInGlyph, kStandInUtf8); break;
-    }
-  }
-}
-
-void HostScreen::SetCharTable(const CharTable* table) {
-  table_ = table;
-  ShowSlotsAsTable();
-  valid_ = false;
 }
 
 void HostScreen::SetSize(int rows, int cols) {
@@ -225,7 +203,6 @@ HostScreen::HostCell HostScreen::Seen(const Cell& cell) const {
 void HostScreen::Flush(Terminal& terminal) {
   if (wanted_.empty() || terminal.geometry() != geometry_) Adopt(terminal.geometry());
   out_.clear();
-  if (table_ != nullptr && table_->slotsTaken() != slots_shown_) ShowSlotsAsTable();
   Terminal::Changes changes = terminal.TakeChanges();
   TakeWantedCells(terminal);
   if (valid_) ForgetReclaimed(changes.reclaimed);

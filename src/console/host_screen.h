@@ -9,9 +9,9 @@
 // shifted on the host by inserting or deleting characters; then the cells
 // that still differ are drawn, then the cursor is put in place. The cursor
 // is hidden only while a large change is drawn. Glyphs go out
-// as UTF-8 (or ASCII look-alikes when the host's locale is not UTF-8); the
-// slot glyphs as the characters the run's character table holds for them,
-// where the host shows those in one cell, else as a stand-in.
+// as UTF-8 (or ASCII look-alikes when the host's locale is not UTF-8), the
+// codes of no character as the stand-in; a cell holding text of its own
+// (any script) as that text.
 //
 // Its copy of the host is as large as the emulator's screen, whose geometry
 // it follows: at another size it draws everything anew.
@@ -23,7 +23,6 @@
 #include <string_view>
 #include <vector>
 
-#include "console/char_table.h"
 #include "console/screen_geometry.h"
 #include "console/terminal.h"
 
@@ -39,12 +38,6 @@ class HostScreen {
   // shows it at its top left and nothing else, a smaller one is drawn as if
   // it had the screen's size. A change of size forgets the host's content.
   void SetSize(int rows, int cols);
-
-  // The character table whose slots the glyph codes of the C1 range and of
-  // the empty DEC Multinational positions stand for; none (nullptr) shows
-  // them all as the stand-in. The table must outlive its use here. Slots
-  // taken later are seen at the next flush.
-  void SetCharTable(const CharTable* table);
 
   // The host's content is unknown (start, resize, return from a child
   // program): the next Flush clears it and draws everything.
@@ -125,13 +118,10 @@ class HostScreen {
   int RewriteCost(int row, int from, int to, int limit) const;
   void SendCount(int count, char finalByte);
   HostCell Seen(const Cell& cell) const;
-  void ShowSlotsAsTable();
   void ShowGlyphAs(std::uint8_t glyph, std::uint8_t folded, std::string text);
 
-  std::array<std::uint8_t, 256> folded_glyph_{};  // glyph code -> the code of what is sent
-  std::array<std::string, 256> glyph_text_;       // bytes sent for a glyph code
-  const CharTable* table_ = nullptr;
-  std::size_t slots_shown_ = 0;  // the table's slots taken when last looked at
+  std::array<std::uint8_t, 256> folded_glyph_{};         // glyph code -> the code of what is sent
+  std::array<std::string, 256> glyph_text_;              // bytes sent for a glyph code
   ScreenGeometry geometry_ = ScreenGeometry::Classic();  // of the copies below
   Shadow shadow_;
   std::vector<Row> wanted_;  // the emulator's cells as the host is to show them

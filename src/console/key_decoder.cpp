@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
-#include "console/char_table.h"
 #include "console/character_keys.h"
+#include "console/utf8.h"
 
 namespace zek {
 namespace {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "console/charsets.h"
+#include "console/utf8.h"
 
 namespace zek {
 namespace {
@@ -127,16 +128,16 @@ Terminal::Changes Terminal::TakeChanges() {
   return taken;
 }
 
-std::string Terminal::TextAt(int row, int col, const CharTable* table) const {
+std::string Terminal::TextAt(int row, int col) const {
   const Cell& cell = At(row, col);
   if (cell.isContinuation()) return {};
   if (cell.holdsCluster()) return std::string(ClusterText(cell));
-  return ShownGlyphUtf8(cell.glyph, table);
+  return ShownGlyphUtf8(cell.glyph);
 }
 
-std::string Terminal::RowText(int row, const CharTable* table) const {
+std::string Terminal::RowText(int row) const {
   std::string text;
-  for (int col = 0; col < cols(); ++col) text += TextAt(row, col, table);
+  for (int col = 0; col < cols(); ++col) text += TextAt(row, col);
   return text;
 }
 

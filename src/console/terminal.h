@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "console/attributes.h"
-#include "console/char_table.h"
 #include "console/cluster_pool.h"
 #include "console/screen_geometry.h"
 
@@ -108,8 +107,8 @@ class Terminal {
 
   // A glyph code written as printed text is: into the cell the cursor
   // writes, with insert mode, the pending wrap and the rendition as for any
-  // printed byte. For the codes no output byte can print (the slots of the
-  // character table in the C1 range), which the parser would act on.
+  // printed byte. For the codes no output byte can print (the C1 range, the
+  // stand-in among them), which the parser would act on.
   void PrintGlyph(std::uint8_t glyph);
   // A character given as UTF-8 (one grapheme cluster) taking `width`
   // columns (1 or 2; others count as the nearer), printed as a glyph is,
@@ -151,8 +150,8 @@ class Terminal {
   }
   // A cell's character as UTF-8: a cluster's own bytes, "" for the second
   // cell of a wide character, a glyph's character as a UTF-8 host shows it
-  // (slots through `table`; blanks as a space).
-  std::string TextAt(int row, int col, const CharTable* table = nullptr) const;
+  // (blanks as a space).
+  std::string TextAt(int row, int col) const;
   // The UTF-8 bytes of a cell holding a cluster (or of a cell's `cluster`
   // field); empty for any other.
   std::string_view ClusterText(const Cell& cell) const { return clusters_.Text(cell.clusterId()); }
@@ -194,9 +193,8 @@ class Terminal {
   };
   Changes TakeChanges();
 
-  // A row as readable text (UTF-8; blanks as spaces), for tests and debugging;
-  // slot glyphs as a UTF-8 host shows them through `table`.
-  std::string RowText(int row, const CharTable* table = nullptr) const;
+  // A row as readable text (UTF-8; blanks as spaces), for tests and debugging.
+  std::string RowText(int row) const;
 
  private:
   // The parser's states (terminal.cpp). A byte that no state expects is dropped.

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/char_table.h"
 #include "console/key_code.h"
+#include "console/utf8.h"
 
 namespace zek {
 

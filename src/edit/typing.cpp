@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "console/char_table.h"
 #include "console/charsets.h"
 #include "console/control_strings.h"
 #include "display/line_view.h"

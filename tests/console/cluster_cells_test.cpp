@@ -12,6 +12,7 @@
 #include "console/cluster_pool.h"
 #include "console/console.h"
 #include "console/terminal.h"
+#include "console/utf8.h"
 
 namespace zek {
 namespace {

@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "console/attributes.h"
-#include "console/char_table.h"
 #include "console/charsets.h"
 #include "console/host_screen.h"
 #include "console/terminal.h"
+#include "console/utf8.h"
+#include "text/columns.h"
 
 namespace zek {
 namespace {
@@ -158,14 +159,14 @@ class ClusterHost {
 
   void Point(char32_t point) {
     const bool joins =
-        DisplayWidth(point) == 0 || joined_ || (IsRegionalIndicator(point) && lone_indicator_);
+        CodePointWidth(point) == 0 || joined_ || (IsRegionalIndicator(point) && lone_indicator_);
     if (joins && last_ >= 0) {
       AppendUtf8(Mut(last_row_, last_).text, point);
       joined_ = point == kZeroWidthJoiner;
       lone_indicator_ = false;
       return;
     }
-    const int width = DisplayWidth(point) == 2 || IsRegionalIndicator(point) ? 2 : 1;
+    const int width = CodePointWidth(point) == 2 || IsRegionalIndicator(point) ? 2 : 1;
     if (col_ + width > cols_) {
       Error("a wide character at the last column");
       return;

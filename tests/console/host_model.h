@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "console/attributes.h"
-#include "console/char_table.h"
 #include "console/charsets.h"
 #include "console/terminal.h"
 
@@ -453,40 +452,26 @@ class HostModel {
   int lines_scrolled_ = 0;
 };
 
-// The character a host should show for a glyph code. A slot (a code of the
-// C1 range or an empty DEC Multinational position) shows the character the
-// table holds for it when that takes one column and is no control; a
-// control byte kept in a slot, or a C1 control as a character, shows the
-// checkerboard as the other controls do; anything else in those codes is
-// U+FFFD. An ASCII host shows "?" for all of them.
-inline char32_t ExpectedHostChar(std::uint8_t glyph, bool utf8, const CharTable* table) {
-  const bool slotCode = (glyph >= 0x80 && glyph < 0xA0) || CharTable::IsSlot(glyph);
-  if (!slotCode) {
+// The character a host should show for a glyph code. A code of no
+// character (the C1 range, and the positions DEC Multinational leaves empty
+// but A0h and FFh, which show a blank) is U+FFFD on a UTF-8 host; an ASCII
+// host shows "?" for all of them.
+inline char32_t ExpectedHostChar(std::uint8_t glyph, bool utf8) {
+  const bool emptyPosition = glyph > 0xA0 && glyph < 0xFF && !GlyphCodePoint(glyph);
+  const bool noCharacter = (glyph >= 0x80 && glyph < 0xA0) || emptyPosition;
+  if (!noCharacter) {
     if (!utf8) return static_cast<unsigned char>(GlyphAscii(glyph));
     return GlyphCodePoint(glyph).value_or(U' ');
   }
-  if (!utf8) return U'?';
-  constexpr char32_t kCheckerboard = 0x2592;
-  constexpr char32_t kReplacement = 0xFFFD;
-  if (table == nullptr) return kReplacement;
-  if (const auto point = table->CodePoint(glyph)) {
-    if (*point >= 0x80 && *point < 0xA0) return kCheckerboard;
-    if (*point == 0x2028 || *point == 0x2029 || DisplayWidth(*point) != 1) return kReplacement;
-    return *point;
-  }
-  const auto original = table->Original(glyph);
-  if (original.size() == 1 && (original[0] < 0x20 || original[0] == 0x7F)) return kCheckerboard;
-  return kReplacement;
+  return utf8 ? U'\uFFFD' : U'?';
 }
 
 // What differs between the host and the emulator's screen, which the host
 // shows at its top left with blanks elsewhere; nullopt when nothing does.
-// `table` is the character table the renderer was given.
-inline std::optional<std::string> HostDiffers(const HostModel& model, const Terminal& terminal,
-                                              const CharTable* table = nullptr) {
+inline std::optional<std::string> HostDiffers(const HostModel& model, const Terminal& terminal) {
   if (!model.errors().empty()) return model.errors().front();
-  auto expectedChar = [&model, table](std::uint8_t glyph) -> char32_t {
-    return ExpectedHostChar(glyph, model.utf8(), table);
+  auto expectedChar = [&model](std::uint8_t glyph) -> char32_t {
+    return ExpectedHostChar(glyph, model.utf8());
   };
   const int screenRows = terminal.geometry().rows();
   const int screenColumns = terminal.geometry().columns();

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "console/attributes.h"
-#include "console/char_table.h"
 #include "console/charsets.h"
 #include "console/host_model.h"
 #include "console/screen_geometry.h"
@@ -66,23 +65,15 @@ struct Rig {
     return writes == before ? std::string() : last;
   }
 
-  // The renderer shows the slots of `table` from now on.
-  void UseTable() {
-    host.SetCharTable(&table);
-    table_used = true;
-  }
-
   // The host shows the emulator's screen at its top left and blanks elsewhere.
   testing::AssertionResult ShowsTerminal() const {
-    if (auto difference = HostDiffers(model, terminal, table_used ? &table : nullptr)) {
+    if (auto difference = HostDiffers(model, terminal)) {
       return testing::AssertionFailure() << *difference;
     }
     return testing::AssertionSuccess();
   }
 
   bool utf8;
-  CharTable table;
-  bool table_used = false;
   Terminal terminal;
   HostModel model;
   int writes = 0;
@@ -97,9 +88,9 @@ struct Rig {
 // the classic screen) and wrap off, at the emulator's size.
 class EditorOutput {
  public:
-  // With a table, the output also holds slot glyphs, and characters of
-  // every kind take new slots as the output goes on.
-  explicit EditorOutput(unsigned seed, CharTable* table = nullptr) : rng_(seed), table_(table) {}
+  // With `standIns`, the output also puts codes of no character in cells,
+  // as the echo puts an 8-bit text's C1 bytes and the stand-in.
+  explicit EditorOutput(unsigned seed, bool standIns = false) : rng_(seed), stand_ins_(standIns) {}
 
   std::mt19937& rng() { return rng_; }
 
@@ -240,10 +231,9 @@ class EditorOutput {
         terminal.Put("\x1b[1;" + std::to_string(textRows) + "r");
         return 0;
       case 19:
-        if (table_ != nullptr) {
-          TakeSlot();
+        if (stand_ins_) {
           if (Pick(2) == 0) terminal.Put("\x1b[4h");
-          for (int n = 1 + Pick(4); n > 0; --n) terminal.PrintGlyph(RandomSlot());
+          for (int n = 1 + Pick(4); n > 0; --n) terminal.PrintGlyph(RandomStandIn());
           terminal.Put("\x1b[4l");
           return 0;
         }
@@ -292,28 +282,16 @@ class EditorOutput {
     }
   }
 
-  std::uint8_t RandomSlot() {
+  // A code of the C1 range or an empty DEC Multinational position.
+  std::uint8_t RandomStandIn() {
+    static constexpr std::uint8_t kEmptyPositions[] = {0xA4, 0xA6, 0xAC, 0xAD, 0xAE, 0xAF, 0xB4,
+                                                       0xB8, 0xBE, 0xD0, 0xDE, 0xF0, 0xFE};
     if (Pick(4) == 0) return static_cast<std::uint8_t>(0x80 + Pick(0x20));
-    return CharTable::kSlotBytes[static_cast<std::size_t>(
-        Pick(static_cast<int>(CharTable::kSlotBytes.size())))];
-  }
-
-  // A character of one of the kinds a slot may hold: one column wide, wide,
-  // zero-width, a C1 control, a line separator, a stray byte, a control byte.
-  void TakeSlot() {
-    static constexpr char32_t kPoints[] = {0x20AC, 0x201C, 0x2014, 0x4E2D, 0x1F600,
-                                           0x0301, 0x200B, 0x0085, 0x2028, 0x0416};
-    static constexpr std::uint8_t kBytes[] = {0xC3, 0xFF, 0x01, 0x1A};
-    if (Pick(3) == 0) {
-      const std::uint8_t byte = kBytes[Pick(4)];
-      table_->SlotFor(std::span<const std::uint8_t>(&byte, 1));
-    } else {
-      table_->SlotForCodePoint(kPoints[Pick(10)] + static_cast<char32_t>(Pick(3)));
-    }
+    return kEmptyPositions[Pick(static_cast<int>(std::size(kEmptyPositions)))];
   }
 
   std::mt19937 rng_;
-  CharTable* table_;
+  bool stand_ins_;
 };
 
 struct ModelCase {
@@ -321,14 +299,15 @@ struct ModelCase {
   int cols;
   bool utf8;
   unsigned seed;
-  bool slots = false;  // the renderer has a character table, the output slot glyphs
+  bool standIns = false;                              // the output puts codes of no character too
   ScreenGeometry screen = ScreenGeometry::Classic();  // the emulator's
   // The emulator changes to this size and back now and then, as a resized
   // window makes it; the editor then draws its screen anew.
   std::optional<ScreenGeometry> resized = std::nullopt;
   friend void PrintTo(const ModelCase& c, std::ostream* os) {
     *os << c.rows << "x" << c.cols << (c.utf8 ? " UTF-8" : " ASCII") << " seed " << c.seed
-        << (c.slots ? " slots" : "") << " screen " << c.screen.columns() << "x" << c.screen.rows();
+        << (c.standIns ? " stand-ins" : "") << " screen " << c.screen.columns() << "x"
+        << c.screen.rows();
     if (c.resized) *os << " resized to " << c.resized->columns() << "x" << c.resized->rows();
   }
 };
@@ -343,8 +322,7 @@ TEST_P(HostScreenModelTest, HostShowsTheEmulatorAfterEveryFlush) {
   const ModelCase& c = GetParam();
   SCOPED_TRACE("seed " + std::to_string(c.seed));
   Rig rig(c.rows, c.cols, c.utf8, c.screen);
-  if (c.slots) rig.UseTable();
-  EditorOutput output(c.seed, c.slots ? &rig.table : nullptr);
+  EditorOutput output(c.seed, c.standIns);
   rig.model.Scribble(output.rng());
   rig.terminal.Put(TextRegion(c.screen) + "\x1b[?7l");
   for (int step = 0; step < 800; ++step) {
@@ -710,87 +688,28 @@ TEST(HostScreenTest, ModesAProgramLeftBehindAreSetAgainBeforeDrawing) {
   }
 }
 
-// --- Slots: the characters of the run's table ---------------------------------
+// --- Codes of no character ---------------------------------------------------
 
-// The slot glyphs of the characters the terminal's sets lack, put in a row as
-// the echo puts them.
-struct SlotLine {
-  std::uint8_t euro, open_quote, close_quote, dash, emoji, cjk, combining, stray, control;
-};
-
-SlotLine TakeSlots(CharTable& table) {
-  auto take = [&table](char32_t point) { return *table.SlotForCodePoint(point); };
-  auto take_byte = [&table](std::uint8_t byte) {
-    return *table.SlotFor(std::span<const std::uint8_t>(&byte, 1));
-  };
-  return {take(0x20AC), take(0x201C), take(0x201D),    take(0x2014),   take(0x1F600),
-          take(0x4E2D), take(0x0301), take_byte(0xC3), take_byte(0x01)};
-}
-
-void PutSlotLine(Terminal& t, const SlotLine& s) {
-  t.Put("\x1b[1;1fcaf\xE9 ");
-  for (std::uint8_t slot : {s.euro, s.open_quote}) t.PrintGlyph(slot);
-  t.Put("x");
-  for (std::uint8_t slot : {s.close_quote, s.dash, s.emoji, s.cjk, s.combining, s.stray, s.control})
-    t.PrintGlyph(slot);
-  t.Put("!");
-}
-
-TEST(HostScreenSlotsTest, UtfEightHostGetsEachCharacterInOneCell) {
-  Rig rig;
-  rig.UseTable();
-  const SlotLine slots = TakeSlots(rig.table);
-  PutSlotLine(rig.terminal, slots);
-  const std::string sent = rig.Flush();
-  ASSERT_TRUE(rig.ShowsTerminal()) << Escaped(sent);
-  // e acute from DEC Multinational; the euro, the quotes and the dash as
-  // themselves; the emoji and the CJK character (two columns on the host),
-  // the combining accent (none) and a stray byte as U+FFFD; a control byte
-  // kept in a slot as the checkerboard of the other controls.
-  const std::string expected =
-      "caf\xC3\xA9 \xE2\x82\xAC\xE2\x80\x9Cx\xE2\x80\x9D\xE2\x80\x94"
-      "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xE2\x96\x92!";
-  EXPECT_NE(sent.find(expected), std::string::npos) << Escaped(sent);
-}
-
-TEST(HostScreenSlotsTest, AsciiHostGetsQuestionMarks) {
-  Rig rig(ScreenGeometry::kMinRows, ScreenGeometry::kMinColumns, false);
-  rig.UseTable();
-  PutSlotLine(rig.terminal, TakeSlots(rig.table));
-  const std::string sent = rig.Flush();
-  ASSERT_TRUE(rig.ShowsTerminal()) << Escaped(sent);
-  // Spelt with a "\?" so that no "??!" is taken for a trigraph.
-  EXPECT_NE(sent.find("cafe ??x??????\?!"), std::string::npos) << Escaped(sent);
-}
-
-// An 8-bit text's C1 bytes, and slots not yet taken, are stand-ins; once
-// the table gives the slot a character the cell is drawn again.
-TEST(HostScreenSlotsTest, SlotTakenLaterIsDrawnAgain) {
-  Rig rig;
-  rig.UseTable();
-  rig.terminal.Put("\x1b[3;5f");
-  rig.terminal.PrintGlyph(0x80);
-  rig.terminal.PrintGlyph(0x85);
-  std::string sent = rig.Flush();
-  ASSERT_TRUE(rig.ShowsTerminal()) << Escaped(sent);
-  EXPECT_NE(sent.find("\xEF\xBF\xBD\xEF\xBF\xBD"), std::string::npos) << Escaped(sent);
-  EXPECT_EQ(rig.Flush(), "");
-
-  ASSERT_EQ(rig.table.SlotForCodePoint(0x20AC), std::optional<std::uint8_t>(0x80));
-  sent = rig.Flush();
-  ASSERT_TRUE(rig.ShowsTerminal()) << Escaped(sent);
-  EXPECT_NE(sent.find("\xE2\x82\xAC"), std::string::npos) << Escaped(sent);
-  EXPECT_EQ(sent.find("\xEF\xBF\xBD"), std::string::npos) << Escaped(sent);
-}
-
-TEST(HostScreenSlotsTest, WithoutATableEverySlotIsAStandIn) {
-  Rig rig;
-  for (std::uint8_t slot : CharTable::kSlotBytes) rig.terminal.PrintGlyph(slot);
-  const std::string sent = rig.Flush();
-  ASSERT_TRUE(rig.ShowsTerminal()) << Escaped(sent);
-  std::string stand_ins;
-  for (std::size_t n = 0; n < CharTable::kSlotBytes.size(); ++n) stand_ins += "\xEF\xBF\xBD";
-  EXPECT_NE(sent.find(stand_ins), std::string::npos) << Escaped(sent);
+// The C1 range and the positions DEC Multinational leaves empty (but A0h and
+// FFh): a UTF-8 host gets U+FFFD for each, an ASCII host "?".
+TEST(HostScreenStandInTest, CodesOfNoCharacterShowTheStandIn) {
+  std::vector<std::uint8_t> codes;
+  for (int code = 0x80; code < 0xA0; ++code) codes.push_back(static_cast<std::uint8_t>(code));
+  for (std::uint8_t code :
+       {0xA4, 0xA6, 0xAC, 0xAD, 0xAE, 0xAF, 0xB4, 0xB8, 0xBE, 0xD0, 0xDE, 0xF0, 0xFE})
+    codes.push_back(code);
+  for (const bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "UTF-8 host" : "ASCII host");
+    Rig rig(ScreenGeometry::kMinRows, ScreenGeometry::kMinColumns, utf8);
+    rig.terminal.Put("x");
+    for (std::uint8_t code : codes) rig.terminal.PrintGlyph(code);
+    rig.terminal.Put("y");
+    const std::string sent = rig.Flush();
+    ASSERT_TRUE(rig.ShowsTerminal()) << Escaped(sent);
+    std::string stand_ins;
+    for (std::size_t n = 0; n < codes.size(); ++n) stand_ins += utf8 ? "\xEF\xBF\xBD" : "?";
+    EXPECT_NE(sent.find("x" + stand_ins + "y"), std::string::npos) << Escaped(sent);
+  }
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "console/char_table.h"
 
 namespace zek {
 namespace {

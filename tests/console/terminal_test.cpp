@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "console/char_table.h"
 #include "console/charsets.h"
 
 namespace zek {
@@ -478,14 +477,12 @@ TEST(TerminalTest, RowTextShowsGlyphsAsUtf8) {
   Terminal t;
   t.Put("a\e(0a\e(B\xe9");
   EXPECT_EQ(t.RowText(0), "a" + GlyphUtf8(0x02) + GlyphUtf8(0xE9) + Spaces(77));
-  // Slot glyphs as the table holds them; without one, as stand-ins.
-  CharTable table;
-  const std::uint8_t euro = *table.SlotForCodePoint(0x20AC);
+  // Codes of no character as stand-ins.
   t.Put("\e[2;1H");
-  t.PrintGlyph(euro);
+  t.PrintGlyph(0x80);
   t.PrintGlyph(0x9F);
-  EXPECT_EQ(t.RowText(1, &table), "\u20ac\ufffd" + Spaces(78));
-  EXPECT_EQ(t.RowText(1), "\ufffd\ufffd" + Spaces(78));
+  t.PrintGlyph(0xA4);
+  EXPECT_EQ(t.RowText(1), "\ufffd\ufffd\ufffd" + Spaces(77));
 }
 
 // The opening screen: rule on row 23, the double-height banner, then the

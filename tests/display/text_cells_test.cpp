@@ -77,7 +77,7 @@ class TextCellsTest : public ::testing::Test {
 };
 
 // What the chosen bytes look like, by the glyph code of their cell.
-TEST_F(TextCellsTest, ControlsTabsAndSlotsHaveTheirCells) {
+TEST_F(TextCellsTest, ControlsTabsAndBytesOfNoCharacterHaveTheirCells) {
   struct Case {
     std::uint8_t byte;
     std::uint8_t glyph;
@@ -94,9 +94,9 @@ TEST_F(TextCellsTest, ControlsTabsAndSlotsHaveTheirCells) {
       {0x1F, 0x02, "another control: checkerboard"},
       {0x7F, 0x02, "DEL: checkerboard"},
       {0x09, ' ', "tab: blank"},
-      {0x80, 0x80, "slot in the C1 range: itself"},
-      {0x9F, 0x9F, "slot in the C1 range: itself"},
-      {0xA4, 0xA4, "slot at an empty DEC Multinational position: itself"},
+      {0x80, 0x80, "a C1 byte: itself"},
+      {0x9F, 0x9F, "a C1 byte: itself"},
+      {0xA4, 0xA4, "an empty DEC Multinational position: itself"},
       {0xE9, 0xE9, "DEC Multinational: itself"},
       {'q', 'q', "ASCII: itself"},
   };
@@ -135,10 +135,10 @@ TEST_F(TextCellsTest, EveryStorableByteShowsTheSameCellBothWays) {
   }
 }
 
-// The echo of typing goes through the same path: a slot typed in insert
+// The echo of typing goes through the same path: a C1 byte typed in insert
 // mode pushes the row right like any character, and in the last column with
 // wrap off it stays there.
-TEST_F(TextCellsTest, SlotEchoActsLikeAnyCharacter) {
+TEST_F(TextCellsTest, C1EchoActsLikeAnyCharacter) {
   Editor& e = h.editor();
   Console& c = e.console;
   c.MoveCursor(3, 1);

@@ -19,14 +19,15 @@
 #include <string>
 #include <string_view>
 
-#include "console/char_table.h"
 #include "console/host_screen.h"
 #include "console/terminal.h"
+#include "console/utf8.h"
+#include "text/columns.h"
 
 namespace {
 
-// Each a character whose width the program takes from the console's own
-// table, by its first code point.
+// Each a character whose width the program takes from the editor's width
+// table (text/columns.h), by its first code point.
 constexpr std::string_view kShown[] = {
     "\xE4\xB8\xAD",          // U+4E2D
     "\xE6\x96\x87",          // U+6587
@@ -51,7 +52,7 @@ int WidthOf(std::string_view utf8) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
   const std::optional<char32_t> point =
       zek::DecodeUtf8(std::span<const std::uint8_t>(bytes, std::min(length, utf8.size())));
-  return point && zek::DisplayWidth(*point) == 2 ? 2 : 1;
+  return point && zek::CodePointWidth(*point) == 2 ? 2 : 1;
 }
 
 void Write(std::string_view bytes) {

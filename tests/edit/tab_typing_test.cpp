@@ -1,5 +1,5 @@
 // Tabs, one stored byte each: the cursor's byte, its column and the view
-// after the moves and edits over them; and the typing of slots.
+// after the moves and edits over them; and the typing of a C1 byte.
 #include <gtest/gtest.h>
 
 #include "display/line_view.h"
@@ -260,7 +260,7 @@ TEST(TabColumns, ATabWidthChangeLaysEveryLineOutAtOnce) {
   EXPECT_EQ(Lines(e), (std::vector<std::string>{"a\tb", "\tc"}));
 }
 
-TEST(SlotTyping, AC1ByteIsRefused) {
+TEST(ByteTyping, AC1ByteIsRefused) {
   Harness h;
   Prepare(h, {{"ab"}, 1, 3});
   h.TakeTranscript();

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/char_table.h"
+#include "console/utf8.h"
 #include "files/form_support.h"
 #include "text/store_escapes.h"
 

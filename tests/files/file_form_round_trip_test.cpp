@@ -32,8 +32,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 constexpr std::uint8_t Bit(FormWarning w) { return static_cast<std::uint8_t>(w); }
 
-// 45 Greek letters: one more distinct character outside DEC Multinational
-// than the table has slots.
+// 45 distinct Greek letters, characters outside DEC Multinational.
 std::string GreekLetters(int count) {
   std::string out;
   for (int i = 0; i < count; ++i) {

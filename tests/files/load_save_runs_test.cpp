@@ -1,7 +1,7 @@
 // The converters copy runs of plain bytes whole and look at the others one
 // by one. Fed a byte at a time they never copy a run, so that is the
 // reference: any file, fed whole or in pieces, must give the same stored
-// text, form, warnings and slots, and any text stream the same saved bytes.
+// text, form and warnings, and any text stream the same saved bytes.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -14,8 +14,8 @@
 
 #include "app/lifecycle.h"
 #include "app/startup.h"
-#include "console/char_table.h"
 #include "console/character_keys.h"
+#include "console/utf8.h"
 
 namespace zek::testing {
 namespace {

@@ -7,10 +7,17 @@
 // view shifted sideways, beside the visible text that came in, and of a
 // typed character, at 80 x 24 and at 200 x 60. When tmux is
 // installed the editor's program and, if installed, vim are measured the same
-// way in tmux (80 x 24, the bytes the program wrote to its pane).
+// way in tmux (80 x 24, the bytes the program wrote to its pane). Last, the
+// editor's program and vim (when installed) each in a pseudo-terminal of
+// 80 x 24 and of 200 x 60, sent the same keys, the bytes each wrote per
+// typed character and per scrolled line printed side by side.
 //
 //   bench_host_screen [--zek PATH] [--no-tmux]
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -433,6 +440,152 @@ void MeasureInTmux(const std::string& dir, const std::string& zek) {
   if (!vim) std::printf("vim is not installed: not measured.\n");
 }
 
+// ---------------------------------------------------------------------------
+// Programs in a pseudo-terminal of a given size.
+
+// A program run in a pseudo-terminal of the screen's size; what it writes is
+// counted, and it is ended when the measurement is over.
+class PtyProgram {
+ public:
+  PtyProgram(const std::string& dir, const std::vector<std::string>& argv, ScreenGeometry g) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(g.rows());
+    size.ws_col = static_cast<unsigned short>(g.columns());
+    child_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    if (child_ == 0) {
+      if (::chdir(dir.c_str()) != 0) ::_exit(127);
+      ::setenv("TERM", "xterm", 1);
+      std::vector<char*> args;
+      for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+      args.push_back(nullptr);
+      ::execvp(args[0], args.data());
+      ::_exit(127);
+    }
+    // The first output may take a while: the file is read first.
+    Settle(std::chrono::seconds(5), 3000);
+  }
+  ~PtyProgram() {
+    if (child_ > 0) {
+      ::kill(child_, SIGKILL);
+      ::waitpid(child_, nullptr, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+  }
+  PtyProgram(const PtyProgram&) = delete;
+  PtyProgram& operator=(const PtyProgram&) = delete;
+  bool ok() const { return child_ > 0 && master_ >= 0 && started_; }
+
+  // Bytes the program wrote after these keys, once it has gone quiet.
+  std::size_t Keys(std::string_view keys) {
+    const std::size_t before = read_;
+    for (std::size_t sent = 0; sent < keys.size();) {
+      const ssize_t n = ::write(master_, keys.data() + sent, keys.size() - sent);
+      if (n <= 0) break;
+      sent += static_cast<std::size_t>(n);
+    }
+    Settle(std::chrono::seconds(3), 500);
+    return read_ - before;
+  }
+
+ private:
+  // Reads until the program has written nothing for 80 ms after its first
+  // bytes (which may take up to `firstMs`), at most `limit` in all.
+  void Settle(std::chrono::milliseconds limit, int firstMs) {
+    if (master_ < 0) return;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    char buffer[8192];
+    for (int wait = firstMs; std::chrono::steady_clock::now() < end; wait = 80) {
+      pollfd fd{master_, POLLIN, 0};
+      if (::poll(&fd, 1, wait) <= 0) return;
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) return;
+      read_ += static_cast<std::size_t>(n);
+      started_ = true;
+    }
+  }
+
+  int master_ = -1;
+  pid_t child_ = -1;
+  std::size_t read_ = 0;
+  bool started_ = false;
+};
+
+// The keys each program is given, as its terminal sends them.
+struct PtyKeys {
+  const char* name;
+  std::vector<std::string> argv;
+  std::string toRow2;              // to line 2, column 5: where the characters are typed
+  std::string typeBegin, typeEnd;  // into and out of typing (vim's insert mode)
+  std::string toBottom, down;      // to the text area's last row; one line down
+};
+
+struct PtyFigures {
+  double perTyped = 0;
+  double perLineDown = 0;
+};
+
+PtyFigures MeasureInPty(const std::string& dir, const PtyKeys& p, ScreenGeometry g) {
+  PtyFigures figures;
+  constexpr int kTyped = 20;
+  constexpr int kScrolled = 40;
+  {
+    PtyProgram program(dir, p.argv, g);
+    if (!program.ok()) return figures;
+    program.Keys(p.toRow2 + p.typeBegin);
+    std::size_t bytes = 0;
+    for (int n = 0; n < kTyped; ++n) bytes += program.Keys("x");
+    program.Keys(p.typeEnd);
+    figures.perTyped = static_cast<double>(bytes) / kTyped;
+  }
+  {
+    PtyProgram program(dir, p.argv, g);
+    if (!program.ok()) return figures;
+    program.Keys(p.toBottom);
+    std::size_t bytes = 0;
+    for (int n = 0; n < kScrolled; ++n) bytes += program.Keys(p.down);
+    figures.perLineDown = static_cast<double>(bytes) / kScrolled;
+  }
+  return figures;
+}
+
+void MeasureBesideVim(const std::string& dir, const std::string& zek) {
+  std::vector<PtyKeys> programs;
+  if (::access(zek.c_str(), X_OK) == 0) {
+    programs.push_back({"zek",
+                        {zek, "text.txt"},
+                        "\x1b[B\x1b[C\x1b[C\x1b[C\x1b[C",
+                        "",
+                        "",
+                        "\x1b[1;2B",
+                        "\x1b[B"});
+  }
+  const bool vim = Installed("vim");
+  if (vim) {
+    programs.push_back(
+        {"vim",
+         {"vim", "-u", "NONE", "-i", "NONE", "-N", "-n", "-c", "set nowrap", "text.txt"},
+         "jllll",
+         "i",
+         "\x1b",
+         "L",
+         "j"});
+  }
+  std::printf("\n%-44s", "in a pseudo-terminal, the same 1 MB file");
+  for (const PtyKeys& p : programs) std::printf(" %10s", p.name);
+  std::printf("\n");
+  for (const ScreenGeometry g : {ScreenGeometry::Classic(), ScreenGeometry(200, 60)}) {
+    const std::string size = std::to_string(g.columns()) + "x" + std::to_string(g.rows());
+    std::vector<PtyFigures> figures;
+    for (const PtyKeys& p : programs) figures.push_back(MeasureInPty(dir, p, g));
+    std::printf("%-44s", (size + ": bytes per typed character").c_str());
+    for (const PtyFigures& f : figures) std::printf(" %10.1f", f.perTyped);
+    std::printf("\n%-44s", (size + ": bytes per line scrolled down").c_str());
+    for (const PtyFigures& f : figures) std::printf(" %10.1f", f.perLineDown);
+    std::printf("\n");
+  }
+  if (!vim) std::printf("vim is not installed: not measured.\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -551,6 +704,7 @@ int main(int argc, char** argv) {
   } else {
     std::printf("\ntmux is not installed: the programs were not measured in it.\n");
   }
+  MeasureBesideVim(dir, zek);
   std::filesystem::current_path(previous);
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);

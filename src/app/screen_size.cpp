@@ -79,8 +79,12 @@ void ShowAtSize(Editor& editor, ScreenGeometry geometry) {
   BlankRow(t, statusRow);
   // On a screen of another width the file name and the insert indicator
   // take other cells: they are drawn anew below, the rest of the row kept.
+  // A fixed screen that asks on the last row (the help) draws the status
+  // itself when it goes; one that leaves the status standing below it (the
+  // options dialog) does not, so its fields move now.
   const bool statusMoves = geometry.columns() != old.columns() &&
-                           editor.rowMessageDrawn == nullptr && !editor.textAreaCovered;
+                           editor.rowMessageDrawn == nullptr &&
+                           (!editor.textAreaCovered || !cursorOnStatus);
   const std::size_t kept = std::min<std::size_t>(
       status.size(),
       statusMoves ? kStatusFileColumn - 1 : static_cast<std::size_t>(geometry.columns()));
@@ -122,6 +126,8 @@ void ShowAtSize(Editor& editor, ScreenGeometry geometry) {
   } else if (!editor.textAreaCovered) {
     PlaceCursor(editor, editor);
   } else {
+    // The fixed screen goes on writing in its rendition.
+    if (statusMoves) c.PutString(RenditionString(rendition));
     c.MoveCursor(cursorRow + 1, cursorCol + 1);
   }
 }

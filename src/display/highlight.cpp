@@ -99,21 +99,31 @@ void HighlightBlock(Document& document, Screen& screen) {
   for (; row >= 1 && row <= textRows; ++row) {
     const bool isBegin = line == b.blockBeginLine;
     const bool isEnd = line == b.blockEndLine;
+    // The open line is its text before the cursor and the tail, which may
+    // carry the marks; every other line is its record.
+    const bool open = line == document.edit.curLine && document.edit.lineOpen;
+    const std::string shown = open ? CursorLineText(document) : LineText(text, line);
+    const auto inTail = [&](Offset mark, std::size_t at) {
+      if (!open || !document.edit.insertMode || mark != kMarkInTail) return static_cast<int>(mark);
+      if (at == LineTail::kNoMark) return static_cast<int>(kMarkInTail);
+      return static_cast<int>(document.edit.curCol + at);
+    };
+    const int beginCol = inTail(b.blockBeginCol, document.lineTail.beginMarkAt);
+    const int endCol = inTail(b.blockEndCol, document.lineTail.endMarkAt);
     // Positions inside the record, as the marks and curCol count them.
-    const int lineEnd = static_cast<Offset>(text.lineEnd(line) - line);
+    const int lineEnd = static_cast<int>(kTextStart + shown.size());
     if (lineEnd == kTextStart) {
       // An empty line of the block shows one reverse cell, when in view.
       if (h == 1) HighlightCell(screen, row, 1);
     } else {
-      const int from = isBegin ? b.blockBeginCol : kTextStart;
+      const int from = isBegin ? beginCol : kTextStart;
       int to = lineEnd - 1;
-      if (isEnd && b.blockEndCol < to) to = b.blockEndCol;
+      if (isEnd && endCol < to) to = endCol;
       // Every cell of each block character in view, a tab's blanks too.
-      const std::string shown = LineText(text, line);
-      for (const VisibleChar& cell :
-           VisibleChars(shown, static_cast<std::size_t>(h - 1),
-                        static_cast<std::size_t>(screen.textColumns()),
-                        static_cast<std::size_t>(TabWidthInForce(document)), ByteModeOf(document.form))) {
+      for (const VisibleChar& cell : VisibleChars(
+               shown, static_cast<std::size_t>(h - 1),
+               static_cast<std::size_t>(screen.textColumns()),
+               static_cast<std::size_t>(TabWidthInForce(document)), ByteModeOf(document.form))) {
         const int p = static_cast<int>(cell.offset) + kTextStart;
         if (p < from || p > to) continue;
         for (std::size_t i = 0; i < cell.columns; ++i) {

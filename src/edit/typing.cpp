@@ -435,6 +435,8 @@ void TypeReturn(Document& document, Screen& screen) {
     UndoSplit(document, screen);
     return;
   }
+  // A line of the block left empty shows its one reverse cell.
+  MarkEmptyBlockLine(document, screen);
   c.PutChar(vt::kNextLine);
   if (e.cursorRow < screen.textRows()) {
     c.PutString(vt::kInsertLine);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "console/attributes.h"
 #include "console/charsets.h"
 #include "display/char_cells.h"
 #include "display/redisplay.h"
@@ -253,9 +254,19 @@ std::vector<Cell> TextAreaCells(const Editor& editor) {
   return cells;
 }
 
+// A text row's cells as '#' (reverse) and '.', up to its last reverse one.
+std::string ReverseMarks(const std::vector<Cell>& cells, std::size_t row, std::size_t columns) {
+  std::string marks;
+  for (std::size_t col = 0; col < columns && row * columns + col < cells.size(); ++col)
+    marks += AttrReverse(cells[row * columns + col].attr) ? '#' : '.';
+  const std::size_t last = marks.find_last_of('#');
+  marks.resize(last == std::string::npos ? 0 : last + 1);
+  return marks;
+}
+
 }  // namespace
 
-std::optional<std::string> FreshRedisplayMismatch(Editor& editor) {
+std::optional<std::string> FreshRedisplayMismatch(Editor& editor, FreshCompare compare) {
   if (editor.edit.lineOpen || !ScreenLinesInMemory(editor)) return std::nullopt;
   const std::vector<Cell> drawn = TextAreaCells(editor);
   Redisplay(editor, editor);
@@ -263,9 +274,19 @@ std::optional<std::string> FreshRedisplayMismatch(Editor& editor) {
   const std::vector<Cell> fresh = TextAreaCells(editor);
   const auto columns = static_cast<std::size_t>(editor.textColumns());
   for (std::size_t i = 0; i < drawn.size() && i < fresh.size(); ++i) {
-    if (drawn[i].glyph != fresh[i].glyph && Look(drawn[i].glyph) != Look(fresh[i].glyph)) {
+    const bool glyphDiffers =
+        drawn[i].glyph != fresh[i].glyph && Look(drawn[i].glyph) != Look(fresh[i].glyph);
+    const bool renditionDiffers =
+        compare == FreshCompare::kGlyphsAndRenditions && drawn[i].attr != fresh[i].attr;
+    if (glyphDiffers || renditionDiffers) {
       return "row " + std::to_string(i / columns + 1) + ", column " +
-             std::to_string(i % columns + 1) + " differs from a fresh redisplay";
+             std::to_string(i % columns + 1) +
+             (glyphDiffers ? std::string()
+                           : ": the rendition " + std::to_string(drawn[i].attr) + " (fresh " +
+                                 std::to_string(fresh[i].attr) + ")") +
+             " differs from a fresh redisplay; reverse cells drawn '" +
+             ReverseMarks(drawn, i / columns, columns) + "', fresh '" +
+             ReverseMarks(fresh, i / columns, columns) + "'";
     }
   }
   return std::nullopt;

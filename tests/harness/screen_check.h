@@ -36,9 +36,10 @@ bool ScreenLinesInMemory(const Editor& editor);
 // the same state draws it (a blank and a space alike): the first cell that
 // differs. Only while every line shown is in memory and no line is open (a
 // redisplay then shows just what the records say); the redisplay changes
-// nothing else then. Attributes are left out: the cells typed in the
-// block's rendition and the one reverse cell of an empty block line are
-// drawn key by key in ways a redisplay does not repeat, at every size.
-std::optional<std::string> FreshRedisplayMismatch(Editor& editor);
+// nothing else then. With `kGlyphsAndRenditions` each cell's rendition (the
+// block's reverse cells) is compared too.
+enum class FreshCompare { kGlyphs, kGlyphsAndRenditions };
+std::optional<std::string> FreshRedisplayMismatch(
+    Editor& editor, FreshCompare compare = FreshCompare::kGlyphsAndRenditions);
 
 }  // namespace zek::testing

@@ -68,27 +68,9 @@ bool SameFileOnDisk(const RecoveredFile& a, const RecoveredFile& b) {
          a.finalLineEnd == b.finalLineEnd;
 }
 
-bool WriteAll(FileService& files, FileHandle file, const std::vector<std::uint8_t>& bytes) {
-  std::size_t put = 0;
-  while (put < bytes.size()) {
-    const long wrote = files.Write(file, bytes.data() + put, bytes.size() - put);
-    if (wrote <= 0) return false;
-    put += static_cast<std::size_t>(wrote);
-  }
-  return true;
-}
-
 bool ReadHistory(Editor& editor, std::int64_t at, std::vector<std::uint8_t>& out) {
-  FileService& files = editor.files;
   const FileHandle file = editor.history.handle;
-  if (file == kNoFile || files.Seek(file, at) != at) return false;
-  std::size_t got = 0;
-  while (got < out.size()) {
-    const long n = files.Read(file, out.data() + got, out.size() - got);
-    if (n <= 0) return false;
-    got += static_cast<std::size_t>(n);
-  }
-  return true;
+  return file != kNoFile && ReadExactly(editor.files, file, at, out.data(), out.size());
 }
 
 bool CreateRecoveryFile(Editor& editor) {
@@ -108,7 +90,8 @@ bool CreateRecoveryFile(Editor& editor) {
   r.facts.run = OwnRun();
   r.copied = 0;
   r.markedDone = -1;
-  if (!WriteAll(files, file, RecoveryHeader(r.facts))) {
+  const std::vector<std::uint8_t> header = RecoveryHeader(r.facts);
+  if (!WriteAt(files, file, 0, header.data(), header.size())) {
     RemoveRecoveryFile(editor);
     r.off = true;
     return false;
@@ -313,7 +296,8 @@ void BringRecoveryUpToDate(Editor& editor, bool sync) {
     out.insert(out.end(), mark.begin(), mark.end());
   }
   if (!out.empty()) {
-    if (editor.files.SeekEnd(r.handle) < 0 || !WriteAll(editor.files, r.handle, out)) {
+    const std::int64_t end = editor.files.SeekEnd(r.handle);
+    if (end < 0 || !WriteAt(editor.files, r.handle, end, out.data(), out.size())) {
       RemoveRecoveryFile(editor);
       r.off = true;
       return;

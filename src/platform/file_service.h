@@ -213,4 +213,31 @@ class FileService {
 // The real one, on POSIX calls.
 std::unique_ptr<FileService> MakePosixFileService();
 
+// `size` bytes read from `at` on, or false: a seek elsewhere, an error, or
+// the end of the file before them.
+inline bool ReadExactly(FileService& files, FileHandle file, std::int64_t at, void* to,
+                        std::size_t size) {
+  if (files.Seek(file, at) != at) return false;
+  auto* bytes = static_cast<std::uint8_t*>(to);
+  for (std::size_t got = 0; got < size;) {
+    const long read = files.Read(file, bytes + got, size - got);
+    if (read <= 0) return false;
+    got += static_cast<std::size_t>(read);
+  }
+  return true;
+}
+
+// All of `size` bytes written from `at` on, or false.
+inline bool WriteAt(FileService& files, FileHandle file, std::int64_t at, const void* from,
+                    std::size_t size) {
+  if (files.Seek(file, at) != at) return false;
+  const auto* bytes = static_cast<const std::uint8_t*>(from);
+  for (std::size_t put = 0; put < size;) {
+    const long wrote = files.Write(file, bytes + put, size - put);
+    if (wrote <= 0) return false;
+    put += static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
 }  // namespace zek

@@ -109,30 +109,6 @@ bool ReadChange(const std::vector<std::uint8_t>& payload, LineChange& c) {
   return in.ok();
 }
 
-bool ReadExactly(FileService& files, FileHandle file, std::int64_t at, void* to, std::size_t n) {
-  if (files.Seek(file, at) != at) return false;
-  auto* bytes = static_cast<std::uint8_t*>(to);
-  std::size_t got = 0;
-  while (got < n) {
-    const long read = files.Read(file, bytes + got, n - got);
-    if (read <= 0) return false;
-    got += static_cast<std::size_t>(read);
-  }
-  return true;
-}
-
-bool WriteAt(FileService& files, FileHandle file, std::int64_t at,
-             const std::vector<std::uint8_t>& bytes) {
-  if (files.Seek(file, at) != at) return false;
-  std::size_t put = 0;
-  while (put < bytes.size()) {
-    const long wrote = files.Write(file, bytes.data() + put, bytes.size() - put);
-    if (wrote <= 0) return false;
-    put += static_cast<std::size_t>(wrote);
-  }
-  return true;
-}
-
 // The history file lies beside the before file, with the same stem and the
 // fourth number: made the same way (new, never through a link, 0600).
 bool EnsureHistoryFile(TextStore& store) {
@@ -158,7 +134,7 @@ bool EnsureHistoryFile(TextStore& store) {
   if (h.identity && store.temp.ownFiles != nullptr) {
     store.temp.ownFiles->RememberOwnFile(OwnFile::kHistory, h.name, *h.identity);
   }
-  if (!WriteAt(store.files, file, 0, header)) {
+  if (!WriteAt(store.files, file, 0, header.data(), header.size())) {
     DeleteHistoryFile(store);
     return !(h.broken = true);
   }
@@ -173,7 +149,7 @@ bool Append(TextStore& store, HistoryRecord kind, const std::vector<std::uint8_t
   Put32(record, static_cast<std::uint32_t>(payload.size()));
   record.insert(record.end(), payload.begin(), payload.end());
   Put32(record, static_cast<std::uint32_t>(payload.size() + 12));
-  if (!WriteAt(store.files, h.handle, h.end, record)) {
+  if (!WriteAt(store.files, h.handle, h.end, record.data(), record.size())) {
     DropHistory(store);
     h.broken = true;
     return false;
@@ -322,7 +298,7 @@ bool TakeUpHistory(TextStore& store, std::span<const std::uint8_t> bytes, std::i
   const auto size = static_cast<std::int64_t>(bytes.size());
   if (size < kHistoryHeaderSize || at < kHistoryHeaderSize || at > size) return false;
   if (!EnsureHistoryFile(store)) return false;
-  if (!WriteAt(store.files, h.handle, 0, std::vector<std::uint8_t>(bytes.begin(), bytes.end())) ||
+  if (!WriteAt(store.files, h.handle, 0, bytes.data(), bytes.size()) ||
       !store.files.Truncate(h.handle, size)) {
     DropHistory(store);
     return false;

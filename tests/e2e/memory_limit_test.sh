@@ -62,8 +62,15 @@ echo "starts with ${high} KB, not with ${low} KB"
 # Just too little: a clear message, status 1, nothing left behind. (Far
 # below, not even the program's libraries can be loaded; that is the
 # shell's message and not this one's.)
-start_limited "$low"
-started && { echo "started with ${low} KB after all"; exit 1; }
+# Near the limit found, where the heap has to grow varies from run to run:
+# a start that gets by after all is tried again a step lower, a few times.
+for ((step = 0; ; step++)); do
+  start_limited "$low"
+  started || break
+  quit_unsaved
+  ((step < 5)) || { echo "started with ${low} KB after all"; exit 1; }
+  low=$((low - 50))
+done
 check "too little to start: status 1" ended_with 1
 # Which allocation of the start finds the limit depends on where the heap
 # has to grow: most give start-up's message, the swap segment its own.

@@ -1,10 +1,13 @@
 #pragma once
 // The editor without a terminal, for the benchmarks: keys from a script, a
 // platform whose end of process returns to the benchmark.
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "console/key_input.h"
 #include "platform/platform.h"
@@ -18,8 +21,15 @@ struct ProgramEnded {
   std::string message;
 };
 
+// Keys from a script. When the editor asks for a key and none is left, the
+// time is noted (the end of what the last keys began) and the run returns to
+// the benchmark; while idling is allowed, a timed wait instead passes as on a
+// terminal where nothing is typed, so that the editor's work between keys
+// runs.
 class ScriptKeys : public KeyInput {
  public:
+  using Clock = std::chrono::steady_clock;
+
   void Push(KeyCode key) { queue_.push_back(key); }
   Event Poll() override {
     if (queue_.empty()) return {};
@@ -28,12 +38,40 @@ class ScriptKeys : public KeyInput {
     return event;
   }
   Event Wait() override {
-    if (queue_.empty()) throw ScriptDone{};
+    if (queue_.empty()) Done(false);
     return Poll();
   }
+  Event WaitUpTo(int milliseconds) override {
+    if (!queue_.empty()) return Poll();
+    const auto wait = std::chrono::milliseconds(milliseconds);
+    // A wait the time allowed cannot hold whole is not begun: cut short, it
+    // would let the editor take it for one that passed.
+    if (Clock::now() + wait > idleUntil_) Done(idleUntil_ != Clock::time_point{});
+    std::this_thread::sleep_for(wait);
+    return {};
+  }
+
+  // Timed waits pass without a key until `most` from now; a plain wait still
+  // ends the run, as the editor then has nothing left to do.
+  void AllowIdle(std::chrono::milliseconds most) { idleUntil_ = Clock::now() + most; }
+  void EndIdle() { idleUntil_ = {}; }
+  // The last run ended because the time allowed for idling was up, not
+  // because the editor had nothing left to do.
+  bool idleCut() const { return idleCut_; }
+  // When the editor last asked for a key that the script did not have.
+  Clock::time_point askedAt() const { return askedAt_; }
 
  private:
+  [[noreturn]] void Done(bool idleCut) {
+    askedAt_ = Clock::now();
+    idleCut_ = idleCut;
+    throw ScriptDone{};
+  }
+
   std::deque<KeyCode> queue_;
+  Clock::time_point idleUntil_{};
+  Clock::time_point askedAt_{};
+  bool idleCut_ = false;
 };
 
 class NullPlatform : public Platform {

@@ -1,21 +1,39 @@
-// The editor on large files: start-up until the first screen, SHIFT NEXT
-// SCREEN (the bottom), SHIFT PREV SCREEN (back to the top), RESUME to the
-// middle line and EXIT (the save), with the peak memory of the process,
-// beside two floors measured in the same run on the same file: a
-// read-and-write copy by dd (bs=128K) and a plain read by cat to /dev/null.
-// Each size runs in a child process of its own, so that its peak memory is
-// its own. The saved file, its backup, the line the bottom was found on
-// (also against `wc -l`) and the line RESUME reached are checked, so the
-// bench is also a sanity check of paging, jumps and saving: the last column
-// says "ok" or "MISMATCH", and a mismatch makes the exit status 1. Each
-// size is measured on ASCII text, on Russian and on Chinese text in UTF-8;
-// a text that loads with a warning (characters the editor cannot keep) is
-// saved after answering Yes, and shows "lossy" when only its saved bytes
-// differ.
+// The editor on large files, each operation beside the floor it is read
+// against, measured in the same run on the same file:
 //
-//   bench_large_files [--sizes 1,10,100] [--quick] [--scripts ascii,ru,zh] [--dir DIR]
+//   first screen              beside the first screen of an empty file (goal: within 5 ms)
+//   SHIFT NEXT SCREEN         the bottom right after opening, beside `wc -l` (goal 1.2x)
+//   the bottom again          once the editor has been open a while, then the top
+//                             (SHIFT PREV SCREEN) and RESUME to the middle line
+//   FIND from the top         for a string only the last line holds, beside `grep -c`
+//                             (goal 1.2x)
+//   EXIT                      after one character typed at the top, beside a copy by
+//                             `dd bs=1M conv=fsync` (goal 1.2x; the save syncs its file)
+//
+// with the peak memory of the process (goal: the editor's own below 4 MB) and
+// the total size of its temporary files at the end (goal: one copy of the text
+// at most). Every operation is timed from its key to the editor asking for the
+// next one, as the user sees it, not from the editor's insides, so the figures
+// stay true whatever loading does in the background. The floors are real
+// child processes; every figure is warm-cache (the file is read once before
+// the first measurement). Each size runs in a child process of its own, so
+// that its peak memory is its own. The line each jump and the search reach,
+// the saved file (the original with the one character in front) and its
+// backup are checked, so the bench is also a sanity check of paging, jumps,
+// search and saving: the last column says "ok" or "MISMATCH", and a mismatch
+// makes the exit status 1. Up to 100 MB each size is measured on ASCII text,
+// on Russian and on Chinese text in UTF-8; larger sizes on ASCII only unless
+// --scripts names the scripts. A size the disk has no room for (about three
+// times the size) is skipped with a note. When vim is installed its bottom,
+// top and jump to the middle line are timed in a pseudo-terminal beside.
+//
+//   bench_large_files [--sizes 1,10,100] [--quick] [--scripts ascii,ru,zh] [--dir DIR] [--no-vim]
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,7 +45,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -52,16 +69,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double MillisSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+double MillisBetween(Clock::time_point start, Clock::time_point end) {
+  return std::chrono::duration<double, std::milli>(end - start).count();
 }
+double MillisSince(Clock::time_point start) { return MillisBetween(start, Clock::now()); }
 
 // ---------------------------------------------------------------------------
 // The generated text: lines of mixed lengths (empty, short, a few hundred
 // bytes, now and then several KB) of words of one script, each ended by CR
-// LF, no tab and no Ctrl-Z, so that it loads and saves back byte for byte.
-// The same seed gives the same bytes, so the check regenerates the text
-// instead of keeping a copy.
+// LF, no tab and no Ctrl-Z, so that it loads and saves back byte for byte;
+// then a last line without a line end that alone holds kLastLineText. The
+// same seed gives the same bytes, so the check regenerates the text instead
+// of keeping a copy.
 
 enum class Script { kAscii, kRussian, kChinese };
 
@@ -71,6 +90,10 @@ constexpr std::string_view kAsciiWords[] = {
     "you",    "type", "12345", "(x)",   "{y};", "#include", "=",     "->",    "zek"};
 using zek::bench::kChineseWords;
 using zek::bench::kRussianWords;
+
+// No word of any script holds an @ or a capital letter, so only the last
+// line holds this.
+constexpr std::string_view kLastLineText = "@@END@OF@THE@TEXT@@";
 
 struct ScriptInfo {
   Script script;
@@ -86,8 +109,9 @@ constexpr ScriptInfo kScripts[] = {
 
 class TextGenerator {
  public:
+  // `size` is more than kLastLineText.
   TextGenerator(std::uint64_t seed, std::uint64_t size, const ScriptInfo& script)
-      : state_(seed), left_(size), script_(script) {}
+      : state_(seed), left_(size), bodyLeft_(size - kLastLineText.size()), script_(script) {}
 
   // The next piece of the text, at most `max` bytes; empty at the end.
   std::size_t Next(char* out, std::size_t max) {
@@ -99,7 +123,6 @@ class TextGenerator {
       n += take;
       used_ += take;
       left_ -= take;
-      last_ = out[n - 1];
       if (used_ == line_.size()) {
         line_.clear();
         used_ = 0;
@@ -108,10 +131,8 @@ class TextGenerator {
     return n;
   }
 
+  // The lines made so far; once the text is complete, the last line's number.
   std::uint64_t lines() const { return lines_; }
-  // The line the bottom of the text is on: after a final line end (or a
-  // CR the size cut from its LF), the empty line that follows it.
-  std::uint64_t lastLine() const { return lines_ + (last_ == '\r' || last_ == '\n' ? 1 : 0); }
 
  private:
   std::uint64_t Random() {
@@ -131,10 +152,13 @@ class TextGenerator {
   }
 
   void MakeLine() {
+    ++lines_;
+    if (bodyLeft_ == 0) {
+      line_ = kLastLineText;
+      return;
+    }
     const std::span<const std::string_view> words = script_.words;
     const std::size_t length = LineLength();
-    // The last line may be cut by the size; it still counts.
-    ++lines_;
     while (line_.size() < length) {
       line_ += words[Random() % words.size()];
       line_ += ' ';
@@ -147,23 +171,28 @@ class TextGenerator {
     }
     if (!line_.empty() && line_.back() == ' ') line_.back() = '.';
     line_ += "\r\n";
-    // The size cuts the last line: dots, so that it cuts no character either.
-    if (script_.script != Script::kAscii && line_.size() > left_) {
-      line_.assign(static_cast<std::size_t>(left_), '.');
+    // The last line of the body fills what is left of it with dots (which
+    // cut no character); one byte would be too few for a line end, so the
+    // line before takes it.
+    if (line_.size() > bodyLeft_) {
+      line_.assign(static_cast<std::size_t>(bodyLeft_ - 2), '.');
+      line_ += "\r\n";
+    } else if (bodyLeft_ - line_.size() == 1) {
+      line_.insert(line_.size() - 2, 1, '.');
     }
+    bodyLeft_ -= line_.size();
   }
 
   std::uint64_t state_;
   std::uint64_t left_;
+  std::uint64_t bodyLeft_;  // of the lines before the last; never 1
   const ScriptInfo& script_;
   std::uint64_t lines_ = 0;
   std::string line_;
   std::size_t used_ = 0;
-  char last_ = 0;
 };
 
 constexpr std::size_t kIoChunk = 1 << 16;
-constexpr int kCopyRuns = 3;
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -187,14 +216,9 @@ std::size_t ReadFull(int fd, char* data, std::size_t size) {
   return got;
 }
 
-struct Generated {
-  std::uint64_t lines = 0;
-  std::uint64_t lastLine = 0;
-};
-
-// Writes the text of `size` bytes.
-std::optional<Generated> GenerateFile(const std::string& path, std::uint64_t seed,
-                                      std::uint64_t size, const ScriptInfo& script) {
+// Writes the text of `size` bytes; the number of its last line.
+std::optional<std::uint64_t> GenerateFile(const std::string& path, std::uint64_t seed,
+                                          std::uint64_t size, const ScriptInfo& script) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return std::nullopt;
   TextGenerator text(seed, size, script);
@@ -208,50 +232,72 @@ std::optional<Generated> GenerateFile(const std::string& path, std::uint64_t see
   }
   ok = ::close(fd) == 0 && ok;
   if (!ok) return std::nullopt;
-  return Generated{text.lines(), text.lastLine()};
+  return text.lines();
 }
 
-// Whether the file holds exactly the generated text followed by `trailer`.
+// Whether the file holds exactly `prefix` followed by the generated text.
 bool FileMatches(const std::string& path, std::uint64_t seed, std::uint64_t size,
-                 const ScriptInfo& script, std::string_view trailer) {
+                 const ScriptInfo& script, std::string_view prefix) {
   int fd = ::open(path.c_str(), O_RDONLY);
   if (fd < 0) return false;
+  std::string head(prefix.size(), '\0');
+  bool same = ReadFull(fd, head.data(), head.size()) == head.size() && head == prefix;
   TextGenerator text(seed, size, script);
   std::vector<char> expected(kIoChunk);
   std::vector<char> actual(kIoChunk);
-  bool same = true;
   while (same) {
     std::size_t n = text.Next(expected.data(), expected.size());
     if (n == 0) break;
     same =
         ReadFull(fd, actual.data(), n) == n && std::memcmp(expected.data(), actual.data(), n) == 0;
   }
-  if (same) {
-    // The trailer, then nothing: one byte more is read to see the end.
-    std::string tail(trailer.size() + 1, '\0');
-    same = ReadFull(fd, tail.data(), tail.size()) == trailer.size() &&
-           std::string_view(tail.data(), trailer.size()) == trailer;
-  }
+  // Then nothing: one byte more is asked for to see the end.
+  char extra = 0;
+  same = same && ReadFull(fd, &extra, 1) == 0;
   ::close(fd);
   return same;
+}
+
+// Reads the file once, so that every figure after it is warm-cache.
+bool ReadOnce(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  std::vector<char> buffer(1 << 20);
+  while (ReadFull(fd, buffer.data(), buffer.size()) == buffer.size()) {
+  }
+  ::close(fd);
+  return true;
 }
 
 // ---------------------------------------------------------------------------
 // The editor without a terminal: keys from a script, a platform whose end of
 // process returns here, a host screen whose bytes are only counted.
 
+// The empty file whose first screen the others' are read against.
+constexpr std::string_view kEmptyName = "empty.txt";
+
 // What the child hands back through its pipe; plain bytes.
 struct ChildReport {
   double startMs = 0;
-  double bottomMs = 0;
+  double bottomMs = 0;   // right after opening
+  double idleMs = 0;     // the editor's own work between keys, before the second bottom
+  double bottom2Ms = 0;  // once open a while
   double topMs = 0;
   double middleMs = 0;
+  double findMs = 0;
+  double typeMs = 0;
   double saveMs = 0;
   long baseKb = 0;  // the child's peak before the editor existed
-  std::uint32_t bottomLine = 0;
-  std::uint32_t middleLine = 0;
+  std::uint64_t bottomLine = 0;
+  std::uint64_t bottom2Line = 0;
+  std::uint64_t topLine = 0;
+  std::uint64_t middleLine = 0;
+  std::uint64_t findLine = 0;
+  std::uint64_t tempBytes = 0;  // the temporary files after the save
+  char tempFiles[200] = {};     // their names and sizes
   std::uint64_t hostBytes = 0;
-  bool warned = false;  // the load warned of characters it could not keep
+  bool idleCut = false;  // the editor was still at work when the idle time was up
+  bool warned = false;   // the load warned of characters it could not keep
   bool finished = false;
   char problem[160] = {};
 };
@@ -268,64 +314,165 @@ long PeakKbSelf() {
   return usage.ru_maxrss;
 }
 
-// Runs the editor on `name` in the current directory, timing each step.
-ChildReport DriveEditor(const std::string& name, std::uint32_t middle) {
-  ChildReport report;
-  report.baseKb = PeakKbSelf();
+// The editor on one file in the current directory, each operation timed from
+// its first key until the editor asks for a key the script does not have.
+class EditorRun {
+ public:
+  explicit EditorRun(const std::string& name)
+      : host_([this](std::string_view bytes) { hostBytes_ += bytes.size(); }, true),
+        console_(keys_, host_),
+        files_(zek::MakePosixFileService()) {
+    host_.SetSize(24, 80);
+    editor_ = std::make_unique<zek::Editor>(platform_, console_, *files_);
+    editor_->startupName = name;
+  }
+  ~EditorRun() { zek::DeleteTempFiles(*editor_); }
+  EditorRun(const EditorRun&) = delete;
+  EditorRun& operator=(const EditorRun&) = delete;
 
-  zek::bench::NullPlatform platform;
-  zek::bench::ScriptKeys keys;
-  std::uint64_t hostBytes = 0;
-  zek::HostScreen host([&hostBytes](std::string_view bytes) { hostBytes += bytes.size(); }, true);
-  host.SetSize(24, 80);
-  zek::Console console(keys, host);
-  auto files = zek::MakePosixFileService();
-  auto editor = std::make_unique<zek::Editor>(platform, console, *files);
-  editor->startupName = name;
-
-  // One key through the real main loop, until it waits for the next one
-  // (the screen brought up to date included).
-  auto steps = [&](std::initializer_list<zek::KeyCode> pressed) {
-    for (zek::KeyCode key : pressed) keys.Push(key);
-    Clock::time_point start = Clock::now();
+  // Start-up until the editor first asks for a key: the first screen is then
+  // with the host. Empty when start-up itself waited for a key (a message to
+  // be read), which the measurements cannot go past.
+  std::optional<double> Start() {
+    const Clock::time_point start = Clock::now();
+    bool started = false;
     try {
-      zek::RunMainLoop(*editor);
+      zek::StartUp(*editor_);
+      started = true;
+      zek::RunMainLoop(*editor_);
     } catch (const zek::bench::ScriptDone&) {
     }
-    return MillisSince(start);
-  };
+    if (!started) return std::nullopt;
+    return MillisBetween(start, keys_.askedAt());
+  }
 
-  try {
-    Clock::time_point start = Clock::now();
-    zek::StartUp(*editor);
-    console.Flush();
-    report.startMs = MillisSince(start);
-    report.warned = editor->lossOnLoad;
-    report.bottomMs = steps({zek::key::kNextScreen.withShift()});
-    report.bottomLine = editor->edit.lineNumber;
-    report.topMs = steps({zek::key::kPrevScreen.withShift()});
-    // The digits typed ahead: the time is the jump's, the entry costs nothing.
-    std::vector<zek::KeyCode> resume{zek::key::kResume};
-    for (char digit : std::to_string(middle)) resume.push_back(zek::KeyCode::Character(digit));
-    resume.push_back(zek::key::kReturn);
-    for (zek::KeyCode key : resume) keys.Push(key);
-    report.middleMs = steps({});
-    report.middleLine = editor->edit.lineNumber;
-    // The save of a text that lost characters asks first.
-    if (report.warned) {
-      report.saveMs = steps({zek::key::kExit, zek::KeyCode::Character('y')});
-    } else {
-      report.saveMs = steps({zek::key::kExit});
+  // The keys, then the characters typed.
+  double Keys(std::initializer_list<zek::KeyCode> pressed, std::string_view typed = {}) {
+    for (zek::KeyCode key : pressed) keys_.Push(key);
+    for (char c : typed) keys_.Push(zek::KeyCode::Character(static_cast<unsigned char>(c)));
+    return Run();
+  }
+  // No key for up to `most`: the time the editor worked on its own before
+  // it waited with nothing left to do.
+  double Idle(std::chrono::milliseconds most) {
+    keys_.AllowIdle(most);
+    const double ms = Run();
+    keys_.EndIdle();
+    return ms;
+  }
+
+  zek::Editor& editor() { return *editor_; }
+  std::uint64_t line() const { return editor_->edit.lineNumber; }
+  bool idleCut() const { return keys_.idleCut(); }
+  std::uint64_t hostBytes() const { return hostBytes_; }
+
+ private:
+  double Run() {
+    const Clock::time_point start = Clock::now();
+    try {
+      zek::RunMainLoop(*editor_);
+    } catch (const zek::bench::ScriptDone&) {
     }
+    return MillisBetween(start, keys_.askedAt());
+  }
+
+  zek::bench::NullPlatform platform_;
+  zek::bench::ScriptKeys keys_;
+  std::uint64_t hostBytes_ = 0;
+  zek::HostScreen host_;
+  zek::Console console_;
+  std::unique_ptr<zek::FileService> files_;
+  std::unique_ptr<zek::Editor> editor_;
+};
+
+// The files in the current directory other than `kept`, the editor's
+// temporary files whatever their names: their total size, and each name with
+// its size.
+void NoteOtherFiles(std::initializer_list<std::string_view> kept, ChildReport& report) {
+  std::string listed;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+    const std::string name = entry.path().filename().string();
+    std::error_code ignored;
+    if (std::find(kept.begin(), kept.end(), name) != kept.end() ||
+        !entry.is_regular_file(ignored)) {
+      continue;
+    }
+    const std::uint64_t bytes = entry.file_size(ignored);
+    report.tempBytes += bytes;
+    listed += (listed.empty() ? "" : ", ") + name + " " + std::to_string(bytes);
+  }
+  const std::size_t n = std::min(listed.size(), sizeof report.tempFiles - 1);
+  std::memcpy(report.tempFiles, listed.data(), n);
+  report.tempFiles[n] = '\0';
+}
+
+// The first screen of the file, alone.
+ChildReport StartOnly(const std::string& name) {
+  ChildReport report;
+  try {
+    EditorRun run(name);
+    const std::optional<double> start = run.Start();
+    if (!start) {
+      SetProblem(report, "start-up waited for a key");
+      return report;
+    }
+    report.startMs = *start;
     report.finished = true;
-    // The next size finds the usual names free.
-    zek::DeleteTempFiles(*editor);
   } catch (const zek::bench::ProgramEnded& end) {
     SetProblem(report, "the editor ended (code " + std::to_string(end.code) + "): " + end.message);
   } catch (const std::exception& e) {
     SetProblem(report, e.what());
   }
-  report.hostBytes = hostBytes;
+  return report;
+}
+
+// Every operation on `name` in turn; `backup` is the name its save keeps
+// the original under, `middle` the line RESUME goes to.
+ChildReport DriveEditor(const std::string& name, const std::string& backup, std::uint64_t middle,
+                        std::chrono::milliseconds idleMost) {
+  using namespace zek::key;
+  ChildReport report;
+  report.baseKb = PeakKbSelf();
+  try {
+    EditorRun run(name);
+    const std::optional<double> start = run.Start();
+    if (!start) {
+      SetProblem(report, "start-up waited for a key");
+      return report;
+    }
+    report.startMs = *start;
+    report.warned = run.editor().lossOnLoad;
+    report.bottomMs = run.Keys({kNextScreen.withShift()});
+    report.bottomLine = run.line();
+    run.Keys({kPrevScreen.withShift()});
+    report.idleMs = run.Idle(idleMost);
+    report.idleCut = run.idleCut();
+    report.bottom2Ms = run.Keys({kNextScreen.withShift()});
+    report.bottom2Line = run.line();
+    report.topMs = run.Keys({kPrevScreen.withShift()});
+    report.topLine = run.line();
+    // The entries typed ahead with their keys (a run ends where the editor
+    // asks for a key, prompts included): the time is the jump's and the
+    // search's, the entry costs nothing.
+    report.middleMs = run.Keys({kResume}, std::to_string(middle) + "\r");
+    report.middleLine = run.line();
+    run.Keys({kPrevScreen.withShift()});
+    report.findMs = run.Keys({kFind}, std::string(kLastLineText) + "\r");
+    report.findLine = run.line();
+    run.Keys({kPrevScreen.withShift()});
+    report.typeMs = run.Keys({}, "x");
+    // The save of a text that lost characters asks first.
+    report.saveMs =
+        report.warned ? run.Keys({kExit, zek::KeyCode::Character('y')}) : run.Keys({kExit});
+    NoteOtherFiles({name, backup, kEmptyName}, report);
+    report.hostBytes = run.hostBytes();
+    report.finished = true;
+  } catch (const zek::bench::ProgramEnded& end) {
+    SetProblem(report, "the editor ended (code " + std::to_string(end.code) + "): " + end.message);
+  } catch (const std::exception& e) {
+    SetProblem(report, e.what());
+  }
   return report;
 }
 
@@ -381,20 +528,53 @@ ChildResult RunChild(Body body) {
   return result;
 }
 
-// dd reading and writing the file in 128 KB blocks: the floor.
-ChildResult CopyWithDd(const std::string& from, const std::string& to) {
-  ChildResult result;
+// ---------------------------------------------------------------------------
+// The floors: real programs on the same file.
+
+struct ProgramRun {
+  double wallMs = 0;
+  long peakKb = 0;
+  bool exitedCleanly = false;
+  std::string output;  // its standard output
+};
+
+// Runs the program (found on PATH) with LC_ALL=C, its output read into the
+// result and its standard input and error output closed to /dev/null.
+ProgramRun RunProgram(const std::vector<std::string>& argv) {
+  ProgramRun result;
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return result;
   std::fflush(nullptr);
-  Clock::time_point start = Clock::now();
-  pid_t pid = ::fork();
-  if (pid < 0) return result;
+  const Clock::time_point start = Clock::now();
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    return result;
+  }
   if (pid == 0) {
-    std::string in = "if=" + from;
-    std::string out = "of=" + to;
-    ::execlp("dd", "dd", in.c_str(), out.c_str(), "bs=128K", "status=none",
-             static_cast<char*>(nullptr));
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(null, STDERR_FILENO) < 0 ||
+        ::dup2(pipeFds[1], STDOUT_FILENO) < 0) {
+      ::_exit(126);
+    }
+    ::setenv("LC_ALL", "C", 1);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
     ::_exit(127);
   }
+  ::close(pipeFds[1]);
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    // A floor prints a number; more than a page is not wanted.
+    if (result.output.size() < sizeof buffer) result.output.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(pipeFds[0]);
   int status = 0;
   rusage usage{};
   while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
@@ -405,65 +585,199 @@ ChildResult CopyWithDd(const std::string& from, const std::string& to) {
   return result;
 }
 
-// cat reading the file to /dev/null: the floor of reading it once.
-ChildResult ReadWithCat(const std::string& from) {
-  ChildResult result;
-  std::fflush(nullptr);
-  Clock::time_point start = Clock::now();
-  pid_t pid = ::fork();
-  if (pid < 0) return result;
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) ::_exit(126);
-    ::execlp("cat", "cat", from.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
+// The fastest of `runs` runs (a single run of a small file is mostly the
+// start of the program); `after` runs after each, untimed.
+template <typename After>
+ProgramRun Fastest(int runs, const std::vector<std::string>& argv, After after) {
+  ProgramRun best;
+  for (int run = 0; run < runs; ++run) {
+    ProgramRun one = RunProgram(argv);
+    after();
+    if (run == 0 || (one.exitedCleanly && one.wallMs < best.wallMs) || !best.exitedCleanly) {
+      best = one;
+    }
   }
-  int status = 0;
-  rusage usage{};
-  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-  }
-  result.wallMs = MillisSince(start);
-  result.peakKb = usage.ru_maxrss;
-  result.exitedCleanly = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return result;
+  return best;
+}
+ProgramRun Fastest(int runs, const std::vector<std::string>& argv) {
+  return Fastest(runs, argv, [] {});
 }
 
-// The line breaks of the file as `wc -l` counts them; nothing when it fails.
-std::optional<std::uint64_t> WcLines(const std::string& path) {
-  const std::string command = "wc -l < '" + path + "'";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  unsigned long long count = 0;
-  const bool read = std::fscanf(pipe, "%llu", &count) == 1;
-  if (::pclose(pipe) != 0 || !read) return std::nullopt;
-  return count;
+std::optional<std::uint64_t> NumberIn(const std::string& output) {
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(output.c_str(), &end, 10);
+  if (end == output.c_str()) return std::nullopt;
+  return value;
 }
 
-// The file's last byte.
-char LastByte(const std::string& path) {
-  char last = 0;
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) return 0;
-  const off_t end = ::lseek(fd, 0, SEEK_END);
-  if (end > 0 && ::pread(fd, &last, 1, end - 1) != 1) last = 0;
-  ::close(fd);
-  return last;
+// ---------------------------------------------------------------------------
+// vim in a pseudo-terminal of 80 x 24, each key timed from the moment it is
+// sent until the last byte vim writes before it falls quiet.
+
+class PtyTimer {
+ public:
+  PtyTimer(const std::string& dir, const std::vector<std::string>& argv) : started_(Clock::now()) {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    child_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    if (child_ == 0) {
+      if (::chdir(dir.c_str()) != 0) ::_exit(127);
+      ::setenv("TERM", "xterm", 1);
+      std::vector<char*> args;
+      for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+      args.push_back(nullptr);
+      ::execvp(args[0], args.data());
+      ::_exit(127);
+    }
+  }
+  ~PtyTimer() {
+    if (child_ > 0) {
+      ::kill(child_, SIGKILL);
+      while (::waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+    if (master_ >= 0) ::close(master_);
+  }
+  PtyTimer(const PtyTimer&) = delete;
+  PtyTimer& operator=(const PtyTimer&) = delete;
+  bool ok() const { return child_ > 0 && master_ >= 0; }
+
+  // From the program's start until `text` has been written and the program
+  // is quiet after it; empty when that did not come within `limit`.
+  std::optional<double> Until(std::string_view text, std::chrono::seconds limit) {
+    const Clock::time_point end = Clock::now() + limit;
+    // Only the tail of the output can still begin the text.
+    std::string seen;
+    while (Clock::now() < end) {
+      if (!ReadFor(100)) return std::nullopt;
+      seen += recent_;
+      if (seen.find(text) != std::string::npos) {
+        Quiet(end);
+        return MillisBetween(started_, last_);
+      }
+      if (seen.size() > text.size()) seen.erase(0, seen.size() - text.size());
+    }
+    return std::nullopt;
+  }
+
+  // The keys sent, then until the program has been quiet a while.
+  std::optional<double> Keys(std::string_view keys, std::chrono::seconds limit) {
+    const Clock::time_point sent = Clock::now();
+    for (std::size_t done = 0; done < keys.size();) {
+      const ssize_t n = ::write(master_, keys.data() + done, keys.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return std::nullopt;
+      done += static_cast<std::size_t>(n);
+    }
+    last_ = sent;
+    if (!Quiet(sent + limit)) return std::nullopt;
+    return MillisBetween(sent, last_);
+  }
+
+ private:
+  static constexpr int kQuietMs = 300;
+
+  // Reads what comes within `waitMs` into recent_; false when the program
+  // is gone.
+  bool ReadFor(int waitMs) {
+    recent_.clear();
+    pollfd fd{master_, POLLIN, 0};
+    const int ready = ::poll(&fd, 1, waitMs);
+    if (ready < 0) return errno == EINTR;
+    if (ready == 0) return true;
+    char buffer[8192];
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    recent_.assign(buffer, static_cast<std::size_t>(n));
+    last_ = Clock::now();
+    return true;
+  }
+
+  // Until nothing has come for kQuietMs; false when `end` came first.
+  bool Quiet(Clock::time_point end) {
+    while (Clock::now() < end) {
+      const Clock::time_point before = last_;
+      if (!ReadFor(kQuietMs)) return false;
+      if (last_ == before && Clock::now() - last_ >= std::chrono::milliseconds(kQuietMs)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  Clock::time_point started_;
+  int master_ = -1;
+  pid_t child_ = -1;
+  std::string recent_;
+  Clock::time_point last_{};
+};
+
+struct VimFigures {
+  bool measured = false;
+  double startMs = 0;
+  double bottomMs = 0;
+  double topMs = 0;
+  double middleMs = 0;
+};
+
+// vim on the file: its first screen, then G, gg and the middle line's
+// number with G (its RESUME).
+VimFigures MeasureVim(const std::string& dir, const std::string& name, std::uint64_t middle,
+                      int sizeMb) {
+  VimFigures figures;
+  PtyTimer vim(dir, {"vim", "-u", "NONE", "-N", "-n", "-i", "NONE", name});
+  if (!vim.ok()) return figures;
+  // vim reads the whole file before it shows it; a minute a GB at most.
+  const auto limit = std::chrono::seconds(30 + 60 * sizeMb / 1000);
+  // The name shows as the read begins; the byte count in the message when
+  // it is over (the text holds no number that long).
+  const std::optional<double> start =
+      vim.Until(std::to_string(static_cast<std::uint64_t>(sizeMb) << 20), limit);
+  const std::optional<double> bottom = vim.Keys("G", limit);
+  const std::optional<double> top = vim.Keys("gg", limit);
+  const std::optional<double> middleLine = vim.Keys(std::to_string(middle) + "G", limit);
+  if (!start || !bottom || !top || !middleLine) return figures;
+  figures = {true, *start, *bottom, *top, *middleLine};
+  return figures;
+}
+
+bool Installed(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 // ---------------------------------------------------------------------------
 
+// Sizes up to this many MB are measured in every script unless --scripts
+// chooses; larger ones in ASCII only, which is where their time goes.
+constexpr int kEveryScriptUpToMb = 100;
+// The goals the figures are read against.
+constexpr double kFirstScreenGoalMs = 5;  // beyond the first screen of an empty file
+constexpr double kFloorGoal = 1.2;        // times the floor's time
+constexpr long kOwnPeakGoalKb = 4096;     // the editor's own peak memory, below this
+// The temporary files hold at most one copy of the text: the history and
+// the stream's end marks are not counted as a second, up to a window's size.
+constexpr std::uint64_t kTempSlackBytes = 1 << 16;
+
 struct Options {
   std::vector<int> sizesMb{1, 10, 100};
   std::vector<const ScriptInfo*> scripts{&kScripts[0], &kScripts[1], &kScripts[2]};
+  bool scriptsGiven = false;
+  bool vim = true;
   std::string dir;
 };
 
 constexpr char kUsage[] =
     "Usage: bench_large_files [--sizes 1,10,100] [--quick] [--scripts ascii,ru,zh] [--dir DIR]\n"
-    "  --sizes LIST    file sizes in MB, separated by commas (default 1,10,100)\n"
-    "  --quick         1 and 10 MB only\n"
-    "  --scripts LIST  the texts' scripts, separated by commas (default ascii,ru,zh)\n"
-    "  --dir DIR       where the files are made (default $TMPDIR or /tmp)\n";
+    "                         [--no-vim]\n"
+    "  --sizes LIST    file sizes in MB (1 to 10000), separated by commas (default 1,10,100);\n"
+    "                  1,100,1000,10000 for the large ones\n"
+    "  --quick         1 and 100 MB only\n"
+    "  --scripts LIST  the texts' scripts, separated by commas (default ascii,ru,zh up to\n"
+    "                  100 MB, ascii above)\n"
+    "  --dir DIR       where the files are made (default $TMPDIR or /tmp); it needs about\n"
+    "                  three times the size free, else the size is skipped\n"
+    "  --no-vim        vim is not measured beside\n";
 
 std::optional<std::vector<const ScriptInfo*>> ParseScripts(std::string_view list) {
   std::vector<const ScriptInfo*> scripts;
@@ -509,10 +823,13 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       auto scripts = ParseScripts(argv[++i]);
       if (!scripts) return std::nullopt;
       options.scripts = *scripts;
+      options.scriptsGiven = true;
     } else if (arg == "--quick") {
-      options.sizesMb = {1, 10};
+      options.sizesMb = {1, 100};
     } else if (arg == "--dir" && i + 1 < argc) {
       options.dir = argv[++i];
+    } else if (arg == "--no-vim") {
+      options.vim = false;
     } else {
       return std::nullopt;
     }
@@ -529,135 +846,243 @@ struct Row {
   const char* script = "";
   std::uint64_t lines = 0;
   std::uint64_t wcLines = 0;
-  ChildResult copy;
-  ChildResult read;
+  ProgramRun wc;
+  ProgramRun grep;
+  ProgramRun dd;       // bs=1M conv=fsync: the save's floor
+  ProgramRun ddPlain;  // bs=1M, left in the page cache
+  double emptyMs = 0;
   ChildResult editor;
+  VimFigures vim;
   const char* check = "-";
 };
 
+long OwnPeakKb(const Row& r) { return r.editor.peakKb - r.editor.report.baseKb; }
+
+// "1.3x", with a * when it misses the goal.
 std::string Ratio(double ms, double floorMs) {
-  char text[32];
   if (floorMs <= 0) return "-";
-  std::snprintf(text, sizeof text, "%.1fx", ms / floorMs);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2fx%s", ms / floorMs, ms > floorMs * kFloorGoal ? "*" : "");
   return text;
 }
 
-void PrintTable(const std::vector<Row>& rows) {
-  std::printf("\n%6s %-7s %8s %8s | %7s %7s |", "size", "script", "lines", "wc -l", "dd ms",
-              "cat ms");
-  for (const char* step : {"start", "bottom", "top", "middle", "save"}) {
-    std::printf(" %8s %6s %6s |", step, "/dd", "/cat");
-  }
-  std::printf(" %7s %7s | %s\n", "peak KB", "dd KB", "checked");
-  for (const Row& r : rows) {
-    const ChildReport& e = r.editor.report;
-    std::printf("%3d MB %-7s %8llu %8llu | %7.1f %7.1f |", r.sizeMb, r.script,
-                static_cast<unsigned long long>(r.lines),
-                static_cast<unsigned long long>(r.wcLines), r.copy.wallMs, r.read.wallMs);
-    for (double ms : {e.startMs, e.bottomMs, e.topMs, e.middleMs, e.saveMs}) {
-      std::printf(" %8.1f %6s %6s |", ms, Ratio(ms, r.copy.wallMs).c_str(),
-                  Ratio(ms, r.read.wallMs).c_str());
-    }
-    std::printf(" %7ld %7ld | %s\n", r.editor.peakKb, r.copy.peakKb, r.check);
-  }
-  std::printf(
-      "\nstart = start-up until the first screen; bottom = SHIFT NEXT SCREEN; top = SHIFT PREV "
-      "SCREEN\nafter it; middle = RESUME to the middle line from the top; save = EXIT. All in ms, "
-      "\nwith the ratios to a dd bs=128K copy and to cat FILE > /dev/null of the same file in "
-      "the\nsame run (best of %d each). Each size ran in a child process of its own; peak KB is "
-      "its\nmaximum resident size (before the editor was made: %ld KB). lossy = the load warned "
-      "of\ncharacters it cannot keep, and the save (answered Yes) wrote what it kept; the rest "
-      "was\nchecked.\n",
-      kCopyRuns, rows.empty() ? 0L : rows.front().editor.report.baseKb);
+std::string Beyond(double ms, double emptyMs) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%+.1f%s", ms - emptyMs,
+                ms - emptyMs > kFirstScreenGoalMs ? "*" : "");
+  return text;
 }
 
-// One size: the file, the copy, the editor in a child, the check.
-Row MeasureSize(const std::string& dir, int sizeMb, const ScriptInfo& script, bool& failed) {
+// The value in `format`, with a * when it misses its goal.
+std::string Marked(double value, bool missed, const char* format = "%.0f") {
+  char text[32];
+  const int n = std::snprintf(text, sizeof text, format, value);
+  if (missed && n > 0 && static_cast<std::size_t>(n) + 1 < sizeof text) {
+    text[n] = '*';
+    text[n + 1] = '\0';
+  }
+  return text;
+}
+
+double Mb(std::uint64_t bytes) { return static_cast<double>(bytes) / (1 << 20); }
+
+void PrintTables(const std::vector<Row>& rows, const std::vector<std::string>& notes, int runs) {
+  std::pair<long, long> baseKb{0, 0};
+  for (const Row& r : rows) {
+    const long kb = r.editor.report.baseKb;
+    if (&r == &rows.front() || kb < baseKb.first) baseKb.first = kb;
+    baseKb.second = std::max(baseKb.second, kb);
+  }
+  std::printf("\n%-27s|%-28s|%-28s|%-28s|%-28s|\n", "", " first screen (ms)",
+              " bottom at once (ms)", " FIND the last line (ms)", " save after one edit (ms)");
+  std::printf("%8s %-7s %9s |%8s %8s %9s |%8s %8s %9s |%8s %8s %9s |%8s %8s %9s | %s\n", "size",
+              "script", "lines", "empty", "zek", "+ms", "wc -l", "zek", "ratio", "grep -c", "zek",
+              "ratio", "dd", "zek", "ratio", "checked");
+  std::printf("%27s|%17s %9s |%17s %9s |%17s %9s |%17s %9s |\n", "", "goal:", "+5.0",
+              "goal:", "1.20x", "goal:", "1.20x", "goal:", "1.20x");
+  for (const Row& r : rows) {
+    const ChildReport& e = r.editor.report;
+    std::printf(
+        "%5d MB %-7s %9llu |%8.1f %8.1f %9s |%8.1f %8.1f %9s |%8.1f %8.1f %9s |%8.1f %8.1f "
+        "%9s | %s\n",
+        r.sizeMb, r.script, static_cast<unsigned long long>(r.lines), r.emptyMs, e.startMs,
+        Beyond(e.startMs, r.emptyMs).c_str(), r.wc.wallMs, e.bottomMs,
+        Ratio(e.bottomMs, r.wc.wallMs).c_str(), r.grep.wallMs, e.findMs,
+        Ratio(e.findMs, r.grep.wallMs).c_str(), r.dd.wallMs, e.saveMs,
+        Ratio(e.saveMs, r.dd.wallMs).c_str(), r.check);
+  }
+
+  std::printf("\n%-17s|%-36s|%-26s|%-22s|%-8s|%s\n", "", " zek, open a while (ms)",
+              " peak memory (KB)", " temporary files (MB)", " dd (ms)", " vim (ms)");
+  std::printf("%8s %-7s |%8s %8s %8s %8s |%8s %8s %7s |%10s %10s |%7s |%8s %8s %8s %8s\n", "size",
+              "script", "idle", "bottom", "top", "middle", "process", "own", "dd", "at end",
+              "copies", "no sync", "start", "bottom", "top", "middle");
+  std::printf("%17s|%35s |%8s %8s %7s |%10s %10s |%7s |\n", "", "", "goal:", "<4096", "", "<=1.00",
+              "", "");
+  for (const Row& r : rows) {
+    const ChildReport& e = r.editor.report;
+    const std::uint64_t textBytes = static_cast<std::uint64_t>(r.sizeMb) << 20;
+    const double copies = static_cast<double>(e.tempBytes) / static_cast<double>(textBytes);
+    std::printf("%5d MB %-7s |%8.1f %8.1f %8.1f %8.1f |%8ld %8s %7ld |%10.1f %10s |%7.1f |",
+                r.sizeMb, r.script, e.idleMs, e.bottom2Ms, e.topMs, e.middleMs, r.editor.peakKb,
+                Marked(static_cast<double>(OwnPeakKb(r)), OwnPeakKb(r) >= kOwnPeakGoalKb).c_str(),
+                r.dd.peakKb, Mb(e.tempBytes),
+                Marked(copies, e.tempBytes > textBytes + kTempSlackBytes, "%.2f").c_str(),
+                r.ddPlain.wallMs);
+    if (r.vim.measured) {
+      std::printf("%8.1f %8.1f %8.1f %8.1f\n", r.vim.startMs, r.vim.bottomMs, r.vim.topMs,
+                  r.vim.middleMs);
+    } else {
+      std::printf("%8s %8s %8s %8s\n", "-", "-", "-", "-");
+    }
+  }
+
+  std::printf(
+      "\nAll figures are warm-cache: each file is read once before the first measurement, and the\n"
+      "floors run on the same file in the same run, as real child processes with LC_ALL=C (the\n"
+      "fastest of %d runs up to 100 MB, one run above). Each zek operation is timed from its key\n"
+      "to the editor asking for the next key, its screen sent to the host.\n"
+      "first screen: start-up on the file, beside start-up on an empty file (the fastest of 3);\n"
+      "  +ms is the difference.\n"
+      "bottom at once: SHIFT NEXT SCREEN right after the first screen, beside wc -l.\n"
+      "FIND: from the top, for the string only the last line holds, beside grep -c -F of it.\n"
+      "save: EXIT after one character typed at the top, beside dd bs=1M conv=fsync (the save\n"
+      "  syncs its file too); dd no sync is the same copy left in the page cache.\n"
+      "open a while: the editor idles with no key for as long as it works on its own (idle),\n"
+      "  then SHIFT NEXT SCREEN again, SHIFT PREV SCREEN (top) and RESUME to the middle line.\n"
+      "peak memory: the process's maximum resident size; own is that less what it held before\n"
+      "  the editor was made (%ld to %ld KB); dd's beside.\n"
+      "temporary files: their total size after the save, and how many copies of the text that\n"
+      "  is (up to 64 KB more counts as one).\n"
+      "vim -u NONE -N -n -i NONE in a pseudo-terminal of 80 x 24: start until its message\n"
+      "  giving the file's size, then G, gg and N G, each until its last byte before 300 ms\n"
+      "  of quiet.\n"
+      "* = the figure misses its goal. lossy = the load warned of characters it cannot keep,\n"
+      "  and the save (answered Yes) wrote what it kept.\n",
+      runs, baseKb.first, baseKb.second);
+  for (const std::string& note : notes) std::printf("%s\n", note.c_str());
+}
+
+std::uint64_t FreeBytes(const std::string& dir) {
+  struct statvfs fs {};
+  if (::statvfs(dir.c_str(), &fs) != 0) return 0;
+  return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+}
+
+int FloorRuns(int sizeMb) { return sizeMb > kEveryScriptUpToMb ? 1 : 3; }
+
+// One size in one script: the file, the floors, the editor in a child, the
+// check.
+Row MeasureSize(const std::string& dir, int sizeMb, const ScriptInfo& script, bool vim,
+                bool& failed) {
   Row row;
   row.sizeMb = sizeMb;
   row.script = script.name;
   const std::uint64_t size = static_cast<std::uint64_t>(sizeMb) << 20;
   const std::uint64_t seed = 0x5EED0000u + static_cast<std::uint64_t>(sizeMb);
   const std::string name = "large" + std::to_string(sizeMb) + ".txt";
+  const std::string backupName = "large" + std::to_string(sizeMb) + ".BAK";
   const std::string path = dir + "/" + name;
-  const std::string backup = dir + "/large" + std::to_string(sizeMb) + ".BAK";
+  const std::string backup = dir + "/" + backupName;
   const std::string copy = dir + "/copy" + std::to_string(sizeMb) + ".txt";
-
-  std::optional<Generated> generated = GenerateFile(path, seed, size, script);
-  if (!generated) {
-    std::fprintf(stderr, "could not write %s\n", path.c_str());
+  auto fail = [&](const std::string& what) {
+    std::fprintf(stderr, "%d MB %s: %s\n", sizeMb, script.name, what.c_str());
     failed = true;
+  };
+
+  const std::optional<std::uint64_t> lastLine = GenerateFile(path, seed, size, script);
+  if (!lastLine || !ReadOnce(path)) {
+    fail("could not write " + path);
+    row.check = "FAILED";
+    ::unlink(path.c_str());
     return row;
   }
-  row.lines = generated->lines;
+  row.lines = *lastLine;
+  const std::uint64_t middle = *lastLine / 2;
 
-  // The best of a few copies: a single one of a small file is mostly the
-  // start of dd itself.
-  for (int run = 0; run < kCopyRuns; ++run) {
-    ChildResult copied = CopyWithDd(path, copy);
-    if (!copied.exitedCleanly) {
-      std::fprintf(stderr, "%d MB: dd failed\n", sizeMb);
-      failed = true;
-    }
-    if (run == 0 || copied.wallMs < row.copy.wallMs) row.copy = copied;
-    ::unlink(copy.c_str());
+  const int runs = FloorRuns(sizeMb);
+  row.wc = Fastest(runs, {"wc", "-l", path});
+  row.grep = Fastest(runs, {"grep", "-c", "-F", std::string(kLastLineText), path});
+  auto removeCopy = [&] { ::unlink(copy.c_str()); };
+  row.dd = Fastest(runs, {"dd", "if=" + path, "of=" + copy, "bs=1M", "conv=fsync", "status=none"},
+                   removeCopy);
+  row.ddPlain =
+      Fastest(runs, {"dd", "if=" + path, "of=" + copy, "bs=1M", "status=none"}, removeCopy);
+  row.wcLines = NumberIn(row.wc.output).value_or(0);
+  const std::optional<std::uint64_t> grepCount = NumberIn(row.grep.output);
+  if (!row.wc.exitedCleanly || !row.dd.exitedCleanly || !row.ddPlain.exitedCleanly || !grepCount) {
+    fail("a floor failed (wc -l, grep -c or dd)");
   }
 
-  for (int run = 0; run < kCopyRuns; ++run) {
-    ChildResult read = ReadWithCat(path);
-    if (!read.exitedCleanly) {
-      std::fprintf(stderr, "%d MB: cat failed\n", sizeMb);
-      failed = true;
-    }
-    if (run == 0 || read.wallMs < row.read.wallMs) row.read = read;
+  auto inDir = [&](auto body) {
+    return RunChild([&] {
+      if (::chdir(dir.c_str()) != 0) {
+        ChildReport report;
+        SetProblem(report, "chdir failed");
+        return report;
+      }
+      return body();
+    });
+  };
+  for (int run = 0; run < 3; ++run) {
+    const ChildResult empty = inDir([] { return StartOnly(std::string(kEmptyName)); });
+    if (!empty.report.finished) fail(std::string("the empty file: ") + empty.report.problem);
+    if (run == 0 || empty.report.startMs < row.emptyMs) row.emptyMs = empty.report.startMs;
   }
-  const std::optional<std::uint64_t> wc = WcLines(path);
-  row.wcLines = wc.value_or(0);
-  // The line after the last line break is the last line; a final CR without
-  // its LF ends a line too.
-  const std::uint64_t lastByWc = row.wcLines + 1 + (LastByte(path) == '\r' ? 1 : 0);
-  const auto middle = static_cast<std::uint32_t>(generated->lastLine / 2);
 
-  row.editor = RunChild([&] {
-    if (::chdir(dir.c_str()) != 0) {
-      ChildReport report;
-      SetProblem(report, "chdir failed");
-      return report;
-    }
-    return DriveEditor(name, middle);
-  });
+  // Before the editor, whose save renames the file.
+  if (vim) row.vim = MeasureVim(dir, name, middle, sizeMb);
+
+  const auto idleMost = std::chrono::milliseconds(10000 + 5 * sizeMb);
+  row.editor = inDir([&] { return DriveEditor(name, backupName, middle, idleMost); });
   const ChildReport& e = row.editor.report;
   if (!e.finished) {
-    std::fprintf(stderr, "%d MB: %s\n", sizeMb, e.problem);
+    fail(e.problem);
     row.check = "FAILED";
-    failed = true;
   } else {
     // A text keeps the form of its file: no Ctrl-Z where the file had none.
-    const bool saved = FileMatches(path, seed, size, script, "");
+    const bool saved = FileMatches(path, seed, size, script, "x");
     const bool kept = FileMatches(backup, seed, size, script, "");
-    const bool atBottom = e.bottomLine == generated->lastLine && wc && e.bottomLine == lastByWc;
+    // The last line follows the last line break.
+    const bool counted = row.wcLines + 1 == *lastLine && grepCount == 1u;
+    const bool atBottom = e.bottomLine == *lastLine && e.bottom2Line == *lastLine;
+    const bool atTop = e.topLine == 1;
     const bool atMiddle = e.middleLine == middle;
+    const bool found = e.findLine == *lastLine;
     const bool lossy = !saved && e.warned;
-    row.check = saved && kept && atBottom && atMiddle   ? "ok"
-                : lossy && kept && atBottom && atMiddle ? "lossy"
-                                                        : "MISMATCH";
-    if (!saved && !lossy) std::fprintf(stderr, "%d MB: the saved file is not the text\n", sizeMb);
-    if (!kept) std::fprintf(stderr, "%d MB: the backup is not the original file\n", sizeMb);
+    const bool reached = counted && atBottom && atTop && atMiddle && found;
+    row.check = saved && kept && reached ? "ok" : lossy && kept && reached ? "lossy" : "MISMATCH";
+    if (!saved && !lossy) fail("the saved file is not the text with the x in front");
+    if (!kept) fail("the backup is not the original file");
+    if (!counted) {
+      fail("wc -l counts " + std::to_string(row.wcLines) + " line ends and grep -c " +
+           std::to_string(grepCount.value_or(0)) + " lines, for a text of " +
+           std::to_string(*lastLine) + " lines");
+    }
     if (!atBottom) {
-      std::fprintf(stderr,
-                   "%d MB: SHIFT NEXT SCREEN ended on line %u, not on line %llu (wc -l: %llu)\n",
-                   sizeMb, e.bottomLine, static_cast<unsigned long long>(generated->lastLine),
-                   static_cast<unsigned long long>(row.wcLines));
+      fail("SHIFT NEXT SCREEN ended on lines " + std::to_string(e.bottomLine) + " and " +
+           std::to_string(e.bottom2Line) + ", not on line " + std::to_string(*lastLine));
     }
+    if (!atTop) fail("SHIFT PREV SCREEN ended on line " + std::to_string(e.topLine));
     if (!atMiddle) {
-      std::fprintf(stderr, "%d MB: RESUME %u ended on line %u\n", sizeMb, middle, e.middleLine);
+      fail("RESUME " + std::to_string(middle) + " ended on line " + std::to_string(e.middleLine));
     }
-    if (!((saved || lossy) && kept && atBottom && atMiddle)) failed = true;
+    if (!found) {
+      fail("FIND ended on line " + std::to_string(e.findLine) + ", not on line " +
+           std::to_string(*lastLine));
+    }
+    if (e.idleCut) {
+      std::fprintf(stderr, "%d MB %s: the editor was still at work when the idle time was up\n",
+                   sizeMb, script.name);
+    }
   }
   std::printf(
-      "%d MB %s: %llu lines, bottom at line %u, middle at line %u, %llu bytes to the host, %s\n",
-      sizeMb, script.name, static_cast<unsigned long long>(row.lines), e.bottomLine, e.middleLine,
-      static_cast<unsigned long long>(e.hostBytes), row.check);
+      "%d MB %s: %llu lines, bottom at line %llu, middle at line %llu, found on line %llu, "
+      "%llu bytes to the host, temporary files at the end: %s; %s\n",
+      sizeMb, script.name, static_cast<unsigned long long>(row.lines),
+      static_cast<unsigned long long>(e.bottomLine), static_cast<unsigned long long>(e.middleLine),
+      static_cast<unsigned long long>(e.findLine), static_cast<unsigned long long>(e.hostBytes),
+      e.tempFiles, row.check);
   std::fflush(stdout);
   ::unlink(path.c_str());
   ::unlink(backup.c_str());
@@ -678,15 +1103,53 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string dir = pattern;
+  const bool vim = options->vim && Installed("vim");
 
   bool failed = false;
   std::vector<Row> rows;
-  for (int sizeMb : options->sizesMb) {
-    for (const ScriptInfo* script : options->scripts) {
-      rows.push_back(MeasureSize(dir, sizeMb, *script, failed));
+  std::vector<std::string> notes;
+  if (!options->vim) {
+    notes.push_back("vim was not asked for.");
+  } else if (!vim) {
+    notes.push_back("vim is not installed: not measured.");
+  }
+  {
+    const std::string empty = dir + "/" + std::string(kEmptyName);
+    const int fd = ::open(empty.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::close(fd) != 0) {
+      std::fprintf(stderr, "cannot make the empty file in %s\n", dir.c_str());
+      return 1;
     }
   }
-  PrintTable(rows);
+  for (int sizeMb : options->sizesMb) {
+    // The file, the copy of the save or its backup, and the temporary files.
+    const std::uint64_t needed = 3 * (static_cast<std::uint64_t>(sizeMb) << 20);
+    const std::uint64_t free = FreeBytes(dir);
+    if (free < needed) {
+      char note[200];
+      std::snprintf(note, sizeof note,
+                    "%d MB skipped: %s has %.0f MB free, and the run needs about %.0f MB (three "
+                    "times the size).",
+                    sizeMb, dir.c_str(), Mb(free), Mb(needed));
+      std::printf("%s\n", note);
+      notes.push_back(note);
+      continue;
+    }
+    // vim holds the whole text in memory.
+    const bool vimHere = vim && sizeMb <= 1000;
+    if (vim && !vimHere) {
+      notes.push_back("vim not run at " + std::to_string(sizeMb) +
+                      " MB: it would hold the whole file in memory.");
+    }
+    for (const ScriptInfo* script : options->scripts) {
+      if (!options->scriptsGiven && sizeMb > kEveryScriptUpToMb &&
+          script->script != Script::kAscii) {
+        continue;
+      }
+      rows.push_back(MeasureSize(dir, sizeMb, *script, vimHere, failed));
+    }
+  }
+  PrintTables(rows, notes, FloorRuns(1));
 
   // Temporary files a failed run left behind go with the directory.
   std::error_code ignored;

@@ -483,16 +483,27 @@ struct ChildResult {
   bool exitedCleanly = false;
 };
 
-// Forks; the child runs `body`, which fills the report; the parent waits and
-// takes the child's peak memory from wait4.
-template <typename Body>
-ChildResult RunChild(Body body) {
+// The child is this program again, started afresh, so that its peak memory
+// is the editor's and what the program needs to run, not what the parent
+// had come to hold. It is told what to do by these arguments and writes its
+// report to this descriptor.
+constexpr std::string_view kChildOption = "--child";
+constexpr int kReportFd = 3;
+
+// Runs the child in `dir` with `args`; the parent waits and takes the
+// child's peak memory from wait4.
+ChildResult RunChild(const std::string& dir, const std::vector<std::string>& args) {
   ChildResult result;
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) {
     SetProblem(result.report, "pipe failed");
     return result;
   }
+  std::vector<std::string> argv{"bench_large_files", std::string(kChildOption)};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (std::string& arg : argv) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
   std::fflush(nullptr);
   Clock::time_point start = Clock::now();
   pid_t pid = ::fork();
@@ -504,9 +515,9 @@ ChildResult RunChild(Body body) {
   }
   if (pid == 0) {
     ::close(pipeFds[0]);
-    ChildReport report = body();
-    bool sent = WriteAll(pipeFds[1], reinterpret_cast<const char*>(&report), sizeof report);
-    ::_exit(sent ? 0 : 1);
+    if (::chdir(dir.c_str()) != 0 || ::dup2(pipeFds[1], kReportFd) < 0) ::_exit(126);
+    ::execv("/proc/self/exe", pointers.data());
+    ::_exit(127);
   }
   ::close(pipeFds[1]);
   std::size_t got =
@@ -521,11 +532,29 @@ ChildResult RunChild(Body body) {
   result.exitedCleanly = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   if (got != sizeof result.report) {
     result.report = ChildReport{};
-    SetProblem(result.report, WIFSIGNALED(status)
-                                  ? "the child died of signal " + std::to_string(WTERMSIG(status))
-                                  : std::string("the child sent no report"));
+    SetProblem(result.report,
+               WIFSIGNALED(status) ? "the child died of signal " + std::to_string(WTERMSIG(status))
+               : WIFEXITED(status)
+                   ? "the child sent no report (status " + std::to_string(WEXITSTATUS(status)) + ")"
+                   : std::string("the child sent no report"));
   }
   return result;
+}
+
+// The child's side: `start NAME` or `drive NAME BACKUP MIDDLE IDLE_MS`, run
+// in the current directory; the report goes to kReportFd.
+int ChildMain(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  ChildReport report;
+  if (args.size() == 2 && args[0] == "start") {
+    report = StartOnly(args[1]);
+  } else if (args.size() == 5 && args[0] == "drive") {
+    report = DriveEditor(args[1], args[2], std::strtoull(args[3].c_str(), nullptr, 10),
+                         std::chrono::milliseconds(std::strtoll(args[4].c_str(), nullptr, 10)));
+  } else {
+    SetProblem(report, "the child was given the wrong arguments");
+  }
+  return WriteAll(kReportFd, reinterpret_cast<const char*>(&report), sizeof report) ? 0 : 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -1014,18 +1043,8 @@ Row MeasureSize(const std::string& dir, int sizeMb, const ScriptInfo& script, bo
     fail("a floor failed (wc -l, grep -c or dd)");
   }
 
-  auto inDir = [&](auto body) {
-    return RunChild([&] {
-      if (::chdir(dir.c_str()) != 0) {
-        ChildReport report;
-        SetProblem(report, "chdir failed");
-        return report;
-      }
-      return body();
-    });
-  };
   for (int run = 0; run < 3; ++run) {
-    const ChildResult empty = inDir([] { return StartOnly(std::string(kEmptyName)); });
+    const ChildResult empty = RunChild(dir, {"start", std::string(kEmptyName)});
     if (!empty.report.finished) fail(std::string("the empty file: ") + empty.report.problem);
     if (run == 0 || empty.report.startMs < row.emptyMs) row.emptyMs = empty.report.startMs;
   }
@@ -1034,7 +1053,8 @@ Row MeasureSize(const std::string& dir, int sizeMb, const ScriptInfo& script, bo
   if (vim) row.vim = MeasureVim(dir, name, middle, sizeMb);
 
   const auto idleMost = std::chrono::milliseconds(10000 + 5 * sizeMb);
-  row.editor = inDir([&] { return DriveEditor(name, backupName, middle, idleMost); });
+  row.editor = RunChild(
+      dir, {"drive", name, backupName, std::to_string(middle), std::to_string(idleMost.count())});
   const ChildReport& e = row.editor.report;
   if (!e.finished) {
     fail(e.problem);
@@ -1092,6 +1112,7 @@ Row MeasureSize(const std::string& dir, int sizeMb, const ScriptInfo& script, bo
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && argv[1] == kChildOption) return ChildMain(argc, argv);
   std::optional<Options> options = ParseOptions(argc, argv);
   if (!options) {
     std::fputs(kUsage, stderr);

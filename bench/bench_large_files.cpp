@@ -968,9 +968,10 @@ void PrintTables(const std::vector<Row>& rows, const std::vector<std::string>& n
 
   std::printf(
       "\nAll figures are warm-cache: each file is read once before the first measurement, and the\n"
-      "floors run on the same file in the same run, as real child processes with LC_ALL=C (the\n"
-      "fastest of %d runs up to 100 MB, one run above). Each zek operation is timed from its key\n"
-      "to the editor asking for the next key, its screen sent to the host.\n"
+      "floors run on the same file in the same run, as real child processes with LC_ALL=C. Each\n"
+      "figure is the fastest of %d runs up to 100 MB (the editor's each in a new process, the\n"
+      "original file put back between them), of one run above. Each zek operation is timed from\n"
+      "its key to the editor asking for the next key, its screen sent to the host.\n"
       "first screen: start-up on the file, beside start-up on an empty file (the fastest of 3);\n"
       "  +ms is the difference.\n"
       "bottom at once: SHIFT NEXT SCREEN right after the first screen, beside wc -l.\n"
@@ -979,8 +980,9 @@ void PrintTables(const std::vector<Row>& rows, const std::vector<std::string>& n
       "  syncs its file too); dd no sync is the same copy left in the page cache.\n"
       "open a while: the editor idles with no key for as long as it works on its own (idle),\n"
       "  then SHIFT NEXT SCREEN again, SHIFT PREV SCREEN (top) and RESUME to the middle line.\n"
-      "peak memory: the process's maximum resident size; own is that less what it held before\n"
-      "  the editor was made (%ld to %ld KB); dd's beside.\n"
+      "peak memory: the process's maximum resident size, of the run that took most; own is\n"
+      "  that less what the process held before the editor was made (%ld to %ld KB); dd's\n"
+      "  beside.\n"
       "temporary files: their total size after the save, and how many copies of the text that\n"
       "  is (up to 64 KB more counts as one).\n"
       "vim -u NONE -N -n -i NONE in a pseudo-terminal of 80 x 24: start until its message\n"
@@ -996,6 +998,35 @@ std::uint64_t FreeBytes(const std::string& dir) {
   struct statvfs fs {};
   if (::statvfs(dir.c_str(), &fs) != 0) return 0;
   return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+}
+
+// The worse of two checks is the row's.
+int CheckRank(std::string_view check) {
+  constexpr std::string_view kWorse[] = {"-", "ok", "lossy", "MISMATCH", "FAILED"};
+  return static_cast<int>(std::find(std::begin(kWorse), std::end(kWorse), check) -
+                          std::begin(kWorse));
+}
+
+// Each time the fastest of the runs; the memory and the temporary files the
+// largest.
+void KeepFastest(ChildResult& kept, const ChildResult& run) {
+  constexpr double ChildReport::*kTimes[] = {
+      &ChildReport::startMs,   &ChildReport::bottomMs, &ChildReport::idleMs,
+      &ChildReport::bottom2Ms, &ChildReport::topMs,    &ChildReport::middleMs,
+      &ChildReport::findMs,    &ChildReport::typeMs,   &ChildReport::saveMs};
+  for (double ChildReport::*time : kTimes) {
+    kept.report.*time = std::min(kept.report.*time, run.report.*time);
+  }
+  // The memory of the run whose editor took the most.
+  if (run.peakKb - run.report.baseKb > kept.peakKb - kept.report.baseKb) {
+    kept.peakKb = run.peakKb;
+    kept.report.baseKb = run.report.baseKb;
+  }
+  if (run.report.tempBytes > kept.report.tempBytes) {
+    kept.report.tempBytes = run.report.tempBytes;
+    std::memcpy(kept.report.tempFiles, run.report.tempFiles, sizeof kept.report.tempFiles);
+  }
+  kept.report.idleCut = kept.report.idleCut || run.report.idleCut;
 }
 
 int FloorRuns(int sizeMb) { return sizeMb > kEveryScriptUpToMb ? 1 : 3; }
@@ -1053,13 +1084,12 @@ Row MeasureSize(const std::string& dir, int sizeMb, const ScriptInfo& script, bo
   if (vim) row.vim = MeasureVim(dir, name, middle, sizeMb);
 
   const auto idleMost = std::chrono::milliseconds(10000 + 5 * sizeMb);
-  row.editor = RunChild(
-      dir, {"drive", name, backupName, std::to_string(middle), std::to_string(idleMost.count())});
-  const ChildReport& e = row.editor.report;
-  if (!e.finished) {
-    fail(e.problem);
-    row.check = "FAILED";
-  } else {
+  // The lines each run reached and the files its save left.
+  auto CheckRun = [&](const ChildReport& e) -> const char* {
+    if (!e.finished) {
+      fail(e.problem);
+      return "FAILED";
+    }
     // A text keeps the form of its file: no Ctrl-Z where the file had none.
     const bool saved = FileMatches(path, seed, size, script, "x");
     const bool kept = FileMatches(backup, seed, size, script, "");
@@ -1070,8 +1100,6 @@ Row MeasureSize(const std::string& dir, int sizeMb, const ScriptInfo& script, bo
     const bool atMiddle = e.middleLine == middle;
     const bool found = e.findLine == *lastLine;
     const bool lossy = !saved && e.warned;
-    const bool reached = counted && atBottom && atTop && atMiddle && found;
-    row.check = saved && kept && reached ? "ok" : lossy && kept && reached ? "lossy" : "MISMATCH";
     if (!saved && !lossy) fail("the saved file is not the text with the x in front");
     if (!kept) fail("the backup is not the original file");
     if (!counted) {
@@ -1095,7 +1123,28 @@ Row MeasureSize(const std::string& dir, int sizeMb, const ScriptInfo& script, bo
       std::fprintf(stderr, "%d MB %s: the editor was still at work when the idle time was up\n",
                    sizeMb, script.name);
     }
+    const bool reached = counted && atBottom && atTop && atMiddle && found;
+    return saved && kept && reached ? "ok" : lossy && kept && reached ? "lossy" : "MISMATCH";
+  };
+  // The fastest of as many runs as the floors had, each checked; the
+  // original is put back between them.
+  const std::vector<std::string> args{"drive", name, backupName, std::to_string(middle),
+                                      std::to_string(idleMost.count())};
+  for (int run = 0; run < runs; ++run) {
+    const ChildResult one = RunChild(dir, args);
+    const char* check = CheckRun(one.report);
+    if (run == 0) {
+      row.editor = one;
+    } else {
+      KeepFastest(row.editor, one);
+    }
+    if (CheckRank(check) > CheckRank(row.check)) row.check = check;
+    if (run + 1 < runs &&
+        (std::string_view(check) == "FAILED" || ::rename(backup.c_str(), path.c_str()) != 0)) {
+      break;
+    }
   }
+  const ChildReport& e = row.editor.report;
   std::printf(
       "%d MB %s: %llu lines, bottom at line %llu, middle at line %llu, found on line %llu, "
       "%llu bytes to the host, temporary files at the end: %s; %s\n",

@@ -285,7 +285,6 @@ struct ChildReport {
   double topMs = 0;
   double middleMs = 0;
   double findMs = 0;
-  double typeMs = 0;
   double saveMs = 0;
   long baseKb = 0;  // the child's peak before the editor existed
   std::uint64_t bottomLine = 0;
@@ -442,7 +441,6 @@ ChildReport DriveEditor(const std::string& name, const std::string& backup, std:
       return report;
     }
     report.startMs = *start;
-    report.warned = run.editor().lossOnLoad;
     report.bottomMs = run.Keys({kNextScreen.withShift()});
     report.bottomLine = run.line();
     run.Keys({kPrevScreen.withShift()});
@@ -461,8 +459,10 @@ ChildReport DriveEditor(const std::string& name, const std::string& backup, std:
     report.findMs = run.Keys({kFind}, std::string(kLastLineText) + "\r");
     report.findLine = run.line();
     run.Keys({kPrevScreen.withShift()});
-    report.typeMs = run.Keys({}, "x");
-    // The save of a text that lost characters asks first.
+    run.Keys({}, "x");
+    // The save of a text that lost characters asks first. (Asked only now:
+    // the load may go on after the first screen.)
+    report.warned = run.editor().lossOnLoad;
     report.saveMs =
         report.warned ? run.Keys({kExit, zek::KeyCode::Character('y')}) : run.Keys({kExit});
     NoteOtherFiles({name, backup, kEmptyName}, report);
@@ -1011,9 +1011,8 @@ int CheckRank(std::string_view check) {
 // largest.
 void KeepFastest(ChildResult& kept, const ChildResult& run) {
   constexpr double ChildReport::*kTimes[] = {
-      &ChildReport::startMs,   &ChildReport::bottomMs, &ChildReport::idleMs,
-      &ChildReport::bottom2Ms, &ChildReport::topMs,    &ChildReport::middleMs,
-      &ChildReport::findMs,    &ChildReport::typeMs,   &ChildReport::saveMs};
+      &ChildReport::startMs, &ChildReport::bottomMs, &ChildReport::idleMs, &ChildReport::bottom2Ms,
+      &ChildReport::topMs,   &ChildReport::middleMs, &ChildReport::findMs, &ChildReport::saveMs};
   for (double ChildReport::*time : kTimes) {
     kept.report.*time = std::min(kept.report.*time, run.report.*time);
   }
@@ -1083,9 +1082,11 @@ Row MeasureSize(const std::string& dir, int sizeMb, const ScriptInfo& script, bo
   // Before the editor, whose save renames the file.
   if (vim) row.vim = MeasureVim(dir, name, middle, sizeMb);
 
+  // The copies may have pushed the file out of the page cache.
+  ReadOnce(path);
   const auto idleMost = std::chrono::milliseconds(10000 + 5 * sizeMb);
   // The lines each run reached and the files its save left.
-  auto CheckRun = [&](const ChildReport& e) -> const char* {
+  auto checkRun = [&](const ChildReport& e) -> const char* {
     if (!e.finished) {
       fail(e.problem);
       return "FAILED";
@@ -1132,7 +1133,7 @@ Row MeasureSize(const std::string& dir, int sizeMb, const ScriptInfo& script, bo
                                       std::to_string(idleMost.count())};
   for (int run = 0; run < runs; ++run) {
     const ChildResult one = RunChild(dir, args);
-    const char* check = CheckRun(one.report);
+    const char* check = checkRun(one.report);
     if (run == 0) {
       row.editor = one;
     } else {

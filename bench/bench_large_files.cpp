@@ -16,16 +16,19 @@
 // next one, as the user sees it, not from the editor's insides, so the figures
 // stay true whatever loading does in the background. The floors are real
 // child processes; every figure is warm-cache (the file is read once before
-// the first measurement). Each size runs in a child process of its own, so
-// that its peak memory is its own. The line each jump and the search reach,
-// the saved file (the original with the one character in front) and its
-// backup are checked, so the bench is also a sanity check of paging, jumps,
-// search and saving: the last column says "ok" or "MISMATCH", and a mismatch
-// makes the exit status 1. Up to 100 MB each size is measured on ASCII text,
-// on Russian and on Chinese text in UTF-8; larger sizes on ASCII only unless
-// --scripts names the scripts. A size the disk has no room for (about three
-// times the size) is skipped with a note. When vim is installed its bottom,
-// top and jump to the middle line are timed in a pseudo-terminal beside.
+// the first measurement). The editor runs in a child process started afresh
+// (this program again), so that its peak memory is its own; up to 100 MB the
+// fastest of three runs counts, as for the floors. The line each jump and
+// the search reach, the saved file (the original with the one character in
+// front) and its backup are checked, so the bench is also a sanity check of
+// paging, jumps, search and saving: the last column says "ok" or
+// "MISMATCH", and a mismatch makes the exit status 1. Up to 100 MB each size
+// is measured on ASCII text, on Russian and on Chinese text in UTF-8;
+// larger sizes on ASCII only unless --scripts names the scripts. A size the
+// disk has no room for (about three times the size) is skipped with a note.
+// When vim is installed its bottom, top and jump to the middle line are
+// timed in a pseudo-terminal beside (not above 1000 MB, as vim holds the
+// whole file in memory).
 //
 //   bench_large_files [--sizes 1,10,100] [--quick] [--scripts ascii,ru,zh] [--dir DIR] [--no-vim]
 #include <fcntl.h>

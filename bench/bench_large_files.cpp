@@ -295,8 +295,9 @@ struct ChildReport {
   std::uint64_t topLine = 0;
   std::uint64_t middleLine = 0;
   std::uint64_t findLine = 0;
-  std::uint64_t tempBytes = 0;  // the temporary files after the save
-  char tempFiles[200] = {};     // their names and sizes
+  std::uint64_t tempBytes = 0;      // the temporary files after the save
+  std::uint64_t tempPeakBytes = 0;  // the most they held after any operation
+  char tempFiles[200] = {};         // their names and sizes
   std::uint64_t hostBytes = 0;
   bool idleCut = false;  // the editor was still at work when the idle time was up
   bool warned = false;   // the load warned of characters it could not keep
@@ -316,12 +317,37 @@ long PeakKbSelf() {
   return usage.ru_maxrss;
 }
 
+// The total size of the files in the current directory other than `kept`:
+// the editor's temporary files, whatever their names. `listing`, when given,
+// gets each name with its size.
+std::uint64_t OtherFilesBytes(const std::vector<std::string>& kept,
+                              std::string* listing = nullptr) {
+  std::uint64_t total = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+    const std::string name = entry.path().filename().string();
+    std::error_code ignored;
+    if (std::find(kept.begin(), kept.end(), name) != kept.end() ||
+        !entry.is_regular_file(ignored)) {
+      continue;
+    }
+    const std::uint64_t bytes = entry.file_size(ignored);
+    total += bytes;
+    if (listing != nullptr) {
+      *listing += (listing->empty() ? "" : ", ") + name + " " + std::to_string(bytes);
+    }
+  }
+  return total;
+}
+
 // The editor on one file in the current directory, each operation timed from
 // its first key until the editor asks for a key the script does not have.
 class EditorRun {
  public:
-  explicit EditorRun(const std::string& name)
-      : host_([this](std::string_view bytes) { hostBytes_ += bytes.size(); }, true),
+  // `kept`: the files in the directory that are not the editor's.
+  EditorRun(const std::string& name, std::vector<std::string> kept)
+      : kept_(std::move(kept)),
+        host_([this](std::string_view bytes) { hostBytes_ += bytes.size(); }, true),
         console_(keys_, host_),
         files_(zek::MakePosixFileService()) {
     host_.SetSize(24, 80);
@@ -345,6 +371,7 @@ class EditorRun {
     } catch (const zek::bench::ScriptDone&) {
     }
     if (!started) return std::nullopt;
+    NoteTempFiles();
     return MillisBetween(start, keys_.askedAt());
   }
 
@@ -367,6 +394,10 @@ class EditorRun {
   std::uint64_t line() const { return editor_->edit.lineNumber; }
   bool idleCut() const { return keys_.idleCut(); }
   std::uint64_t hostBytes() const { return hostBytes_; }
+  // The most the temporary files held after any operation.
+  std::uint64_t tempPeak() const { return tempPeak_; }
+  // What they hold now, and their names and sizes.
+  std::uint64_t TempFiles(std::string& listing) const { return OtherFilesBytes(kept_, &listing); }
 
  private:
   double Run() {
@@ -375,9 +406,13 @@ class EditorRun {
       zek::RunMainLoop(*editor_);
     } catch (const zek::bench::ScriptDone&) {
     }
+    NoteTempFiles();
     return MillisBetween(start, keys_.askedAt());
   }
+  void NoteTempFiles() { tempPeak_ = std::max(tempPeak_, OtherFilesBytes(kept_)); }
 
+  std::vector<std::string> kept_;
+  std::uint64_t tempPeak_ = 0;
   zek::bench::NullPlatform platform_;
   zek::bench::ScriptKeys keys_;
   std::uint64_t hostBytes_ = 0;
@@ -387,33 +422,11 @@ class EditorRun {
   std::unique_ptr<zek::Editor> editor_;
 };
 
-// The files in the current directory other than `kept`, the editor's
-// temporary files whatever their names: their total size, and each name with
-// its size.
-void NoteOtherFiles(std::initializer_list<std::string_view> kept, ChildReport& report) {
-  std::string listed;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
-    const std::string name = entry.path().filename().string();
-    std::error_code ignored;
-    if (std::find(kept.begin(), kept.end(), name) != kept.end() ||
-        !entry.is_regular_file(ignored)) {
-      continue;
-    }
-    const std::uint64_t bytes = entry.file_size(ignored);
-    report.tempBytes += bytes;
-    listed += (listed.empty() ? "" : ", ") + name + " " + std::to_string(bytes);
-  }
-  const std::size_t n = std::min(listed.size(), sizeof report.tempFiles - 1);
-  std::memcpy(report.tempFiles, listed.data(), n);
-  report.tempFiles[n] = '\0';
-}
-
 // The first screen of the file, alone.
 ChildReport StartOnly(const std::string& name) {
   ChildReport report;
   try {
-    EditorRun run(name);
+    EditorRun run(name, {name});
     const std::optional<double> start = run.Start();
     if (!start) {
       SetProblem(report, "start-up waited for a key");
@@ -437,7 +450,7 @@ ChildReport DriveEditor(const std::string& name, const std::string& backup, std:
   ChildReport report;
   report.baseKb = PeakKbSelf();
   try {
-    EditorRun run(name);
+    EditorRun run(name, {name, backup, std::string(kEmptyName)});
     const std::optional<double> start = run.Start();
     if (!start) {
       SetProblem(report, "start-up waited for a key");
@@ -468,7 +481,12 @@ ChildReport DriveEditor(const std::string& name, const std::string& backup, std:
     report.warned = run.editor().lossOnLoad;
     report.saveMs =
         report.warned ? run.Keys({kExit, zek::KeyCode::Character('y')}) : run.Keys({kExit});
-    NoteOtherFiles({name, backup, kEmptyName}, report);
+    std::string listing;
+    report.tempBytes = run.TempFiles(listing);
+    const std::size_t n = std::min(listing.size(), sizeof report.tempFiles - 1);
+    std::memcpy(report.tempFiles, listing.data(), n);
+    report.tempFiles[n] = '\0';
+    report.tempPeakBytes = run.tempPeak();
     report.hostBytes = run.hostBytes();
     report.finished = true;
   } catch (const zek::bench::ProgramEnded& end) {
@@ -944,21 +962,21 @@ void PrintTables(const std::vector<Row>& rows, const std::vector<std::string>& n
         Ratio(e.saveMs, r.dd.wallMs).c_str(), r.check);
   }
 
-  std::printf("\n%-17s|%-36s|%-26s|%-22s|%-8s|%s\n", "", " zek, open a while (ms)",
-              " peak memory (KB)", " temporary files (MB)", " dd (ms)", " vim (ms)");
-  std::printf("%8s %-7s |%8s %8s %8s %8s |%8s %8s %7s |%10s %10s |%7s |%8s %8s %8s %8s\n", "size",
-              "script", "idle", "bottom", "top", "middle", "process", "own", "dd", "at end",
-              "copies", "no sync", "start", "bottom", "top", "middle");
-  std::printf("%17s|%35s |%8s %8s %7s |%10s %10s |%7s |\n", "", "", "goal:", "<4096", "", "<=1.00",
-              "", "");
+  std::printf("\n%-17s|%-36s|%-26s|%-31s|%-8s|%s\n", "", " zek, open a while (ms)",
+              " peak memory (KB)", " temporary files (MB, copies)", " dd (ms)", " vim (ms)");
+  std::printf("%8s %-7s |%8s %8s %8s %8s |%8s %8s %7s |%9s %9s %10s |%7s |%8s %8s %8s %8s\n",
+              "size", "script", "idle", "bottom", "top", "middle", "process", "own", "dd", "peak",
+              "at end", "copies", "no sync", "start", "bottom", "top", "middle");
+  std::printf("%17s|%35s |%8s %8s %7s |%9s %9s %10s |%7s |\n", "", "", "goal:", "<4096", "", "",
+              "goal:", "<=1.00", "");
   for (const Row& r : rows) {
     const ChildReport& e = r.editor.report;
     const std::uint64_t textBytes = static_cast<std::uint64_t>(r.sizeMb) << 20;
     const double copies = static_cast<double>(e.tempBytes) / static_cast<double>(textBytes);
-    std::printf("%5d MB %-7s |%8.1f %8.1f %8.1f %8.1f |%8ld %8s %7ld |%10.1f %10s |%7.1f |",
+    std::printf("%5d MB %-7s |%8.1f %8.1f %8.1f %8.1f |%8ld %8s %7ld |%9.1f %9.1f %10s |%7.1f |",
                 r.sizeMb, r.script, e.idleMs, e.bottom2Ms, e.topMs, e.middleMs, r.editor.peakKb,
                 Marked(static_cast<double>(OwnPeakKb(r)), OwnPeakKb(r) >= kOwnPeakGoalKb).c_str(),
-                r.dd.peakKb, Mb(e.tempBytes),
+                r.dd.peakKb, Mb(e.tempPeakBytes), Mb(e.tempBytes),
                 Marked(copies, e.tempBytes > textBytes + kTempSlackBytes, "%.2f").c_str(),
                 r.ddPlain.wallMs);
     if (r.vim.measured) {
@@ -986,8 +1004,8 @@ void PrintTables(const std::vector<Row>& rows, const std::vector<std::string>& n
       "peak memory: the process's maximum resident size, of the run that took most; own is\n"
       "  that less what the process held before the editor was made (%ld to %ld KB); dd's\n"
       "  beside.\n"
-      "temporary files: their total size after the save, and how many copies of the text that\n"
-      "  is (up to 64 KB more counts as one).\n"
+      "temporary files: the most they held after any operation, their total size after the\n"
+      "  save, and how many copies of the text that is (up to 64 KB more counts as one).\n"
       "vim -u NONE -N -n -i NONE in a pseudo-terminal of 80 x 24: start until its message\n"
       "  giving the file's size, then G, gg and N G, each until its last byte before 300 ms\n"
       "  of quiet.\n"
@@ -1028,6 +1046,7 @@ void KeepFastest(ChildResult& kept, const ChildResult& run) {
     kept.report.tempBytes = run.report.tempBytes;
     std::memcpy(kept.report.tempFiles, run.report.tempFiles, sizeof kept.report.tempFiles);
   }
+  kept.report.tempPeakBytes = std::max(kept.report.tempPeakBytes, run.report.tempPeakBytes);
   kept.report.idleCut = kept.report.idleCut || run.report.idleCut;
 }
 

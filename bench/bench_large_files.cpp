@@ -1228,6 +1228,17 @@ int main(int argc, char** argv) {
       notes.push_back(note);
       continue;
     }
+    // The file and the two copies the temporary files may hold.
+    const std::uint64_t memory =
+        static_cast<std::uint64_t>(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGESIZE);
+    if (needed > memory) {
+      char note[200];
+      std::snprintf(note, sizeof note,
+                    "%d MB: the file and the temporary files' copies (%.0f MB) are more than the "
+                    "memory (%.0f MB): its figures are partly cold.",
+                    sizeMb, Mb(needed), Mb(memory));
+      notes.push_back(note);
+    }
     // vim holds the whole text in memory.
     const bool vimHere = vim && sizeMb <= 1000;
     if (vim && !vimHere) {

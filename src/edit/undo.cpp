@@ -20,8 +20,9 @@ namespace {
 Offset At(Offset record, std::size_t col) { return static_cast<Offset>(record + col); }
 
 // A walk from the cursor reaches lines this far from it before a capture
-// gives up.
-constexpr int kLongestWalk = 4096;
+// gives up: twice the records the window can hold (a record takes at least
+// the six bytes of its links and ends), as a region is read whole.
+constexpr int kLongestWalk = static_cast<int>(2 * TextSegment::kSize / 6);
 
 // The stored bytes of a whole line in memory, with its line end mark. The
 // open line is read as closing would leave it: in insert mode its text up to
@@ -537,7 +538,15 @@ bool UndoRecorder::StartCapture(Document& document, ChangeReach reach) {
   const bool local = reach == ChangeReach::kLocal || reach == ChangeReach::kTyping;
   if (!ReadLines(document, first_, last, oldBytes_, oldCount_,
                  local ? Reach::kPaged : Reach::kInMemory)) {
-    return false;
+    // The DO commands change the block's lines and the cursor's, which lie
+    // in memory with every line between them; a neighbour outside it is
+    // left out of the region.
+    if (reach != ChangeReach::kBlock) return false;
+    const LineNumber begin = b.blockBegun ? LineNumberOf(document, b.blockBeginLine) : 0;
+    const LineNumber end = b.blockEnded ? LineNumberOf(document, b.blockEndLine) : 0;
+    first_ = begin != 0 && end != 0 ? std::min(n, begin) : n;
+    last = begin != 0 && end != 0 ? std::max(n, end) : n;
+    if (!ReadLines(document, first_, last, oldBytes_, oldCount_, Reach::kInMemory)) return false;
   }
   // The region reaches the text's end when it holds fewer lines than asked.
   toTextEnd_ = first_ + oldCount_ - 1 >= linesBefore_ + 1;
@@ -573,12 +582,84 @@ void UndoRecorder::EndGroup(Document& document, Screen& screen) {
   if (!EndHistoryStep(document, CurrentView(document))) Fail(document);
 }
 
+void UndoRecorder::CloseStep(Document& document, Screen& screen) {
+  History& h = document.history;
+  // Only a typing run is held open between commands.
+  const bool typingRun = capturing_ && groupOpen_ && !groupByMacro_ && !h.stepOpen;
+  const std::int64_t from = h.done;
+  std::vector<std::uint8_t> runOld;
+  if (typingRun) runOld = oldBytes_;
+  EndGroup(document, screen);
+  provisional_ = typingRun && !h.stepOpen && h.done == h.end && h.end > from;
+  if (!provisional_) return;
+  provisionalFrom_ = from;
+  provisionalTo_ = h.end;
+  oldBytes_ = std::move(runOld);
+}
+
+// A key that goes on with the typing run CloseStep made a step: the step
+// comes out of the history and the run gathers on from the lines it read
+// first, as though the step had never been written.
+bool UndoRecorder::ResumeTypingRun(Document& document, ChangeReach reach, bool macroPlaying) {
+  if (!provisional_) return false;
+  provisional_ = false;
+  const History& h = document.history;
+  const bool goesOn = reach == ChangeReach::kTyping && !macroPlaying &&
+                      document.edit.lineNumber == typingLine_ && !h.stepOpen &&
+                      h.done == provisionalTo_ && h.end == provisionalTo_;
+  if (!goesOn || !CutHistoryTo(document, provisionalFrom_)) {
+    oldBytes_.clear();
+    return false;
+  }
+  groupOpen_ = true;
+  groupByMacro_ = false;
+  capturing_ = true;
+  return true;
+}
+
+void UndoRecorder::LinesChanging(Document& document, std::uint32_t count) {
+  if (!reporting_ || reportFailed_) return;
+  const LineNumber line = document.edit.lineNumber;
+  reportOpen_ = count > 0 &&
+                ReadLines(document, line, static_cast<LineNumber>(line + count - 1), reportedOld_,
+                          reportedCount_, Reach::kInMemory) &&
+                reportedCount_ == count;
+  reportedFirst_ = line;
+  if (!reportOpen_) {
+    reportFailed_ = true;
+    Fail(document);
+  }
+}
+
+void UndoRecorder::LinesChanged(Document& document, std::uint32_t count) {
+  if (!reporting_ || reportFailed_ || !reportOpen_) return;
+  reportOpen_ = false;
+  const LineNumber line = document.edit.lineNumber;
+  LineChange change;
+  change.first = reportedFirst_;
+  change.oldCount = reportedCount_;
+  change.oldBytes = std::move(reportedOld_);
+  reportedOld_.clear();
+  if (line != reportedFirst_ || count == 0 ||
+      !ReadLines(document, line, static_cast<LineNumber>(line + count - 1), change.newBytes,
+                 change.newCount, Reach::kInMemory) ||
+      change.newCount != count ||
+      (!document.history.stepOpen && !BeginHistoryStep(document, before_)) ||
+      !AppendHistoryChange(document, change)) {
+    reportFailed_ = true;
+    Fail(document);
+    return;
+  }
+  ++reportsMade_;
+}
+
 void UndoRecorder::BeforeCommand(Document& document, Screen& screen, ChangeReach reach,
                                  bool macroPlaying) {
   EditState& e = document.edit;
   const bool continuesTyping =
       capturing_ && reach == ChangeReach::kTyping && e.lineNumber == typingLine_;
   if (continuesTyping) return;
+  if (ResumeTypingRun(document, reach, macroPlaying)) return;
   FinishCapture(document, screen);
   if (groupOpen_ && !(groupByMacro_ && macroPlaying)) EndGroup(document, screen);
   if (reach == ChangeReach::kNone || reach == ChangeReach::kUndo || reach == ChangeReach::kRedo) {
@@ -588,6 +669,16 @@ void UndoRecorder::BeforeCommand(Document& document, Screen& screen, ChangeReach
     groupOpen_ = true;
     groupByMacro_ = macroPlaying;
     before_ = CurrentView(document);
+  }
+  // The command tells of its changes itself; one it makes untold drops the
+  // history.
+  if (reach == ChangeReach::kReported) {
+    reporting_ = true;
+    reportFailed_ = reportOpen_ = false;
+    reportsMade_ = 0;
+    changedBefore_ = e.textChanged;
+    e.textChanged = false;
+    return;
   }
   // A command whose lines cannot be read (too many, too far) runs without
   // the history following it, as the commands it does not follow yet.
@@ -604,6 +695,12 @@ void UndoRecorder::AfterCommand(Document& document, Screen& screen, ChangeReach 
   if (unfollowed_) {
     unfollowed_ = false;
     if (e.textChanged) Fail(document);
+    e.textChanged = e.textChanged || changedBefore_;
+  }
+  if (reporting_) {
+    reporting_ = false;
+    reportedOld_.clear();
+    if (e.textChanged && reportsMade_ == 0 && !reportFailed_) Fail(document);
     e.textChanged = e.textChanged || changedBefore_;
   }
   if (reach != ChangeReach::kTyping) FinishCapture(document, screen);

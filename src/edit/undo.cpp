@@ -174,14 +174,23 @@ LineNumber LineNumberOf(Document& document, Offset record) {
   if (record == kNoMark) return 0;
   if (record == e.curLine) return e.lineNumber;
   const TextSegment& text = document.text;
+  // Each walk goes on while its link names a record (the record at offset 0
+  // is one, though no link can name it).
   Offset back = e.curLine;
   Offset on = e.curLine;
-  for (LineNumber n = 1; n < TextSegment::kSize; ++n) {
-    back = IsPrevRecord(back) ? text.prevLink(back) : back;
-    on = IsNextRecord(on) ? text.nextLink(on) : on;
-    if (back == record && e.lineNumber > n) return e.lineNumber - n;
-    if (on == record) return e.lineNumber + n;
-    if (!IsPrevRecord(back) && !IsNextRecord(on)) break;
+  bool backOn = true;
+  bool onOn = true;
+  for (LineNumber n = 1; n < TextSegment::kSize && (backOn || onOn); ++n) {
+    if (backOn) {
+      backOn = IsPrevRecord(text.prevLink(back));
+      if (backOn) back = text.prevLink(back);
+    }
+    if (onOn) {
+      onOn = IsNextRecord(text.nextLink(on));
+      if (onOn) on = text.nextLink(on);
+    }
+    if (backOn && back == record && e.lineNumber > n) return e.lineNumber - n;
+    if (onOn && on == record) return e.lineNumber + n;
   }
   return 0;
 }

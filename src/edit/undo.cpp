@@ -133,37 +133,75 @@ bool SameLine(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) 
   return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
-std::vector<std::uint8_t> Joined(std::span<const std::span<const std::uint8_t>> lines) {
-  std::vector<std::uint8_t> out;
-  for (const auto& line : lines) out.insert(out.end(), line.begin(), line.end());
-  return out;
-}
+// The lines of a change's bytes, taken off at either end without an index of
+// them (a region may hold many thousands): each line with its line end mark,
+// the last one perhaps without.
+class LineSpan {
+ public:
+  LineSpan(const std::vector<std::uint8_t>& bytes, std::uint32_t count)
+      : bytes_(bytes), back_(bytes.size()), count_(count) {
+    const auto marks = std::count(bytes.begin(), bytes.end(), kLineEndMark);
+    lastHasMark_ = static_cast<std::uint64_t>(marks) >= count;
+  }
+  std::uint32_t count() const { return count_; }
+  std::span<const std::uint8_t> Front() const {
+    std::size_t to = front_;
+    while (to < back_ && bytes_[to] != kLineEndMark) ++to;
+    if (to < back_) ++to;  // the mark belongs to its line
+    return {bytes_.data() + front_, to - front_};
+  }
+  std::span<const std::uint8_t> Back() const {
+    std::size_t from = back_;
+    if ((backIsLast_ ? lastHasMark_ : true) && from > front_) --from;
+    while (from > front_ && bytes_[from - 1] != kLineEndMark) --from;
+    return {bytes_.data() + from, back_ - from};
+  }
+  void DropFront() {
+    front_ += Front().size();
+    --count_;
+  }
+  void DropBack() {
+    back_ -= Back().size();
+    backIsLast_ = false;
+    --count_;
+  }
+  std::vector<std::uint8_t> Rest() const {
+    return {bytes_.begin() + static_cast<std::ptrdiff_t>(front_),
+            bytes_.begin() + static_cast<std::ptrdiff_t>(back_)};
+  }
+
+ private:
+  const std::vector<std::uint8_t>& bytes_;
+  std::size_t front_ = 0;
+  std::size_t back_;
+  std::uint32_t count_;
+  bool lastHasMark_ = true;
+  bool backIsLast_ = true;
+};
 
 // The lines both sides share at their ends go: a change keeps what differs,
 // and at least one line on each side, so that every change names a place.
 LineChange Trimmed(LineNumber first, const std::vector<std::uint8_t>& oldBytes,
                    std::uint32_t oldCount, const std::vector<std::uint8_t>& newBytes,
                    std::uint32_t newCount) {
-  auto oldLines = SplitLines(oldBytes, oldCount);
-  auto newLines = SplitLines(newBytes, newCount);
-  std::size_t lead = 0;
-  while (oldLines.size() - lead > 1 && newLines.size() - lead > 1 &&
-         SameLine(oldLines[lead], newLines[lead])) {
+  LineSpan olds(oldBytes, oldCount);
+  LineSpan news(newBytes, newCount);
+  std::uint32_t lead = 0;
+  while (olds.count() > 1 && news.count() > 1 && SameLine(olds.Front(), news.Front())) {
+    olds.DropFront();
+    news.DropFront();
     ++lead;
   }
-  std::size_t trail = 0;
-  while (oldLines.size() - lead - trail > 1 && newLines.size() - lead - trail > 1 &&
-         SameLine(oldLines[oldLines.size() - 1 - trail], newLines[newLines.size() - 1 - trail])) {
-    ++trail;
+  while (olds.count() > 1 && news.count() > 1 && SameLine(olds.Back(), news.Back())) {
+    olds.DropBack();
+    news.DropBack();
   }
   LineChange change;
   change.first = static_cast<LineNumber>(first + lead);
-  const std::span<const std::span<const std::uint8_t>> oldAll(oldLines);
-  const std::span<const std::span<const std::uint8_t>> newAll(newLines);
-  change.oldCount = static_cast<std::uint32_t>(oldLines.size() - lead - trail);
-  change.newCount = static_cast<std::uint32_t>(newLines.size() - lead - trail);
-  change.oldBytes = Joined(oldAll.subspan(lead, change.oldCount));
-  change.newBytes = Joined(newAll.subspan(lead, change.newCount));
+  change.oldCount = olds.count();
+  change.newCount = news.count();
+  change.oldBytes = olds.Rest();
+  change.newBytes = news.Rest();
   return change;
 }
 

@@ -119,6 +119,22 @@ const StepCase kStepCases[] = {
 INSTANTIATE_TEST_SUITE_P(Commands, OneStep, ::testing::ValuesIn(kStepCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The cursor on the window's first record, which no link names (the first
+// line as loaded): the marks below it are found all the same, and undo puts
+// them back.
+TEST(OneStepFromTheFirstRecord, TheMarksComeBack) {
+  Harness h;
+  h.Open("a.txt", "one\ntwo\nthree\nfour\n");
+  h.Keys({"DOWN", "SELECT", "DOWN", "CTRL SELECT", "SHIFT PREV SCREEN"}).Run();
+  ASSERT_EQ(h.editor().edit.curLine, 0u);
+  const ViewState before = CurrentView(h.editor());
+  EXPECT_EQ(before.beginLine, 2u);
+  EXPECT_EQ(before.endLine, 3u);
+  h.Keys({"a", "b", "SHIFT CANCEL"}).Run();
+  EXPECT_EQ(CurrentView(h.editor()), before);
+  EXPECT_TRUE(h.editor().block.blockBegun && h.editor().block.blockEnded);
+}
+
 // A text of several megabytes with the word MATCH on five lines far apart,
 // each outside the window the one before leaves.
 std::string FarMatches() {

@@ -1,6 +1,8 @@
 // What keeping the history costs: typing with the history and without it
-// (time per key, bytes written to the history file), and an undo of a change
-// a million lines away beside the jump to the bottom, its floor.
+// (time per key, bytes written to the history file), an undo of a change
+// a million lines away beside the jump to the bottom, its floor, and a
+// replace of 10 000 matches over 100 MB with the history and without it,
+// and its undo.
 #include <unistd.h>
 
 #include <chrono>
@@ -9,6 +11,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/editor.h"
 #include "app/startup.h"
@@ -69,6 +73,35 @@ void Typing(bool withHistory) {
               static_cast<double>(e.editor->history.end - zek::kHistoryHeaderSize) / keys);
 }
 
+// SHIFT FIND "MATCH" for "found", every one of them, without asking.
+void ReplaceAll(Editing& e, bool withHistory) {
+  if (!withHistory) e.editor->history.broken = true;
+  std::vector<zek::KeyCode> keys{zek::key::kFind.withShift()};
+  for (const char c : std::string_view("MATCH")) keys.push_back(zek::KeyCode::Character(c));
+  keys.push_back(zek::key::kReturn);
+  for (const char c : std::string_view("found")) keys.push_back(zek::KeyCode::Character(c));
+  keys.push_back(zek::key::kReturn);
+  for (const char c : std::string_view("10000")) keys.push_back(zek::KeyCode::Character(c));
+  keys.push_back(zek::key::kReturn);
+  keys.push_back(zek::KeyCode::Character('n'));
+  for (const zek::KeyCode key : keys) e.keys.Push(key);
+  const Clock::time_point start = Clock::now();
+  try {
+    zek::RunMainLoop(*e.editor);
+  } catch (const zek::bench::ScriptDone&) {
+  }
+  const double replace = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  if (!withHistory) {
+    std::printf("%-28s %10.0f ms\n", "replace, no history", replace);
+    return;
+  }
+  const double undo = e.Keys({zek::key::kCancel.withShift()}) / 1000;
+  const double redo = e.Keys({zek::key::kCancel.withCtrl()}) / 1000;
+  std::printf("%-28s %10.0f ms; undo %.0f ms, redo %.0f ms; history file %lld bytes\n",
+              "replace, history kept", replace, undo, redo,
+              static_cast<long long>(e.editor->history.end));
+}
+
 }  // namespace
 
 int main() {
@@ -82,6 +115,11 @@ int main() {
     for (int i = 0; i < 2000; ++i) out << "line " << i << ": the quick brown fox jumps over\n";
     std::ofstream big("big.txt", std::ios::binary);
     for (int i = 0; i < 1'100'000; ++i) big << "line " << i << " of a long text\n";
+    // 100 MB, a match every 200 lines (10 000 of them).
+    std::ofstream huge("huge.txt", std::ios::binary);
+    for (int i = 0; i < 2'000'000; ++i) {
+      huge << "line " << i << (i % 200 == 100 ? " MATCH" : " -----") << " of a text of 100 MB\n";
+    }
   }
   int status = 0;
   try {
@@ -98,6 +136,14 @@ int main() {
         "\n1.1 million lines: the bottom jump %.0f us (the floor), undo of a change on\n"
         "line 1 from there %.0f us, redo %.0f us; history file %lld bytes\n",
         bottom, undo, redo, static_cast<long long>(e.editor->history.end));
+
+    std::printf("\n10 000 replacements over 100 MB:\n");
+    {
+      Editing plain("huge.txt");
+      ReplaceAll(plain, false);
+    }
+    Editing kept("huge.txt");
+    ReplaceAll(kept, true);
   } catch (const zek::bench::ProgramEnded& end) {
     std::printf("the editor ended (code %d): %s\n", end.code, end.message.c_str());
     status = 1;

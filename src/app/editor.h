@@ -35,6 +35,7 @@ struct Editor : Document, Screen, StartupPlace {
   Editor(Platform& platform, Console& console, FileService& files)
       : Document(files), Screen(console, keys), platform(platform), storeHost(*this), keys(*this) {
     host = &storeHost;
+    changeWatch = &undoRecorder;
     temp.ownFiles = &platform;
     buffers.service = &files;
   }

@@ -20,8 +20,9 @@ namespace {
 Offset At(Offset record, std::size_t col) { return static_cast<Offset>(record + col); }
 
 // A walk from the cursor reaches lines this far from it before a capture
-// gives up.
-constexpr int kLongestWalk = 4096;
+// gives up: twice the records the window can hold (a record takes at least
+// the six bytes of its links and ends), as a region is read whole.
+constexpr int kLongestWalk = static_cast<int>(2 * TextSegment::kSize / 6);
 
 // The stored bytes of a whole line in memory, with its line end mark. The
 // open line is read as closing would leave it: in insert mode its text up to
@@ -132,37 +133,75 @@ bool SameLine(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) 
   return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
-std::vector<std::uint8_t> Joined(std::span<const std::span<const std::uint8_t>> lines) {
-  std::vector<std::uint8_t> out;
-  for (const auto& line : lines) out.insert(out.end(), line.begin(), line.end());
-  return out;
-}
+// The lines of a change's bytes, taken off at either end without an index of
+// them (a region may hold many thousands): each line with its line end mark,
+// the last one perhaps without.
+class LineSpan {
+ public:
+  LineSpan(const std::vector<std::uint8_t>& bytes, std::uint32_t count)
+      : bytes_(bytes), back_(bytes.size()), count_(count) {
+    const auto marks = std::count(bytes.begin(), bytes.end(), kLineEndMark);
+    lastHasMark_ = static_cast<std::uint64_t>(marks) >= count;
+  }
+  std::uint32_t count() const { return count_; }
+  std::span<const std::uint8_t> Front() const {
+    std::size_t to = front_;
+    while (to < back_ && bytes_[to] != kLineEndMark) ++to;
+    if (to < back_) ++to;  // the mark belongs to its line
+    return {bytes_.data() + front_, to - front_};
+  }
+  std::span<const std::uint8_t> Back() const {
+    std::size_t from = back_;
+    if ((backIsLast_ ? lastHasMark_ : true) && from > front_) --from;
+    while (from > front_ && bytes_[from - 1] != kLineEndMark) --from;
+    return {bytes_.data() + from, back_ - from};
+  }
+  void DropFront() {
+    front_ += Front().size();
+    --count_;
+  }
+  void DropBack() {
+    back_ -= Back().size();
+    backIsLast_ = false;
+    --count_;
+  }
+  std::vector<std::uint8_t> Rest() const {
+    return {bytes_.begin() + static_cast<std::ptrdiff_t>(front_),
+            bytes_.begin() + static_cast<std::ptrdiff_t>(back_)};
+  }
+
+ private:
+  const std::vector<std::uint8_t>& bytes_;
+  std::size_t front_ = 0;
+  std::size_t back_;
+  std::uint32_t count_;
+  bool lastHasMark_ = true;
+  bool backIsLast_ = true;
+};
 
 // The lines both sides share at their ends go: a change keeps what differs,
 // and at least one line on each side, so that every change names a place.
 LineChange Trimmed(LineNumber first, const std::vector<std::uint8_t>& oldBytes,
                    std::uint32_t oldCount, const std::vector<std::uint8_t>& newBytes,
                    std::uint32_t newCount) {
-  auto oldLines = SplitLines(oldBytes, oldCount);
-  auto newLines = SplitLines(newBytes, newCount);
-  std::size_t lead = 0;
-  while (oldLines.size() - lead > 1 && newLines.size() - lead > 1 &&
-         SameLine(oldLines[lead], newLines[lead])) {
+  LineSpan olds(oldBytes, oldCount);
+  LineSpan news(newBytes, newCount);
+  std::uint32_t lead = 0;
+  while (olds.count() > 1 && news.count() > 1 && SameLine(olds.Front(), news.Front())) {
+    olds.DropFront();
+    news.DropFront();
     ++lead;
   }
-  std::size_t trail = 0;
-  while (oldLines.size() - lead - trail > 1 && newLines.size() - lead - trail > 1 &&
-         SameLine(oldLines[oldLines.size() - 1 - trail], newLines[newLines.size() - 1 - trail])) {
-    ++trail;
+  while (olds.count() > 1 && news.count() > 1 && SameLine(olds.Back(), news.Back())) {
+    olds.DropBack();
+    news.DropBack();
   }
   LineChange change;
   change.first = static_cast<LineNumber>(first + lead);
-  const std::span<const std::span<const std::uint8_t>> oldAll(oldLines);
-  const std::span<const std::span<const std::uint8_t>> newAll(newLines);
-  change.oldCount = static_cast<std::uint32_t>(oldLines.size() - lead - trail);
-  change.newCount = static_cast<std::uint32_t>(newLines.size() - lead - trail);
-  change.oldBytes = Joined(oldAll.subspan(lead, change.oldCount));
-  change.newBytes = Joined(newAll.subspan(lead, change.newCount));
+  change.oldCount = olds.count();
+  change.newCount = news.count();
+  change.oldBytes = olds.Rest();
+  change.newBytes = news.Rest();
   return change;
 }
 
@@ -173,14 +212,23 @@ LineNumber LineNumberOf(Document& document, Offset record) {
   if (record == kNoMark) return 0;
   if (record == e.curLine) return e.lineNumber;
   const TextSegment& text = document.text;
+  // Each walk goes on while its link names a record (the record at offset 0
+  // is one, though no link can name it).
   Offset back = e.curLine;
   Offset on = e.curLine;
-  for (LineNumber n = 1; n < TextSegment::kSize; ++n) {
-    back = IsPrevRecord(back) ? text.prevLink(back) : back;
-    on = IsNextRecord(on) ? text.nextLink(on) : on;
-    if (back == record && e.lineNumber > n) return e.lineNumber - n;
-    if (on == record) return e.lineNumber + n;
-    if (!IsPrevRecord(back) && !IsNextRecord(on)) break;
+  bool backOn = true;
+  bool onOn = true;
+  for (LineNumber n = 1; n < TextSegment::kSize && (backOn || onOn); ++n) {
+    if (backOn) {
+      backOn = IsPrevRecord(text.prevLink(back));
+      if (backOn) back = text.prevLink(back);
+    }
+    if (onOn) {
+      onOn = IsNextRecord(text.nextLink(on));
+      if (onOn) on = text.nextLink(on);
+    }
+    if (backOn && back == record && e.lineNumber > n) return e.lineNumber - n;
+    if (onOn && on == record) return e.lineNumber + n;
   }
   return 0;
 }
@@ -537,7 +585,15 @@ bool UndoRecorder::StartCapture(Document& document, ChangeReach reach) {
   const bool local = reach == ChangeReach::kLocal || reach == ChangeReach::kTyping;
   if (!ReadLines(document, first_, last, oldBytes_, oldCount_,
                  local ? Reach::kPaged : Reach::kInMemory)) {
-    return false;
+    // The DO commands change the block's lines and the cursor's, which lie
+    // in memory with every line between them; a neighbour outside it is
+    // left out of the region.
+    if (reach != ChangeReach::kBlock) return false;
+    const LineNumber begin = b.blockBegun ? LineNumberOf(document, b.blockBeginLine) : 0;
+    const LineNumber end = b.blockEnded ? LineNumberOf(document, b.blockEndLine) : 0;
+    first_ = begin != 0 && end != 0 ? std::min(n, begin) : n;
+    last = begin != 0 && end != 0 ? std::max(n, end) : n;
+    if (!ReadLines(document, first_, last, oldBytes_, oldCount_, Reach::kInMemory)) return false;
   }
   // The region reaches the text's end when it holds fewer lines than asked.
   toTextEnd_ = first_ + oldCount_ - 1 >= linesBefore_ + 1;
@@ -573,12 +629,84 @@ void UndoRecorder::EndGroup(Document& document, Screen& screen) {
   if (!EndHistoryStep(document, CurrentView(document))) Fail(document);
 }
 
+void UndoRecorder::CloseStep(Document& document, Screen& screen) {
+  History& h = document.history;
+  // Only a typing run is held open between commands.
+  const bool typingRun = capturing_ && groupOpen_ && !groupByMacro_ && !h.stepOpen;
+  const std::int64_t from = h.done;
+  std::vector<std::uint8_t> runOld;
+  if (typingRun) runOld = oldBytes_;
+  EndGroup(document, screen);
+  provisional_ = typingRun && !h.stepOpen && h.done == h.end && h.end > from;
+  if (!provisional_) return;
+  provisionalFrom_ = from;
+  provisionalTo_ = h.end;
+  oldBytes_ = std::move(runOld);
+}
+
+// A key that goes on with the typing run CloseStep made a step: the step
+// comes out of the history and the run gathers on from the lines it read
+// first, as though the step had never been written.
+bool UndoRecorder::ResumeTypingRun(Document& document, ChangeReach reach, bool macroPlaying) {
+  if (!provisional_) return false;
+  provisional_ = false;
+  const History& h = document.history;
+  const bool goesOn = reach == ChangeReach::kTyping && !macroPlaying &&
+                      document.edit.lineNumber == typingLine_ && !h.stepOpen &&
+                      h.done == provisionalTo_ && h.end == provisionalTo_;
+  if (!goesOn || !CutHistoryTo(document, provisionalFrom_)) {
+    oldBytes_.clear();
+    return false;
+  }
+  groupOpen_ = true;
+  groupByMacro_ = false;
+  capturing_ = true;
+  return true;
+}
+
+void UndoRecorder::LinesChanging(Document& document, std::uint32_t count) {
+  if (!reporting_ || reportFailed_) return;
+  const LineNumber line = document.edit.lineNumber;
+  reportOpen_ = count > 0 &&
+                ReadLines(document, line, static_cast<LineNumber>(line + count - 1), reportedOld_,
+                          reportedCount_, Reach::kInMemory) &&
+                reportedCount_ == count;
+  reportedFirst_ = line;
+  if (!reportOpen_) {
+    reportFailed_ = true;
+    Fail(document);
+  }
+}
+
+void UndoRecorder::LinesChanged(Document& document, std::uint32_t count) {
+  if (!reporting_ || reportFailed_ || !reportOpen_) return;
+  reportOpen_ = false;
+  const LineNumber line = document.edit.lineNumber;
+  LineChange change;
+  change.first = reportedFirst_;
+  change.oldCount = reportedCount_;
+  change.oldBytes = std::move(reportedOld_);
+  reportedOld_.clear();
+  if (line != reportedFirst_ || count == 0 ||
+      !ReadLines(document, line, static_cast<LineNumber>(line + count - 1), change.newBytes,
+                 change.newCount, Reach::kInMemory) ||
+      change.newCount != count ||
+      (!document.history.stepOpen && !BeginHistoryStep(document, before_)) ||
+      !AppendHistoryChange(document, change)) {
+    reportFailed_ = true;
+    Fail(document);
+    return;
+  }
+  ++reportsMade_;
+}
+
 void UndoRecorder::BeforeCommand(Document& document, Screen& screen, ChangeReach reach,
                                  bool macroPlaying) {
   EditState& e = document.edit;
   const bool continuesTyping =
       capturing_ && reach == ChangeReach::kTyping && e.lineNumber == typingLine_;
   if (continuesTyping) return;
+  if (ResumeTypingRun(document, reach, macroPlaying)) return;
   FinishCapture(document, screen);
   if (groupOpen_ && !(groupByMacro_ && macroPlaying)) EndGroup(document, screen);
   if (reach == ChangeReach::kNone || reach == ChangeReach::kUndo || reach == ChangeReach::kRedo) {
@@ -588,6 +716,16 @@ void UndoRecorder::BeforeCommand(Document& document, Screen& screen, ChangeReach
     groupOpen_ = true;
     groupByMacro_ = macroPlaying;
     before_ = CurrentView(document);
+  }
+  // The command tells of its changes itself; one it makes untold drops the
+  // history.
+  if (reach == ChangeReach::kReported) {
+    reporting_ = true;
+    reportFailed_ = reportOpen_ = false;
+    reportsMade_ = 0;
+    changedBefore_ = e.textChanged;
+    e.textChanged = false;
+    return;
   }
   // A command whose lines cannot be read (too many, too far) runs without
   // the history following it, as the commands it does not follow yet.
@@ -604,6 +742,12 @@ void UndoRecorder::AfterCommand(Document& document, Screen& screen, ChangeReach 
   if (unfollowed_) {
     unfollowed_ = false;
     if (e.textChanged) Fail(document);
+    e.textChanged = e.textChanged || changedBefore_;
+  }
+  if (reporting_) {
+    reporting_ = false;
+    reportedOld_.clear();
+    if (e.textChanged && reportsMade_ == 0 && !reportFailed_) Fail(document);
     e.textChanged = e.textChanged || changedBefore_;
   }
   if (reach != ChangeReach::kTyping) FinishCapture(document, screen);

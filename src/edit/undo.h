@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "text/change_watch.h"
 #include "text/history.h"
 
 namespace zek {
@@ -26,15 +27,18 @@ enum class ChangeReach : std::uint8_t {
   kBlock,       // those and the block's lines (the DO commands)
   kToEnd,       // the cursor's line to the end (F4)
   kFromTop,     // the first line to the cursor's (CTRL F4)
-  kWhole,       // any line (SHIFT F4, replace)
+  kWhole,       // any line (SHIFT F4)
+  kReported,    // the command reports each change it makes (replace)
   kUnfollowed,  // changes the history does not follow: a change drops it
   kUndo,
   kRedo,
 };
 
-// The largest change a step keeps: the lines of its region, each with the
-// size of a record's header and ends.
-inline constexpr std::size_t kLargestChange = 0x8000;
+// The largest region a capture reads, and so the largest change a step
+// keeps: the lines, each with the size of a record's header and ends. Twice
+// the window, so that every region that lies in memory is read whole, and
+// so is what a command that copies it (DO INSERT HERE) leaves there.
+inline constexpr std::size_t kLargestChange = 0x20000;
 
 // The lines `first` to `first + removeCount - 1` replaced by the lines of
 // `bytes` (`insertCount` of them, each but the text's last followed by the
@@ -61,22 +65,31 @@ bool StepHistory(Document& document, bool forward, bool checkOld, ViewState& vie
 void UndoChange(Document& document, Screen& screen);
 void RedoChange(Document& document, Screen& screen);
 
-// Follows the commands of the main loop and writes their changes.
-class UndoRecorder {
+// Follows the commands of the main loop and writes their changes. A command
+// of kReported reach tells it of each change through the text store's
+// ChangeWatch; the others are followed by reading their region before and
+// after.
+class UndoRecorder : public ChangeWatch {
  public:
   UndoRecorder();
-  ~UndoRecorder();
+  ~UndoRecorder() override;
   UndoRecorder(const UndoRecorder&) = delete;
   UndoRecorder& operator=(const UndoRecorder&) = delete;
 
   void BeforeCommand(Document& document, Screen& screen, ChangeReach reach, bool macroPlaying);
   void AfterCommand(Document& document, Screen& screen, ChangeReach reach, bool macroPlaying);
   // Between commands: a run of typing still gathering is made a step now,
-  // so that the history holds every change (for the recovery file).
-  void CloseStep(Document& document, Screen& screen) { EndGroup(document, screen); }
+  // so that the history holds every change (for the recovery file). The
+  // step is provisional: a key that goes on with the run takes it out of
+  // the history again, and the run stays one step.
+  void CloseStep(Document& document, Screen& screen);
   bool holdsOpenStep() const { return groupOpen_ || capturing_; }
 
+  void LinesChanging(Document& document, std::uint32_t count) override;
+  void LinesChanged(Document& document, std::uint32_t count) override;
+
  private:
+  bool ResumeTypingRun(Document& document, ChangeReach reach, bool macroPlaying);
   bool StartCapture(Document& document, ChangeReach reach);
   void FinishCapture(Document& document, Screen& screen);
   void EndGroup(Document& document, Screen& screen);
@@ -98,6 +111,23 @@ class UndoRecorder {
   bool changedBefore_ = false;
   // The command runs without a capture: a change it makes drops the history.
   bool unfollowed_ = false;
+  // A command of kReported reach runs: the lines of the change it is making
+  // (`reportedOld_`, from the line `reportedFirst_`), the changes it made,
+  // and whether one could not be kept (the history is then gone, and the
+  // rest of the command is not followed).
+  bool reporting_ = false;
+  bool reportFailed_ = false;
+  bool reportOpen_ = false;
+  std::uint32_t reportsMade_ = 0;
+  LineNumber reportedFirst_ = 0;
+  std::uint32_t reportedCount_ = 0;
+  std::vector<std::uint8_t> reportedOld_;
+  // The typing run CloseStep wrote as a step, which lies in the history from
+  // `provisionalFrom_` to `provisionalTo_`; the capture's fields still hold
+  // the run.
+  bool provisional_ = false;
+  std::int64_t provisionalFrom_ = 0;
+  std::int64_t provisionalTo_ = 0;
 };
 
 }  // namespace zek

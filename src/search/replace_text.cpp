@@ -7,6 +7,7 @@
 
 #include "console/key_code.h"
 #include "edit/open_line.h"
+#include "text/change_watch.h"
 #include "text/document.h"
 #include "text/file_form.h"
 #include "text/line_walker.h"
@@ -122,6 +123,10 @@ ReplaceOutcome ReplaceAtCursor(Document& document, std::uint32_t length,
     if (lines.empty()) return ReplaceOutcome::kTooLong;
   }
 
+  // The history keeps the lines as they are and as they become.
+  ChangeWatch* const watch = document.changeWatch;
+  if (watch != nullptr) watch->LinesChanging(document, static_cast<std::uint32_t>(lines.size()));
+
   // The new record, linked in place of the lines it replaces; they stay
   // behind as dead space until compaction.
   const Offset record = e.bufTop;
@@ -173,6 +178,7 @@ ReplaceOutcome ReplaceAtCursor(Document& document, std::uint32_t length,
   e.curCol = IsStoredBoundary(newLine, after, mode)
                  ? afterReplacement
                  : static_cast<Offset>(kTextStart + NextStoredBoundary(newLine, after, mode));
+  if (watch != nullptr) watch->LinesChanged(document, 1);
   return ReplaceOutcome::kReplaced;
 }
 

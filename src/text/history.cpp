@@ -198,6 +198,18 @@ void DropHistory(TextStore& store) {
   if (h.handle != kNoFile) store.files.Truncate(h.handle, kHistoryHeaderSize);
 }
 
+bool CutHistoryTo(TextStore& store, std::int64_t position) {
+  History& h = store.history;
+  if (h.handle == kNoFile || h.stepOpen || position < kHistoryHeaderSize || position > h.end) {
+    return false;
+  }
+  if (h.savedAt > position) h.savedAt = -1;
+  h.end = h.done = position;
+  h.cutTo = std::min(h.cutTo, position);
+  store.files.Truncate(h.handle, position);
+  return true;
+}
+
 bool CanUndo(const History& h) { return !h.stepOpen && h.done > kHistoryHeaderSize; }
 bool CanRedo(const History& h) { return !h.stepOpen && h.end > h.done; }
 

@@ -93,6 +93,10 @@ bool AppendHistoryChange(TextStore& store, const LineChange& change);
 bool EndHistoryStep(TextStore& store, const ViewState& after);
 // Forgets every step (a change the history could not follow).
 void DropHistory(TextStore& store);
+// Takes the steps from `position` (a step's start) to the end out again, as
+// if they had never been written. False when `position` is not in the
+// history.
+bool CutHistoryTo(TextStore& store, std::int64_t position);
 
 bool CanUndo(const History& history);
 bool CanRedo(const History& history);

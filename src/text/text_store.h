@@ -10,6 +10,7 @@
 
 #include "platform/file_service.h"
 #include "text/block_marks.h"
+#include "text/change_watch.h"
 #include "text/edit_state.h"
 #include "text/history.h"
 #include "text/line_counts.h"
@@ -42,6 +43,8 @@ struct TextStore {
   History history;
   // Provided by the editor's core; set before any text moves.
   StoreHost* host = nullptr;
+  // Told of the changes a command reports as it makes them (the history).
+  ChangeWatch* changeWatch = nullptr;
 
   // The swap segment is lent to one routine at a time (SwapLease).
   bool swapLent = false;

@@ -165,4 +165,45 @@ for tamper in byte mode; do
   check "$tamper: the refused file is left where it is" has_recovery_file
   rm -f "$file"
 done
+
+# 6. A typing run across a pause: the recovery file written in the middle
+# of it holds the run so far, the run stays one step (one undo takes it all
+# back), and a crash after the second pause recovers all of it.
+type_across_a_pause() {
+  tm send-keys -t e2e "clear; '$ZEK' note.txt; echo EXIT=\$?" Enter
+  wait_for 'Insert ON'
+  tm send-keys -t e2e S-DC
+  wait_for '^beta'
+  tm send-keys -t e2e -l "two "
+  wait_for '^two beta'
+  sleep 2
+  wait_until "the recovery file to be written" has_recovery_file
+  tm send-keys -t e2e -l "more "
+  wait_for '^two more beta'
+  sleep 2
+}
+fresh_file
+type_across_a_pause
+tm send-keys -t e2e S-F8
+wait_for '^beta'
+check "one undo takes the whole run back" bash -c "! tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q '^two'"
+tm send-keys -t e2e S-F8
+wait_for '^alpha'
+tm send-keys -t e2e C-F8 C-F8
+wait_for '^two more beta'
+quit_editor
+rm -f "$STATE"/*.recovery
+fresh_file
+type_across_a_pause
+kill -9 "$(pgrep -n -f "$ZEK note.txt")"
+wait_for 'EXIT=137'
+tm send-keys -t e2e "stty sane; clear" Enter
+wait_for '^\$ *$'
+start_again 'Recover them\?'
+tm send-keys -t e2e y
+wait_for '^two more beta'
+save_and_quit
+check "the run typed across the pause is recovered whole" \
+  cmp -s "$WORK/files/note.txt" <(printf 'two more beta\ngamma\n')
+
 finish

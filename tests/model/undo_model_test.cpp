@@ -33,8 +33,31 @@ std::string GenerateText(std::mt19937& random, std::size_t size) {
 const char* const kMoves[] = {
     "UP",          "DOWN",        "RIGHT",     "LEFT",    "SHIFT RIGHT",       "CTRL RIGHT",
     "NEXT SCREEN", "PREV SCREEN", "CTRL DOWN", "CTRL UP", "SHIFT NEXT SCREEN", "SHIFT PREV SCREEN"};
-const char* const kChanges[] = {"RETURN", "REMOVE",       "SHIFT REMOVE", "CTRL REMOVE",
-                                "DEL",    "CTRL COMPOSE", "SHIFT COMPOSE"};
+// Each a command that changes the text (or finds nothing to change): the
+// deletes, the joins, the transposes, COMPOSE, the replaces (a count that
+// runs out leaves a warning, which the LEFT after it takes away), the DO
+// commands with the marks set by the block keys and cleared after, and the
+// macro defined at the start.
+const std::vector<std::vector<std::string_view>> kChanges = {
+    {"RETURN"},
+    {"REMOVE"},
+    {"SHIFT REMOVE"},
+    {"CTRL REMOVE"},
+    {"DEL"},
+    {"CTRL COMPOSE"},
+    {"SHIFT COMPOSE"},
+    {"SHIFT RIGHT", "REMOVE"},
+    {"SHIFT LEFT", "DEL"},
+    {"COMPOSE", "e"},
+    {"SHIFT FIND", "a", "RETURN", "Z", "Z", "RETURN", "4", "RETURN", "n", "LEFT"},
+    {"SHIFT FIND", "e", "RETURN", "RETURN", "3", "RETURN", "y", "y", "n", "y", "LEFT"},
+    {"SHIFT ADDTNL OPTIONS", "o", "RETURN", "Q", "RETURN", "3", "RETURN", "n", "LEFT"},
+    {"SELECT", "DOWN", "DOWN", "CTRL SELECT", "DOWN", "DO", "INSERT HERE", "SHIFT SELECT"},
+    {"SELECT", "DOWN", "CTRL SELECT", "DO", "REMOVE", "SHIFT SELECT"},
+    {"F17"},
+};
+const std::vector<std::string_view> kMacro = {"CTRL DO", "F17",          "x", "RETURN",
+                                              "y",       "CTRL COMPOSE", "b", "CTRL RETURN"};
 const char* const kLetters[] = {"a", "b", "x", "SPACE"};
 
 struct Session {
@@ -52,6 +75,10 @@ TEST_P(UndoModel, UndoAndRedoGiveTheSnapshotsBack) {
   Harness h;
   h.Open("big.txt", original);
   ASSERT_FALSE(h.ended()) << h.exitMessage();
+
+  // Defining the macro is no step.
+  h.Keys(kMacro).Run();
+  ASSERT_FALSE(CanUndo(h.editor().history)) << "seed " << run.seed;
 
   std::vector<std::string> snapshots{original};
   std::size_t at = 0;
@@ -80,7 +107,8 @@ TEST_P(UndoModel, UndoAndRedoGiveTheSnapshotsBack) {
           keys.push_back(kLetters[random() % std::size(kLetters)]);
         }
       } else {
-        keys.push_back(kChanges[random() % std::size(kChanges)]);
+        const auto& change = kChanges[random() % kChanges.size()];
+        keys.insert(keys.end(), change.begin(), change.end());
       }
       // A change the saved form does not show (a line end after the last
       // line) is a step all the same: the history says whether one was made.

@@ -270,6 +270,7 @@ void TypeTab(Document& document, Screen& screen, bool realTab) {
     }
     document.text.setByte(At(e.curLine, e.curCol), realTab ? chr::kTab : ' ');
     e.bufTop = static_cast<Offset>(e.bufTop + 1);
+    SetRenditionForTyping(document, screen);
     if (!realTab) screen.console.PutChar(' ');
     e.curCol = static_cast<Offset>(e.curCol + 1);
     FollowTyping(document, screen, realTab ? ViewRule::kTyped : ViewRule::kTypedSpace,
@@ -308,6 +309,13 @@ void UndoSplit(Document& document, Screen& screen) {
   RefuseKey(document, screen, kLineFull);
   Redisplay(document, screen);
   PlaceCursor(document, screen);
+}
+
+// The line tail holds no text, only its end: the new line RETURN opens
+// shows nothing yet.
+bool TailIsEmpty(const Document& document) {
+  const std::uint8_t first = document.lineTail.bytes[0];
+  return first == kRecordEnd || first == kLineEndMark || first == 0;
 }
 
 void TypeReturn(Document& document, Screen& screen) {
@@ -370,6 +378,9 @@ void TypeReturn(Document& document, Screen& screen) {
       UndoSplit(document, screen);
       return;
     }
+    // The erase took the row's cells from the cursor on; an empty line of
+    // the block keeps its one reverse cell.
+    if (b.blockBegun && b.blockEnded) HighlightCursorRow(document, screen);
     c.PutChar(vt::kNextLine);
     if (e.insertMode) {
       std::uint8_t first = document.lineTail.bytes[0];
@@ -384,6 +395,7 @@ void TypeReturn(Document& document, Screen& screen) {
     e.bufTop = static_cast<Offset>(e.bufTop + carried);
     e.lineOpen = true;
     e.hOffset = 1;
+    if (!e.insertMode || TailIsEmpty(document)) MarkEmptyNewLine(document, screen);
     return;
   }
 
@@ -450,6 +462,7 @@ void TypeReturn(Document& document, Screen& screen) {
   DrawLineTail(document, screen);
   c.PutChar(vt::kCarriageReturn);
   e.lineOpen = true;
+  if (TailIsEmpty(document)) MarkEmptyNewLine(document, screen);
 }
 
 void AutoIndent(Document& document, Screen& screen) {
@@ -583,6 +596,7 @@ void TypeChar(Document& document, Screen& screen, KeyCode key) {
     }
   }
   document.text.setByte(At(e.curLine, e.curCol), ch);
+  SetRenditionForTyping(document, screen);
   e.curCol = static_cast<Offset>(e.curCol + 1);
   e.bufTop = static_cast<Offset>(e.bufTop + 1);
   EchoTextByte(screen, ch);

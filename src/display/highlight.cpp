@@ -222,6 +222,14 @@ void HighlightCursorRow(Document& document, Screen& screen) {
   if (LineInBlock(document, e.curLine)) HighlightRowOf(document, screen, row, e.curLine);
 }
 
+void HighlightScrolledInRow(Document& document, Screen& screen) {
+  const BlockMarks& b = document.block;
+  const Offset line = document.edit.curLine;
+  if (!b.blockBegun || !b.blockEnded) return;
+  if (line != b.blockBeginLine && line != b.blockEndLine) return;
+  HighlightCursorRow(document, screen);
+}
+
 void SetRenditionForTyping(Document& document, Screen& screen) {
   const BlockMarks& b = document.block;
   const EditState& e = document.edit;

@@ -33,6 +33,10 @@ void SettleBlockCells(Document& document, Screen& screen);
 // The cursor's row alone given the block's cells anew, as a redisplay
 // gives them, after an edit that changed only that row's part of the block.
 void HighlightCursorRow(Document& document, Screen& screen);
+// A row scrolled in and drawn whole in the block's rendition: on the
+// block's first or last line only part of it may belong to the block, and
+// the row's cells are given as a redisplay gives them.
+void HighlightScrolledInRow(Document& document, Screen& screen);
 // RETURN opened a new line that carries no text yet: when it belongs to the
 // block, its one reverse cell in column 1.
 void MarkEmptyNewLine(Document& document, Screen& screen);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/attributes.h"
 #include "console/charsets.h"
 #include "console/control_strings.h"
 #include "display/line_view.h"
@@ -249,6 +250,30 @@ void StepOverJoinedBytes(Document& document, Screen& screen) {
   PlaceCursor(document, screen);
 }
 
+// The line tail holds no text, only its end: the new line RETURN opens
+// shows nothing yet.
+bool TailIsEmpty(const Document& document) {
+  const std::uint8_t first = document.lineTail.bytes[0];
+  return first == kRecordEnd || first == kLineEndMark || first == 0;
+}
+
+// An empty line of the block shows one reverse cell in column 1; the first
+// character typed there in insert mode pushes that cell right, where the
+// line has no text. True when it does, so that the cell is put back.
+bool PushesEmptyLineCell(const Document& document, const Screen& screen) {
+  const EditState& e = document.edit;
+  if (!e.insertMode || e.hOffset != 1 || e.curCol != kTextStart || !TailIsEmpty(document))
+    return false;
+  const int row = e.cursorRow - 1;
+  return AttrReverse(screen.console.terminal().At(row, 0).attr);
+}
+void PutBackPushedCell(Document& document, Screen& screen) {
+  const EditState& e = document.edit;
+  const int col = CursorScreenColumn(document);
+  if (col > screen.textColumns()) return;
+  screen.console.WriteAttributes(e.cursorRow, col, 1, &kAttrNormal);
+}
+
 // TAB types spaces up to the next tab stop (a real tab where the text is
 // indented with tabs, TabKeyTypesTab); SHIFT TAB a real tab, one byte that
 // takes the same columns.
@@ -271,8 +296,10 @@ void TypeTab(Document& document, Screen& screen, bool realTab) {
     document.text.setByte(At(e.curLine, e.curCol), realTab ? chr::kTab : ' ');
     e.bufTop = static_cast<Offset>(e.bufTop + 1);
     SetRenditionForTyping(document, screen);
+    const bool pushesCell = PushesEmptyLineCell(document, screen);
     if (!realTab) screen.console.PutChar(' ');
     e.curCol = static_cast<Offset>(e.curCol + 1);
+    if (pushesCell && !realTab) PutBackPushedCell(document, screen);
     FollowTyping(document, screen, realTab ? ViewRule::kTyped : ViewRule::kTypedSpace,
                  redraw && i + 1 == count);
   }
@@ -309,13 +336,6 @@ void UndoSplit(Document& document, Screen& screen) {
   RefuseKey(document, screen, kLineFull);
   Redisplay(document, screen);
   PlaceCursor(document, screen);
-}
-
-// The line tail holds no text, only its end: the new line RETURN opens
-// shows nothing yet.
-bool TailIsEmpty(const Document& document) {
-  const std::uint8_t first = document.lineTail.bytes[0];
-  return first == kRecordEnd || first == kLineEndMark || first == 0;
 }
 
 void TypeReturn(Document& document, Screen& screen) {
@@ -419,6 +439,12 @@ void TypeReturn(Document& document, Screen& screen) {
     }
     c.PutChar(vt::kNextLine);
     const Offset next = text.nextLink(e.curLine);
+    // The rendition follows the cursor onto the next line as a move down
+    // switches it, before the line is drawn in it.
+    const BlockMarks& b = document.block;
+    if (e.curLine == b.blockEndLine && b.reverseOn) SetBlockRendition(document, screen, false);
+    if (next == b.blockBeginLine && b.blockEnded && !b.reverseOn)
+      SetBlockRendition(document, screen, true);
     if (e.cursorRow >= screen.textRows()) {
       DrawLineText(document, screen, next);
       c.PutChar(vt::kCarriageReturn);
@@ -427,6 +453,8 @@ void TypeReturn(Document& document, Screen& screen) {
     e.curLine = next;
     e.curCol = kTextStart;
     e.hOffset = 1;
+    MarkEmptyBlockLine(document, screen);
+    if (e.cursorRow >= screen.textRows()) HighlightScrolledInRow(document, screen);
     return;
   }
 
@@ -597,9 +625,11 @@ void TypeChar(Document& document, Screen& screen, KeyCode key) {
   }
   document.text.setByte(At(e.curLine, e.curCol), ch);
   SetRenditionForTyping(document, screen);
+  const bool pushesCell = PushesEmptyLineCell(document, screen);
   e.curCol = static_cast<Offset>(e.curCol + 1);
   e.bufTop = static_cast<Offset>(e.bufTop + 1);
   EchoTextByte(screen, ch);
+  if (pushesCell) PutBackPushedCell(document, screen);
   FollowTyping(document, screen, ViewRule::kTyped, redraw);
   StepOverJoinedBytes(document, screen);
 }

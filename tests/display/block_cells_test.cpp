@@ -52,6 +52,10 @@ TEST(BlockCells, TypingLeavesTheCellsAFreshRedisplayDraws) {
   }
 }
 
+constexpr char kThirtyLines[] =
+    "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n16\r\n17\r\n1"
+    "8\r\n19\r\n20\r\n21\r\n22\r\n23\r\n24\r\n25\r\n26\r\n27\r\n28\r\n29\r\n30\r\n";
+
 // Commands that leave the block's cells as a fresh redisplay draws them,
 // where drawing them the short way once left a cell too many or too few.
 const BlockCase kCommandCases[] = {
@@ -100,6 +104,21 @@ const BlockCase kCommandCases[] = {
     {"typing on the empty line of the block, seen while the line is open",
      "abc\r\n\r\ndef\r\n",
      {"SELECT", "DOWN", "DOWN", "CTRL SELECT", "UP", "x"}},
+    {"UP from row 1 onto the block's line whose block begins inside it",
+     kThirtyLines,
+     {"DOWN", "SELECT", "CTRL SELECT", "x", "y", "SHIFT DOWN", "DOWN", "DOWN", "DOWN", "SHIFT UP",
+      "UP", "UP"}},
+    {"DOWN from the last row onto the block's line whose block begins inside it",
+     kThirtyLines,
+     {"RESUME", "2", "3", "RETURN", "SELECT", "CTRL SELECT", "x", "y", "RESUME", "1", "RETURN",
+      "SHIFT DOWN", "DOWN"}},
+    {"RETURN in overwrite mode from the bottom row onto an empty line of the block",
+     "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n"
+     "16\r\n17\r\n18\r\n19\r\n20\r\n21\r\n22\r\n\r\n24\r\n",
+     {"SHIFT DOWN", "SELECT", "DOWN", "CTRL SELECT", "UP", "INSERT", "RETURN", "INSERT"}},
+    {"RETURN in overwrite mode off the block's last line",
+     "abc\r\ndef\r\nghi\r\n",
+     {"SELECT", "CTRL SELECT", "INSERT", "RETURN", "x", "INSERT", "UP"}},
     {"a tab typed on an empty line of the block, then REMOVE",
      "abc\r\n\r\ndef\r\n",
      {"SELECT", "DOWN", "DOWN", "CTRL SELECT", "UP", "SHIFT TAB", "LEFT", "REMOVE"}},

@@ -105,6 +105,8 @@ void ShowAtSize(Editor& editor, ScreenGeometry geometry) {
     if (e.lineOpen) CloseLine(editor, editor);
     c.ResetTextAttributes();
     Redisplay(editor, editor);
+    // Replace asking about a match: the match stays emphasised.
+    if (editor.matchEmphasized > 0) EmphasizeMatch(editor, editor, editor.matchEmphasized);
   }
   if (statusMoves) ShowStatus(editor, editor);
   // A message area saved the text's cursor on the row it no longer has, or

@@ -250,6 +250,7 @@ void RunMainLoop(Editor& editor) {
         DispatchKey(editor, key);
       }
       KeepCursorLineWhole(editor);
+      SettleBlockCells(editor, editor);
       editor.undoRecorder.AfterCommand(editor, editor, reach, fromMacro);
       SettleMessageRow(editor);
     } catch (const std::bad_alloc&) {

@@ -65,6 +65,9 @@ void NextLineStart(Document& document, Screen& screen) {
     c.PutChar(vt::kNextLine);
     DrawLineText(document, screen, e.curLine);
     c.PutChar(vt::kCarriageReturn);
+    MarkEmptyBlockLine(document, screen);
+    HighlightScrolledInRow(document, screen);
+    return;
   }
   MarkEmptyBlockLine(document, screen);
 }
@@ -90,6 +93,7 @@ void PrevLineEnd(Document& document, Screen& screen) {
     screen.console.PutChar(vt::kCarriageReturn);
     DrawLineText(document, screen, e.curLine);
     MarkEmptyBlockLine(document, screen);
+    HighlightScrolledInRow(document, screen);
   }
 }
 

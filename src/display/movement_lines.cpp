@@ -25,6 +25,7 @@ void DrawNewTopRow(Document& document, Screen& screen) {
   DrawLineText(document, screen, document.edit.curLine);
   PlaceCursor(document, screen);
   MarkEmptyBlockLine(document, screen);
+  HighlightScrolledInRow(document, screen);
 }
 
 void DrawNewBottomRow(Document& document, Screen& screen) {
@@ -37,6 +38,7 @@ void DrawNewBottomRow(Document& document, Screen& screen) {
   DrawLineText(document, screen, document.edit.curLine);
   PlaceCursor(document, screen);  // the last text row
   MarkEmptyBlockLine(document, screen);
+  HighlightScrolledInRow(document, screen);
 }
 
 }  // namespace

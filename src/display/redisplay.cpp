@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "console/attributes.h"
 #include "console/control_strings.h"
 #include "display/char_cells.h"
 #include "display/line_view.h"
@@ -241,10 +242,15 @@ void SetBlockRendition(Document& document, Screen& screen, bool reverse) {
 void MarkEmptyBlockLine(Document& document, Screen& screen) {
   if (!document.block.reverseOn) return;
   std::uint8_t first = document.text.byte(static_cast<Offset>(document.edit.curLine + kTextStart));
-  if (first == kLineEndMark || first == kRecordEnd) {
-    screen.console.PutChar(' ');
-    screen.console.PutChar(vt::kBackspace);
-  }
+  if (first != kLineEndMark && first != kRecordEnd) return;
+  // The cell is column 1 of an unscrolled view, as the highlight has it. A
+  // row the highlight has marked already keeps its one cell: in insert mode
+  // the space would push that cell right and show two.
+  const EditState& e = document.edit;
+  const Terminal& t = screen.console.terminal();
+  if (e.hOffset != 1 || AttrReverse(t.At(e.cursorRow - 1, 0).attr)) return;
+  screen.console.PutChar(' ');
+  screen.console.PutChar(vt::kBackspace);
 }
 
 }  // namespace zek

@@ -3,6 +3,7 @@
 // keys, and the way to the next key. Every command that draws or asks
 // takes it.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "console/console.h"
@@ -52,6 +53,11 @@ struct Screen {
   // redisplay that brings the text back. A change of size then keeps the
   // screen's cells instead of drawing the text.
   bool textAreaCovered = false;
+
+  // The length of the match that replace with confirmation shows
+  // emphasised while it asks (0 when none): a resize then draws the text
+  // area anew and the emphasis with it.
+  std::uint32_t matchEmphasized = 0;
 
   // The size ZEKSIZE asks for, if any: the screen keeps it on a larger host.
   std::optional<ScreenGeometry> sizeAsked;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/attributes.h"
 #include "console/charsets.h"
 #include "console/control_strings.h"
 #include "display/line_view.h"
@@ -249,6 +250,30 @@ void StepOverJoinedBytes(Document& document, Screen& screen) {
   PlaceCursor(document, screen);
 }
 
+// The line tail holds no text, only its end: the new line RETURN opens
+// shows nothing yet.
+bool TailIsEmpty(const Document& document) {
+  const std::uint8_t first = document.lineTail.bytes[0];
+  return first == kRecordEnd || first == kLineEndMark || first == 0;
+}
+
+// An empty line of the block shows one reverse cell in column 1; the first
+// character typed there in insert mode pushes that cell right, where the
+// line has no text. True when it does, so that the cell is put back.
+bool PushesEmptyLineCell(const Document& document, const Screen& screen) {
+  const EditState& e = document.edit;
+  if (!e.insertMode || e.hOffset != 1 || e.curCol != kTextStart || !TailIsEmpty(document))
+    return false;
+  const int row = e.cursorRow - 1;
+  return AttrReverse(screen.console.terminal().At(row, 0).attr);
+}
+void PutBackPushedCell(Document& document, Screen& screen) {
+  const EditState& e = document.edit;
+  const int col = CursorScreenColumn(document);
+  if (col > screen.textColumns()) return;
+  screen.console.WriteAttributes(e.cursorRow, col, 1, &kAttrNormal);
+}
+
 // TAB types spaces up to the next tab stop (a real tab where the text is
 // indented with tabs, TabKeyTypesTab); SHIFT TAB a real tab, one byte that
 // takes the same columns.
@@ -270,8 +295,11 @@ void TypeTab(Document& document, Screen& screen, bool realTab) {
     }
     document.text.setByte(At(e.curLine, e.curCol), realTab ? chr::kTab : ' ');
     e.bufTop = static_cast<Offset>(e.bufTop + 1);
+    SetRenditionForTyping(document, screen);
+    const bool pushesCell = PushesEmptyLineCell(document, screen);
     if (!realTab) screen.console.PutChar(' ');
     e.curCol = static_cast<Offset>(e.curCol + 1);
+    if (pushesCell && !realTab) PutBackPushedCell(document, screen);
     FollowTyping(document, screen, realTab ? ViewRule::kTyped : ViewRule::kTypedSpace,
                  redraw && i + 1 == count);
   }
@@ -370,6 +398,9 @@ void TypeReturn(Document& document, Screen& screen) {
       UndoSplit(document, screen);
       return;
     }
+    // The erase took the row's cells from the cursor on; an empty line of
+    // the block keeps its one reverse cell.
+    if (b.blockBegun && b.blockEnded) HighlightCursorRow(document, screen);
     c.PutChar(vt::kNextLine);
     if (e.insertMode) {
       std::uint8_t first = document.lineTail.bytes[0];
@@ -384,6 +415,7 @@ void TypeReturn(Document& document, Screen& screen) {
     e.bufTop = static_cast<Offset>(e.bufTop + carried);
     e.lineOpen = true;
     e.hOffset = 1;
+    if (!e.insertMode || TailIsEmpty(document)) MarkEmptyNewLine(document, screen);
     return;
   }
 
@@ -407,6 +439,12 @@ void TypeReturn(Document& document, Screen& screen) {
     }
     c.PutChar(vt::kNextLine);
     const Offset next = text.nextLink(e.curLine);
+    // The rendition follows the cursor onto the next line as a move down
+    // switches it, before the line is drawn in it.
+    const BlockMarks& b = document.block;
+    if (e.curLine == b.blockEndLine && b.reverseOn) SetBlockRendition(document, screen, false);
+    if (next == b.blockBeginLine && b.blockEnded && !b.reverseOn)
+      SetBlockRendition(document, screen, true);
     if (e.cursorRow >= screen.textRows()) {
       DrawLineText(document, screen, next);
       c.PutChar(vt::kCarriageReturn);
@@ -415,6 +453,8 @@ void TypeReturn(Document& document, Screen& screen) {
     e.curLine = next;
     e.curCol = kTextStart;
     e.hOffset = 1;
+    MarkEmptyBlockLine(document, screen);
+    if (e.cursorRow >= screen.textRows()) HighlightScrolledInRow(document, screen);
     return;
   }
 
@@ -450,6 +490,7 @@ void TypeReturn(Document& document, Screen& screen) {
   DrawLineTail(document, screen);
   c.PutChar(vt::kCarriageReturn);
   e.lineOpen = true;
+  if (TailIsEmpty(document)) MarkEmptyNewLine(document, screen);
 }
 
 void AutoIndent(Document& document, Screen& screen) {
@@ -583,9 +624,12 @@ void TypeChar(Document& document, Screen& screen, KeyCode key) {
     }
   }
   document.text.setByte(At(e.curLine, e.curCol), ch);
+  SetRenditionForTyping(document, screen);
+  const bool pushesCell = PushesEmptyLineCell(document, screen);
   e.curCol = static_cast<Offset>(e.curCol + 1);
   e.bufTop = static_cast<Offset>(e.bufTop + 1);
   EchoTextByte(screen, ch);
+  if (pushesCell) PutBackPushedCell(document, screen);
   FollowTyping(document, screen, ViewRule::kTyped, redraw);
   StepOverJoinedBytes(document, screen);
 }

@@ -70,34 +70,13 @@ enum class Decision { kReplace, kSkip, kCancel };
 Decision ConfirmReplace(Document& document, Screen& screen, bool confirm, std::uint32_t length) {
   if (!confirm) return Decision::kReplace;
   Console& c = screen.console;
-  const EditState& e = document.edit;
-  c.CursorOff();
-  // One cell per column of each character of the match in view.
-  const std::string line = LineText(document.text, e.curLine);
-  const std::size_t first = e.curCol - kTextStart;
-  for (const VisibleChar& cell :
-       VisibleChars(line, static_cast<std::size_t>(e.hOffset - 1),
-                    static_cast<std::size_t>(screen.textColumns()),
-                    static_cast<std::size_t>(TabWidthInForce(document)), ByteModeOf(document.form))) {
-    if (cell.offset < first || cell.offset >= first + length) continue;
-    for (std::size_t i = 0; i < cell.columns; ++i) {
-      c.WriteAttributes(e.cursorRow, static_cast<int>(cell.viewColumn + i) + 1, 1, &kAttrEmphasis);
-    }
-  }
-  // A match that goes on past the line end: a cell for each of its
-  // characters there (the line end among them), as far as the view goes.
-  const std::size_t onLine = line.size() > first ? line.size() - first : 0;
-  const int endColumn =
-      ColumnAt(document, e.curLine, static_cast<Offset>(kTextStart + line.size()));
-  for (std::size_t i = onLine; i < length; ++i) {
-    const int col = ScreenColumnOf(endColumn + static_cast<int>(i - onLine), e.hOffset);
-    if (col > screen.textColumns()) break;
-    if (col >= 1) c.WriteAttributes(e.cursorRow, col, 1, &kAttrEmphasis);
-  }
-  c.CursorOn();
+  // Remembered while the question waits, so that a resize shows it again.
+  screen.matchEmphasized = length;
+  EmphasizeMatch(document, screen, length);
   OpenMessageArea(screen);
   c.PutString(kOkToReplace);
   const Answer answer = AskYesNo(screen);
+  screen.matchEmphasized = 0;
   c.ResetTextAttributes();
   // The block's cells are shown as a block again.
   HighlightBlock(document, screen);

@@ -542,7 +542,9 @@ TEST_F(MovementTest, BlockRenditionFollowsTheCursorLine) {
 }
 
 // An empty line inside the block that a move draws or reaches across a line
-// break shows one reverse cell at the cursor.
+// break shows one reverse cell at the cursor. A row that shows it already
+// is sent nothing: in insert mode the space would push its cell right and
+// show two.
 TEST_F(MovementTest, EmptyBlockLinesShowOneReverseCell) {
   struct Case {
     const char* what;
@@ -552,7 +554,7 @@ TEST_F(MovementTest, EmptyBlockLinesShowOneReverseCell) {
     std::string sent;
   };
   const Case cases[] = {
-      {"RIGHT across a line break", {9, 7, 9}, "RIGHT", 10, "\x1b[10;01f \b"},
+      {"RIGHT across a line break", {9, 7, 9}, "RIGHT", 10, "\x1b[10;01f"},
       {"LEFT across a line break on row 1", {11, 1, 1}, "LEFT", 10, "\x1bM\r \b"},
       {"UP on row 1", {11, 1, 1}, "UP", 10, "\x8d\r\x1b[01;01f \b"},
       {"DOWN on row 22", {22, 1, 22}, "DOWN", 23, "\x85\x1b[22;01f \b"},
@@ -572,6 +574,7 @@ TEST_F(MovementTest, EmptyBlockLinesShowOneReverseCell) {
     EXPECT_TRUE(h.editor().block.reverseOn);
     EXPECT_EQ(h.TakeTranscript(), c.sent);
     EXPECT_TRUE(AttrReverse(h.Attr(h.CursorRow(), 1)));
+    EXPECT_FALSE(AttrReverse(h.Attr(h.CursorRow(), 2)));
     EXPECT_EQ(h.CursorCol(), 1);
   }
 }

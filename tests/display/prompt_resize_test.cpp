@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "blocks/block_view.h"
+#include "console/attributes.h"
 #include "harness/harness.h"
 #include "harness/screen_check.h"
 
@@ -124,6 +125,41 @@ TEST(PromptResize, EveryPromptIsDrawnAgainAtTheNewSize) {
       EXPECT_EQ(FreshRedisplayMismatch(h.editor()), std::nullopt);
       EXPECT_EQ(ReverseCells(h), ExpectedReverseCells(h.editor()));
     }
+  }
+}
+
+// Replace with confirmation asks about a match shown emphasised; a resize
+// while it asks draws the text area anew, the match still emphasised, and
+// the block still highlighted.
+TEST(PromptResize, TheMatchBeingAskedAboutStaysEmphasised) {
+  for (const auto& [from, to] : kResizes) {
+    SCOPED_TRACE(std::to_string(from.columns) + "x" + std::to_string(from.rows) + " to " +
+                 std::to_string(to.columns) + "x" + std::to_string(to.rows));
+    Harness h;
+    h.HostSize(from.columns, from.rows);
+    h.WriteFile("F.TXT", NumberedLines());
+    // The block over lines 2 to 4; "L90" asked about on line 90, column 1.
+    h.Keys({"DOWN", "SELECT", "DOWN", "DOWN", "CTRL SELECT", "RESUME", "4", "0", "RETURN"});
+    h.Keys({"SHIFT FIND", "L", "9", "0", "RETURN", "Q", "RETURN", "1", "RETURN", "y"});
+    h.Resize(to.columns, to.rows);
+    bool looked = false;
+    h.Checkpoint([&](Harness& at) {
+      looked = true;
+      ASSERT_EQ(at.geometry().rows(), to.rows);
+      const int row = at.editor().edit.cursorRow;
+      ASSERT_EQ(at.RowTrimmed(row), "L90");
+      for (int col = 1; col <= 3; ++col)
+        EXPECT_EQ(at.Attr(row, col), kAttrEmphasis) << "column " << col;
+      EXPECT_EQ(at.Attr(row, 4), kAttrNormal);
+      EXPECT_NE(at.RowTrimmed(to.rows).find("O.K. to replace?"), std::string::npos);
+    });
+    h.Keys({"y"});
+    h.Start("F.TXT");
+    ASSERT_TRUE(looked);
+    const int row = h.editor().edit.cursorRow;
+    EXPECT_EQ(h.RowTrimmed(row), "Q");
+    EXPECT_EQ(h.Attr(row, 1), kAttrNormal);
+    EXPECT_EQ(FreshRedisplayMismatch(h.editor()), std::nullopt);
   }
 }
 

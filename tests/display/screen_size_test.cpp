@@ -1,6 +1,6 @@
 // The text area at every size: on a host of H rows the text takes rows 1 to
 // H - 2, the rule row H - 1 and the status row H. Each move and edit that
-// depends on the screen's height is run at 80 x 24, 100 x 30 and 132 x 43
+// depends on the screen's height is run at 80 x 24, 100 x 30, 132 x 43 and 200 x 60
 // and checked against the cells it should leave and against a fresh
 // redisplay of the same state.
 #include <gtest/gtest.h>
@@ -102,7 +102,7 @@ const GeometryCase kCases[] = {
      true},
 };
 
-const Size kSizes[] = {{80, 24}, {100, 30}, {132, 43}};
+const Size kSizes[] = {{80, 24}, {100, 30}, {132, 43}, {200, 60}};
 
 // The text rows' glyphs and attributes as they stand.
 std::vector<std::vector<std::pair<int, int>>> TextCells(Harness& h) {

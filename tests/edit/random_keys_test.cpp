@@ -339,10 +339,8 @@ void PressRandomKeys(Harness& h, std::mt19937& random, unsigned seed, int steps,
     ASSERT_FALSE(violation) << "seed " << seed << ", step " << step << ": " << *violation
                             << "\nlast keys:" << history;
     if (run.freshRedisplay) {
-      // The glyphs only: the block's reverse cells still differ from a
-      // fresh redisplay's now and then after a transposition, a removed
-      // line or a join inside the block.
-      auto stale = FreshRedisplayMismatch(h.editor(), FreshCompare::kGlyphs);
+      // Glyphs and renditions: the block's reverse cells too.
+      auto stale = FreshRedisplayMismatch(h.editor());
       ASSERT_FALSE(stale) << "seed " << seed << ", step " << step << ": " << *stale
                           << "\nlast keys:" << history;
     }
@@ -433,7 +431,9 @@ void OverShortAndLongerLines(unsigned seed, const ScreenRun& run) {
   ShowText(h.editor(), StartingText(random));
   PressRandomKeys(h, random, seed, 3000, seed % 2 == 1, run);
 }
-void OverShortAndLongerLines(unsigned seed) { OverShortAndLongerLines(seed, {}); }
+void OverShortAndLongerLines(unsigned seed) {
+  OverShortAndLongerLines(seed, {.freshRedisplay = true});
+}
 
 // Lines with tabs, one stored byte each: typing before and over them, and
 // SHIFT TAB, keep the chain whole, the cursor off the inside of a tab and
@@ -452,7 +452,7 @@ void AmongTabs(unsigned seed) {
   h.Start();
   h.editor().settings.tabWidth.Set(seed % 2 == 0 ? 8 : 4);
   ShowText(h.editor(), lines);
-  PressRandomKeys(h, random, seed, 3000, seed % 2 == 0);
+  PressRandomKeys(h, random, seed, 3000, seed % 2 == 0, {.freshRedisplay = true});
 }
 
 // Lines of many scripts in a UTF-8 text, in the store's form: characters of
@@ -486,7 +486,7 @@ void AmongScripts(unsigned seed, const ScreenRun& run) {
   ShowText(h.editor(), lines);
   PressRandomKeys(h, random, seed, 3000, seed % 2 == 0, run);
 }
-void AmongScripts(unsigned seed) { AmongScripts(seed, {.noTyping = true}); }
+void AmongScripts(unsigned seed) { AmongScripts(seed, {.freshRedisplay = true, .noTyping = true}); }
 
 // The same over a text larger than the window, so that the screen is kept
 // up to date while text comes and goes through the temporary files.
@@ -502,7 +502,7 @@ void ThroughTheWindow(unsigned seed, const ScreenRun& run) {
   h.editor().settings.autoIndent = seed % 2 == 1;
   PressRandomKeys(h, random, seed, 2000, seed % 2 == 0, run);
 }
-void ThroughTheWindow(unsigned seed) { ThroughTheWindow(seed, {}); }
+void ThroughTheWindow(unsigned seed) { ThroughTheWindow(seed, {.freshRedisplay = true}); }
 
 // A tab-dense text larger than the window, tab width 4 or 8: runs of tabs
 // at line starts and between words, lines long enough to take the view past
@@ -612,7 +612,8 @@ TEST_P(RandomKeys, KeepTheInvariantsAt132x43WhileResized) {
                           {.columns = 132, .rows = 43, .resizes = true, .freshRedisplay = true});
 }
 TEST_P(RandomKeys, KeepTheInvariantsThroughTheWindowWhileResized) {
-  ThroughTheWindow(GetParam(), {.columns = 132, .rows = 43, .resizes = true});
+  ThroughTheWindow(GetParam(),
+                   {.columns = 132, .rows = 43, .resizes = true, .freshRedisplay = true});
 }
 TEST_P(RandomKeys, KeepTheInvariantsAmongTabs) { AmongTabs(GetParam()); }
 TEST_P(RandomKeys, KeepTheInvariantsAmongScripts) { AmongScripts(GetParam()); }

@@ -20,6 +20,7 @@ class EditorStoreHost final : public StoreHost {
   void EndIfAsked() override;
   void TempFilesFull() override;
   void TempFilesDamaged() override;
+  void UnreadTextLost() override;
 
  private:
   Editor& editor_;

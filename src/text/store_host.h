@@ -45,6 +45,10 @@ class StoreHost {
   // A temporary file ended before its end mark: what followed is gone. The
   // user is told, and saving asks before it writes the text over the file.
   virtual void TempFilesDamaged() {}
+  // The opened file changed (or could not be read) while part of it was
+  // still unread: the text ends where reading stopped. The user is told at
+  // once, and saving asks first.
+  virtual void UnreadTextLost() {}
 };
 
 }  // namespace zek

@@ -170,8 +170,8 @@ void StartUp(Editor& editor) {
   // commands, a slice at a time, without the busy message.
   c.SetBackgroundWork(
       [&editor] {
-        return editor.recovery.atKeyWait && !editor.noBackgroundReading &&
-               UnreadPending(editor) && !editor.moving;
+        return editor.recovery.atKeyWait && !editor.noBackgroundReading && UnreadPending(editor) &&
+               !editor.moving;
       },
       [&editor] { ConvertUnread(editor); });
   // Edits an earlier run could not save wait in the emergency copy; the

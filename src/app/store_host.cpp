@@ -10,6 +10,7 @@
 #include "display/status_line.h"
 #include "edit/open_line.h"
 #include "files/load_file.h"
+#include "text/file_form.h"
 #include "text/temp_files.h"
 
 namespace zek {
@@ -67,6 +68,12 @@ void EditorStoreHost::TempFilesDamaged() { ShowRowMessage(editor_, temp_message:
 void EditorStoreHost::UnreadTextLost() {
   // At once, whatever the editor is doing (waiting for a key, too).
   ShowRowMessage(editor_, kRestNotReadMessage);
+  DrawRowMessage(editor_, editor_);
+  editor_.console.Flush();
+}
+
+void EditorStoreHost::UnkeptBytesFound() {
+  ShowRowMessage(editor_, kUnkeptBytesOpenMessage);
   DrawRowMessage(editor_, editor_);
   editor_.console.Flush();
 }

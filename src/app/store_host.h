@@ -21,6 +21,7 @@ class EditorStoreHost final : public StoreHost {
   void TempFilesFull() override;
   void TempFilesDamaged() override;
   void UnreadTextLost() override;
+  void UnkeptBytesFound() override;
 
  private:
   Editor& editor_;

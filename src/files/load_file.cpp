@@ -140,14 +140,14 @@ class OpenedFileRest : public UnreadSource {
       if (!StillTheFile()) return Stop(Step::kChanged, sink);
       // Whole 4 KB pieces, so that a small need reads a little.
       const std::size_t wanted = (fileBytes - done + kPiece - 1) / kPiece * kPiece;
-      const std::size_t size = static_cast<std::size_t>(std::min<std::int64_t>(
-          std::min(buffer_.size(), wanted), end_ - next_));
+      const std::size_t size = static_cast<std::size_t>(
+          std::min<std::int64_t>(std::min(buffer_.size(), wanted), end_ - next_));
       if (files_.Seek(file_, next_) != next_) return Stop(Step::kFailed, sink);
       const long got = files_.Read(file_, buffer_.data(), size);
       // Fewer bytes than the file held at opening: it was cut meanwhile.
       if (got <= 0) return Stop(got < 0 ? Step::kFailed : Step::kChanged, sink);
-      const auto piece =
-          std::span<const std::uint8_t>(buffer_).first(std::min(static_cast<std::size_t>(got), size));
+      const auto piece = std::span<const std::uint8_t>(buffer_).first(
+          std::min(static_cast<std::size_t>(got), size));
       converter_.Feed(piece, sink);
       next_ += static_cast<std::int64_t>(piece.size());
       done += piece.size();
@@ -175,6 +175,7 @@ class OpenedFileRest : public UnreadSource {
   Step Stop(Step why, LoadSink& sink) {
     converter_.Finish(sink);
     TakeForm(document_, converter_);
+    if (document_.lossOnLoad && document_.host != nullptr) document_.host->UnkeptBytesFound();
     if (why != Step::kDone) document_.restNotRead = true;
     next_ = end_;
     return why;
@@ -282,15 +283,15 @@ void ReadIntoMemory(Document& document, BlockReader& reader, LoadConverter& conv
       temp.afterPosition = 0;
       if (document.loadWhole) {
         SwapLease swap(document);
-        WriteRemainder(document, reader, converter, temp.afterFile(), swap.bytes(),
-                       kSwapFlushLevel, &document.lines.after);
+        WriteRemainder(document, reader, converter, temp.afterFile(), swap.bytes(), kSwapFlushLevel,
+                       &document.lines.after);
         break;
       }
       // The after text is the rest of the file, unread: the after file
       // holds only its end mark, where the converted text will go.
       SeekTempFile(document, temp.afterFile(), 0, temp_message::kCantWrite);
-      WriteTempFile(document, temp.afterFile(), &kStreamEndMark, 1,
-                    temp_message::kNotEnoughRoom, temp_message::kNotEnoughRoom);
+      WriteTempFile(document, temp.afterFile(), &kStreamEndMark, 1, temp_message::kNotEnoughRoom,
+                    temp_message::kNotEnoughRoom);
       SeekTempFile(document, temp.afterFile(), 0, temp_message::kCantRead);
       StartUnreadTail(document,
                       std::make_unique<OpenedFileRest>(document, file, reader.position(),

@@ -65,9 +65,7 @@ class BlockReader {
   std::span<const std::uint8_t> NextBlocks();
   bool failed() const { return failed_; }
   // Where in the file the next block begins: the bytes handed out so far.
-  std::int64_t position() const {
-    return readFromFile_ - static_cast<std::int64_t>(end_ - begin_);
-  }
+  std::int64_t position() const { return readFromFile_ - static_cast<std::int64_t>(end_ - begin_); }
 
  private:
   void Fill();

@@ -49,6 +49,10 @@ class StoreHost {
   // still unread: the text ends where reading stopped. The user is told at
   // once, and saving asks first.
   virtual void UnreadTextLost() {}
+  // The rest of the opened file, read on the way, held bytes the store
+  // cannot keep (text after the Ctrl-Z that ends a CR LF text): the warning
+  // opening gives for them, now.
+  virtual void UnkeptBytesFound() {}
 };
 
 }  // namespace zek

@@ -218,18 +218,49 @@ TEST(LazyOpen, CountsNoWholeTextWhileARangeIsUnread) {
   EXPECT_EQ(lineEnds, 1u);
 }
 
-// Undo over a change whose walk converted more of the file: the totals it
-// compares leave the converted lines out.
+// Undo over a change in the middle of which more of the file was converted
+// (COMPOSE waits for its keys, and a page-in may come meanwhile): the totals
+// the recorder compares leave the converted lines out.
 TEST(LazyOpen, UndoesAChangeMadeWhileTheRestCameIn) {
   const std::string file = Lines(12, 400000, "\n");
   Harness h(kLazy);
   h.Open("F.TXT", file);
-  // Down to the window's end, where each step brings more in, typing there.
-  for (int i = 0; i < 40; ++i) h.Key("NEXT SCREEN");
-  h.Keys({"Q", "RETURN", "SHIFT REMOVE", "SHIFT CANCEL", "SHIFT CANCEL", "SHIFT CANCEL"});
+  h.Key("COMPOSE").Checkpoint([](Harness& at) {
+    ASSERT_TRUE(UnreadPending(at.editor()));
+    ConvertUnread(at.editor());
+  });
+  h.Keys({"e", "SHIFT CANCEL"});
   h.Keys({"MAIN SCREEN"}).Type("OUT.TXT").Keys({"RETURN", "EXIT"}).Run();
   ASSERT_FALSE(h.ended()) << h.exitMessage();
   EXPECT_EQ(h.ReadFile("OUT.TXT"), file);
+}
+
+// Text typed at the top fills the window: spills at its end put text in
+// front of the after file's, rebuilding the after file, and the part of the
+// file still unread follows it there.
+TEST(LazyOpen, TextPutInFrontOfTheAfterTextKeepsTheRestAfterIt) {
+  // Larger than a slice: the jump far down converts a part only.
+  const std::string file = Lines(14, 3 * kUnreadSlice, "\n");
+  Harness h(kLazy);
+  h.Open("F.TXT", file);
+  std::string typed;
+  for (int n = 0; n < 150; ++n) {
+    const std::string line = "typed line " + std::to_string(n) + std::string(40, '=');
+    h.Type(line).Key("RETURN");
+    typed += line + "\n";
+  }
+  h.Run();
+  ASSERT_TRUE(UnreadPending(h.editor()));
+  // And again after a jump to the top from far down, which moves the text
+  // back in bulk.
+  h.Keys({"RESUME", "5", "0", "0", "0", "RETURN"}).Run();
+  ASSERT_TRUE(UnreadPending(h.editor()));
+  h.Keys({"SHIFT PREV SCREEN"}).Run();
+  ASSERT_TRUE(UnreadPending(h.editor()));
+  h.Key("SHIFT NEXT SCREEN");
+  h.Keys({"MAIN SCREEN"}).Type("OUT.TXT").Keys({"RETURN", "EXIT"}).Run();
+  ASSERT_FALSE(h.ended()) << h.exitMessage();
+  EXPECT_EQ(h.ReadFile("OUT.TXT"), typed + file);
 }
 
 // The file changed under the editor while part of it was unread.

@@ -176,7 +176,6 @@ class OpenedFileRest : public UnreadSource {
     converter_.Finish(sink);
     TakeForm(document_, converter_);
     if (document_.lossOnLoad && document_.host != nullptr) document_.host->UnkeptBytesFound();
-    if (why != Step::kDone) document_.restNotRead = true;
     next_ = end_;
     return why;
   }

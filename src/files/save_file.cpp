@@ -188,7 +188,7 @@ SaveOutcome Save(Document& document, Screen& screen, SaveReserve& saveReserve, S
   if (document.temp.damaged && !Confirm(document, screen, kDamagedTextQuestion)) {
     return SaveOutcome::kDeclined;
   }
-  if (document.restNotRead && !Confirm(document, screen, kRestNotReadQuestion)) {
+  if (document.unread.restLost && !Confirm(document, screen, kRestNotReadQuestion)) {
     return SaveOutcome::kDeclined;
   }
   if (ReadOnlyFor(target.file, files.UserId()) &&
@@ -276,7 +276,7 @@ SaveOutcome SaveFile(Document& document, Screen& screen, SaveReserve& saveReserv
     document.edit.textChanged = false;
     // The file now holds what the text holds; the next save loses nothing.
     document.lossOnLoad = false;
-    document.restNotRead = false;
+    document.unread.restLost = false;
   }
   // Saved, but the previous version is not kept: said before anything else.
   const bool noBackupToReport =

@@ -517,12 +517,13 @@ bool JumpFar(TextStore& store, LineNumber target) {
 namespace {
 
 // The counts say where a line lies only once its part of the opened file is
-// converted: up to the line's end, or all of it for the last line.
+// converted: up to the line's start (the line end before it), or all of it
+// for the last line.
 void ConvertUpTo(TextStore& store, LineNumber target) {
   if (target == kLastLine) {
     BringAllUnreadIn(store);
-  } else {
-    EnsureLineEnds(store, target);
+  } else if (target > 1) {
+    EnsureLineEnds(store, target - 1);
   }
 }
 

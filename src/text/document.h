@@ -50,10 +50,6 @@ struct Document : TextStore {
   // A text begun empty has taken the form of the first file inserted into
   // it; later insertions leave the form alone.
   bool formFromInsertion = false;
-  // The opened file changed on disk (or could not be read) while part of it
-  // was still unread: the text ends where reading stopped, so saving it over
-  // the file would lose the rest. The next save asks first; a save clears it.
-  bool restNotRead = false;
   // Test hooks, from the environment at start-up: ZEK_TEST_LOAD_WHOLE=1
   // converts the whole file before the first screen (as opening did before
   // the rest was read on the way), ZEK_TEST_NO_BACKGROUND=1 leaves the rest

@@ -15,30 +15,39 @@ namespace {
 // text, counting its lines into the after file's index as it goes.
 class TailWriter : public StreamOut {
  public:
-  explicit TailWriter(TextStore& store) : store_(store) { held_.reserve(kHolding); }
+  // The holding area is the tail's own, obtained when the tail began, so
+  // that reading the rest needs no memory of its own later.
+  explicit TailWriter(TextStore& store) : store_(store), holding_(store.unread.holding) {}
 
   void Write(std::span<const std::uint8_t> stored) override {
-    while (!stored.empty()) {
-      const std::size_t n = std::min(stored.size(), kHolding - held_.size());
-      held_.insert(held_.end(), stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(n));
+    while (!stored.empty() && !failed_) {
+      const std::size_t n = std::min(stored.size(), holding_.size() - used_);
+      std::copy_n(stored.begin(), n, holding_.begin() + static_cast<std::ptrdiff_t>(used_));
+      used_ += n;
       stored = stored.subspan(n);
-      if (held_.size() == kHolding) Flush();
+      if (used_ == holding_.size()) Flush();
     }
   }
 
   void Flush() {
-    if (held_.empty()) return;
+    if (used_ == 0 || failed_) return;
     TempFiles& temp = store_.temp;
     UnreadTail& tail = store_.unread;
+    const std::span<const std::uint8_t> held(holding_.data(), used_);
+    used_ = 0;
     SeekTempFile(store_, temp.afterFile(), tail.afterTextEnd, temp_message::kCantWrite);
-    WriteTempFile(store_, temp.afterFile(), held_.data(), held_.size(),
-                  temp_message::kNotEnoughRoom, temp_message::kNotEnoughRoom);
-    store_.lines.after.AppendText(held_);
-    const std::uint64_t ends = CountLineEnds(held_);
-    tail.convertedLineEnds += ends;
-    tail.afterTextEnd += static_cast<std::int64_t>(held_.size());
-    held_.clear();
+    // A full disk: the text ends before these bytes (the end mark goes
+    // where they began), and the rest of the file cannot come in.
+    if (!TryWriteTempFile(store_, temp.afterFile(), held.data(), held.size())) {
+      failed_ = true;
+      return;
+    }
+    store_.lines.after.AppendText(held);
+    tail.convertedLineEnds += CountLineEnds(held);
+    tail.afterTextEnd += static_cast<std::int64_t>(held.size());
   }
+
+  bool failed() const { return failed_; }
 
   // The end mark after the text written, and the after file back at its
   // read position, as every reader expects to find it.
@@ -52,9 +61,10 @@ class TailWriter : public StreamOut {
   }
 
  private:
-  static constexpr std::size_t kHolding = 0x10000;
   TextStore& store_;
-  std::vector<std::uint8_t> held_;
+  std::vector<std::uint8_t>& holding_;
+  std::size_t used_ = 0;
+  bool failed_ = false;
 };
 
 // The after file's text from its read position to its end mark.
@@ -73,10 +83,12 @@ void ShowBusyInSpan(TextStore& store) {
 
 void StartUnreadTail(TextStore& store, std::unique_ptr<UnreadSource> source,
                      std::int64_t afterTextEnd) {
+  store.unread.holding.resize(kUnreadHolding);
   store.unread.source = std::move(source);
   store.unread.afterTextEnd = afterTextEnd;
   store.unread.convertedLineEnds = 0;
   store.unread.stop = UnreadSource::Step::kDone;
+  store.unread.restLost = false;
 }
 
 bool UnreadPending(const TextStore& store) { return store.unread.pending(); }
@@ -85,14 +97,23 @@ bool ConvertUnread(TextStore& store, std::size_t fileBytes) {
   UnreadTail& tail = store.unread;
   if (!tail.pending()) return false;
   TailWriter out(store);
-  const UnreadSource::Step step = tail.source->Convert(std::max<std::size_t>(fileBytes, 1), out);
+  UnreadSource::Step step = tail.source->Convert(std::max<std::size_t>(fileBytes, 1), out);
   out.Close();
+  if (out.failed()) {
+    step = UnreadSource::Step::kFailed;
+    if (store.host != nullptr) store.host->TempFilesFull();
+  }
   if (step == UnreadSource::Step::kMore) return true;
   // The range is over: read to its end, or no longer to be trusted. What
-  // was converted stays; the host tells the user of a range cut short.
+  // was converted stays; the host tells the user of a range cut short, and
+  // the next save asks first.
   tail.source.reset();
+  tail.holding = {};
   tail.stop = step;
-  if (step != UnreadSource::Step::kDone && store.host != nullptr) store.host->UnreadTextLost();
+  if (step != UnreadSource::Step::kDone) {
+    tail.restLost = true;
+    if (store.host != nullptr) store.host->UnreadTextLost();
+  }
   return true;
 }
 
@@ -127,6 +148,7 @@ void BringAllUnreadIn(TextStore& store, bool evenWhenEnding) {
 
 void DropUnread(TextStore& store) {
   store.unread.source.reset();
+  store.unread.holding = {};
   store.unread.stop = UnreadSource::Step::kDone;
 }
 

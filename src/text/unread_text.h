@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace zek {
 
@@ -49,6 +50,9 @@ class UnreadSource {
 struct UnreadTail {
   // None: the after file holds the whole after text.
   std::unique_ptr<UnreadSource> source;
+  // Where converted text collects before it is written, kUnreadHolding
+  // bytes while a range is unread.
+  std::vector<std::uint8_t> holding;
   // Where the after file's text ends (its first end mark, where converted
   // text goes). Kept by whatever rewrites the after file while a range is
   // unread: the rebuilds and the bulk moves put text in front of it.
@@ -59,12 +63,17 @@ struct UnreadTail {
   std::uint64_t convertedLineEnds = 0;
   // Why the last conversion stopped short of the range's end, for the host.
   UnreadSource::Step stop = UnreadSource::Step::kDone;
+  // The range ended before the file did (it changed on disk, a read or the
+  // after file's disk failed): the text lacks the end of the file, so the
+  // next save asks first; a save clears it.
+  bool restLost = false;
 
   bool pending() const { return source != nullptr; }
 };
 
 // The size of a background slice, and of the steps a foreground need takes.
 inline constexpr std::size_t kUnreadSlice = std::size_t{1} << 20;
+inline constexpr std::size_t kUnreadHolding = 0x10000;
 
 // Hands the store the range that follows the after file's text (which ends
 // at `afterTextEnd`).

@@ -98,6 +98,20 @@ for when in first bottom; do
   run_case delete "$when" yes
 done
 
+# Ended by a signal with an edit made while the rest is unread: the
+# emergency copy reads the rest as it goes and holds the whole text.
+rm -f "$WORK/files/"*
+cp "$ORIGINAL" "$WORK/files/big.txt"
+tm send-keys -t e2e "clear; ZEK_TEST_NO_BACKGROUND=1 '$ZEK' big.txt 2>'$WORK/err'; echo EXIT=\$?" Enter
+wait_for 'Line: 1 +Column: 1 '
+tm send-keys -t e2e -l "edited "
+wait_for '^edited line 000001 '
+kill -s TERM "$(pgrep -n -f "$ZEK big.txt")"
+wait_for 'EXIT=[0-9]+' 20
+check "ended by a signal: status 143" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'EXIT=143'"
+check "ended by a signal: the emergency copy holds the whole edited text" \
+  cmp -s "$WORK/files/big.txt.save" <({ printf 'edited '; cat "$ORIGINAL"; })
+
 # A 1 GB file, sparse but for its first lines: the first screen shows them
 # (without background reading the rest is never read), and CANCEL ends.
 rm -f "$WORK/files/"*

@@ -263,6 +263,21 @@ TEST(LazyOpen, TextPutInFrontOfTheAfterTextKeepsTheRestAfterIt) {
   EXPECT_EQ(h.ReadFile("OUT.TXT"), typed + file);
 }
 
+// A file inserted while the rest is unread goes in at the cursor; the rest
+// stays at the end of the text.
+TEST(LazyOpen, AFileInsertedKeepsTheUnreadRestAtTheEnd) {
+  const std::string file = Lines(15, 3 * kUnreadSlice, "\n");
+  const std::string inserted = Lines(16, 200000, "\n");
+  Harness h(kLazy);
+  h.WriteFile("IN.TXT", inserted);
+  h.Open("F.TXT", file);
+  h.Keys({"SHIFT INSERT"}).Type("IN.TXT").Key("RETURN").Run();
+  ASSERT_TRUE(UnreadPending(h.editor()));
+  h.Keys({"MAIN SCREEN"}).Type("OUT.TXT").Keys({"RETURN", "EXIT"}).Run();
+  ASSERT_FALSE(h.ended()) << h.exitMessage();
+  EXPECT_EQ(h.ReadFile("OUT.TXT"), inserted + file);
+}
+
 // The file changed under the editor while part of it was unread.
 struct ChangeCase {
   const char* name;

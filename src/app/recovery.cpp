@@ -12,6 +12,7 @@
 #include "files/load_file.h"
 #include "platform/process_facts.h"
 #include "text/history.h"
+#include "text/unread_text.h"
 
 namespace zek {
 namespace {
@@ -47,6 +48,8 @@ std::string AbsolutePath(Editor& editor) {
 }
 
 RecoveredFile FactsNow(Editor& editor) {
+  // The form is the whole file's: the rest of it is read first.
+  BringAllUnreadIn(editor);
   RecoveredFile facts;
   facts.path = editor.recovery.path;
   facts.existed = editor.fileOnDisk.isRegular();

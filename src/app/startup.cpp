@@ -30,6 +30,7 @@
 #include "text/history.h"
 #include "text/line_walker.h"
 #include "text/temp_files.h"
+#include "text/unread_text.h"
 
 namespace zek {
 namespace {
@@ -139,6 +140,8 @@ void StartUp(Editor& editor) {
                               }});
   const char* macroWarning = LoadMacros(editor, editor, editor.macros);
   ClearMessageRow(editor);
+  editor.loadWhole = editor.platform.Environment("ZEK_TEST_LOAD_WHOLE") == "1";
+  editor.noBackgroundReading = editor.platform.Environment("ZEK_TEST_NO_BACKGROUND") == "1";
   LoadFile(editor, editor, editor);
 
   c.PutString(vt::kHome);
@@ -163,6 +166,14 @@ void StartUp(Editor& editor) {
   OfferRecovery(editor);
   c.SetIdleWork([&editor] { return editor.recovery.atKeyWait && RecoveryBehind(editor); },
                 [&editor] { BringRecoveryUpToDate(editor, true); });
+  // The rest of a large file comes in while the editor waits between
+  // commands, a slice at a time, without the busy message.
+  c.SetBackgroundWork(
+      [&editor] {
+        return editor.recovery.atKeyWait && !editor.noBackgroundReading && UnreadPending(editor) &&
+               !editor.moving;
+      },
+      [&editor] { ConvertUnread(editor); });
   // Edits an earlier run could not save wait in the emergency copy; the
   // user decides what to do with it. Row 24 holds one warning: when another
   // wants it, the notice comes first on the message screen.

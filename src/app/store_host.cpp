@@ -9,6 +9,8 @@
 #include "display/screen_image.h"
 #include "display/status_line.h"
 #include "edit/open_line.h"
+#include "files/load_file.h"
+#include "text/file_form.h"
 #include "text/temp_files.h"
 
 namespace zek {
@@ -62,5 +64,18 @@ void EditorStoreHost::EndIfAsked() { zek::EndIfAsked(editor_); }
 void EditorStoreHost::TempFilesFull() { ShowRowMessage(editor_, temp_message::kFull); }
 
 void EditorStoreHost::TempFilesDamaged() { ShowRowMessage(editor_, temp_message::kDamaged); }
+
+void EditorStoreHost::UnreadTextLost() {
+  // At once, whatever the editor is doing (waiting for a key, too).
+  ShowRowMessage(editor_, kRestNotReadMessage);
+  DrawRowMessage(editor_, editor_);
+  editor_.console.Flush();
+}
+
+void EditorStoreHost::UnkeptBytesFound() {
+  ShowRowMessage(editor_, kUnkeptBytesOpenMessage);
+  DrawRowMessage(editor_, editor_);
+  editor_.console.Flush();
+}
 
 }  // namespace zek

@@ -20,6 +20,8 @@ class EditorStoreHost final : public StoreHost {
   void EndIfAsked() override;
   void TempFilesFull() override;
   void TempFilesDamaged() override;
+  void UnreadTextLost() override;
+  void UnkeptBytesFound() override;
 
  private:
   Editor& editor_;

@@ -115,9 +115,13 @@ KeyCode Console::ReadKeyboard() {
   if (!held_.empty()) return TakeHeld().code;
   for (;;) {
     Flush();
-    const bool idleWorkDue = idle_due_ && idle_work_ && idle_due_();
-    KeyInput::Event event = idleWorkDue ? keys_.WaitUpTo(kIdleMilliseconds) : keys_.Wait();
+    const bool backgroundDue = background_due_ && background_slice_ && background_due_();
+    const bool idleWorkDue = !backgroundDue && idle_due_ && idle_work_ && idle_due_();
+    KeyInput::Event event = backgroundDue ? keys_.Poll()
+                            : idleWorkDue ? keys_.WaitUpTo(kIdleMilliseconds)
+                                          : keys_.Wait();
     if (wake_hook_) wake_hook_();
+    if (backgroundDue && event.kind == KeyInput::Event::Kind::kNothing) background_slice_();
     if (idleWorkDue && event.kind == KeyInput::Event::Kind::kNothing) idle_work_();
     switch (event.kind) {
       case KeyInput::Event::Kind::kKey: return event.code;

@@ -102,6 +102,13 @@ class Console {
     idle_due_ = std::move(due);
     idle_work_ = std::move(work);
   }
+  // Work done in short slices while no key is there: while `due` says so, a
+  // wait for a key looks at the keyboard between slices instead of waiting,
+  // so that a key is taken at most one slice late.
+  void SetBackgroundWork(std::function<bool()> due, std::function<void()> slice) {
+    background_due_ = std::move(due);
+    background_slice_ = std::move(slice);
+  }
 
   // Everything sent to the terminal since the last TakeTranscript (tests).
   void KeepTranscript(bool keep) { keep_transcript_ = keep; }
@@ -117,6 +124,8 @@ class Console {
   std::function<void()> wake_hook_;
   std::function<bool()> idle_due_;
   std::function<void()> idle_work_;
+  std::function<bool()> background_due_;
+  std::function<void()> background_slice_;
   std::deque<KeyCode> held_;  // typed during long work, read next
   bool keep_transcript_ = false;
   std::string transcript_;

@@ -13,6 +13,7 @@
 #include "text/line_counts.h"
 #include "text/line_walker.h"
 #include "text/paging.h"
+#include "text/unread_text.h"
 
 namespace zek {
 namespace {
@@ -55,7 +56,9 @@ void AppendLine(const Document& document, Offset record, std::vector<std::uint8_
 
 // The line ends of the whole text, as CountedLineEnds counts them, but with
 // the open line counted as closing will leave it (its line end mark may wait
-// in the line tail meanwhile).
+// in the line tail meanwhile). While part of the opened file is unread, the
+// line ends converted from it are left out: a page-in in the middle of a
+// command converts more of it, and the totals compared must not move.
 bool TextLineEnds(const Document& document, std::uint64_t& lineEnds) {
   if (!document.lines.trusted()) return false;
   const TextSegment& text = document.text;
@@ -68,7 +71,7 @@ bool TextLineEnds(const Document& document, std::uint64_t& lineEnds) {
     if (text.hasLineEndMark(line)) ++ends;
     line = text.nextLink(line);
   }
-  lineEnds = ends + document.lines.after.lineEnds();
+  lineEnds = ends + document.lines.after.lineEnds() - ConvertedLineEnds(document);
   return true;
 }
 
@@ -548,7 +551,11 @@ bool UndoRecorder::StartCapture(Document& document, ChangeReach reach) {
   LineNumber first = n > 1 ? n - 1 : n;
   LineNumber last = n + 1;
   // A region that holds more text outside memory than a change keeps is not
-  // read at all.
+  // read at all. One to the end knows that only once enough of the opened
+  // file is converted.
+  if (reach == ChangeReach::kToEnd || reach == ChangeReach::kWhole) {
+    EnsureAfterBytes(document, kLargestChange + 1);
+  }
   const std::uint64_t before = document.lines.before.bytes();
   const std::uint64_t after = document.lines.after.bytes();
   switch (reach) {
@@ -595,8 +602,10 @@ bool UndoRecorder::StartCapture(Document& document, ChangeReach reach) {
     last = begin != 0 && end != 0 ? std::max(n, end) : n;
     if (!ReadLines(document, first_, last, oldBytes_, oldCount_, Reach::kInMemory)) return false;
   }
-  // The region reaches the text's end when it holds fewer lines than asked.
-  toTextEnd_ = first_ + oldCount_ - 1 >= linesBefore_ + 1;
+  // The region reaches the text's end when it holds its last line: never
+  // while part of the opened file, which holds that line, is unread.
+  toTextEnd_ = !UnreadPending(document) &&
+               first_ + oldCount_ - 1 >= linesBefore_ + ConvertedLineEnds(document) + 1;
   capturing_ = true;
   typingLine_ = document.edit.lineNumber;
   return true;

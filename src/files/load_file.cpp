@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "console/control_strings.h"
@@ -14,6 +15,7 @@
 #include "text/document.h"
 #include "text/temp_files.h"
 #include "text/text_reader.h"
+#include "text/unread_text.h"
 
 namespace zek {
 namespace {
@@ -88,6 +90,156 @@ bool RestDropped(const LoadConverter& converter) {
   return converter.warnings().has(FormWarning::kTextAfterCtrlZ);
 }
 
+// What the converter has found out about the file, for the text.
+void TakeForm(Document& document, const LoadConverter& converter) {
+  document.form = converter.form();
+  document.lossOnLoad = RestDropped(converter);
+  document.finalLineEnd = converter.endsAtLineStart();
+  document.textIndentsWithTabs = converter.indentsWithTabs();
+}
+
+// The converter's output handed to the after text's unread tail, which puts
+// its own end mark after it.
+class TailSink : public LoadSink {
+ public:
+  explicit TailSink(StreamOut& out) : out_(out) {}
+  void Text(std::uint8_t byte) override { out_.Write(std::span<const std::uint8_t>(&byte, 1)); }
+  void Texts(std::span<const std::uint8_t> bytes) override { out_.Write(bytes); }
+  void LineEnd() override { out_.Write(kLineEnd); }
+  void End() override {}
+
+ private:
+  static constexpr std::uint8_t kLineEnd[] = {kLineEndMark, kRecordEnd};
+  StreamOut& out_;
+};
+
+// The rest of the opened file, read on the way: the open file (kept open for
+// this), the range from the hand-over up to the size at opening, and the
+// converter that read the part in memory.
+class OpenedFileRest : public UnreadSource {
+ public:
+  OpenedFileRest(Document& document, FileHandle file, std::int64_t from, std::int64_t end,
+                 const LoadConverter& converter)
+      : document_(document),
+        files_(document.files),
+        file_(file),
+        next_(from),
+        end_(end),
+        converter_(converter),
+        seenModified_(document.fileOnDisk.modifiedNanoseconds),
+        buffer_(kReadSize) {
+    RememberLastBytes();
+  }
+  ~OpenedFileRest() override { files_.Close(file_); }
+  OpenedFileRest(const OpenedFileRest&) = delete;
+  OpenedFileRest& operator=(const OpenedFileRest&) = delete;
+
+  Step Convert(std::size_t fileBytes, StreamOut& out) override {
+    TailSink sink(out);
+    for (std::size_t done = 0; done < fileBytes && next_ < end_;) {
+      if (!StillTheFile()) return Stop(Step::kChanged, sink);
+      // Whole 4 KB pieces, so that a small need reads a little.
+      const std::size_t wanted = (fileBytes - done + kPiece - 1) / kPiece * kPiece;
+      const std::size_t size = static_cast<std::size_t>(
+          std::min<std::int64_t>(std::min(buffer_.size(), wanted), end_ - next_));
+      if (files_.Seek(file_, next_) != next_) return Stop(Step::kFailed, sink);
+      const long got = files_.Read(file_, buffer_.data(), size);
+      // Fewer bytes than the file held at opening: it was cut meanwhile.
+      if (got <= 0) return Stop(got < 0 ? Step::kFailed : Step::kChanged, sink);
+      const auto piece = std::span<const std::uint8_t>(buffer_).first(
+          std::min(static_cast<std::size_t>(got), size));
+      converter_.Feed(piece, sink);
+      next_ += static_cast<std::int64_t>(piece.size());
+      done += piece.size();
+      KeepLastBytes(piece);
+      if (RestDropped(converter_)) next_ = end_;
+    }
+    if (next_ < end_) {
+      // The encoding may have been decided by a byte read now.
+      document_.form = converter_.form();
+      return Step::kMore;
+    }
+    return Stop(Step::kDone, sink);
+  }
+
+  std::uint64_t fileBytesLeft() const override {
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(0, end_ - next_));
+  }
+
+ private:
+  static constexpr std::size_t kReadSize = 0x10000;
+  static constexpr std::size_t kPiece = 0x1000;
+
+  // The text ends here: the converter settles what it holds, and the form
+  // it found is the text's.
+  Step Stop(Step why, LoadSink& sink) {
+    converter_.Finish(sink);
+    TakeForm(document_, converter_);
+    if (document_.lossOnLoad && document_.host != nullptr) document_.host->UnkeptBytesFound();
+    next_ = end_;
+    return why;
+  }
+
+  // Whether the rest can still be read as the file was at opening: not
+  // smaller, and either not modified since, or modified with the bytes read
+  // last still the same (a file that only grew, a log being written).
+  bool StillTheFile() {
+    const FileStatus now = files_.StatusOfOpenFile(file_);
+    if (!now.exists() || now.size < end_) return false;
+    if (now.modifiedNanoseconds == seenModified_) return true;
+    std::vector<std::uint8_t> again(last_.size());
+    const std::int64_t at = next_ - static_cast<std::int64_t>(last_.size());
+    if (files_.Seek(file_, at) != at) return false;
+    std::size_t have = 0;
+    while (have < again.size()) {
+      const long got = files_.Read(file_, again.data() + have, again.size() - have);
+      if (got <= 0) return false;
+      have += static_cast<std::size_t>(got);
+    }
+    if (again != last_) return false;
+    seenModified_ = now.modifiedNanoseconds;
+    return true;
+  }
+
+  // The last bytes before the range, read once at the hand-over.
+  void RememberLastBytes() {
+    const std::int64_t from = std::max<std::int64_t>(0, next_ - static_cast<std::int64_t>(kPiece));
+    last_.resize(static_cast<std::size_t>(next_ - from));
+    std::size_t have = 0;
+    if (files_.Seek(file_, from) == from) {
+      while (have < last_.size()) {
+        const long got = files_.Read(file_, last_.data() + have, last_.size() - have);
+        if (got <= 0) break;
+        have += static_cast<std::size_t>(got);
+      }
+    }
+    last_.resize(have);
+    // What could not be read back is not compared.
+    if (have < static_cast<std::size_t>(next_ - from)) last_.clear();
+  }
+
+  void KeepLastBytes(std::span<const std::uint8_t> piece) {
+    if (piece.size() >= kPiece) {
+      last_.assign(piece.end() - kPiece, piece.end());
+      return;
+    }
+    last_.insert(last_.end(), piece.begin(), piece.end());
+    if (last_.size() > kPiece) {
+      last_.erase(last_.begin(), last_.end() - static_cast<std::ptrdiff_t>(kPiece));
+    }
+  }
+
+  Document& document_;
+  FileService& files_;
+  FileHandle file_;
+  std::int64_t next_;
+  const std::int64_t end_;
+  LoadConverter converter_;
+  std::int64_t seenModified_;
+  std::vector<std::uint8_t> buffer_;
+  std::vector<std::uint8_t> last_;
+};
+
 void ShowReadingMessage(Document& document, Screen& screen) {
   Console& c = screen.console;
   ClearMessageArea(screen);
@@ -97,7 +249,10 @@ void ShowReadingMessage(Document& document, Screen& screen) {
   c.Flush();
 }
 
-void ReadIntoMemory(Document& document, BlockReader& reader, LoadConverter& converter) {
+// Whether the file is read to its end at once (else the rest is left for
+// the way, and `file` handed to the unread tail when there is a rest).
+void ReadIntoMemory(Document& document, BlockReader& reader, LoadConverter& converter,
+                    FileHandle& file) {
   TextSegment& text = document.text;
   EditState& e = document.edit;
 
@@ -123,11 +278,25 @@ void ReadIntoMemory(Document& document, BlockReader& reader, LoadConverter& conv
     if (records.writePosition() > kLoadLimit) {
       e.bufTop = records.Finish(kNextPagedOut);
       TempFiles& temp = document.temp;
-      SwapLease swap(document);
       ResetLineCounts(document);
-      WriteRemainder(document, reader, converter, temp.afterFile(), swap.bytes(), kSwapFlushLevel,
-                     &document.lines.after);
       temp.afterPosition = 0;
+      if (document.loadWhole) {
+        SwapLease swap(document);
+        WriteRemainder(document, reader, converter, temp.afterFile(), swap.bytes(), kSwapFlushLevel,
+                       &document.lines.after);
+        break;
+      }
+      // The after text is the rest of the file, unread: the after file
+      // holds only its end mark, where the converted text will go.
+      SeekTempFile(document, temp.afterFile(), 0, temp_message::kCantWrite);
+      WriteTempFile(document, temp.afterFile(), &kStreamEndMark, 1, temp_message::kNotEnoughRoom,
+                    temp_message::kNotEnoughRoom);
+      SeekTempFile(document, temp.afterFile(), 0, temp_message::kCantRead);
+      StartUnreadTail(document,
+                      std::make_unique<OpenedFileRest>(document, file, reader.position(),
+                                                       document.fileOnDisk.size, converter),
+                      0);
+      file = kNoFile;  // the tail's now
       break;
     }
   }
@@ -156,7 +325,9 @@ void BlockReader::Fill() {
       atEnd_ = true;
       failed_ = n < 0;
     } else {
-      end_ += std::min(static_cast<std::size_t>(n), buffer_.size() - end_);
+      const std::size_t got = std::min(static_cast<std::size_t>(n), buffer_.size() - end_);
+      end_ += got;
+      readFromFile_ += static_cast<std::int64_t>(got);
     }
   }
 }
@@ -260,7 +431,9 @@ void LoadFile(Document& document, Screen& screen, StartupPlace& startup) {
   struct ClosesFile {
     FileService& files;
     FileHandle file;
-    ~ClosesFile() { files.Close(file); }
+    ~ClosesFile() {
+      if (file != kNoFile) files.Close(file);
+    }
   } closes{document.files, file};
 
   // Checked again on the open file: the name may have been given to
@@ -272,11 +445,9 @@ void LoadFile(Document& document, Screen& screen, StartupPlace& startup) {
   ShowReadingMessage(document, screen);
   BlockReader reader(document.files, file);
   LoadConverter converter(newTextForm);
-  ReadIntoMemory(document, reader, converter);
-  document.form = converter.form();
-  document.lossOnLoad = RestDropped(converter);
-  document.finalLineEnd = converter.endsAtLineStart();
-  document.textIndentsWithTabs = converter.indentsWithTabs();
+  ReadIntoMemory(document, reader, converter, closes.file);
+  // Found so far; what the rest of the file decides comes with it.
+  TakeForm(document, converter);
 }
 
 namespace {

@@ -64,6 +64,8 @@ class BlockReader {
   // shorter), for the part of the file where no check looks between blocks.
   std::span<const std::uint8_t> NextBlocks();
   bool failed() const { return failed_; }
+  // Where in the file the next block begins: the bytes handed out so far.
+  std::int64_t position() const { return readFromFile_ - static_cast<std::int64_t>(end_ - begin_); }
 
  private:
   void Fill();
@@ -75,6 +77,7 @@ class BlockReader {
   std::size_t end_ = 0;
   bool atEnd_ = false;
   bool failed_ = false;
+  std::int64_t readFromFile_ = 0;
 };
 
 // Why the named file cannot be edited, known before anything is created or
@@ -88,7 +91,24 @@ std::optional<std::string> NotEditableReason(FileService& files, const std::stri
 // into the line store, setting the text's form. A name that does not exist
 // is a new file, which takes the form of new texts, as does no name; a file
 // that cannot be opened or read ends the program.
+//
+// A file larger than the window is not read further at opening: the rest
+// of it, up to its size at opening, becomes the after text's unread tail
+// (text/unread_text.h), read through the open file as it is needed, with
+// the converter that read the part in memory. Before each read the file is
+// looked at: smaller than at opening, or modified with the bytes last read
+// no longer the same, and the rest is not read (the text ends there, the
+// user is told, and saving asks first). A file that only grew is read up to
+// its size at opening.
 void LoadFile(Document& document, Screen& screen, StartupPlace& startup);
+
+// Shown on row 24 (from column 38, at most 42 cells) when the opened file
+// changed while part of it was unread.
+inline constexpr char kRestNotReadMessage[] =
+    "\x1b[1mWARNING:\x1b[0m The file changed; rest not read.$";
+// Asked before saving such a text.
+inline constexpr char kRestNotReadQuestion[] =
+    "\x1b[1mWARNING:\x1b[0m The text lacks the end of the file. Save anyway? $";
 
 // Sets the tab width from the name, unless already set: 4 for a name whose
 // first "." is followed by exactly C or PAS (either case), else 8.

@@ -6,10 +6,12 @@
 #include "display/screen.h"
 #include "display/status_line.h"
 #include "files/file_replacement.h"
+#include "files/load_file.h"
 #include "files/save_blocks.h"
 #include "text/document.h"
 #include "text/file_form.h"
 #include "text/temp_files.h"
+#include "text/unread_text.h"
 
 namespace zek {
 namespace {
@@ -179,7 +181,14 @@ SaveOutcome Save(Document& document, Screen& screen, SaveReserve& saveReserve, S
     ShowSavingMessage(screen);
     return SaveOutcome::kCannotCreate;
   }
+  // The rest of the opened file comes in before anything is written: a
+  // rewrite in place would cut the very file it is read from.
+  BringAllUnreadIn(document);
+  EndIfAsked(document);
   if (document.temp.damaged && !Confirm(document, screen, kDamagedTextQuestion)) {
+    return SaveOutcome::kDeclined;
+  }
+  if (document.unread.restLost && !Confirm(document, screen, kRestNotReadQuestion)) {
     return SaveOutcome::kDeclined;
   }
   if (ReadOnlyFor(target.file, files.UserId()) &&
@@ -267,6 +276,7 @@ SaveOutcome SaveFile(Document& document, Screen& screen, SaveReserve& saveReserv
     document.edit.textChanged = false;
     // The file now holds what the text holds; the next save loses nothing.
     document.lossOnLoad = false;
+    document.unread.restLost = false;
   }
   // Saved, but the previous version is not kept: said before anything else.
   const bool noBackupToReport =

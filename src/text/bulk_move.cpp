@@ -13,6 +13,7 @@
 #include "text/paging.h"
 #include "text/temp_files.h"
 #include "text/text_store.h"
+#include "text/unread_text.h"
 
 namespace zek {
 namespace {
@@ -372,6 +373,8 @@ bool MoveBackward(TextStore& store, const WindowStream& window, const Landing& l
     if (!files.Truncate(temp.afterFile(), 0)) Fatal(store, temp_message::kCantWrite);
     SeekTempFile(store, temp.afterFile(), 0, temp_message::kCantWrite);
     temp.after = 3 - temp.after;
+    // The old unread text now follows what was put in front of it.
+    store.unread.afterTextEnd += front - temp.afterPosition;
   }
   temp.afterPosition = at;
   SeekTempFile(store, temp.afterFile(), at, temp_message::kCantRead);
@@ -511,13 +514,30 @@ bool JumpFar(TextStore& store, LineNumber target) {
 
 }  // namespace
 
+namespace {
+
+// The counts say where a line lies only once its part of the opened file is
+// converted: up to the line's start (the line end before it), or all of it
+// for the last line.
+void ConvertUpTo(TextStore& store, LineNumber target) {
+  if (target == kLastLine) {
+    BringAllUnreadIn(store);
+  } else if (target > 1) {
+    EnsureLineEnds(store, target - 1);
+  }
+}
+
+}  // namespace
+
 bool LineIsFar(TextStore& store, LineNumber target) {
   if (store.edit.lineOpen) return false;
+  ConvertUpTo(store, target);
   return Locate(store, target, WindowStreamBytes(store)).far;
 }
 
 bool BringLineIn(TextStore& store, LineNumber target) {
   const OneBusyMessage busy(store);
+  ConvertUpTo(store, target);
   JumpFar(store, target);
   return ReachLine(store, target);
 }

@@ -50,6 +50,12 @@ struct Document : TextStore {
   // A text begun empty has taken the form of the first file inserted into
   // it; later insertions leave the form alone.
   bool formFromInsertion = false;
+  // Test hooks, from the environment at start-up: ZEK_TEST_LOAD_WHOLE=1
+  // converts the whole file before the first screen (as opening did before
+  // the rest was read on the way), ZEK_TEST_NO_BACKGROUND=1 leaves the rest
+  // unread while the editor waits for keys.
+  bool loadWhole = false;
+  bool noBackgroundReading = false;
 };
 
 // A safe point of a long operation: when a signal has asked the editor to

@@ -3,6 +3,7 @@
 #include "text/line_counts.h"
 #include "text/temp_files.h"
 #include "text/text_store.h"
+#include "text/unread_text.h"
 
 namespace zek {
 namespace {
@@ -18,6 +19,8 @@ void CutToNothing(TextStore& store, FileHandle file) {
 }  // namespace
 
 void EmptyAfterFile(TextStore& store) {
+  // The part of the opened file not read yet went with the rest.
+  DropUnread(store);
   CutToNothing(store, store.temp.afterFile());
   store.temp.afterPosition = 0;
   ClearAfterCounts(store);

@@ -187,7 +187,8 @@ std::uint64_t WindowLineEndsBefore(const TextStore& store, Offset record) {
 }
 
 bool CountedLineEnds(const TextStore& store, std::uint64_t& lineEnds) {
-  if (!store.lines.trusted()) return false;
+  // The lines of a part of the opened file not read yet are not counted.
+  if (!store.lines.trusted() || store.unread.pending()) return false;
   lineEnds = store.lines.before.lineEnds() + WindowLineEndsBefore(store, kNoRecord) +
              store.lines.after.lineEnds();
   return true;

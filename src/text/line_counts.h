@@ -109,7 +109,8 @@ std::uint64_t WindowLineEndsBefore(const TextStore& store, Offset record);
 
 // The line ends of the whole text (each one a line break when saved), and
 // the number of the current line (one more than the line ends before it),
-// worked out from the counts; false when the counts are not known.
+// worked out from the counts; false when the counts are not known (and the
+// whole text's, while part of the opened file is unread).
 bool CountedLineEnds(const TextStore& store, std::uint64_t& lineEnds);
 bool CountedLineNumber(const TextStore& store, std::uint64_t& number);
 

@@ -11,6 +11,7 @@
 #include "text/line_store.h"
 #include "text/temp_files.h"
 #include "text/text_store.h"
+#include "text/unread_text.h"
 
 namespace zek {
 namespace {
@@ -102,6 +103,9 @@ bool AppendFromAfterFile(TextStore& store) {
     if (write + 1 > kPageInCeiling) return false;
   }
 
+  // A range of the opened file still unread follows the after file's text:
+  // enough of it comes in first for the chunk a full load would give.
+  EnsureAfterBytes(store, kChunkSize);
   const FileHandle after = temp.afterFile();
   SeekTempFile(store, after, temp.afterPosition, temp_message::kCantRead);
   const long got = store.files.Read(after, temp.chunk.data(), kChunkSize);
@@ -389,6 +393,7 @@ bool LineEndCanComeIn(TextStore& store, Offset record) {
   const std::size_t held = kTextStart + std::size_t{text.textLength(record)} + 2;
   if (held >= kPageInCeiling) return false;
   std::size_t room = kPageInCeiling - held;
+  EnsureAfterBytes(store, room);
   TempFiles& temp = store.temp;
   const FileHandle after = temp.afterFile();
   SeekTempFile(store, after, temp.afterPosition, temp_message::kCantRead);

@@ -10,6 +10,7 @@
 #include "text/paging.h"
 #include "text/temp_files.h"
 #include "text/text_store.h"
+#include "text/unread_text.h"
 
 namespace zek {
 namespace {
@@ -174,6 +175,7 @@ std::size_t SpillableBefore(const TextStore& store, CurrentRecord current) {
 bool UnreadStartsWithRecordEnd(TextStore& store) {
   const TempFiles& temp = store.temp;
   if (temp.afterFile() == kNoFile) return false;
+  EnsureAfterBytes(store, 1);
   std::uint8_t first = 0;
   SeekTempFile(store, temp.afterFile(), temp.afterPosition, temp_message::kCantRead);
   const long got = store.files.Read(temp.afterFile(), &first, 1);
@@ -403,6 +405,8 @@ bool RebuildAfterFile(TextStore& store, std::span<const std::uint8_t> first, Aft
   SeekTempFile(store, after, 0, temp_message::kCantWrite);
   temp.after = 3 - temp.after;
   SeekTempFile(store, spare, 0, temp_message::kCantWrite);
+  // The old unread text now follows what was put in front of it.
+  store.unread.afterTextEnd += spareStart + size - temp.afterPosition;
   temp.afterPosition = 0;
   CountTextInFront(store, counted, spareStart);
   return true;

@@ -45,6 +45,14 @@ class StoreHost {
   // A temporary file ended before its end mark: what followed is gone. The
   // user is told, and saving asks before it writes the text over the file.
   virtual void TempFilesDamaged() {}
+  // The opened file changed (or could not be read) while part of it was
+  // still unread: the text ends where reading stopped. The user is told at
+  // once, and saving asks first.
+  virtual void UnreadTextLost() {}
+  // The rest of the opened file, read on the way, held bytes the store
+  // cannot keep (text after the Ctrl-Z that ends a CR LF text): the warning
+  // opening gives for them, now.
+  virtual void UnkeptBytesFound() {}
 };
 
 }  // namespace zek

@@ -7,6 +7,7 @@
 
 #include "text/line_store.h"
 #include "text/text_store.h"
+#include "text/unread_text.h"
 
 namespace zek {
 namespace {
@@ -70,9 +71,29 @@ PieceRead ReadAfterText(TextStore& store, const BlockVisitor& visit,
   const TempFiles& temp = store.temp;
   if (!TextAfterWindow(store)) return PieceRead::kComplete;
   const FileHandle after = temp.afterFile();
-  if (store.files.Seek(after, temp.afterPosition) != temp.afterPosition) {
-    return PieceRead::kReadFailed;
+  // While a range of the opened file is unread, the after file's text is
+  // read up to its end, the next part of the range converted onto that end,
+  // and so on: the visitor can stop the read (BREAK) between any two parts,
+  // and no more of the range comes in than was read.
+  std::int64_t at = temp.afterPosition;
+  while (store.unread.pending()) {
+    const std::int64_t end = store.unread.afterTextEnd;
+    if (end > at) {
+      if (store.files.Seek(after, at) != at) return PieceRead::kReadFailed;
+      const PieceRead part = ReadBlocks(store, after, end - at, visit, blocks);
+      if (part != PieceRead::kComplete) {
+        store.files.Seek(after, temp.afterPosition);
+        return part;
+      }
+      at = end;
+    }
+    if (store.host != nullptr && store.host->EndRequested()) {
+      store.files.Seek(after, temp.afterPosition);
+      return PieceRead::kEndRequested;
+    }
+    ConvertUnread(store);
   }
+  if (store.files.Seek(after, at) != at) return PieceRead::kReadFailed;
   // The unread text always ends with an end mark; a file that runs out
   // before one was cut, and what it still holds is not the whole text.
   bool endMarkSeen = false;

@@ -18,6 +18,7 @@
 #include "text/store_host.h"
 #include "text/temp_files.h"
 #include "text/text_segment.h"
+#include "text/unread_text.h"
 
 namespace zek {
 
@@ -38,6 +39,8 @@ struct TextStore {
   TempFiles temp;
   // The lines each temporary file holds.
   LineCounts lines;
+  // The part of the opened file not read yet, which follows the after text.
+  UnreadTail unread;
   PositionRegistry positions;
   // The changes made, for undo and redo (text/history.h).
   History history;

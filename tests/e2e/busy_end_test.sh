@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# A signal that asks the editor to end is honoured at every moment: while a
-# file is still being read in (the loading looks between its blocks) and
-# while a command moves until a key is pressed. The end is awaited within a
-# generous bound: reading all of the large file, or moving through every
-# line of the long one (600000 lines), would take far longer.
+# A signal that asks the editor to end is honoured at every moment: while
+# the rest of a large file is still being read in (the first screen shows at
+# once, the rest comes in between keys, and the reading looks between its
+# slices) and while a command moves until a key is pressed. The end is
+# awaited within a generous bound: reading all of the large file, or moving
+# through every line of the long one (600000 lines), would take far longer.
 source "$(dirname "$0")/lib.sh"
 
 restored() {
@@ -13,11 +14,12 @@ files_now() { LC_ALL=C ls -A "$WORK/files" | tr '\n' ' '; }
 
 start_shell 80 24
 
-# Loading a large file: the loading looks for the signal between its blocks.
+# Reading a large file: the reading looks for the signal between its slices.
 truncate -s 900M "$WORK/files/slow.txt"
 tm send-keys -t e2e "clear; '$ZEK' slow.txt 2>'$WORK/err'; echo EXIT=\$?" Enter
-wait_for 'Reading file slow.txt'
-check "loading: still reading" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'Reading file'"
+wait_for 'Insert ON'
+after_file_bytes() { find "$WORK/files" -name 'ZEK*' -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }'; }
+check "loading: still reading the rest" [ "$(after_file_bytes)" -lt 900000000 ]
 kill -s TERM "$(pgrep -n -f "$ZEK slow.txt")"
 wait_for 'EXIT=[0-9]+' 10
 check "loading: exit status 143" bash -c "tmux -S '$SOCKET' capture-pane -p -t e2e | grep -q 'EXIT=143'"

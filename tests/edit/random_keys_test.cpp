@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -273,6 +274,9 @@ struct ScreenRun {
   // is typing's own step, and a wild card that matches one byte of a
   // character the search's, both still to come. The other keys go on.
   bool noTyping = false;
+  // The text's file opened with its rest read only as the keys need it (no
+  // background reading).
+  bool lazy = false;
 };
 
 // A block from the cursor's line to one of the next few in memory, its marks
@@ -496,13 +500,17 @@ void ThroughTheWindow(unsigned seed, const ScreenRun& run) {
   while (file.size() < 250'000) {
     for (const std::string& line : StartingText(random)) file += line + "\r\n";
   }
-  Harness h;
+  Harness h(run.lazy ? std::map<std::string, std::string>{{"ZEK_TEST_NO_BACKGROUND", "1"}}
+                     : std::map<std::string, std::string>{});
   h.HostSize(run.columns, run.rows);
   h.Open("big.txt", file);
   h.editor().settings.autoIndent = seed % 2 == 1;
   PressRandomKeys(h, random, seed, 2000, seed % 2 == 0, run);
 }
 void ThroughTheWindow(unsigned seed) { ThroughTheWindow(seed, {.freshRedisplay = true}); }
+void ThroughTheWindowOpenedLazily(unsigned seed) {
+  ThroughTheWindow(seed, {.freshRedisplay = true, .lazy = true});
+}
 
 // A tab-dense text larger than the window, tab width 4 or 8: runs of tabs
 // at line starts and between words, lines long enough to take the view past
@@ -621,6 +629,9 @@ TEST_P(RandomKeys, KeepTheInvariantsAmongScriptsAt132x43) {
   AmongScripts(GetParam(), {.columns = 132, .rows = 43, .freshRedisplay = true, .noTyping = true});
 }
 TEST_P(RandomKeys, KeepTheInvariantsThroughTheWindow) { ThroughTheWindow(GetParam()); }
+TEST_P(RandomKeys, KeepTheInvariantsThroughTheWindowOpenedLazily) {
+  ThroughTheWindowOpenedLazily(GetParam());
+}
 TEST_P(RandomKeys, KeepTheInvariantsWithTabsThroughTheWindow) { TabsThroughTheWindow(GetParam()); }
 TEST_P(RandomKeys, KeepTheInvariantsWithLongLines) { WithLongLines(GetParam()); }
 TEST_P(RandomKeys, KeepTheInvariantsWithTheScreenAcrossTheSeam) {

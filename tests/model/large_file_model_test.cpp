@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -189,11 +190,15 @@ struct ModelRun {
   // The terminal's size, columns and rows.
   int columns = 80;
   int rows = 24;
+  // Opened with the rest of the file left unread until keys need it (no
+  // background reading): the first save reads it all.
+  bool lazy = false;
   friend void PrintTo(const ModelRun& run, std::ostream* out) {
     *out << "seed " << run.seed << ", " << run.size << " bytes, " << run.keys << " keys, "
          << (std::string(run.lineEnd) == "\n" ? "LF" : "CR LF");
     if (run.linuxFileName != nullptr) *out << ", tabs and UTF-8 in " << run.linuxFileName;
     if (run.columns != 80 || run.rows != 24) *out << ", at " << run.columns << "x" << run.rows;
+    if (run.lazy) *out << ", the rest read on the way";
   }
 };
 
@@ -209,7 +214,8 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
                                    ? GenerateLinuxFile(random, run.size, run.seed % 2 == 0)
                                    : GenerateFile(random, run.size, run.seed % 2 == 0, run.lineEnd);
 
-  Harness h;
+  Harness h(run.lazy ? std::map<std::string, std::string>{{"ZEK_TEST_NO_BACKGROUND", "1"}}
+                     : std::map<std::string, std::string>{});
   h.HostSize(run.columns, run.rows);
   h.Open(fileName, original);
   ASSERT_FALSE(h.ended()) << h.exitMessage();
@@ -402,17 +408,20 @@ TEST_P(LargeFileModel, SavedFileEqualsTheModel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, LargeFileModel,
-                         ::testing::Values(ModelRun{1, 200'000, 3000}, ModelRun{2, 700'000, 3000},
-                                           ModelRun{3, 2'000'000, 2000}, ModelRun{4, 300'000, 4000},
-                                           ModelRun{5, 300'000, 3000, "\n"},
-                                           ModelRun{6, 700'000, 3000, "\n"},
-                                           ModelRun{7, 300'000, 3000, "\n", "big.txt"},
-                                           ModelRun{8, 700'000, 3000, "\n", "big.c"},
-                                           // The same walks on a larger screen.
-                                           ModelRun{9, 700'000, 3000, "\n", "big.c", 132, 43},
-                                           ModelRun{10, 300'000, 3000, "\r\n", nullptr, 200, 60}),
-                         [](const auto& info) { return "seed" + std::to_string(info.param.seed); });
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, LargeFileModel,
+    ::testing::Values(ModelRun{1, 200'000, 3000}, ModelRun{2, 700'000, 3000},
+                      ModelRun{3, 2'000'000, 2000}, ModelRun{4, 300'000, 4000},
+                      ModelRun{5, 300'000, 3000, "\n"}, ModelRun{6, 700'000, 3000, "\n"},
+                      ModelRun{7, 300'000, 3000, "\n", "big.txt"},
+                      ModelRun{8, 700'000, 3000, "\n", "big.c"},
+                      // The same walks on a larger screen.
+                      ModelRun{9, 700'000, 3000, "\n", "big.c", 132, 43},
+                      ModelRun{10, 300'000, 3000, "\r\n", nullptr, 200, 60},
+                      // The rest of the file read as the keys need it.
+                      ModelRun{11, 700'000, 3000, "\r\n", nullptr, 80, 24, true},
+                      ModelRun{12, 2'000'000, 2000, "\n", "big.c", 80, 24, true}),
+    [](const auto& info) { return "seed" + std::to_string(info.param.seed); });
 
 }  // namespace
 }  // namespace zek::testing

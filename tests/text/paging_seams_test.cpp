@@ -1,6 +1,7 @@
 // The seams between the window and the temporary files: where a spill cuts,
 // what the files and the records at the ends hold afterwards, and that
 // paging back in gives the same lines.
+#include "display/redisplay.h"
 #include "text/paging_fixture.h"
 
 namespace zek::testing {
@@ -163,6 +164,19 @@ TEST_F(SeamTest, NoSeamCutsACharacterOfSeveralBytes) {
     const bool before = c.site == SeamSite::kSpillBefore || c.site == SeamSite::kPageInBefore;
     EXPECT_EQ(RecordText(world.editor(), seamRecord),
               before ? cutLine.substr(c.seamAt) : cutLine.substr(0, c.seamAt));
+    if (c.site == SeamSite::kSpillBefore) {
+      // On the top row the part in memory shows as a line of those
+      // characters does.
+      Editor& e = world.editor();
+      e.edit.curLine = seamRecord;
+      e.edit.curCol = kTextStart;
+      e.edit.cursorRow = 1;
+      Redisplay(e, e);
+      Harness whole;
+      whole.Start();
+      ShowText(whole.editor(), {cutLine.substr(c.seamAt)});
+      EXPECT_EQ(world.harness().Row(1), whole.Row(1));
+    }
     world.ExpectText(Joined(lines));
     world.ExpectCountsMatchFiles();
     world.PageEverythingIn();

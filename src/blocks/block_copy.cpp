@@ -40,15 +40,6 @@ struct NewLines {
   }
 };
 
-// Where a block that ends inside its end line stops there: after the whole
-// character that holds its end mark, which may stand on the first byte of a
-// character of several bytes (a join leaves it where the line end was).
-Offset EndInsideLine(const Document& document, Offset line, Offset endCol) {
-  const std::string text = LineText(document.text, line);
-  const std::size_t at = static_cast<std::size_t>(endCol - kHeader);
-  return static_cast<Offset>(kHeader + NextStoredBoundary(text, at, TextByteMode(document)));
-}
-
 // The block's text from column 1 of its first line to its last character. A
 // block that ends with a whole line ends the record there (the file's last
 // line gains a line end); one that ends inside a line leaves the record open.
@@ -59,7 +50,7 @@ void CopyBlockText(const Document& document, const BlockLines& lines, NewLines& 
   for (std::size_t n = 0; n < lines.count; ++n) {
     const Offset end = static_cast<Offset>(text.lineEnd(line) - line);
     const bool endsInside = line == b.blockEndLine && b.blockEndCol < end;
-    const Offset stop = endsInside ? EndInsideLine(document, line, b.blockEndCol) : end;
+    const Offset stop = endsInside ? BlockStopInsideEndLine(document) : end;
     for (Offset col = kTextStart; col < stop; ++col) out.Put(text.byte(At(line, col)));
     if (endsInside) return;
     out.EndLine();

@@ -445,16 +445,44 @@ TEST(DoCommand, InsertHereCopiesWholeCharactersAndLeavesTheCursorBetweenThem) {
 
 // The way there by keys: DEL at column 1 joins a line to the block's whole
 // last line, whose end mark stays where the line end was, on the first byte
-// of the character that came up.
-TEST(DoCommand, InsertHereAfterAJoinCopiesTheCharacterThatCameUpWhole) {
-  Harness h;
-  h.Open("joined.txt",
-         "ab\n\xE4\xB8\xAD"
-         "c\n");
-  h.Keys({"SELECT", "CTRL SELECT", "DOWN", "DEL", "DO", "INSERT HERE", "SHIFT EXIT"}).Run();
-  EXPECT_EQ(h.ReadFile("joined.txt"),
-            "abab\xE4\xB8\xAD\xE4\xB8\xAD"
-            "c\n");
+// of the character that came up. The block ends with that character whole,
+// for each DO that takes the block's text: the copy, a disk buffer, the
+// printer.
+TEST(DoCommand, AfterAJoinTheBlockEndsWithTheWholeCharacterThatCameUp) {
+  struct Case {
+    const char* what;
+    std::string second;  // the line joined up, after "ab"
+    std::string_view key;
+    const char* file;
+    std::string written;
+  };
+  const std::string kCjk = "\xE4\xB8\xAD";
+  const Case cases[] = {
+      {"INSERT HERE, a CJK character", kCjk + "c", "INSERT HERE", "joined.txt",
+       "abab" + kCjk + kCjk + "c\n"},
+      {"INSERT HERE, a byte kept in an escape",
+       "\x01"
+       "c",
+       "INSERT HERE", "joined.txt",
+       "abab\x01\x01"
+       "c\n"},
+      {"SHIFT PF1, a CJK character", kCjk + "c", "SHIFT PF1", "BUFFER1.ZEK", "ab" + kCjk},
+      {"SHIFT PF1, a byte kept in an escape",
+       "\x01"
+       "c",
+       "SHIFT PF1", "BUFFER1.ZEK", "ab\x01"},
+      {"PRINT SCREEN, a CJK character", kCjk + "c", "PRINT SCREEN", "printer.out", "ab" + kCjk},
+  };
+  for (const Case& c : cases) {
+    Harness h(std::map<std::string, std::string>{{"ZEKPRN", "printer.out"}});
+    h.Open("joined.txt", "ab\n" + c.second + "\n");
+    h.Keys({"SELECT", "CTRL SELECT", "DOWN", "DEL", "DO", c.key});
+    // The copy is looked at in the saved file; the buffer and the printer
+    // have their bytes at once (a key would stop the printing).
+    if (c.key == "INSERT HERE") h.Key("SHIFT EXIT");
+    h.Run();
+    EXPECT_EQ(h.ReadFile(c.file), c.written) << c.what;
+  }
 }
 
 // Random texts, blocks and cursors: copies and removals one after another,

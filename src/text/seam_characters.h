@@ -3,9 +3,10 @@
 // by one shows the part in memory, and a part that began or ended inside a
 // character of several stored bytes (an escape, FEh and its code, or a
 // UTF-8 sequence) would show a stand-in for its bytes, or the code letter
-// as a letter. Each spill and page-in moves its cut to the nearest side of
-// such a character. Characters of several code points (a base and its
-// marks) may still be cut: they can be as long as a line.
+// as a letter. Each spill and page-in that would cut such a character moves
+// a little less text instead, leaving the character whole on the side it
+// stood on. Characters of several code points (a base and its marks) may
+// still be cut: they can be as long as a line.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

@@ -5,6 +5,7 @@
 #include "blocks/block_copy.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "blocks/block_commands.h"
@@ -16,6 +17,7 @@
 #include "edit/open_line.h"
 #include "text/document.h"
 #include "text/paging.h"
+#include "text/stored_chars.h"
 
 namespace zek {
 namespace {
@@ -38,22 +40,19 @@ struct NewLines {
   }
 };
 
-// The block's text from column 1 of its first line to its last byte. A block
-// that ends with a whole line ends the record there (the file's last line
-// gains a line end); one that ends inside a line leaves the record open.
+// The block's text from column 1 of its first line to its last character. A
+// block that ends with a whole line ends the record there (the file's last
+// line gains a line end); one that ends inside a line leaves the record open.
 void CopyBlockText(const Document& document, const BlockLines& lines, NewLines& out) {
   const TextSegment& text = document.text;
   const BlockMarks& b = document.block;
   Offset line = b.blockBeginLine;
   for (std::size_t n = 0; n < lines.count; ++n) {
     const Offset end = static_cast<Offset>(text.lineEnd(line) - line);
-    const bool last = line == b.blockEndLine;
-    const Offset stop = last ? std::min(b.blockEndCol, end) : end;
+    const bool endsInside = line == b.blockEndLine && b.blockEndCol < end;
+    const Offset stop = endsInside ? BlockStopInsideEndLine(document) : end;
     for (Offset col = kTextStart; col < stop; ++col) out.Put(text.byte(At(line, col)));
-    if (stop < end) {
-      out.Put(text.byte(At(line, stop)));
-      return;
-    }
+    if (endsInside) return;
     out.EndLine();
     line = text.nextLink(line);
   }
@@ -126,7 +125,15 @@ void CopyBlock(Document& document, Screen& screen) {
   text.setNextLink(before, next);
   if (IsNextRecord(next)) text.setPrevLink(next, before);
   e.curLine = before;
-  e.curCol = static_cast<Offset>(kHeader + copy.restAt);
+  // The rest of the line may begin with what joins the copy's last
+  // character (a combining mark, the second half of a flag): the cursor goes
+  // on to the end of that character, as after a replacement.
+  const std::string joined = LineText(text, before);
+  const ByteMode mode = TextByteMode(document);
+  const std::size_t rest = IsStoredBoundary(joined, copy.restAt, mode)
+                               ? copy.restAt
+                               : NextStoredBoundary(joined, copy.restAt, mode);
+  e.curCol = static_cast<Offset>(kHeader + rest);
   e.bufTop = record;
   e.lineNumber += static_cast<LineNumber>(copy.records.size() - 1);
   e.textChanged = true;

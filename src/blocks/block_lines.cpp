@@ -1,6 +1,10 @@
 #include "blocks/block_lines.h"
 
+#include <string>
+
+#include "display/line_view.h"
 #include "text/document.h"
+#include "text/stored_chars.h"
 
 namespace zek {
 
@@ -39,6 +43,13 @@ BlockLines MeasureBlock(const Document& document) {
     }
   }
   return lines;
+}
+
+Offset BlockStopInsideEndLine(const Document& document) {
+  const BlockMarks& b = document.block;
+  const std::string line = LineText(document.text, b.blockEndLine);
+  const std::size_t at = static_cast<std::size_t>(b.blockEndCol - kTextStart);
+  return static_cast<Offset>(kTextStart + NextStoredBoundary(line, at, TextByteMode(document)));
 }
 
 }  // namespace zek

@@ -25,4 +25,10 @@ struct BlockLines {
 // Walks the chain in memory from the begin line; bounded by the segment.
 BlockLines MeasureBlock(const Document& document);
 
+// Where the block's text stops on its end line (the position after its last
+// byte) when it ends inside that line: after the whole character that holds
+// the end mark, which may stand on the first byte of a character of several
+// (a join leaves it where the line end was).
+Offset BlockStopInsideEndLine(const Document& document);
+
 }  // namespace zek

@@ -31,12 +31,14 @@ void PrintBlock(Document& document, Screen& screen, MacroTable& macros, Platform
   for (std::size_t n = 0; n < lines.count; ++n) {
     const bool last = line == b.blockEndLine;
     const Offset end = static_cast<Offset>(text.lineEnd(line) - line);
-    const Offset stop = last && b.blockEndCol < end ? b.blockEndCol : end;
-    for (Offset col = from; col <= stop && col < end; ++col) {
+    // The block's last character is printed whole.
+    const bool endsInside = last && b.blockEndCol < end;
+    const Offset stop = endsInside ? BlockStopInsideEndLine(document) : end;
+    for (Offset col = from; col < stop; ++col) {
       const std::uint8_t byte = text.byte(static_cast<Offset>(line + col));
       if (job.PrintText(std::span(&byte, 1)) == PrintGo::kStop) return;
     }
-    if (stop < end) return;  // the block ends inside this line
+    if (endsInside) return;
     constexpr std::array<std::uint8_t, 2> kLineEnd{kLineEndMark, kRecordEnd};
     if (job.PrintText(kLineEnd) == PrintGo::kStop) return;
     line = text.nextLink(line);

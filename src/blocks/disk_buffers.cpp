@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "blocks/block_lines.h"
 #include "console/control_strings.h"
 #include "display/message_area.h"
 #include "display/redisplay.h"
@@ -126,8 +127,11 @@ std::vector<std::uint8_t> BlockInFileForm(const Document& document) {
   for (std::size_t n = 0; n < TextSegment::kSize; ++n) {
     const std::size_t end = text.recordEnd(line);
     if (line == marks.blockEndLine) {
-      const std::size_t last = std::min<std::size_t>(std::size_t{line} + marks.blockEndCol, end);
-      for (; at <= last; ++at) stream.push_back(text.byte(static_cast<Offset>(at)));
+      const bool endsInside = marks.blockEndCol < text.lineEnd(line) - line;
+      const std::size_t stop =
+          endsInside ? std::size_t{line} + BlockStopInsideEndLine(document)
+                     : std::min<std::size_t>(std::size_t{line} + marks.blockEndCol, end) + 1;
+      for (; at < stop; ++at) stream.push_back(text.byte(static_cast<Offset>(at)));
       break;
     }
     for (; at <= end; ++at) stream.push_back(text.byte(static_cast<Offset>(at)));

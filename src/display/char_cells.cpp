@@ -10,6 +10,9 @@ namespace {
 
 constexpr TextLook kStandIn{TextLook::Kind::kGlyphCode, kStandInGlyph, 0};
 
+// The columns a console cell shows a character in, at most.
+constexpr std::size_t kMostCellColumns = 2;
+
 std::uint8_t ByteAt(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
 
 // The one code point of a UTF-8 character of two to four stored bytes, when
@@ -47,6 +50,10 @@ bool ShownAsText(std::string_view character, ByteMode mode, CharacterText& text)
   if (CellLook(character, mode).kind == TextLook::Kind::kItself) return false;
   const std::optional<char32_t> first = FirstCodePoint(character);
   if (!first || CodePointWidth(*first) == 0) return false;
+  // A cell holds two columns; the terminal would draw a wider character (two
+  // leading jamo, an emoji with a skin tone) in all of its columns, past the
+  // cell, and the rest of the row would move.
+  if (CharWidth(character, 0, 0, 1, mode) > kMostCellColumns) return false;
   for (std::size_t i = 0; i < character.size(); ++i)
     text.bytes[i] = static_cast<char>(PlainStoredByte(ByteAt(character, i)));
   text.length = character.size();

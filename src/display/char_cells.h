@@ -32,8 +32,9 @@ struct CharacterText {
   std::string_view utf8() const { return {bytes.data(), length}; }
 };
 // Whether the character of these stored bytes is shown as itself rather
-// than by CellLook's glyph, and its UTF-8 then. The caller shows it so only
-// when the view holds all its columns.
+// than by CellLook's glyph, and its UTF-8 then: not when it is wider than a
+// cell's two columns. The caller shows it so only when the view holds all
+// its columns.
 bool ShownAsText(std::string_view character, ByteMode mode, CharacterText& text);
 
 }  // namespace zek

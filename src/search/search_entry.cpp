@@ -78,12 +78,13 @@ bool NeverText(std::uint8_t c) {
          c == kLineEndMarkStandIn || c == kStoreEscape;
 }
 
-// The echo of a character of a plain string; false when it is refused. A
-// string holds the text's own bytes, which the search puts into the store's
-// form: 85h is a byte of UTF-8 characters (Cyrillic "х" is D1h 85h).
+// The echo of a character of a plain string below 80h; false when it is
+// refused. A string holds the text's own bytes, which the search puts into
+// the store's form, so a byte the store keeps in an escape (01h, 02h, 03h,
+// 1Ah) is found as any other control is; only the terminator cannot be held.
 bool EchoStringChar(Screen& screen, std::uint8_t c) {
   Console& console = screen.console;
-  if (c == chr::kTab || (NeverText(c) && c != kLineEndMark)) return false;
+  if (c == chr::kTab || c == 0 || c >= 0x80) return false;
   if (c == chr::kEscape) {
     console.PutString(kDiamond);
   } else if (c == chr::kBackspace) {

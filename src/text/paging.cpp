@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "text/line_store.h"
+#include "text/seam_characters.h"
 #include "text/temp_files.h"
 #include "text/text_store.h"
 #include "text/unread_text.h"
@@ -124,6 +126,7 @@ bool AppendFromAfterFile(TextStore& store) {
 
   bool ended = false;
   std::size_t stored = 0;
+  std::size_t recordFrom = next;  // where the bytes of `record` begin in the chunk
   for (; next < size; ++next) {
     const std::uint8_t b = temp.chunk[next];
     if (b == kStreamEndMark) {
@@ -142,6 +145,7 @@ bool AppendFromAfterFile(TextStore& store) {
       text.setPrevLink(started, record);
       record = started;
       write = started + kTextStart;
+      recordFrom = next + 1;
     } else {
       ++write;
     }
@@ -153,6 +157,17 @@ bool AppendFromAfterFile(TextStore& store) {
     ended = true;
     temp.damaged = true;
     if (store.host != nullptr) store.host->TempFilesDamaged();
+  }
+
+  // The window ends between two characters: one the chunk would cut stays
+  // in the after file, unless it is all that came.
+  if (const std::size_t back =
+          ended ? 0 : CutCharacterTail(std::span(temp.chunk.data(), size), next, recordFrom);
+      back > 0 && back < stored) {
+    for (std::size_t i = 1; i <= back; ++i) text.setByte(At(write - i), 0);  // free again
+    write -= back;
+    stored -= back;
+    next -= back;
   }
 
   if (stored == 0 && !ended) {
@@ -235,6 +250,7 @@ bool PrependFromBeforeFile(TextStore& store) {
     if (e.bufTop + grows + more > kPageInCeiling) break;
     grows += more;
   }
+  take = TakeFromCharacterStart(store, size, take);
   if (take == 0) return false;
   const std::uint8_t* piece = temp.chunk.data() + (size - take);
   // The chunk's last line runs on into the window's first record: what the

@@ -4,10 +4,12 @@
 // a byte of the current record.
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "text/line_store.h"
 #include "text/paging.h"
+#include "text/seam_characters.h"
 #include "text/temp_files.h"
 #include "text/text_store.h"
 #include "text/unread_text.h"
@@ -83,6 +85,44 @@ AfterCut FindAfterCut(const TextStore& store, std::size_t size, bool recordEndIn
     isLast = false;
   }
   return {line, 0, 0};
+}
+
+// A cut's record as the text stream has it: its text, its line end mark if
+// it has one, its record end.
+std::span<const std::uint8_t> StreamBytes(const TextSegment& text, Offset record) {
+  return {text.data() + record + kTextStart, StreamSize(text, record)};
+}
+
+// The size of a spill at the beginning that stops where `size` would, but
+// never inside a character: before it (a spill that would move nothing
+// cuts where it would).
+std::size_t WholeCharactersBefore(const TextStore& store, std::size_t size) {
+  const TextSegment& text = store.text;
+  Offset line = FirstRecordInMemory(store);
+  for (std::size_t left = size, n = 0; n < TextSegment::kSize; ++n) {
+    const std::size_t given = StreamSize(text, line);
+    if (given >= left) {
+      const auto cut = CharacterCutBySeam(StreamBytes(text, line), left);
+      const std::size_t back = cut ? left - cut->start : 0;
+      return back < size ? size - back : size;
+    }
+    left -= given;
+    line = text.nextLink(line);
+  }
+  return size;
+}
+
+// The size of a spill at the end that stops where `size` would, but never
+// inside a character: after it, in the cut record's text.
+std::size_t WholeCharactersAfter(const TextStore& store, std::size_t size, bool recordEndInFile) {
+  const AfterCut cut = FindAfterCut(store, size, recordEndInFile);
+  const std::size_t kept = cut.contribution - cut.taken;
+  const std::size_t textLength = store.text.textLength(cut.record);
+  if (kept == 0 || kept >= textLength) return size;
+  const auto cutCharacter = CharacterCutBySeam(StreamBytes(store.text, cut.record), kept);
+  if (!cutCharacter || cutCharacter->end > textLength) return size;
+  const std::size_t more = cutCharacter->end - kept;
+  return more < size ? size - more : size;
 }
 
 // Whether a spill at the end that stops at `cut` touches a block-mark record.
@@ -210,6 +250,7 @@ std::size_t SpillableAfter(TextStore& store, CurrentRecord current) {
 std::size_t SpillBefore(TextStore& store, CurrentRecord current) {
   std::size_t size = SpillableBefore(store, current);
   if (size == 0) return 0;
+  size = WholeCharactersBefore(store, size);
   // The block cannot keep a mark outside memory: it goes, with a warning.
   if (SpillBeforeTouchesMark(store, size)) WarnBlockUndefined(store);
 
@@ -270,6 +311,7 @@ std::size_t SpillAfter(TextStore& store, CurrentRecord current) {
   std::size_t size = SpillableAfter(store, current);
   if (size == 0) return 0;
   const bool endAtFront = LastRecordEndInFile(store, LastRecordInMemory(store));
+  size = WholeCharactersAfter(store, size, endAtFront);
   if (SpillAfterTouchesMark(store, FindAfterCut(store, size, endAtFront))) {
     WarnBlockUndefined(store);
   }

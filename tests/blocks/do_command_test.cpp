@@ -16,6 +16,8 @@
 #include "harness/text_builder.h"
 #include "text/line_store.h"
 #include "text/paging.h"
+#include "text/store_escapes.h"
+#include "text/stored_chars.h"
 
 namespace zek::testing {
 namespace {
@@ -370,6 +372,117 @@ TEST(DoCommand, InsertHereKeepsTheJoinedLinesTabs) {
   EXPECT_EQ(CursorColumn(h.editor()), 4);
   EXPECT_EQ(h.RowTrimmed(h.editor().edit.cursorRow), "xyz     b");
   ExpectWhole(h, "tabs after the second copy");
+}
+
+// A block that ends inside a line ends with a whole character, however many
+// bytes it takes: an end mark can stand on the first byte of one (a join
+// leaves it where the line end was). The lines are the text's own bytes,
+// kept in the store's form; the cursor goes after the copy, and on past
+// what the rest of its line joins to the copy's last character.
+struct WholeCharacterCopy {
+  const char* name;
+  std::vector<std::string> lines;
+  int endCol;          // on line 1, in stored bytes; the cursor at line 2, column 1
+  std::string copied;  // line 2 afterwards, text bytes
+  std::string beforeCursor;
+};
+
+const WholeCharacterCopy kWholeCharacterCopies[] = {
+    {"a CJK character",
+     {"ab\xE4\xB8\xAD"
+      "c",
+      "x"},
+     3,
+     "ab\xE4\xB8\xAD"
+     "x",
+     "ab\xE4\xB8\xAD"},
+    {"a byte the store escapes",
+     {"ab\x01"
+      "c",
+      "x"},
+     3,
+     "ab\x01"
+     "x",
+     "ab\x01"},
+    {"an escape whose code letter the rest of the line would supply",
+     {"ab\x02", "Bx"},
+     3,
+     "ab\x02"
+     "Bx",
+     "ab\x02"},
+    {"a flag's first half before its second",
+     {"a\xF0\x9F\x87\xAB", "\xF0\x9F\x87\xB7x"},
+     2,
+     "a\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7x",
+     "a\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7"},
+    {"a letter before a line that begins with a combining mark",
+     {"abc", "\xCC\x81x"},
+     3,
+     "abc\xCC\x81x",
+     "abc\xCC\x81"},
+};
+
+TEST(DoCommand, InsertHereCopiesWholeCharactersAndLeavesTheCursorBetweenThem) {
+  for (const WholeCharacterCopy& c : kWholeCharacterCopies) {
+    Harness h;
+    std::vector<std::string> stored;
+    for (const std::string& line : c.lines) stored.push_back(EscapeForStore(line));
+    Prepare(h, stored, {2, 1, 2}, 1, 1, 1, c.endCol);
+    h.Keys({"DO", "INSERT HERE"}).Run();
+    const std::vector<std::string> lines = Lines(h.editor());
+    ASSERT_EQ(lines.size(), 2u) << c.name;
+    EXPECT_EQ(UnescapeFromStore(lines[1]), c.copied) << c.name;
+    EXPECT_EQ(h.editor().edit.lineNumber, 2u) << c.name;
+    const std::size_t cursor = h.editor().edit.curCol - kTextStart;
+    EXPECT_EQ(cursor, EscapeForStore(c.beforeCursor).size()) << c.name;
+    EXPECT_TRUE(IsStoredBoundary(lines[1], cursor, ByteMode::kUtf8)) << c.name;
+    EXPECT_EQ(CheckChain(h.editor()), std::nullopt) << c.name;
+    EXPECT_EQ(MarkViolation(h.editor()), std::nullopt) << c.name;
+    EXPECT_EQ(TextAreaMismatch(h.editor()), std::nullopt) << c.name;
+    EXPECT_EQ(h.CursorCol(), CursorScreenColumn(h.editor())) << c.name;
+  }
+}
+
+// The way there by keys: DEL at column 1 joins a line to the block's whole
+// last line, whose end mark stays where the line end was, on the first byte
+// of the character that came up. The block ends with that character whole,
+// for each DO that takes the block's text: the copy, a disk buffer, the
+// printer.
+TEST(DoCommand, AfterAJoinTheBlockEndsWithTheWholeCharacterThatCameUp) {
+  struct Case {
+    const char* what;
+    std::string second;  // the line joined up, after "ab"
+    std::string_view key;
+    const char* file;
+    std::string written;
+  };
+  const std::string kCjk = "\xE4\xB8\xAD";
+  const Case cases[] = {
+      {"INSERT HERE, a CJK character", kCjk + "c", "INSERT HERE", "joined.txt",
+       "abab" + kCjk + kCjk + "c\n"},
+      {"INSERT HERE, a byte kept in an escape",
+       "\x01"
+       "c",
+       "INSERT HERE", "joined.txt",
+       "abab\x01\x01"
+       "c\n"},
+      {"SHIFT PF1, a CJK character", kCjk + "c", "SHIFT PF1", "BUFFER1.ZEK", "ab" + kCjk},
+      {"SHIFT PF1, a byte kept in an escape",
+       "\x01"
+       "c",
+       "SHIFT PF1", "BUFFER1.ZEK", "ab\x01"},
+      {"PRINT SCREEN, a CJK character", kCjk + "c", "PRINT SCREEN", "printer.out", "ab" + kCjk},
+  };
+  for (const Case& c : cases) {
+    Harness h(std::map<std::string, std::string>{{"ZEKPRN", "printer.out"}});
+    h.Open("joined.txt", "ab\n" + c.second + "\n");
+    h.Keys({"SELECT", "CTRL SELECT", "DOWN", "DEL", "DO", c.key});
+    // The copy is looked at in the saved file; the buffer and the printer
+    // have their bytes at once (a key would stop the printing).
+    if (c.key == "INSERT HERE") h.Key("SHIFT EXIT");
+    h.Run();
+    EXPECT_EQ(h.ReadFile(c.file), c.written) << c.what;
+  }
 }
 
 // Random texts, blocks and cursors: copies and removals one after another,

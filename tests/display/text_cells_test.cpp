@@ -185,6 +185,35 @@ TEST_F(TextCellsTest, HostShowsTheCharactersOfALine) {
   EXPECT_NE(h.hostBytes().find(expected, echoed), std::string::npos);
 }
 
+// A character wider than a cell of two columns (two leading jamo, an emoji
+// with a skin tone, four columns each as the terminal draws them) shows a
+// stand-in in each of its columns, both ways: sent as itself it would take
+// four columns on the terminal while the console counts the two of its cell,
+// and the rest of the row would move.
+TEST_F(TextCellsTest, ACharacterWiderThanACellShowsAStandInInEachColumn) {
+  struct Case {
+    const char* what;
+    std::string character;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"two leading jamo", "\xE1\x84\x80\xE1\x84\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"an emoji with a skin tone", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"a CJK character, two columns", "\xE4\xB8\xAD", "\xE4\xB8\xAD"},
+  };
+  Editor& e = h.editor();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetLines(e, {"<" + c.character + ">"});
+    Redisplay(e, e);
+    EXPECT_EQ(h.RowTrimmed(1), "<" + c.shown + ">");
+    const std::vector<std::uint8_t> redisplayed = Glyphs(1);
+    DrawRowsByEcho();
+    EXPECT_EQ(h.RowTrimmed(1), "<" + c.shown + ">");
+    EXPECT_EQ(Glyphs(1), redisplayed);
+  }
+}
+
 // Random lines of every storable byte (tabs, 8-bit bytes, controls, UTF-8
 // characters and the store's escapes) at random view offsets, in both
 // modes: the rows Redisplay stores are the rows DrawLineText draws.

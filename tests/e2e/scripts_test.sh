@@ -14,7 +14,9 @@ cd "$WORK/files"
 # The bytes are printf %b formats; ROW 1 SHOWN is what capture-pane gives:
 # a byte of no character, and an 8-bit byte that DEC Multinational leaves
 # empty, as U+FFFD; NUL as the symbol of the controls; an 8-bit text in DEC
-# Multinational (KOI8-R's D7h is its OE ligature).
+# Multinational (KOI8-R's D7h is its OE ligature); a character of four
+# columns, wider than a cell (two leading jamo, an emoji with a skin tone),
+# as a U+FFFD in each column, which tmux puts where the editor counts them.
 CASES=(
   "russian|ru.txt|Привет|, мир\nвторая строка\n|6|7|Привет, мир"
   "greek|el.txt|Καλη|μέρα κόσμε\n|4|5|Καλημέρα κόσμε"
@@ -32,6 +34,7 @@ CASES=(
   "koi8-r|koi8.txt|\xf0\xd2\xc9|\xd7\xc5\xd4 \xff\n|3|4|\uFFFDÒÉŒÅÔ \uFFFD"
   "nul|nul.bin|a\x00|bc\x00\n|2|3|a▒bc▒"
   "makefile|Makefile|all:| main.o\n\tcc -o all main.o\n|4|5|all: main.o"
+  "wider than a cell|wide.txt|\u1100\u1100|x\U0001F44D\U0001F3FDy\n|1|5|\uFFFD\uFFFD\uFFFD\uFFFDx\uFFFD\uFFFD\uFFFD\uFFFDy"
 )
 
 for entry in "${CASES[@]}"; do

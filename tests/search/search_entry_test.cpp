@@ -232,6 +232,40 @@ TEST_F(SearchTest, ControlCharactersShowAsTheirGlyphs) {
   h.Run();
 }
 
+// A control byte reaches the entry as a character key (pasted, or played by
+// a macro) and is taken, as every control but TAB is, shown as the
+// form-feed symbol. The bytes the store keeps in escapes (01h, 02h, 03h,
+// 1Ah) are found where a file holds them, in memory and beyond the window,
+// and are replaced as well.
+TEST(SearchEntryControls, TheBytesTheStoreEscapesAreTakenAndFound) {
+  std::string far;
+  for (int i = 0; i < 20000; ++i) far += "line of text number " + std::to_string(i) + "\n";
+  for (const std::uint8_t byte : {0x01, 0x02, 0x03, 0x1A, 0x04}) {
+    for (const bool beyondTheWindow : {false, true}) {
+      const std::string what = "byte " + std::to_string(byte) + (beyondTheWindow ? ", far" : "");
+      const std::string before = beyondTheWindow ? far : std::string("xx\n");
+      Harness h;
+      h.Open("text.txt", before + "ab" + static_cast<char>(byte) + "cd\n" + before);
+      h.TakeTranscript();
+      h.Key("FIND").Code(KeyCode::Character(byte));
+      h.Checkpoint([&](Harness& at) {
+        EXPECT_EQ(Stored(at.editor().search.findText), std::string(1, static_cast<char>(byte)))
+            << what;
+        const std::string sent = at.TakeTranscript();
+        EXPECT_EQ(Bells(sent), 0) << what;
+        EXPECT_NE(sent.find("\x1b(0c\x1b(B"), std::string::npos) << what;
+      });
+      const LineNumber line = beyondTheWindow ? 20001 : 2;
+      h.Key("RETURN").Run();
+      EXPECT_EQ(h.editor().edit.lineNumber, line) << what;
+      EXPECT_EQ(h.editor().edit.curCol - kTextStart, 2) << what;
+      h.Keys({"UP", "SHIFT FIND"}).Code(KeyCode::Character(byte));
+      h.Keys({"RETURN", "=", "RETURN", "RETURN", "n", "SHIFT EXIT"}).Run();
+      EXPECT_EQ(h.ReadFile("text.txt"), before + "ab=cd\n" + before) << what;
+    }
+  }
+}
+
 // The string entry shows a narrow character of any script as itself, a
 // wide one as the stand-in: one cell a character.
 TEST(SearchEntryEcho, NarrowCharactersShowAsThemselves) {

@@ -1,6 +1,7 @@
 // The seams between the window and the temporary files: where a spill cuts,
 // what the files and the records at the ends hold afterwards, and that
 // paging back in gives the same lines.
+#include "display/redisplay.h"
 #include "text/paging_fixture.h"
 
 namespace zek::testing {
@@ -78,6 +79,108 @@ TEST_F(SeamTest, SpillCutsWhereTheChunkEndsAndPagingInJoinsAgain) {
     EXPECT_EQ(editor().temp.beforeLength, 0);
     EXPECT_EQ(RecordText(editor(), editor().edit.curLine), cursorText);
     EXPECT_EQ(CheckChain(editor()), std::nullopt);
+  }
+}
+
+// Where a chunk's edge falls inside a character of several stored bytes, the
+// seam goes to the character's nearest side: the record at the seam begins or
+// ends with the whole character, and its bytes stay together in memory or in
+// the file. Lines of 98 characters take 100 bytes of text stream each.
+enum class SeamSite { kSpillBefore, kSpillAfter, kPageInBefore, kPageInAfter };
+
+struct CharacterSeamCase {
+  const char* name;
+  SeamSite site;
+  std::string character;  // stored bytes, put into the cut line at `at`
+  std::size_t at;
+  std::size_t seamAt;  // where in the cut line the seam runs afterwards
+};
+
+const std::string kCjk = "\xE4\xB8\xAD";
+const std::string kEmoji = "\xF0\x9F\x98\x80";
+const std::string kEscaped =
+    "\xFE"
+    "A";
+const std::string kCyrillicKha = "\xD1\xC1";  // D1h 85h, its 85h stored as C1h
+
+const CharacterSeamCase kCharacterSeams[] = {
+    // The 5120th byte is byte 20 of line 51 (from 0).
+    {"spill before: into a CJK character", SeamSite::kSpillBefore, kCjk, 18, 18},
+    {"spill before: into an emoji", SeamSite::kSpillBefore, kEmoji, 17, 17},
+    {"spill before: between an escape and its code", SeamSite::kSpillBefore, kEscaped, 19, 19},
+    {"spill before: into a 85h stored as C1h", SeamSite::kSpillBefore, kCyrillicKha, 19, 19},
+    {"spill before: before a character", SeamSite::kSpillBefore, kCjk, 20, 20},
+    // The chunk from the end keeps 21 bytes of line 9.
+    {"spill after: into a CJK character", SeamSite::kSpillAfter, kCjk, 20, 23},
+    {"spill after: between an escape and its code", SeamSite::kSpillAfter, kEscaped, 20, 22},
+    // The before file's last 5120 bytes begin at byte 80 of its line 8.
+    {"page-in before: into a CJK character", SeamSite::kPageInBefore, kCjk, 79, 82},
+    {"page-in before: between an escape and its code", SeamSite::kPageInBefore, kEscaped, 79, 81},
+    // The after file's first 5120 bytes end after byte 19 of its line 51.
+    {"page-in after: into a CJK character", SeamSite::kPageInAfter, kCjk, 18, 18},
+    {"page-in after: between an escape and its code", SeamSite::kPageInAfter, kEscaped, 19, 19},
+};
+
+TEST_F(SeamTest, NoSeamCutsACharacterOfSeveralBytes) {
+  for (const CharacterSeamCase& c : kCharacterSeams) {
+    SCOPED_TRACE(c.name);
+    PagingWorld world;
+    std::vector<std::string> lines = Filled(300, 98);
+    const std::size_t cut = c.site == SeamSite::kSpillBefore    ? 51
+                            : c.site == SeamSite::kSpillAfter   ? 9
+                            : c.site == SeamSite::kPageInBefore ? 8
+                                                                : 151;
+    lines[cut].replace(c.at, c.character.size(), c.character);
+    const std::string& cutLine = lines[cut];
+    Offset seamRecord = kNoRecord;
+    switch (c.site) {
+      case SeamSite::kSpillBefore:
+        lines.resize(60);
+        SetLines(world.editor(), lines);
+        world.SetCursor(60);
+        ASSERT_GT(SpillBefore(world.editor()), 0u);
+        seamRecord = FirstRecordInMemory(world.editor());
+        break;
+      case SeamSite::kSpillAfter:
+        lines.resize(60);
+        lines.push_back(std::string(40, '#'));
+        SetLines(world.editor(), lines);
+        world.SetCursor(1);
+        ASSERT_GT(SpillAfter(world.editor()), 0u);
+        seamRecord = LastRecordInMemory(world.editor());
+        break;
+      case SeamSite::kPageInBefore:
+        lines.resize(80);
+        world.LoadBehind(lines, 60);
+        ASSERT_TRUE(PageInBefore(world.editor()));
+        seamRecord = FirstRecordInMemory(world.editor());
+        break;
+      case SeamSite::kPageInAfter:
+        world.LoadSplit(lines, 100);
+        ASSERT_TRUE(PageInAfter(world.editor()));
+        seamRecord = LastRecordInMemory(world.editor());
+        break;
+    }
+    const bool before = c.site == SeamSite::kSpillBefore || c.site == SeamSite::kPageInBefore;
+    EXPECT_EQ(RecordText(world.editor(), seamRecord),
+              before ? cutLine.substr(c.seamAt) : cutLine.substr(0, c.seamAt));
+    if (c.site == SeamSite::kSpillBefore) {
+      // On the top row the part in memory shows as a line of those
+      // characters does.
+      Editor& e = world.editor();
+      e.edit.curLine = seamRecord;
+      e.edit.curCol = kTextStart;
+      e.edit.cursorRow = 1;
+      Redisplay(e, e);
+      Harness whole;
+      whole.Start();
+      ShowText(whole.editor(), {cutLine.substr(c.seamAt)});
+      EXPECT_EQ(world.harness().Row(1), whole.Row(1));
+    }
+    world.ExpectText(Joined(lines));
+    world.ExpectCountsMatchFiles();
+    world.PageEverythingIn();
+    EXPECT_EQ(testing::Lines(world.editor()), lines);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "edit/undo_bulk.h"
 #include "text/history.h"
 
 namespace zek {
@@ -26,7 +27,9 @@ enum class ChangeReach : std::uint8_t {
   kBlock,       // those and the block's lines (the DO commands)
   kToEnd,       // the cursor's line to the end (F4)
   kFromTop,     // the first line to the cursor's (CTRL F4)
-  kWhole,       // any line (SHIFT F4, replace)
+  kWhole,       // any line (replace)
+  kEraseAll,    // SHIFT F4
+  kInsert,      // the cursor's line and what comes in (a file, a disk buffer)
   kUnfollowed,  // changes the history does not follow: a change drops it
   kUndo,
   kRedo,
@@ -98,6 +101,10 @@ class UndoRecorder {
   bool changedBefore_ = false;
   // The command runs without a capture: a change it makes drops the history.
   bool unfollowed_ = false;
+  // An erase or an insertion too large for lines (edit/undo_bulk.h).
+  BulkCapture bulk_;
+  void FinishBulkErase(Document& document);
+  bool WriteBulk(Document& document, const BulkChange& change);
 };
 
 }  // namespace zek

@@ -12,6 +12,7 @@
 #include "text/block_marks.h"
 #include "text/edit_state.h"
 #include "text/history.h"
+#include "text/kept_files.h"
 #include "text/line_counts.h"
 #include "text/positions.h"
 #include "text/store_host.h"
@@ -38,8 +39,10 @@ struct TextStore {
   // The lines each temporary file holds.
   LineCounts lines;
   PositionRegistry positions;
-  // The changes made, for undo and redo (text/history.h).
+  // The changes made, for undo and redo (text/history.h), and the text
+  // they keep aside (text/kept_files.h).
   History history;
+  KeptFiles kept;
   // Provided by the editor's core; set before any text moves.
   StoreHost* host = nullptr;
 

@@ -137,14 +137,17 @@ bool UndoEraseAll(Document& document, std::int64_t record) {
       document.lines.after.bytes() != 0) {
     return false;
   }
-  std::vector<std::uint8_t> part;
-  if (!ReadKeptWindow(document, *before, part)) return false;
+  // The window's part through the swap segment, which is there already.
+  SwapLease swap(document);
+  const std::size_t size = ReadKeptWindowInto(document, *before, swap.bytes());
+  if (size == kNoWindowPart) return false;
+  const Bytes part(swap.data(), size);
   const std::size_t overflow = WindowOverflow(part);
   const bool endsText = before->windowEndsText;
   ReturnKeptFile(document, *before, static_cast<std::int64_t>(overflow));
-  document.lines.before.AppendText(Bytes(part).first(overflow));
+  document.lines.before.AppendText(part.first(overflow));
   ReturnKeptFile(document, *after);
-  LayWindowText(document, Bytes(part).subspan(overflow), TextBeforeWindow(document), endsText, 0);
+  LayWindowText(document, part.subspan(overflow), TextBeforeWindow(document), endsText, 0);
   return true;
 }
 

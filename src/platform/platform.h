@@ -33,7 +33,7 @@ struct SignalEvents {
 // editor (a crash, a deadly signal, a stuck operation) still removes them,
 // each only while the name stands for the file that was made.
 enum class OwnFile { kBefore, kAfter, kSpare, kEmergency, kHistory, kKept };
-inline constexpr int kKeptFileSlots = 16;
+inline constexpr int kKeptFileSlots = 64;
 inline constexpr int kOwnFiles = static_cast<int>(OwnFile::kKept) + kKeptFileSlots;
 inline constexpr OwnFile KeptOwnFile(int slot) {
   return static_cast<OwnFile>(static_cast<int>(OwnFile::kKept) + slot);

@@ -211,11 +211,15 @@ bool KeepErasedBefore(TextStore& store, Offset record, Offset column) {
 
 bool KeepErasedWhole(TextStore& store) {
   TempFiles& temp = store.temp;
-  const WindowText window = GatherWindowText(store);
+  // The whole window: through the swap segment, which is there already.
+  SwapLease swap(store);
+  WindowText window;
+  const auto whole =
+      std::span<const std::uint8_t>(swap.data(), GatherWindowTextInto(store, swap.bytes(), window));
   Aside before;
   Aside after;
   if (!Prepare(store, before) || !Prepare(store, after) ||
-      !WriteWindowPart(store, temp.before(), temp.beforeLength, window.bytes, temp.beforeLength,
+      !WriteWindowPart(store, temp.before(), temp.beforeLength, whole, temp.beforeLength,
                        temp.beforeLength)) {
     GiveUp(store, after);
     GiveUp(store, before);
@@ -224,7 +228,7 @@ bool KeepErasedWhole(TextStore& store) {
   KeptFile& b = *before.entry;
   b.textEnd = temp.beforeLength;
   b.windowAt = temp.beforeLength;
-  b.windowLength = Size(window.bytes);
+  b.windowLength = Size(whole);
   b.windowEndsText = window.endsText;
   b.lines.Swap(store.lines.before);
   KeptFile& a = *after.entry;
@@ -277,6 +281,16 @@ bool ReadKeptWindow(TextStore& store, const KeptFile& kept, std::vector<std::uin
   }
   out.resize(static_cast<std::size_t>(kept.windowLength));
   return ReadExactly(store.files, kept.handle, kept.windowAt, out.data(), out.size());
+}
+
+std::size_t ReadKeptWindowInto(TextStore& store, const KeptFile& kept,
+                               std::span<std::uint8_t> into) {
+  if (kept.windowLength < 0 || static_cast<std::uint64_t>(kept.windowLength) > into.size()) {
+    return kNoWindowPart;
+  }
+  const auto size = static_cast<std::size_t>(kept.windowLength);
+  return ReadExactly(store.files, kept.handle, kept.windowAt, into.data(), size) ? size
+                                                                                 : kNoWindowPart;
 }
 
 void ReturnKeptFile(TextStore& store, KeptFile& kept, std::int64_t extra) {

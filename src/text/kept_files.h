@@ -18,6 +18,7 @@
 // with a beep at the step that kept it.
 //
 // The line counts of a kept file's text go with it and come back with it.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -93,6 +94,10 @@ void ReleaseKeptFrom(TextStore& store, std::int64_t position);
 KeptFile* FindKept(TextStore& store, std::int64_t record, KeptRole role);
 // The window's part kept in `kept`; false when it cannot be read.
 bool ReadKeptWindow(TextStore& store, const KeptFile& kept, std::vector<std::uint8_t>& out);
+// The same into `into` (the swap segment); its length, or kNoWindowPart.
+inline constexpr std::size_t kNoWindowPart = ~std::size_t{0};
+std::size_t ReadKeptWindowInto(TextStore& store, const KeptFile& kept,
+                               std::span<std::uint8_t> into);
 // `kept` takes its role back with its text and counts (a before file keeps
 // the first `extra` bytes of what follows its text: the caller counts them;
 // an after file loses what followed its end mark) and leaves the list; the

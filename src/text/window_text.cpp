@@ -20,35 +20,61 @@ constexpr std::size_t kLayoutSlack = 2 * kLinks + 2;
 
 }  // namespace
 
-WindowText GatherWindowText(TextStore& store, Offset record, Offset column) {
+namespace {
+
+// The window's bytes in file order, each handed to `put`; the meta-data
+// (but `bytes`) into `out`, the cut as an offset among the bytes put.
+template <typename Put>
+void Gather(TextStore& store, Offset record, Offset column, WindowText& out, Put put) {
   const TextSegment& text = store.text;
-  WindowText out;
-  out.bytes.reserve(store.edit.bufTop);
   const Offset last = LastRecordInMemory(store);
   const bool lastPagedOut = text.nextLink(last) == kNextPagedOut;
   const bool recordEndInFile =
       lastPagedOut && text.hasLineEndMark(last) && UnreadStartsWithRecordEnd(store);
+  std::size_t size = 0;
+  auto add = [&](std::uint8_t byte) {
+    put(byte);
+    ++size;
+  };
   Offset line = FirstRecordInMemory(store);
   for (std::size_t n = 0; n < TextSegment::kSize; ++n) {
     if (line == record) {
-      out.recordStart = out.bytes.size();
-      out.cut = out.bytes.size() + (column - kTextStart);
+      out.recordStart = size;
+      out.cut = size + (column - kTextStart);
     }
     const Offset end = text.lineEnd(line);
-    for (Offset at = At(line + kTextStart); at != end; ++at) out.bytes.push_back(text.byte(at));
+    for (Offset at = At(line + kTextStart); at != end; ++at) add(text.byte(at));
     const bool mark = text.byte(end) == kLineEndMark;
-    if (mark) out.bytes.push_back(kLineEndMark);
+    if (mark) add(kLineEndMark);
     if (line != last) {
-      out.bytes.push_back(kRecordEnd);
+      add(kRecordEnd);
       line = text.nextLink(line);
       continue;
     }
-    if (mark && !recordEndInFile) out.bytes.push_back(kRecordEnd);
+    if (mark && !recordEndInFile) add(kRecordEnd);
     out.endsText = !lastPagedOut;
     break;
   }
-  out.cut = std::min(out.cut, out.bytes.size());
+  out.cut = std::min(out.cut, size);
+}
+
+}  // namespace
+
+WindowText GatherWindowText(TextStore& store, Offset record, Offset column) {
+  WindowText out;
+  out.bytes.reserve(store.edit.bufTop);
+  Gather(store, record, column, out, [&](std::uint8_t byte) { out.bytes.push_back(byte); });
   return out;
+}
+
+std::size_t GatherWindowTextInto(TextStore& store, std::span<std::uint8_t> into, WindowText& meta) {
+  std::size_t size = 0;
+  // The window's text is shorter than the window: it always fits the swap
+  // segment; more is dropped rather than written past the end.
+  Gather(store, kNoRecord, kTextStart, meta, [&](std::uint8_t byte) {
+    if (size < into.size()) into[size++] = byte;
+  });
+  return size;
 }
 
 std::size_t WindowOverflow(std::span<const std::uint8_t> stream) {
@@ -103,6 +129,11 @@ void LayWindowText(TextStore& store, std::span<const std::uint8_t> stream, bool 
     write = started + kTextStart;
   }
   if (cursorAt >= stream.size()) cursor = record;
+  // A first record that holds only the record end of a line end whose mark
+  // ends the before file is no line of its own: the cursor takes the next.
+  if (cursor == 0 && !stream.empty() && stream[0] == kRecordEnd && IsNextRecord(text.nextLink(0))) {
+    cursor = text.nextLink(0);
+  }
   text.setByte(At(write), kRecordEnd);
   text.setNextLink(record, endsText ? kNoNext : kNextPagedOut);
   e.bufTop = At(write + 1);

@@ -33,6 +33,10 @@ struct WindowText {
 WindowText GatherWindowText(TextStore& store, Offset record = kNoRecord,
                             Offset column = kTextStart);
 
+// The same into `into` (the swap segment: the window's text always fits),
+// allocating nothing; `meta` gets the rest of what WindowText tells.
+std::size_t GatherWindowTextInto(TextStore& store, std::span<std::uint8_t> into, WindowText& meta);
+
 // How many bytes from the front of `stream` must go to the before file for
 // the rest to be laid out under the page-in ceiling; never a cut between a
 // line end mark and its record end.

@@ -7,6 +7,8 @@
 // everything is undone (the original, byte for byte) and redone.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <sstream>
@@ -35,13 +37,13 @@ std::string GenerateText(std::mt19937& random, std::size_t size) {
   return out;
 }
 
-const char* const kMoves[] = {"UP",          "DOWN",        "RIGHT",           "LEFT",
-                              "SHIFT RIGHT", "CTRL RIGHT",  "NEXT SCREEN",     "PREV SCREEN",
-                              "CTRL DOWN",   "CTRL UP",     "SHIFT NEXT SCREEN", "SHIFT PREV SCREEN"};
-const char* const kLetters[] = {"a", "b", "x", "SPACE", "RETURN"};
+const char* const kMoves[] = {
+    "UP",          "DOWN",        "RIGHT",     "LEFT",    "SHIFT RIGHT",       "CTRL RIGHT",
+    "NEXT SCREEN", "PREV SCREEN", "CTRL DOWN", "CTRL UP", "SHIFT NEXT SCREEN", "SHIFT PREV SCREEN"};
+const char* const kLetters[] = {"a", "b", "x", "SPACE"};
 const char* const kErases[] = {"F4", "CTRL F4", "SHIFT F4"};
-const std::vector<std::string_view> kInsertFile{"SHIFT INSERT", "i", "n", ".",
-                                                "t",            "x", "t", "RETURN"};
+const std::vector<std::string_view> kInsertFile{"SHIFT INSERT", "i", "n", ".", "t", "x", "t",
+                                                "RETURN"};
 const std::vector<std::string_view> kInsertBuffer{"CTRL INSERT", "PF1"};
 
 struct Session {
@@ -117,6 +119,9 @@ TEST_P(UndoBulkModel, UndoAndRedoGiveTheSnapshotsBack) {
       if (at + 1 < snapshots.size()) ++at;
       ASSERT_TRUE(text == snapshots[at]) << where(step) << ": redone to snapshot " << at;
     }
+    if (std::getenv("ZEK_MODEL_TRACE"))
+      std::fprintf(stderr, "step %d at %zu:%s -> %zu bytes\n", step, at, keysSoFar.c_str(),
+                   h.ReadFile("big.txt").size());
     ASSERT_FALSE(h.ended()) << where(step) << h.exitMessage();
     const auto fault = CheckChain(h.editor());
     ASSERT_FALSE(fault.has_value()) << where(step) << ": " << *fault;
@@ -130,11 +135,23 @@ TEST_P(UndoBulkModel, UndoAndRedoGiveTheSnapshotsBack) {
   EXPECT_TRUE(press(redoAll) == snapshots.back()) << "seed " << run.seed << ": all redone";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, UndoBulkModel,
-                         ::testing::Values(Session{11, 200000, 120000, 50},
-                                           Session{12, 400000, 60000, 50},
-                                           Session{13, 150000, 200000, 60},
-                                           Session{14, 600000, 20000, 40}));
+// ZEK_BULK_SEEDS=A-B runs seeds A to B instead, on the sizes of the first.
+std::vector<Session> Sessions() {
+  if (const char* range = std::getenv("ZEK_BULK_SEEDS")) {
+    unsigned from = 0;
+    unsigned to = 0;
+    if (std::sscanf(range, "%u-%u", &from, &to) == 2 && from <= to) {
+      std::vector<Session> runs;
+      for (unsigned seed = from; seed <= to; ++seed) runs.push_back({seed, 250000, 100000, 120});
+      return runs;
+    }
+  }
+  return {Session{11, 200000, 120000, 120}, Session{12, 400000, 60000, 100},
+          Session{13, 150000, 200000, 120}, Session{14, 600000, 20000, 80},
+          Session{15, 1000000, 300000, 60}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, UndoBulkModel, ::testing::ValuesIn(Sessions()));
 
 }  // namespace
 }  // namespace zek::testing

@@ -96,8 +96,7 @@ void EraseAllOfALargeText() {
   }
   const Clock::time_point ddStart = Clock::now();
   const int dd = std::system("dd if=huge.txt of=huge.copy bs=1M status=none");
-  const double ddMicros =
-      std::chrono::duration<double, std::micro>(Clock::now() - ddStart).count();
+  const double ddMicros = std::chrono::duration<double, std::micro>(Clock::now() - ddStart).count();
   rusage children{};
   getrusage(RUSAGE_CHILDREN, &children);
   std::filesystem::remove("huge.copy");

@@ -119,5 +119,68 @@ TEST_P(BulkUndo, UndoGivesTheTextBackAndRedoTheChange) {
 INSTANTIATE_TEST_SUITE_P(Changes, BulkUndo, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The kept files are the platform's own (an end by signal removes them),
+// go across the shell escape with the others, and the step undoes after it.
+TEST(BulkUndoFiles, KeptAcrossTheShellEscape) {
+  Harness h;
+  h.Open("big.txt", kText);
+  h.Keys(GoTo("60001")).Keys({"F4"}).Run();
+  ASSERT_EQ(h.editor().kept.files.size(), 1u);
+  const KeptFile& kept = h.editor().kept.files.front();
+  EXPECT_EQ(h.platform().ownFiles[static_cast<int>(KeptOwnFile(kept.slot))], kept.name);
+  h.Keys({"INTERRUPT", "SHIFT CANCEL", "EXIT"}).Run();
+  ASSERT_FALSE(h.ended()) << h.exitMessage();
+  EXPECT_EQ(h.platform().childrenAsked.size(), 1u);
+  EXPECT_TRUE(h.ReadFile("big.txt") == kText);
+}
+
+// A kept file goes when the history lets its step go (a new change after an
+// undo, a dropped history) and at the end; the names are the set's.
+TEST(BulkUndoFiles, KeptFilesGoWithTheirSteps) {
+  Harness h;
+  h.WriteFile("in.txt", kInserted);
+  h.Open("big.txt", kText);
+  h.Keys({"SHIFT INSERT", "i", "n", ".", "t", "x", "t", "RETURN", "SHIFT CANCEL"}).Run();
+  ASSERT_EQ(h.editor().kept.files.size(), 1u);
+  const std::string name = h.editor().kept.files.front().name;
+  EXPECT_EQ(name.rfind("ZEK.$$", 0), 0u);
+  EXPECT_TRUE(h.FileExists(name));
+  // The typing is a step once the run of it ends.
+  h.Keys({"a", "DOWN"}).Run();
+  EXPECT_FALSE(h.FileExists(name)) << "the redo step went";
+  EXPECT_TRUE(h.editor().kept.files.empty());
+  h.Keys({"SHIFT F4"}).Run();
+  ASSERT_EQ(h.editor().kept.files.size(), 2u);
+  std::vector<std::string> names;
+  for (const KeptFile& k : h.editor().kept.files) names.push_back(k.name);
+  h.Keys({"SHIFT EXIT"}).Run();
+  ASSERT_TRUE(h.ended());
+  for (const std::string& n : names) EXPECT_FALSE(h.FileExists(n)) << n;
+  EXPECT_EQ(h.ReadFile("big.txt"), "");
+}
+
+// Only so many files are kept: a new one lets the oldest go, and undo then
+// stops at the step that kept it, with a beep, the history kept.
+TEST(BulkUndoFiles, UndoStopsAtAStepWhoseFilesWentWithABeep) {
+  Harness h;
+  h.WriteFile("in.txt", Lines(0, 2000));
+  h.Open("big.txt", Lines(0, 2000));
+  const int rounds = kKeptFileSlots / 2 + 2;
+  for (int i = 0; i < rounds; ++i) {
+    h.Keys({"SHIFT F4", "SHIFT INSERT", "i", "n", ".", "t", "x", "t", "RETURN"}).Run();
+  }
+  EXPECT_EQ(h.editor().kept.files.size(), static_cast<std::size_t>(kKeptFileSlots));
+  // Undo takes insertion, erase, insertion, ... back to an erase whose
+  // files went: the text it left (empty) stays, and the key beeps.
+  h.TakeTranscript();
+  std::vector<std::string_view> undoAll(2 * rounds, "SHIFT CANCEL");
+  h.Keys(undoAll).Keys({"EXIT"}).Run();
+  EXPECT_TRUE(CanUndo(h.editor().history));
+  EXPECT_EQ(h.ReadFile("big.txt"), "");
+  EXPECT_NE(h.TakeTranscript().find('\x07'), std::string::npos);
+  h.Keys({"CTRL CANCEL", "EXIT"}).Run();
+  EXPECT_TRUE(h.ReadFile("big.txt") == Lines(0, 2000)) << "redo goes on from there";
+}
+
 }  // namespace
 }  // namespace zek::testing

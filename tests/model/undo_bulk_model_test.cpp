@@ -148,7 +148,10 @@ std::vector<Session> Sessions() {
   }
   return {Session{11, 200000, 120000, 120}, Session{12, 400000, 60000, 100},
           Session{13, 150000, 200000, 120}, Session{14, 600000, 20000, 80},
-          Session{15, 1000000, 300000, 60}};
+          Session{15, 1000000, 300000, 60},
+          // Found a window laid out again with the cursor on the lone record
+          // end a seam leaves (the line counts then one behind the editor).
+          Session{260, 250000, 100000, 120}};
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, UndoBulkModel, ::testing::ValuesIn(Sessions()));

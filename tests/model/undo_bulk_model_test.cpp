@@ -93,8 +93,11 @@ TEST_P(UndoBulkModel, UndoAndRedoGiveTheSnapshotsBack) {
           keys.push_back(kLetters[random() % std::size(kLetters)]);
         }
       } else if (what < 6) {
-        // SHIFT F4 less often: it leaves little to work on.
-        keys.push_back(kErases[random() % (random() % 3 == 0 ? 3 : 2)]);
+        // SHIFT F4 less often: it leaves little to work on. (Two draws in
+        // their order: one expression would leave it to the compiler.)
+        const unsigned erase = random();
+        const bool all = random() % 3 == 0;
+        keys.push_back(kErases[erase % (all ? 3 : 2)]);
       } else if (what < 8) {
         const auto& insert = random() % 2 == 0 ? kInsertFile : kInsertBuffer;
         keys.insert(keys.end(), insert.begin(), insert.end());

@@ -1,12 +1,15 @@
 // What keeping the history costs: typing with the history and without it
 // (time per key, bytes written to the history file), an undo of a change
-// a million lines away beside the jump to the bottom, its floor, and a
-// replace of 10 000 matches over 100 MB with the history and without it,
-// and its undo.
+// a million lines away beside the jump to the bottom, its floor, the undo
+// of SHIFT F4 on a 100 MB text beside a dd copy of the file, and a replace
+// of 10 000 matches over 100 MB with the history and without it, and its
+// undo.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -73,6 +76,49 @@ void Typing(bool withHistory) {
               static_cast<double>(e.editor->history.end - zek::kHistoryHeaderSize) / keys);
 }
 
+// The process's peak resident memory so far, in kB (VmHWM).
+long PeakKb() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmHWM:") {
+      long kb = 0;
+      status >> kb;
+      return kb;
+    }
+  }
+  return -1;
+}
+
+// SHIFT F4 of a 100 MB text and its undo, beside dd copying the file: the
+// erase keeps the temporary files aside, so neither copies the text.
+void EraseAllOfALargeText() {
+  {
+    std::ofstream out("erase.txt", std::ios::binary);
+    const std::string line = "line of a long text, with a few words and numbers 0123456789\n";
+    for (std::size_t bytes = 0; bytes < 100u << 20; bytes += line.size()) out << line;
+  }
+  const Clock::time_point ddStart = Clock::now();
+  const int dd = std::system("dd if=erase.txt of=erase.copy bs=1M status=none");
+  const double ddMicros = std::chrono::duration<double, std::micro>(Clock::now() - ddStart).count();
+  rusage children{};
+  getrusage(RUSAGE_CHILDREN, &children);
+  std::filesystem::remove("erase.copy");
+
+  Editing e("erase.txt");
+  const long loaded = PeakKb();
+  const double erase = e.Keys({zek::key::kF4.withShift()});
+  const long long history = e.editor->history.end;
+  const double undo = e.Keys({zek::key::kCancel.withShift()});
+  const double redo = e.Keys({zek::key::kCancel.withCtrl()});
+  const double again = e.Keys({zek::key::kCancel.withShift()});
+  std::printf(
+      "\n100 MB text: dd copy %.0f us (status %d, peak %ld kB); SHIFT F4 %.0f us, its undo\n"
+      "%.0f us, redo %.0f us, undo again %.0f us; history file %lld bytes; peak memory\n"
+      "%ld kB once loaded, %ld kB after (the whole bench process)\n",
+      ddMicros, dd, children.ru_maxrss, erase, undo, redo, again, history, loaded, PeakKb());
+}
+
 // SHIFT FIND "MATCH" for "found", every one of them, without asking.
 void ReplaceAll(Editing& e, bool withHistory) {
   if (!withHistory) e.editor->history.broken = true;
@@ -126,6 +172,7 @@ int main() {
     std::printf("%-28s %8s %10s %12s\n", "", "keys", "us/key", "history B/key");
     Typing(false);
     Typing(true);
+    EraseAllOfALargeText();
 
     Editing e("big.txt");
     e.Keys({zek::KeyCode::Character('x'), zek::key::kDown});

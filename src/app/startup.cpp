@@ -28,6 +28,7 @@
 #include "files/startup_place.h"
 #include "macros/macro_file.h"
 #include "text/history.h"
+#include "text/kept_files.h"
 #include "text/line_walker.h"
 #include "text/temp_files.h"
 #include "text/unread_text.h"
@@ -136,6 +137,15 @@ void StartUp(Editor& editor) {
                                 ReopenHistoryAfterShell(editor, name.empty() || name.front() == '/'
                                                                     ? name
                                                                     : StartupPath(editor, name));
+                                return true;
+                              }});
+  // And so are the files the history keeps aside.
+  editor.heldFiles.push_back({[&editor] { CloseKeptFilesForShell(editor); },
+                              [&editor] {
+                                ReopenKeptFilesAfterShell(
+                                    editor, [&editor](const std::string& name) {
+                                      return name.front() == '/' ? name : StartupPath(editor, name);
+                                    });
                                 return true;
                               }});
   const char* macroWarning = LoadMacros(editor, editor, editor.macros);

@@ -16,7 +16,8 @@ struct ReachRow {
 // The commands of the command table that change the text, by the name of
 // the function they run, with the lines they may change; every other
 // command leaves the text alone. A command whose lines are more than a
-// change keeps runs unfollowed: if it changes the text, the history goes.
+// change keeps runs unfollowed: if it changes the text, the history goes;
+// but the erases and the insertions are kept as bulk changes then.
 constexpr ReachRow kReachRows[] = {
     {"RemoveChar", ChangeReach::kLocal},
     {"RemoveLine", ChangeReach::kLocal},
@@ -27,12 +28,12 @@ constexpr ReachRow kReachRows[] = {
     {"TypeKeypad<chr::kReturn>", ChangeReach::kLocal},
     {"EraseToEnd", ChangeReach::kToEnd},
     {"EraseFromTop", ChangeReach::kFromTop},
-    {"EraseAll", ChangeReach::kWhole},
+    {"EraseAll", ChangeReach::kEraseAll},
     {"FindReplace", ChangeReach::kReported},
     {"WildReplace", ChangeReach::kReported},
     {"DoCommand", ChangeReach::kBlock},
-    {"InsertFileCommand", ChangeReach::kLocal},
-    {"InsertBufferCommand", ChangeReach::kLocal},
+    {"InsertFileCommand", ChangeReach::kInsert},
+    {"InsertBufferCommand", ChangeReach::kInsert},
     {"UndoChange", ChangeReach::kUndo},
     {"RedoChange", ChangeReach::kRedo},
 };

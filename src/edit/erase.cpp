@@ -11,6 +11,7 @@
 #include "edit/open_line.h"
 #include "text/document.h"
 #include "text/file_form.h"
+#include "text/kept_files.h"
 #include "text/line_store.h"
 #include "text/paging.h"
 
@@ -21,16 +22,27 @@ using namespace edit;
 
 Offset At(Offset record, Offset col) { return static_cast<Offset>(record + col); }
 
+// The block goes with the text; the screen's side of it is the command's.
+void ForgetBlock(Document& document) {
+  BlockMarks& marks = document.block;
+  marks.blockBeginLine = marks.blockEndLine = kNoMark;
+  marks.blockBegun = marks.blockEnded = false;
+}
+
 }  // namespace
 
-void EraseToEnd(Document& document, Screen& screen) {
+void EraseTextToEnd(Document& document) {
   EditState& e = document.edit;
   TextSegment& text = document.text;
-  if (e.lineOpen) CloseLine(document, screen);
   CheckCapacity(document);
   e.textChanged = true;
   const Offset line = e.curLine;
   const std::uint8_t atCursor = text.byte(At(line, e.curCol));
+  // What is erased begins after the character at the cursor.
+  if (document.kept.keepWanted) {
+    KeepErasedAfter(document, line,
+                    atCursor == kRecordEnd ? e.curCol : static_cast<Offset>(e.curCol + 1));
+  }
   text.setNextLink(line, kNoNext);
   // The character at the cursor stays; a line end as the empty last line
   // that follows it.
@@ -39,7 +51,7 @@ void EraseToEnd(Document& document, Screen& screen) {
     text.setByte(At(line, static_cast<Offset>(e.curCol + 1)), kRecordEnd);
   }
   EmptyAfterFile(document);
-  UndefineBlock(document, screen);
+  ForgetBlock(document);
   RecordsChanged(document);
   CompactText(document);
   if (keepsLineEnd) {
@@ -47,15 +59,21 @@ void EraseToEnd(Document& document, Screen& screen) {
     text.setByte(At(last, kTextStart), kRecordEnd);
     e.bufTop = static_cast<Offset>(last + kTextStart + 1);
   }
+}
+
+void EraseToEnd(Document& document, Screen& screen) {
+  if (document.edit.lineOpen) CloseLine(document, screen);
+  EraseTextToEnd(document);
+  UndefineBlock(document, screen);
   Redisplay(document, screen);
   PlaceCursor(document, screen);
 }
 
-void EraseFromTop(Document& document, Screen& screen) {
+void EraseTextFromTop(Document& document) {
   EditState& e = document.edit;
   TextSegment& text = document.text;
-  if (e.lineOpen) CloseLine(document, screen);
   e.textChanged = true;
+  if (document.kept.keepWanted) KeepErasedBefore(document, e.curLine, e.curCol);
   e.lineNumber = 1;
   EmptyBeforeFile(document);
   // The record begins anew just before the cursor: its links overwrite the
@@ -72,23 +90,34 @@ void EraseFromTop(Document& document, Screen& screen) {
   CompactText(document);
   // After the compaction: until then a record may start at offset 2, the
   // value of an unset mark, and the marks would move along with it.
+  ForgetBlock(document);
+}
+
+void EraseFromTop(Document& document, Screen& screen) {
+  if (document.edit.lineOpen) CloseLine(document, screen);
+  EraseTextFromTop(document);
   UndefineBlock(document, screen);
   Redisplay(document, screen);
   screen.console.MoveCursor(1, 1);
 }
 
-void EraseAll(Document& document, Screen& screen) {
-  EditState& e = document.edit;
-  Console& c = screen.console;
-  if (e.lineOpen) CloseLine(document, screen, CapacityCheck::kSkip);
-  e.textChanged = true;
+void EraseTextAll(Document& document) {
+  document.edit.textChanged = true;
+  if (document.kept.keepWanted) KeepErasedWhole(document);
   EmptyTempFiles(document);
+  MakeEmptyText(document);
+  RecordsChanged(document);
+  ForgetBlock(document);
+}
+
+void EraseAll(Document& document, Screen& screen) {
+  Console& c = screen.console;
+  if (document.edit.lineOpen) CloseLine(document, screen, CapacityCheck::kSkip);
+  EraseTextAll(document);
   c.PutString(vt::kNormal);
   c.MoveCursor(screen.textRows(), screen.textColumns());
   c.PutString(vt::kEraseToCursor);
   c.MoveCursor(1, 1);
-  MakeEmptyText(document);
-  RecordsChanged(document);
   UndefineBlock(document, screen);
 }
 

@@ -10,6 +10,7 @@
 #include "edit/open_line.h"
 #include "text/bulk_move.h"
 #include "text/document.h"
+#include "text/kept_files.h"
 #include "text/line_counts.h"
 #include "text/line_walker.h"
 #include "text/paging.h"
@@ -275,6 +276,25 @@ bool ApplyChange(Document& document, const LineChange& change, bool forward) {
                                 change.oldCount);
 }
 
+// A record of a step made again or taken back.
+bool ApplyRecord(Document& document, const HistoryEntry& entry, bool forward) {
+  switch (entry.kind) {
+    case HistoryRecord::kChange: return ApplyChange(document, entry.change, forward);
+    case HistoryRecord::kBulk: return ApplyBulk(document, entry.bulk, entry.start, forward);
+    default: return false;
+  }
+}
+
+// The erases whose lines may be too many to keep: they keep their files.
+std::optional<BulkKind> BulkEraseOf(ChangeReach reach) {
+  switch (reach) {
+    case ChangeReach::kToEnd: return BulkKind::kEraseToEnd;
+    case ChangeReach::kFromTop: return BulkKind::kEraseFromTop;
+    case ChangeReach::kEraseAll: return BulkKind::kEraseAll;
+    default: return std::nullopt;
+  }
+}
+
 // The text is as saved when the history stands where saving left it.
 void NoteSavedState(Document& document) {
   document.edit.textChanged = document.history.done != document.history.savedAt;
@@ -419,7 +439,7 @@ void UndoChange(Document& document, Screen& screen) {
     return;
   }
   std::optional<HistoryEntry> end = HistoryEntryBefore(document, h.done);
-  if (!end || end->kind != HistoryRecord::kStepEnd) {
+  if (!end || end->kind != HistoryRecord::kStepEnd || !StepCanBeTaken(document, h.done, false)) {
     screen.console.Beep();
     return;
   }
@@ -437,8 +457,7 @@ void UndoChange(Document& document, Screen& screen) {
       NoteSavedState(document);
       return;
     }
-    if (entry->kind != HistoryRecord::kChange || !ApplyChange(document, entry->change, false))
-      break;
+    if (!ApplyRecord(document, *entry, false)) break;
     document.edit.textChanged = true;
     at = entry->start;
   }
@@ -458,7 +477,8 @@ void RedoChange(Document& document, Screen& screen) {
     return;
   }
   std::optional<HistoryEntry> begin = HistoryEntryAt(document, h.done);
-  if (!begin || begin->kind != HistoryRecord::kStepBegin) {
+  if (!begin || begin->kind != HistoryRecord::kStepBegin ||
+      !StepCanBeTaken(document, h.done, true)) {
     screen.console.Beep();
     return;
   }
@@ -474,7 +494,7 @@ void RedoChange(Document& document, Screen& screen) {
       NoteSavedState(document);
       return;
     }
-    if (entry->kind != HistoryRecord::kChange || !ApplyChange(document, entry->change, true)) break;
+    if (!ApplyRecord(document, *entry, true)) break;
     document.edit.textChanged = true;
     at = entry->stop;
   }
@@ -496,9 +516,9 @@ bool StepHistory(Document& document, bool forward, bool checkOld, ViewState& vie
   if (!first || first->kind != opens) return false;
   std::int64_t at = forward ? first->stop : first->start;
   // The changes made of a step that cannot be made whole are taken back.
-  std::vector<LineChange> made;
+  std::vector<HistoryEntry> made;
   auto fail = [&] {
-    for (auto c = made.rbegin(); c != made.rend(); ++c) ApplyChange(document, *c, !forward);
+    for (auto c = made.rbegin(); c != made.rend(); ++c) ApplyRecord(document, *c, !forward);
     return false;
   };
   // Each record read moves on by its length, so the walk ends.
@@ -511,6 +531,15 @@ bool StepHistory(Document& document, bool forward, bool checkOld, ViewState& vie
       view = entry->view;
       NoteSavedState(document);
       return true;
+    }
+    if (entry->kind == HistoryRecord::kBulk) {
+      // An erase needs no text to be made again; an insertion needs the
+      // text it kept aside, which another run's history does not have.
+      if (!ApplyBulk(document, entry->bulk, entry->start, forward)) return fail();
+      if (checkOld) made.push_back(*entry);
+      document.edit.textChanged = true;
+      at = forward ? entry->stop : entry->start;
+      continue;
     }
     if (entry->kind != HistoryRecord::kChange) return fail();
     const LineChange& c = entry->change;
@@ -526,7 +555,7 @@ bool StepHistory(Document& document, bool forward, bool checkOld, ViewState& vie
       }
     }
     if (!ApplyChange(document, c, forward)) return fail();
-    if (checkOld) made.push_back(c);
+    if (checkOld) made.push_back(*entry);
     document.edit.textChanged = true;
     at = forward ? entry->stop : entry->start;
   }
@@ -577,6 +606,7 @@ bool UndoRecorder::StartCapture(Document& document, ChangeReach reach) {
       first = 1;
       break;
     case ChangeReach::kWhole:
+    case ChangeReach::kEraseAll:
       if (before + after > kLargestChange) return false;
       first = 1;
       last = kLastLine;
@@ -589,7 +619,8 @@ bool UndoRecorder::StartCapture(Document& document, ChangeReach reach) {
   first_ = first;
   // The local commands may bring their neighbours in first, as they would
   // themselves; the others find the window as it is.
-  const bool local = reach == ChangeReach::kLocal || reach == ChangeReach::kTyping;
+  const bool local = reach == ChangeReach::kLocal || reach == ChangeReach::kTyping ||
+                     reach == ChangeReach::kInsert;
   if (!ReadLines(document, first_, last, oldBytes_, oldCount_,
                  local ? Reach::kPaged : Reach::kInMemory)) {
     // The DO commands change the block's lines and the cursor's, which lie
@@ -622,12 +653,38 @@ void UndoRecorder::FinishCapture(Document& document, Screen& /*screen*/) {
   std::vector<std::uint8_t> newBytes;
   std::uint32_t got = 0;
   const LineNumber last = toTextEnd_ ? kLastLine : static_cast<LineNumber>(first_ + newCount - 1);
-  if (!ReadLines(document, first_, last, newBytes, got) || got != newCount) return Fail(document);
+  if (!ReadLines(document, first_, last, newBytes, got) || got != newCount) {
+    // An insertion too large for lines is a bulk change.
+    const std::optional<BulkChange> inserted = InsertionMade(document, bulk_);
+    bulk_.insertion = false;
+    oldBytes_.clear();
+    if (!inserted || !WriteBulk(document, *inserted)) Fail(document);
+    return;
+  }
+  bulk_.insertion = false;
   if (newBytes == oldBytes_ && got == oldCount_) return;
   const LineChange change = Trimmed(first_, oldBytes_, oldCount_, newBytes, got);
   oldBytes_.clear();
   if (!document.history.stepOpen && !BeginHistoryStep(document, before_)) return Fail(document);
   if (!AppendHistoryChange(document, change)) return Fail(document);
+}
+
+bool UndoRecorder::WriteBulk(Document& document, const BulkChange& change) {
+  if (!document.history.stepOpen && !BeginHistoryStep(document, before_)) return false;
+  const std::int64_t at = AppendHistoryBulk(document, change);
+  if (at < 0) return false;
+  FileKeptUnder(document, at);
+  return true;
+}
+
+// The erase has run: what it kept aside is the record's, or, when it kept
+// nothing (no file could be made), it went unfollowed.
+void UndoRecorder::FinishBulkErase(Document& document) {
+  bulk_.erase = false;
+  document.kept.keepWanted = false;
+  const bool written = KeptPending(document) && WriteBulk(document, bulk_.change);
+  ReleasePendingKept(document);
+  if (!written) Fail(document);
 }
 
 void UndoRecorder::EndGroup(Document& document, Screen& screen) {
@@ -715,6 +772,10 @@ void UndoRecorder::BeforeCommand(Document& document, Screen& screen, ChangeReach
   const bool continuesTyping =
       capturing_ && reach == ChangeReach::kTyping && e.lineNumber == typingLine_;
   if (continuesTyping) return;
+  // A command that left no AfterCommand (refused for want of memory) leaves
+  // nothing to follow.
+  if (bulk_.erase) FinishBulkErase(document);
+  bulk_.insertion = false;
   if (ResumeTypingRun(document, reach, macroPlaying)) return;
   FinishCapture(document, screen);
   if (groupOpen_ && !(groupByMacro_ && macroPlaying)) EndGroup(document, screen);
@@ -736,9 +797,12 @@ void UndoRecorder::BeforeCommand(Document& document, Screen& screen, ChangeReach
     e.textChanged = false;
     return;
   }
+  if (reach == ChangeReach::kInsert) NoteInsertion(document, screen, bulk_);
   // A command whose lines cannot be read (too many, too far) runs without
-  // the history following it, as the commands it does not follow yet.
+  // the history following it, as the commands it does not follow yet; but
+  // an erase keeps aside the files that held what it takes.
   if (reach == ChangeReach::kUnfollowed || !StartCapture(document, reach)) {
+    if (BulkEraseOf(reach) && BeginBulkErase(document, screen, *BulkEraseOf(reach), bulk_)) return;
     unfollowed_ = true;
     changedBefore_ = e.textChanged;
     e.textChanged = false;
@@ -748,9 +812,14 @@ void UndoRecorder::BeforeCommand(Document& document, Screen& screen, ChangeReach
 void UndoRecorder::AfterCommand(Document& document, Screen& screen, ChangeReach reach,
                                 bool macroPlaying) {
   EditState& e = document.edit;
+  if (bulk_.erase) FinishBulkErase(document);
   if (unfollowed_) {
     unfollowed_ = false;
-    if (e.textChanged) Fail(document);
+    if (e.textChanged) {
+      const std::optional<BulkChange> inserted = InsertionMade(document, bulk_);
+      if (!inserted || !WriteBulk(document, *inserted)) Fail(document);
+    }
+    bulk_.insertion = false;
     e.textChanged = e.textChanged || changedBefore_;
   }
   if (reporting_) {

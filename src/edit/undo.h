@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "text/change_watch.h"
+#include "edit/undo_bulk.h"
 #include "text/history.h"
 
 namespace zek {
@@ -27,8 +28,10 @@ enum class ChangeReach : std::uint8_t {
   kBlock,       // those and the block's lines (the DO commands)
   kToEnd,       // the cursor's line to the end (F4)
   kFromTop,     // the first line to the cursor's (CTRL F4)
-  kWhole,       // any line (SHIFT F4)
+  kWhole,       // any line
   kReported,    // the command reports each change it makes (replace)
+  kEraseAll,    // SHIFT F4
+  kInsert,      // the cursor's line and what comes in (a file, a disk buffer)
   kUnfollowed,  // changes the history does not follow: a change drops it
   kUndo,
   kRedo,
@@ -128,6 +131,10 @@ class UndoRecorder : public ChangeWatch {
   bool provisional_ = false;
   std::int64_t provisionalFrom_ = 0;
   std::int64_t provisionalTo_ = 0;
+  // An erase or an insertion too large for lines (edit/undo_bulk.h).
+  BulkCapture bulk_;
+  void FinishBulkErase(Document& document);
+  bool WriteBulk(Document& document, const BulkChange& change);
 };
 
 }  // namespace zek

@@ -27,12 +27,17 @@ struct SignalEvents {
 };
 
 // The files the editor made and must not leave behind: the three temporary
-// files and an emergency file while it is being written. The platform keeps
-// their names so that an end that cannot wait for the editor (a crash, a
-// deadly signal, a stuck operation) still removes them, each only while the
-// name stands for the file that was made.
-enum class OwnFile { kBefore, kAfter, kSpare, kEmergency, kHistory };
-inline constexpr int kOwnFiles = 5;
+// files, the history file, the files the history keeps aside (from kKept on,
+// kKeptFileSlots of them) and an emergency file while it is being written.
+// The platform keeps their names so that an end that cannot wait for the
+// editor (a crash, a deadly signal, a stuck operation) still removes them,
+// each only while the name stands for the file that was made.
+enum class OwnFile { kBefore, kAfter, kSpare, kEmergency, kHistory, kKept };
+inline constexpr int kKeptFileSlots = 64;
+inline constexpr int kOwnFiles = static_cast<int>(OwnFile::kKept) + kKeptFileSlots;
+inline constexpr OwnFile KeptOwnFile(int slot) {
+  return static_cast<OwnFile>(static_cast<int>(OwnFile::kKept) + slot);
+}
 
 class Platform {
  public:

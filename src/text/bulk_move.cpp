@@ -14,6 +14,7 @@
 #include "text/temp_files.h"
 #include "text/text_store.h"
 #include "text/unread_text.h"
+#include "text/window_text.h"
 
 namespace zek {
 namespace {
@@ -163,9 +164,7 @@ struct Landing {
   std::uint64_t lineEnds = 0;
 };
 
-// The window's text as text stream: every record's text, line end mark and
-// record end, but the last record's record end where its line goes on in
-// the after file or its line end's record end is already there; an end mark
+// The window's text as text stream (text/window_text.h), with the end mark
 // when the text ends in the window.
 struct WindowStream {
   std::vector<std::uint8_t> bytes;
@@ -173,33 +172,9 @@ struct WindowStream {
 };
 
 WindowStream GatherStream(TextStore& store) {
-  const TextSegment& text = store.text;
-  WindowStream out;
-  out.bytes.reserve(store.edit.bufTop);
-  const Offset last = LastRecordInMemory(store);
-  const bool lastPagedOut = text.nextLink(last) == kNextPagedOut;
-  const bool recordEndInFile =
-      lastPagedOut && text.hasLineEndMark(last) && UnreadStartsWithRecordEnd(store);
-  Offset line = FirstRecordInMemory(store);
-  for (std::size_t n = 0; n < TextSegment::kSize; ++n) {
-    const Offset end = text.lineEnd(line);
-    for (Offset at = static_cast<Offset>(line + kTextStart); at != end; ++at) {
-      out.bytes.push_back(text.byte(at));
-    }
-    const bool mark = text.byte(end) == kLineEndMark;
-    if (mark) out.bytes.push_back(kLineEndMark);
-    if (line != last) {
-      out.bytes.push_back(kRecordEnd);
-      line = text.nextLink(line);
-      continue;
-    }
-    if (mark && !recordEndInFile) out.bytes.push_back(kRecordEnd);
-    if (!lastPagedOut) {
-      out.bytes.push_back(kStreamEndMark);
-      out.endsText = true;
-    }
-    break;
-  }
+  WindowText text = GatherWindowText(store);
+  WindowStream out{std::move(text.bytes), text.endsText};
+  if (out.endsText) out.bytes.push_back(kStreamEndMark);
   return out;
 }
 

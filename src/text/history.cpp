@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "text/kept_files.h"
 #include "text/text_store.h"
 
 namespace zek {
@@ -109,18 +110,46 @@ bool ReadChange(const std::vector<std::uint8_t>& payload, LineChange& c) {
   return in.ok();
 }
 
+std::vector<std::uint8_t> BulkPayload(const BulkChange& c) {
+  std::vector<std::uint8_t> out;
+  Put32(out, static_cast<std::uint32_t>(c.kind));
+  Put32(out, c.line);
+  Put16(out, c.column);
+  Put32(out, static_cast<std::uint32_t>(c.bytes));
+  Put32(out, static_cast<std::uint32_t>(c.bytes >> 32));
+  Put32(out, static_cast<std::uint32_t>(c.lineEnds));
+  Put32(out, static_cast<std::uint32_t>(c.lineEnds >> 32));
+  return out;
+}
+
+bool ReadBulk(const std::vector<std::uint8_t>& payload, BulkChange& c) {
+  PayloadReader in(payload);
+  const std::uint32_t kind = in.Get32();
+  c.line = in.Get32();
+  c.column = in.Get16();
+  c.bytes = in.Get32();
+  c.bytes |= std::uint64_t{in.Get32()} << 32;
+  c.lineEnds = in.Get32();
+  c.lineEnds |= std::uint64_t{in.Get32()} << 32;
+  if (kind < static_cast<std::uint32_t>(BulkKind::kEraseToEnd) ||
+      kind > static_cast<std::uint32_t>(BulkKind::kInsert)) {
+    return false;
+  }
+  c.kind = static_cast<BulkKind>(kind);
+  return in.ok();
+}
+
 // The history file lies beside the before file, with the same stem and the
 // fourth number: made the same way (new, never through a link, 0600).
 bool EnsureHistoryFile(TextStore& store) {
   History& h = store.history;
   if (h.broken) return false;
   if (h.handle != kNoFile) return true;
-  const std::string& before = store.temp.names[0];
-  if (before.empty() || before.back() != '1') return !(h.broken = true);
+  const std::string& stem = store.temp.stem;
+  if (stem.empty()) return !(h.broken = true);
   // Everything that needs memory comes first: once the file exists, nothing
   // may fail before the store holds it, so that the end removes it.
-  std::string name = before;
-  name.back() = '4';
+  std::string name = stem + '4';
   std::vector<std::uint8_t> header(std::begin(kHistoryMagic), std::end(kHistoryMagic));
   Put32(header, kHistoryVersion);
   std::string kept;
@@ -170,6 +199,7 @@ bool BeginHistoryStep(TextStore& store, const ViewState& before) {
     h.end = h.done;
     h.cutTo = std::min(h.cutTo, h.end);
     store.files.Truncate(h.handle, h.end);
+    ReleaseKeptFrom(store, h.end);
   }
   h.stepOpen = Append(store, HistoryRecord::kStepBegin, ViewPayload(before));
   return h.stepOpen;
@@ -179,6 +209,12 @@ bool AppendHistoryChange(TextStore& store, const LineChange& change) {
   if (!store.history.stepOpen) return false;
   if (!Append(store, HistoryRecord::kChange, ChangePayload(change))) return false;
   return true;
+}
+
+std::int64_t AppendHistoryBulk(TextStore& store, const BulkChange& change) {
+  if (!store.history.stepOpen) return -1;
+  const std::int64_t at = store.history.end;
+  return Append(store, HistoryRecord::kBulk, BulkPayload(change)) ? at : -1;
 }
 
 bool EndHistoryStep(TextStore& store, const ViewState& after) {
@@ -196,6 +232,7 @@ void DropHistory(TextStore& store) {
   // The text now differs from the saved one in a way no step leads back to.
   h.savedAt = -1;
   if (h.handle != kNoFile) store.files.Truncate(h.handle, kHistoryHeaderSize);
+  ReleaseKeptFrom(store, kHistoryHeaderSize);
 }
 
 bool CutHistoryTo(TextStore& store, std::int64_t position) {
@@ -243,6 +280,10 @@ std::optional<HistoryEntry> HistoryEntryAt(TextStore& store, std::int64_t positi
     case static_cast<std::uint32_t>(HistoryRecord::kChange):
       entry.kind = HistoryRecord::kChange;
       if (!ReadChange(payload, entry.change)) return std::nullopt;
+      return entry;
+    case static_cast<std::uint32_t>(HistoryRecord::kBulk):
+      entry.kind = HistoryRecord::kBulk;
+      if (!ReadBulk(payload, entry.bulk)) return std::nullopt;
       return entry;
     default: return std::nullopt;
   }
@@ -310,6 +351,8 @@ bool TakeUpHistory(TextStore& store, std::span<const std::uint8_t> bytes, std::i
   const auto size = static_cast<std::int64_t>(bytes.size());
   if (size < kHistoryHeaderSize || at < kHistoryHeaderSize || at > size) return false;
   if (!EnsureHistoryFile(store)) return false;
+  // Whatever was kept belonged to the history this one replaces.
+  ReleaseKeptFrom(store, kHistoryHeaderSize);
   if (!WriteAt(store.files, h.handle, 0, bytes.data(), bytes.size()) ||
       !store.files.Truncate(h.handle, size)) {
     DropHistory(store);

@@ -10,7 +10,8 @@
 // back from any record boundary without an index in memory. A step is a
 // kStepBegin record (where the cursor, the view and the block stood before
 // it), one or more kChange records (lines replaced by others), and a
-// kStepEnd record (where they stood after it).
+// kStepEnd record (where they stood after it). A kBulk record stands for a
+// change that is not kept as lines (BulkChange below).
 //
 // A change names whole lines by number: `oldCount` lines from line `first`
 // held `oldBytes` and hold `newBytes` (newCount lines) afterwards, each
@@ -54,7 +55,30 @@ struct LineChange {
   friend bool operator==(const LineChange&, const LineChange&) = default;
 };
 
-enum class HistoryRecord : std::uint32_t { kStepBegin = 1, kChange = 2, kStepEnd = 3 };
+// A change too large to keep as lines: an erase (F4, CTRL F4, SHIFT F4) or
+// an insertion of a file, named by the cursor's line and column where it
+// was made. The text it took away is not in the history: the temporary
+// files that held it are kept aside (text/kept_files.h), found by the
+// record's place in the history file; an insertion's text is kept aside
+// when it is undone.
+enum class BulkKind : std::uint32_t {
+  kEraseToEnd = 1,
+  kEraseFromTop = 2,
+  kEraseAll = 3,
+  kInsert = 4
+};
+struct BulkChange {
+  BulkKind kind = BulkKind::kEraseAll;
+  LineNumber line = 1;
+  Offset column = 4;
+  // An insertion: the text-stream bytes put in at that place, and their
+  // line end marks.
+  std::uint64_t bytes = 0;
+  std::uint64_t lineEnds = 0;
+  friend bool operator==(const BulkChange&, const BulkChange&) = default;
+};
+
+enum class HistoryRecord : std::uint32_t { kStepBegin = 1, kChange = 2, kStepEnd = 3, kBulk = 4 };
 
 inline constexpr char kHistoryMagic[8] = {'Z', 'E', 'K', 'H', 'I', 'S', 'T', '\n'};
 inline constexpr std::uint32_t kHistoryVersion = 1;
@@ -90,6 +114,9 @@ struct History {
 // and the begin record goes out. False when the history cannot be written.
 bool BeginHistoryStep(TextStore& store, const ViewState& before);
 bool AppendHistoryChange(TextStore& store, const LineChange& change);
+// The record's place in the history file (what kept files are filed under),
+// or -1 when it could not be written.
+std::int64_t AppendHistoryBulk(TextStore& store, const BulkChange& change);
 bool EndHistoryStep(TextStore& store, const ViewState& after);
 // Forgets every step (a change the history could not follow).
 void DropHistory(TextStore& store);
@@ -108,6 +135,7 @@ struct HistoryEntry {
   std::int64_t stop = 0;
   ViewState view;     // kStepBegin and kStepEnd
   LineChange change;  // kChange
+  BulkChange bulk;    // kBulk
 };
 // The record that ends at `position`, or the one that starts there; nullopt
 // when the file does not hold one (a read failed, or the bytes are wrong).

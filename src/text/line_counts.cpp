@@ -147,6 +147,13 @@ void LineIndex::Clear() {
   lineEnds_ = 0;
 }
 
+void LineIndex::Swap(LineIndex& other) noexcept {
+  blocks_.swap(other.blocks_);
+  std::swap(bytes_, other.bytes_);
+  std::swap(lineEnds_, other.lineEnds_);
+  std::swap(lost_, other.lost_);
+}
+
 void LineIndex::Restart() {
   Clear();
   lost_ = false;

@@ -50,6 +50,9 @@ class LineIndex {
   void Clear();
   // Empty, and trusted again: a new text.
   void Restart();
+  // Exchanges the blocks with `other`, allocating nothing (a file kept aside
+  // takes its counts along in the middle of an erase).
+  void Swap(LineIndex& other) noexcept;
 
   // A block could not be added for want of memory: the blocks no longer
   // tell the text (the totals still do), so the counts are not used until a

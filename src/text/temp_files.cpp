@@ -4,6 +4,7 @@
 #include <new>
 
 #include "text/history.h"
+#include "text/kept_files.h"
 #include "text/text_store.h"
 
 namespace zek {
@@ -38,6 +39,7 @@ SetResult CreateSet(FileService& files, const std::string& directory, int set, T
     temp.handles[role] = made[role];
     temp.identities[role] = files.IdentityOfOpenFile(made[role]);
   }
+  temp.stem = temp.names[0].substr(0, temp.names[0].size() - 1);
   return SetResult::kCreated;
 }
 
@@ -94,6 +96,7 @@ void DeleteTempFiles(TextStore& store) {
   TempFiles& temp = store.temp;
   bool failed = false;
   DeleteHistoryFile(store);
+  DeleteKeptFiles(store);
   for (int role = 0; role < 3; ++role) {
     if (temp.handles[role] == kNoFile) continue;
     store.files.Close(temp.handles[role]);

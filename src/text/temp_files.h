@@ -48,6 +48,10 @@ struct TempFiles {
   // the start-up directory; a fallback's names carry their directory, so
   // that reopening and deleting find the files where they were made.
   std::array<std::string, 3> names;
+  // The names of the set without their last digit ("ZEK.$$", "DIR/ZEK1.$$"):
+  // the history file and the files kept aside for it are named from it (the
+  // roles' names change when a kept file takes a role again).
+  std::string stem;
   std::array<FileHandle, 3> handles{kNoFile, kNoFile, kNoFile};
   // What each file was when it was made, for the check before deleting.
   std::array<std::optional<FileIdentity>, 3> identities{};

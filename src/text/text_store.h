@@ -13,6 +13,7 @@
 #include "text/change_watch.h"
 #include "text/edit_state.h"
 #include "text/history.h"
+#include "text/kept_files.h"
 #include "text/line_counts.h"
 #include "text/positions.h"
 #include "text/store_host.h"
@@ -42,8 +43,10 @@ struct TextStore {
   // The part of the opened file not read yet, which follows the after text.
   UnreadTail unread;
   PositionRegistry positions;
-  // The changes made, for undo and redo (text/history.h).
+  // The changes made, for undo and redo (text/history.h), and the text
+  // they keep aside (text/kept_files.h).
   History history;
+  KeptFiles kept;
   // Provided by the editor's core; set before any text moves.
   StoreHost* host = nullptr;
   // Told of the changes a command reports as it makes them (the history).

@@ -119,5 +119,59 @@ TEST(RecoveryOffer, AHistoryThatDoesNotHoldTogetherIsNeverReplayed) {
   EXPECT_EQ(h.ReadFile("a.txt"), "one\ntwo\n");
 }
 
+// The history of a run that erased or inserted more than a change keeps
+// refers to files that run kept aside: an erase needs none of them to be
+// made again, so recovery replays it (and this run's undo then has files of
+// its own to take back); an insertion's text is gone with that run, so a
+// history that holds one is refused as a whole, the text left as loaded.
+TEST(RecoveryOffer, ALargeEraseIsReplayedALargeInsertionRefused) {
+  std::string text;
+  for (int i = 0; i < 40000; ++i) text += "line " + std::to_string(i) + " of a text\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string_view> keys;
+    bool recovered;
+  };
+  const Case cases[] = {
+      {"F4", {"x", "NEXT SCREEN", "F4"}, true},
+      {"SHIFT F4", {"x", "SHIFT F4"}, true},
+      {"SHIFT INSERT", {"x", "SHIFT INSERT", "i", "n", ".", "t", "x", "t", "RETURN"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> history;
+    std::int64_t done = 0;
+    std::string changed;
+    {
+      Harness first;
+      first.WriteFile("in.txt", text);
+      first.Open("big.txt", text);
+      first.Keys(c.keys).Run();
+      const Editor& e = first.editor();
+      ASSERT_TRUE(CanUndo(e.history));
+      history = Bytes(e.history.name, e.history.end);
+      done = e.history.done;
+      first.Keys({"EXIT"}).Run();
+      changed = first.ReadFile("big.txt");
+    }
+    Harness h;
+    h.WriteFile("in.txt", text);
+    h.WriteFile("big.txt", text);
+    PlantRecoveryFile(h, "big.txt", history, done);
+    h.Type("y").Keys({"EXIT"}).Start("big.txt");
+    ASSERT_FALSE(h.ended()) << h.exitMessage();
+    if (!c.recovered) {
+      EXPECT_TRUE(h.ReadFile("big.txt") == text);
+      EXPECT_FALSE(CanUndo(h.editor().history));
+      continue;
+    }
+    EXPECT_TRUE(h.ReadFile("big.txt") == changed);
+    h.Keys({"SHIFT CANCEL", "EXIT"}).Run();
+    EXPECT_TRUE(h.ReadFile("big.txt") == "x" + text);
+    h.Keys({"SHIFT CANCEL", "CTRL CANCEL", "CTRL CANCEL", "EXIT"}).Run();
+    EXPECT_TRUE(h.ReadFile("big.txt") == changed);
+  }
+}
+
 }  // namespace
 }  // namespace zek::testing

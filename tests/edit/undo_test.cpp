@@ -148,7 +148,8 @@ TEST(UndoSteps, TheCursorAndTheMarksComeBack) {
 }
 
 // An erase of more text than a change keeps copies nothing into the
-// history: the history file stays small, and the steps before it are gone.
+// history: the history file stays small, the files that held the text are
+// kept aside beside it, and the steps before it stay.
 TEST(UndoHistoryFile, ALargeEraseIsNotCopied) {
   std::string text;
   for (int i = 0; i < 40000; ++i) text += "line " + std::to_string(i) + " of a text\n";
@@ -156,9 +157,12 @@ TEST(UndoHistoryFile, ALargeEraseIsNotCopied) {
   h.Open("big.txt", text);
   h.Keys({"x", "DOWN", "SHIFT F4"}).Run();
   EXPECT_LT(h.editor().history.end, 4096);
-  EXPECT_FALSE(CanUndo(h.editor().history));
+  EXPECT_TRUE(h.FileExists("ZEK.$$5") && h.FileExists("ZEK.$$6"));
+  EXPECT_EQ(h.FileMode("ZEK.$$5") & 0777, 0600u);
   h.Keys({"EXIT"}).Run();
   EXPECT_EQ(h.ReadFile("big.txt"), "");
+  h.Keys({"SHIFT CANCEL", "SHIFT CANCEL", "EXIT"}).Run();
+  EXPECT_TRUE(h.ReadFile("big.txt") == text);
 }
 
 // The history file: made beside the others, mode 0600, its header first.

@@ -278,6 +278,43 @@ TEST(LazyOpen, AFileInsertedKeepsTheUnreadRestAtTheEnd) {
   EXPECT_EQ(h.ReadFile("OUT.TXT"), inserted + file);
 }
 
+// The large steps of the history while part of the file is unread: an
+// insertion larger than a change of lines keeps the rest where it is and is
+// undone and redone; an erase to the end (and of the whole text) reads the
+// rest first, so that the file it keeps aside holds all it took.
+TEST(LazyOpen, LargeInsertionsAndErasesAreUndoneWhileTheRestIsUnread) {
+  const std::string file = Lines(17, 3 * kUnreadSlice, "\n");
+  const std::string inserted = Lines(18, 400000, "\n");
+  struct Step {
+    std::vector<std::string> keys;
+    bool restStaysUnread;
+  };
+  const Step kSteps[] = {
+      {{"SHIFT INSERT", "I", "N", ".", "T", "X", "T", "RETURN"}, true},
+      {{"DOWN", "DOWN", "F4"}, false},
+      {{"SHIFT F4"}, false},
+  };
+  for (const Step& step : kSteps) {
+    Harness h(kLazy);
+    h.WriteFile("IN.TXT", inserted);
+    h.Open("F.TXT", file);
+    std::vector<std::string_view> keys(step.keys.begin(), step.keys.end());
+    h.Keys(keys).Run();
+    ASSERT_FALSE(h.ended()) << h.exitMessage();
+    EXPECT_EQ(UnreadPending(h.editor()), step.restStaysUnread) << step.keys[0];
+    h.Keys({"SHIFT CANCEL", "MAIN SCREEN"}).Type("UNDONE.TXT").Keys({"RETURN", "EXIT"});
+    h.Keys({"CTRL CANCEL", "MAIN SCREEN"}).Type("REDONE.TXT").Keys({"RETURN", "EXIT"}).Run();
+    ASSERT_FALSE(h.ended()) << h.exitMessage();
+    EXPECT_TRUE(h.ReadFile("UNDONE.TXT") == file) << step.keys[0] << ": undone";
+    const std::string redone = h.ReadFile("REDONE.TXT");
+    if (step.keys[0] == "SHIFT INSERT") {
+      EXPECT_TRUE(redone == inserted + file) << "redone";
+    } else {
+      EXPECT_LT(redone.size(), 200u) << step.keys[0] << ": redone";
+    }
+  }
+}
+
 // The file changed under the editor while part of it was unread.
 struct ChangeCase {
   const char* name;

@@ -342,23 +342,27 @@ bool ReplaceLines(Document& document, LineNumber first, std::uint32_t removeCoun
     previous = record;
     e.bufTop = to;
   }
-  const Offset lastNew = previous;
-  e.curLine = lastNew;
+  // The old lines go after the last new one, which stands as the cursor's
+  // line meanwhile: bringing the lines after in may spill and move records,
+  // and the cursor's line is the one that is never spilled and always
+  // followed.
+  e.curLine = previous;
   e.curCol = kTextStart;
-  e.lineNumber = first;
+  e.lineNumber = first + insertCount - 1;
   // Bringing the lines after in may move the first new line out.
   TrackedPosition firstLine(document, firstNew);
   for (std::uint32_t i = 0; i < removeCount; ++i) {
-    if (text.nextLink(lastNew) == kNextPagedOut) {
-      LineWalker walk(document, lastNew);
+    if (text.nextLink(e.curLine) == kNextPagedOut) {
+      LineWalker walk(document, e.curLine);
       if (!walk.Next()) return false;
     }
-    const Offset old = text.nextLink(lastNew);
+    const Offset old = text.nextLink(e.curLine);
     if (!IsNextRecord(old)) return false;
     if (LineIsCut(document, old)) {
       LineWalker walk(document, old);
       if (!walk.BringWhole() || !walk.inMemory() || LineIsCut(document, walk.line())) return false;
     }
+    const Offset lastNew = e.curLine;
     const Offset gone = text.nextLink(lastNew);
     const Offset after = text.nextLink(gone);
     text.setNextLink(lastNew, after);
@@ -367,8 +371,7 @@ bool ReplaceLines(Document& document, LineNumber first, std::uint32_t removeCoun
   // The cursor to the first new line when it is still in memory.
   if (firstLine.inMemory()) {
     e.curLine = firstLine.line();
-  } else {
-    e.lineNumber = first + insertCount - 1;
+    e.lineNumber = first;
   }
   e.curCol = kTextStart;
   CheckCapacity(document);

@@ -22,19 +22,10 @@ namespace {
 using Bytes = std::span<const std::uint8_t>;
 
 // The text-stream bytes of the whole text: the before file, the window, the
-// unread after text; with its line ends. While part of the opened file is
-// still unread, what was converted of it is left out: a page-in in the
-// middle of an insertion converts more, and the measure must not move.
+// unread after text.
 std::uint64_t TextStreamBytes(Document& document) {
   return static_cast<std::uint64_t>(document.temp.beforeLength) +
-         GatherWindowText(document).bytes.size() + document.lines.after.bytes() -
-         ConvertedBytes(document);
-}
-bool TextLineEndsMeasured(Document& document, std::uint64_t& ends) {
-  if (!document.lines.trusted()) return false;
-  ends = document.lines.before.lineEnds() + WindowLineEndsBefore(document, kNoRecord) +
-         document.lines.after.lineEnds() - ConvertedLineEnds(document);
-  return true;
+         GatherWindowText(document).bytes.size() + document.lines.after.bytes();
 }
 
 // The cursor on byte `column` of line `line`, the line whole in memory;
@@ -239,8 +230,11 @@ void NoteInsertion(Document& document, Screen& screen, BulkCapture& capture) {
   EditState& e = document.edit;
   if (document.history.broken || !document.lines.trusted()) return;
   if (e.lineOpen) CloseLine(document, screen);
+  // The insertion is measured by the whole text's size and line ends before
+  // and after it, which are known once the opened file is all read.
+  BringAllUnreadIn(document);
   std::uint64_t ends = 0;
-  if (!TextLineEndsMeasured(document, ends)) return;
+  if (!CountedLineEnds(document, ends)) return;
   capture.insertion = true;
   capture.change = BulkChange{BulkKind::kInsert, e.lineNumber, e.curCol, 0, 0};
   capture.bytesBefore = TextStreamBytes(document);
@@ -249,7 +243,7 @@ void NoteInsertion(Document& document, Screen& screen, BulkCapture& capture) {
 
 std::optional<BulkChange> InsertionMade(Document& document, const BulkCapture& capture) {
   std::uint64_t ends = 0;
-  if (!capture.insertion || document.edit.lineOpen || !TextLineEndsMeasured(document, ends)) {
+  if (!capture.insertion || document.edit.lineOpen || !CountedLineEnds(document, ends)) {
     return std::nullopt;
   }
   const std::uint64_t bytes = TextStreamBytes(document);

@@ -44,7 +44,6 @@ class TailWriter : public StreamOut {
     }
     store_.lines.after.AppendText(held);
     tail.convertedLineEnds += CountLineEnds(held);
-    tail.convertedBytes += held.size();
     tail.afterTextEnd += static_cast<std::int64_t>(held.size());
   }
 
@@ -88,7 +87,6 @@ void StartUnreadTail(TextStore& store, std::unique_ptr<UnreadSource> source,
   store.unread.source = std::move(source);
   store.unread.afterTextEnd = afterTextEnd;
   store.unread.convertedLineEnds = 0;
-  store.unread.convertedBytes = 0;
   store.unread.stop = UnreadSource::Step::kDone;
   store.unread.restLost = false;
 }
@@ -155,6 +153,5 @@ void DropUnread(TextStore& store) {
 }
 
 std::uint64_t ConvertedLineEnds(const TextStore& store) { return store.unread.convertedLineEnds; }
-std::uint64_t ConvertedBytes(const TextStore& store) { return store.unread.convertedBytes; }
 
 }  // namespace zek

@@ -61,8 +61,6 @@ struct UnreadTail {
   // which these are taken out, so that a page-in converting more of the
   // range in the middle of a command changes nothing it compares.
   std::uint64_t convertedLineEnds = 0;
-  // And every stored byte, for the same reason (the measure of an insertion).
-  std::uint64_t convertedBytes = 0;
   // Why the last conversion stopped short of the range's end, for the host.
   UnreadSource::Step stop = UnreadSource::Step::kDone;
   // The range ended before the file did (it changed on disk, a read or the
@@ -100,6 +98,5 @@ void DropUnread(TextStore& store);
 // Every line end converted from the range so far: taken out of a total of
 // the text's line ends, it leaves one that conversion does not change.
 std::uint64_t ConvertedLineEnds(const TextStore& store);
-std::uint64_t ConvertedBytes(const TextStore& store);
 
 }  // namespace zek

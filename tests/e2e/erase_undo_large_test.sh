@@ -22,6 +22,10 @@ text >"$FILES/big.txt"
 tm send-keys -t e2e "(echo \$BASHPID >'$WORK/pid'; exec '$ZEK' big.txt); echo EXIT=\$?" Enter
 wait_for 'Insert ON' 60
 wait_for "^$LINE"
+# The first screen comes at once; the rest of the file is read while the
+# editor waits for keys. The measure starts once it is all in.
+all_read() { (( $(own_bytes) >= SIZE )); }
+WAIT_SECONDS=60 wait_until "the rest of the file is read in the background" all_read
 BEFORE=$(own_bytes)
 LOADED=$(peak_kb)
 

@@ -191,3 +191,29 @@ TEST(UndoHistoryFile, KeptAcrossTheShellEscape) {
 
 }  // namespace
 }  // namespace zek::testing
+
+namespace zek::testing {
+namespace {
+
+// A change of lines at the top undone from far down: the jump back brings
+// the lines in, and every one of the changed lines goes.
+TEST(UndoFarAway, AnInsertionAtTheTopIsUndoneFromTheBottom) {
+  std::string text;
+  for (int n = 0; text.size() < 600000; ++n) text += "line " + std::to_string(n) + " of the text\n";
+  std::string inserted;
+  for (int n = 0; inserted.size() < 15000; ++n) inserted += "new " + std::to_string(n) + "\n";
+  Harness h;
+  h.WriteFile("IN.TXT", inserted);
+  h.Open("a.txt", text);
+  h.Keys({"SHIFT INSERT"})
+      .Type("IN.TXT")
+      .Keys({"RETURN", "SHIFT NEXT SCREEN", "SHIFT CANCEL", "EXIT"})
+      .Run();
+  ASSERT_FALSE(h.ended()) << h.exitMessage();
+  const std::string saved = h.ReadFile("a.txt");
+  EXPECT_EQ(saved.size(), text.size());
+  EXPECT_TRUE(saved == text);
+}
+
+}  // namespace
+}  // namespace zek::testing

@@ -264,13 +264,15 @@ TEST(LazyOpen, TextPutInFrontOfTheAfterTextKeepsTheRestAfterIt) {
 }
 
 // A file inserted while the rest is unread goes in at the cursor; the rest
-// stays at the end of the text.
+// stays at the end of the text. (Without the history, which measures an
+// insertion by the whole text and so reads the rest first.)
 TEST(LazyOpen, AFileInsertedKeepsTheUnreadRestAtTheEnd) {
   const std::string file = Lines(15, 3 * kUnreadSlice, "\n");
   const std::string inserted = Lines(16, 200000, "\n");
   Harness h(kLazy);
   h.WriteFile("IN.TXT", inserted);
   h.Open("F.TXT", file);
+  h.editor().history.broken = true;
   h.Keys({"SHIFT INSERT"}).Type("IN.TXT").Key("RETURN").Run();
   ASSERT_TRUE(UnreadPending(h.editor()));
   h.Keys({"MAIN SCREEN"}).Type("OUT.TXT").Keys({"RETURN", "EXIT"}).Run();
@@ -279,9 +281,9 @@ TEST(LazyOpen, AFileInsertedKeepsTheUnreadRestAtTheEnd) {
 }
 
 // The large steps of the history while part of the file is unread: an
-// insertion larger than a change of lines keeps the rest where it is and is
-// undone and redone; an erase to the end (and of the whole text) reads the
-// rest first, so that the file it keeps aside holds all it took.
+// insertion (measured by the whole text's size before and after it) and an
+// erase to the end or of the whole text (which keeps the after file aside
+// whole) read the rest first; an erase from the top leaves it unread.
 TEST(LazyOpen, LargeInsertionsAndErasesAreUndoneWhileTheRestIsUnread) {
   const std::string file = Lines(17, 3 * kUnreadSlice, "\n");
   const std::string inserted = Lines(18, 400000, "\n");
@@ -290,7 +292,7 @@ TEST(LazyOpen, LargeInsertionsAndErasesAreUndoneWhileTheRestIsUnread) {
     bool restStaysUnread;
   };
   const Step kSteps[] = {
-      {{"SHIFT INSERT", "I", "N", ".", "T", "X", "T", "RETURN"}, true},
+      {{"SHIFT INSERT", "I", "N", ".", "T", "X", "T", "RETURN"}, false},
       {{"DOWN", "DOWN", "F4"}, false},
       {{"SHIFT F4"}, false},
   };

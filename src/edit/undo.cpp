@@ -4,11 +4,13 @@
 #include <span>
 
 #include "console/console.h"
+#include "display/line_view.h"
 #include "display/redisplay.h"
 #include "display/screen.h"
 #include "edit/line_edits.h"
 #include "edit/open_line.h"
 #include "text/bulk_move.h"
+#include "text/columns.h"
 #include "text/document.h"
 #include "text/kept_files.h"
 #include "text/line_counts.h"
@@ -400,19 +402,34 @@ ViewState CurrentView(Document& document) {
   return v;
 }
 
+namespace {
+
+// The byte offset `column` on the line at `record`, kept within the line and
+// moved back to the start of the character it falls in: a saved offset may
+// come from a recovery file or from a step whose lines were read apart.
+Offset ColumnOnLine(const Document& document, Offset record, Offset column) {
+  const std::string line = LineText(document.text, record);
+  const auto end = static_cast<Offset>(kTextStart + line.size());
+  const auto within = static_cast<std::size_t>(std::clamp(column, kTextStart, end) - kTextStart);
+  return static_cast<Offset>(kTextStart + CharStart(line, within, ByteModeOf(document.form)));
+}
+
+}  // namespace
+
 void RestoreView(Document& document, Screen& screen, const ViewState& v) {
   EditState& e = document.edit;
   BlockMarks& b = document.block;
-  TextSegment& text = document.text;
   BringLineIn(document, v.line);
-  const auto lineEnd = static_cast<Offset>(text.lineEnd(e.curLine) - e.curLine);
-  e.curCol = std::clamp(v.column, kTextStart, lineEnd);
+  e.curCol = ColumnOnLine(document, e.curLine, v.column);
   // The row keeps the lines above it on the screen: no higher than the
   // line's number, no lower than the last text row.
   const auto rows = static_cast<LineNumber>(std::max(1, screen.textRows()));
   e.cursorRow =
       static_cast<std::uint16_t>(std::clamp<LineNumber>(v.row, 1, std::min(rows, e.lineNumber)));
+  // The view was saved at the screen's width then; a narrower screen since
+  // must still show the cursor, as a move to its column would.
   e.hOffset = v.hOffset == 0 ? 1 : v.hOffset;
+  FitViewToCursor(document, screen);
   e.wantCol = 0;
   b.blockBegun = b.blockEnded = false;
   b.blockBeginLine = b.blockEndLine = kNoMark;
@@ -421,13 +438,16 @@ void RestoreView(Document& document, Screen& screen, const ViewState& v) {
     const Offset record = RecordOfLine(document, line);
     if (record == kNoMark) return false;
     markLine = record;
-    const auto end = static_cast<Offset>(text.lineEnd(record) - record);
-    markColumn = std::clamp(column, kTextStart, end);
+    markColumn = ColumnOnLine(document, record, column);
     return true;
   };
   if (v.blockBegun)
     b.blockBegun = place(v.beginLine, v.beginColumn, b.blockBeginLine, b.blockBeginCol);
-  if (v.blockEnded && b.blockBegun) {
+  // The end never stands before the begin: a block so saved keeps its
+  // begin alone, as if the end were still to be set.
+  const bool endAfterBegin =
+      v.endLine > v.beginLine || (v.endLine == v.beginLine && v.endColumn >= v.beginColumn);
+  if (v.blockEnded && b.blockBegun && endAfterBegin) {
     b.blockEnded = place(v.endLine, v.endColumn, b.blockEndLine, b.blockEndCol);
   }
   BringScreenIn(document, screen.textRows());

@@ -1,5 +1,7 @@
 // Undo and redo through the keys: each kind of change undone and redone,
 // with the cursor and the saved file checked, and the history file's form.
+#include "edit/undo.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -145,6 +147,70 @@ TEST(UndoSteps, TheCursorAndTheMarksComeBack) {
   EXPECT_EQ(h.RowTrimmed(2), "two");
   EXPECT_EQ(h.CursorRow(), 2);
   EXPECT_EQ(h.CursorCol(), 2);
+}
+
+// The view a step saved was for the screen's width then: undone on a
+// narrower screen it still shows the cursor, as a move there would.
+TEST(UndoSteps, TheViewShowsTheCursorAtTheScreensWidthNow) {
+  struct ViewCase {
+    int columns, rows;  // the screen the change is made on
+    int lineLength;     // the cursor stands at its end
+    int hOffset;        // the view after the undo at 80 x 24
+  };
+  const ViewCase cases[] = {{132, 43, 100, 31}, {150, 45, 140, 91}, {80, 24, 100, 31}};
+  for (const ViewCase& c : cases) {
+    Harness h;
+    h.HostSize(c.columns, c.rows);
+    h.WriteFile("a.txt", std::string(static_cast<std::size_t>(c.lineLength), 'a') + "\nb\n");
+    h.Keys({"SHIFT RIGHT", "x"}).Resize(80, 24).Keys({"SHIFT CANCEL"}).Start("a.txt");
+    const Editor& e = h.editor();
+    EXPECT_EQ(e.edit.curCol, kTextStart + c.lineLength) << c.columns;
+    EXPECT_EQ(e.edit.hOffset, c.hOffset) << c.columns;
+    EXPECT_EQ(h.CursorCol(), c.lineLength + 2 - c.hOffset) << c.columns;
+  }
+}
+
+// A saved view whose offsets no longer fit the lines (a recovery file's, or
+// one saved over marks out of order) is put back on character boundaries,
+// the end never before the begin.
+TEST(UndoSteps, TheRestoredMarksKeepTheirOrderOnCharacterBoundaries) {
+  struct MarkCase {
+    const char* name;
+    ViewState view;
+    Offset column, beginColumn;
+    bool ended;
+    Offset endColumn;
+  };
+  // "h\xc3\xa9llo": the 2-byte é stands at offsets 5 and 6.
+  auto view = [](Offset column, Offset begin, Offset end) {
+    ViewState v;
+    v.column = column;
+    v.blockBegun = v.blockEnded = true;
+    v.beginLine = v.endLine = 1;
+    v.beginColumn = begin;
+    v.endColumn = end;
+    return v;
+  };
+  const MarkCase cases[] = {
+      {"InOrder", view(5, 5, 7), 5, 5, true, 7},
+      {"EndBeforeBegin", view(4, 7, 5), 4, 7, false, 0},
+      {"InsideACharacter", view(6, 6, 6), 5, 5, true, 5},
+      {"PastTheLineEnd", view(40, 8, 40), 10, 8, true, 10},
+  };
+  for (const MarkCase& c : cases) {
+    Harness h;
+    h.WriteFile("a.txt", "h\xc3\xa9llo\nb\n");
+    h.Start("a.txt");
+    Editor& e = h.editor();
+    RestoreView(e, e, c.view);
+    EXPECT_EQ(e.edit.curCol, c.column) << c.name;
+    ASSERT_TRUE(e.block.blockBegun) << c.name;
+    EXPECT_EQ(e.block.blockBeginCol, c.beginColumn) << c.name;
+    EXPECT_EQ(e.block.blockEnded, c.ended) << c.name;
+    if (c.ended) {
+      EXPECT_EQ(e.block.blockEndCol, c.endColumn) << c.name;
+    }
+  }
 }
 
 // An erase of more text than a change keeps copies nothing into the

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,7 +77,13 @@ class ScriptKeys : public KeyInput {
 
 class NullPlatform : public Platform {
  public:
-  std::optional<std::string> Environment(std::string_view) const override { return std::nullopt; }
+  // The settings the editor reads, as a bench gives them.
+  std::map<std::string, std::string, std::less<>> environment;
+  std::optional<std::string> Environment(std::string_view name) const override {
+    const auto found = environment.find(name);
+    if (found == environment.end()) return std::nullopt;
+    return found->second;
+  }
   void SaveBreakState() override {}
   void DisableBreak() override {}
   void RestoreBreakState() override {}

@@ -351,6 +351,11 @@ class EditorRun {
         console_(keys_, host_),
         files_(zek::MakePosixFileService()) {
     host_.SetSize(24, 80);
+    // The script's keys come at once, as a user's who types straight away:
+    // the rest of a large file is read as they need it. (Read in the
+    // background, it would be read while the script, between operations,
+    // seems to have no key yet, and the operation's time would hold it.)
+    platform_.environment["ZEK_TEST_NO_BACKGROUND"] = "1";
     editor_ = std::make_unique<zek::Editor>(platform_, console_, *files_);
     editor_->startupName = name;
   }

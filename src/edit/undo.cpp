@@ -455,36 +455,29 @@ void RestoreView(Document& document, Screen& screen, const ViewState& v) {
   PlaceCursor(document, screen);
 }
 
-void UndoChange(Document& document, Screen& screen) {
+namespace {
+
+// SHIFT CANCEL and CTRL CANCEL: one whole step back or forward, then the
+// view as the step found or left it. A step that cannot be taken whole
+// leaves a history that no longer leads to this text: it goes.
+void TakeStep(Document& document, Screen& screen, bool forward) {
   History& h = document.history;
-  if (!CanUndo(h)) {
-    screen.console.Beep();
-    return;
-  }
-  std::optional<HistoryEntry> end = HistoryEntryBefore(document, h.done);
-  if (!end || end->kind != HistoryRecord::kStepEnd || !StepCanBeTaken(document, h.done, false)) {
+  const std::optional<HistoryEntry> first =
+      !(forward ? CanRedo(h) : CanUndo(h))
+          ? std::nullopt
+          : (forward ? HistoryEntryAt(document, h.done) : HistoryEntryBefore(document, h.done));
+  const HistoryRecord opens = forward ? HistoryRecord::kStepBegin : HistoryRecord::kStepEnd;
+  if (!first || first->kind != opens || !StepCanBeTaken(document, h.done, forward)) {
     screen.console.Beep();
     return;
   }
   OneBusyMessage busy(document);
-  std::int64_t at = end->start;
-  // A step's records lie between its begin and its end; each one read
-  // moves back, so the walk ends.
-  while (at > kHistoryHeaderSize) {
-    std::optional<HistoryEntry> entry = HistoryEntryBefore(document, at);
-    if (!entry) break;
-    if (entry->kind == HistoryRecord::kStepBegin) {
-      h.done = entry->start;
-      busy.End();
-      RestoreView(document, screen, entry->view);
-      NoteSavedState(document);
-      return;
-    }
-    if (!ApplyRecord(document, *entry, false)) break;
-    document.edit.textChanged = true;
-    at = entry->start;
+  ViewState view;
+  if (StepHistory(document, forward, false, view)) {
+    busy.End();
+    RestoreView(document, screen, view);
+    return;
   }
-  // The history no longer leads to this text.
   DropHistory(document);
   busy.End();
   BringScreenIn(document, screen.textRows());
@@ -493,41 +486,10 @@ void UndoChange(Document& document, Screen& screen) {
   screen.console.Beep();
 }
 
-void RedoChange(Document& document, Screen& screen) {
-  History& h = document.history;
-  if (!CanRedo(h)) {
-    screen.console.Beep();
-    return;
-  }
-  std::optional<HistoryEntry> begin = HistoryEntryAt(document, h.done);
-  if (!begin || begin->kind != HistoryRecord::kStepBegin ||
-      !StepCanBeTaken(document, h.done, true)) {
-    screen.console.Beep();
-    return;
-  }
-  OneBusyMessage busy(document);
-  std::int64_t at = begin->stop;
-  while (at < h.end) {
-    std::optional<HistoryEntry> entry = HistoryEntryAt(document, at);
-    if (!entry) break;
-    if (entry->kind == HistoryRecord::kStepEnd) {
-      h.done = entry->stop;
-      busy.End();
-      RestoreView(document, screen, entry->view);
-      NoteSavedState(document);
-      return;
-    }
-    if (!ApplyRecord(document, *entry, true)) break;
-    document.edit.textChanged = true;
-    at = entry->stop;
-  }
-  DropHistory(document);
-  busy.End();
-  BringScreenIn(document, screen.textRows());
-  Redisplay(document, screen);
-  PlaceCursor(document, screen);
-  screen.console.Beep();
-}
+}  // namespace
+
+void UndoChange(Document& document, Screen& screen) { TakeStep(document, screen, false); }
+void RedoChange(Document& document, Screen& screen) { TakeStep(document, screen, true); }
 
 bool StepHistory(Document& document, bool forward, bool checkOld, ViewState& view) {
   History& h = document.history;
@@ -555,18 +517,10 @@ bool StepHistory(Document& document, bool forward, bool checkOld, ViewState& vie
       NoteSavedState(document);
       return true;
     }
-    if (entry->kind == HistoryRecord::kBulk) {
-      // An erase needs no text to be made again; an insertion needs the
-      // text it kept aside, which another run's history does not have.
-      if (!ApplyBulk(document, entry->bulk, entry->start, forward)) return fail();
-      if (checkOld) made.push_back(*entry);
-      document.edit.textChanged = true;
-      at = forward ? entry->stop : entry->start;
-      continue;
-    }
-    if (entry->kind != HistoryRecord::kChange) return fail();
+    // An erase needs no text to be made again; an insertion needs the text
+    // it kept aside, which another run's history does not have.
     const LineChange& c = entry->change;
-    if (checkOld) {
+    if (checkOld && entry->kind == HistoryRecord::kChange) {
       const LineNumber first = c.first;
       const std::uint32_t count = forward ? c.oldCount : c.newCount;
       std::vector<std::uint8_t> held;
@@ -577,7 +531,7 @@ bool StepHistory(Document& document, bool forward, bool checkOld, ViewState& vie
         return fail();
       }
     }
-    if (!ApplyChange(document, c, forward)) return fail();
+    if (!ApplyRecord(document, *entry, forward)) return fail();
     if (checkOld) made.push_back(*entry);
     document.edit.textChanged = true;
     at = forward ? entry->stop : entry->start;
